@@ -1,0 +1,149 @@
+#include "base/Ansi.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace sg {
+namespace {
+
+// Windows-1250 bytes 0x80-0xFF as Unicode. Bytes that the code page leaves undefined map to the
+// C1 control of the same value, so that any byte string survives a round trip.
+constexpr std::array<char16_t, 128> kHighHalf = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+const std::unordered_map<char32_t, char>& ReverseMap() {
+    static const std::unordered_map<char32_t, char> map = [] {
+        std::unordered_map<char32_t, char> m;
+        for (int i = 0; i < 128; ++i) m.emplace(kHighHalf[i], static_cast<char>(0x80 + i));
+        return m;
+    }();
+    return map;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Marks a byte that is not part of valid UTF-8: it is taken as a Windows-1250 byte as it stands,
+// so that text already in 1250 (an old file name, say) is not lost.
+constexpr char32_t kRawByte = 0x80000000u;
+
+// Decodes one UTF-8 sequence at s[i].
+char32_t NextUtf8(std::string_view s, size_t& i) {
+    auto b0 = static_cast<unsigned char>(s[i]);
+    auto cont = [&](size_t k) -> int {
+        if (i + k >= s.size()) return -1;
+        auto b = static_cast<unsigned char>(s[i + k]);
+        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
+    };
+    if (b0 < 0x80) { ++i; return b0; }
+    if ((b0 & 0xE0) == 0xC0) {
+        int c1 = cont(1);
+        if (c1 >= 0 && b0 >= 0xC2) { i += 2; return ((b0 & 0x1F) << 6) | c1; }
+    } else if ((b0 & 0xF0) == 0xE0) {
+        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1;
+        if (c2 >= 0) {
+            char32_t c = ((b0 & 0x0F) << 12) | (c1 << 6) | c2;
+            if (c >= 0x800) { i += 3; return c; }
+        }
+    } else if ((b0 & 0xF8) == 0xF0) {
+        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1, c3 = c2 >= 0 ? cont(3) : -1;
+        if (c3 >= 0) {
+            char32_t c = ((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
+            if (c >= 0x10000 && c <= 0x10FFFF) { i += 4; return c; }
+        }
+    }
+    ++i;
+    return kRawByte | b0;
+}
+
+}  // namespace
+
+char16_t AnsiCharToUnicode(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? b : kHighHalf[b - 0x80];
+}
+
+bool UnicodeToAnsiChar(char32_t c, char& out) {
+    if (c < 0x80) { out = static_cast<char>(c); return true; }
+    auto it = ReverseMap().find(c);
+    if (it == ReverseMap().end()) return false;
+    out = it->second;
+    return true;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size() + ansi.size() / 4);
+    for (char c : ansi) AppendUtf8(out, AnsiCharToUnicode(c));
+    return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8, char replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t u = NextUtf8(utf8, i);
+        char c;
+        if (u & kRawByte)
+            out += static_cast<char>(u & 0xFF);
+        else
+            out += UnicodeToAnsiChar(u, c) ? c : replacement;
+    }
+    return out;
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+    std::u16string out;
+    out.reserve(ansi.size());
+    for (char c : ansi) out += AnsiCharToUnicode(c);
+    return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view utf16, char replacement) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        char a;
+        out += UnicodeToAnsiChar(c, a) ? a : replacement;
+    }
+    return out;
+}
+
+}  // namespace sg

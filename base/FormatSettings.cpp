@@ -1,0 +1,10 @@
+#include "base/FormatSettings.h"
+
+namespace sg {
+
+TFormatSettings& FormatSettings() {
+    static TFormatSettings settings;
+    return settings;
+}
+
+}  // namespace sg

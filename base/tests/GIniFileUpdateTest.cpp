@@ -1,0 +1,193 @@
+#include "base/GIniFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "base/Exception.h"
+#include "base/FileLock.h"
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GIniFileUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("sg-ini-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        file_ = folder_ / "SPOOLGATE.INI";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::string ReadBytes(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteBytes(const fs::path& file, const std::string& data) {
+        std::ofstream(file, std::ios::binary) << data;
+    }
+    // Names in the folder other than the settings file and its lock file: leftovers.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            std::string name = entry.path().filename().string();
+            if (name != "SPOOLGATE.INI" && name != "SPOOLGATE.INI.lock") names.push_back(name);
+        }
+        return names;
+    }
+
+    fs::path folder_;
+    fs::path file_;
+};
+
+TEST_F(GIniFileUpdate, MissingFileIsEmptyAndUpdateCreatesItPrivate) {
+    TGIniFile ini(file_);
+    EXPECT_TRUE(ini.ReadSections().empty());
+    ini.WriteString("System", "Delay", "5");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(file_), "[System]\r\nDelay=5\r\n\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(Leftovers().empty());
+
+    // Another mode where a file needs one.
+    ini.SetFileMode(0644);
+    ini.UpdateFile();
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(GIniFileUpdate, UnreadableOrUnwritablePlacesRaiseIoError) {
+    EXPECT_THROW(TGIniFile{folder_}, IoError);  // a folder is no ini file
+
+    TGIniFile nowhere(folder_ / "no-such-folder" / "X.INI");
+    nowhere.WriteString("A", "b", "c");
+    EXPECT_THROW(nowhere.UpdateFile(), IoError);
+
+    TGIniFile shadowed(file_);
+    shadowed.WriteString("A", "b", "c");
+    fs::create_directory(file_);  // the name was taken by a folder meanwhile
+    EXPECT_THROW(shadowed.UpdateFile(), IoError);
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(GIniFileUpdate, FailedWriteLeavesTheOldFileIntact) {
+    const std::string old = "[System]\r\nPDFFileOrder=41\r\n\r\n";
+    WriteBytes(file_, old);
+    TGIniFile ini(file_);
+    ini.WriteString("Big", "Value", std::string(256 * 1024, 'x'));
+
+    // A file-size limit makes the write fail part way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.ErrorNumber(), EFBIG);
+        EXPECT_EQ(e.Path(), file_.string());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(ReadBytes(file_), old);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(GIniFileUpdate, ReplacesTheTargetOfASymbolicLink) {
+    fs::path real = folder_ / "real.ini";
+    WriteBytes(real, "[A]\r\nx=1\r\n\r\n");
+    fs::path link = folder_ / "link.ini";
+    fs::create_symlink(real, link);
+    TGIniFile ini(link);
+    ini.WriteString("A", "x", "2");
+    ini.UpdateFile();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "[A]\r\nx=2\r\n\r\n");
+}
+
+TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {
+    WriteBytes(file_, "[System]\r\nPDFFileOrder=1\r\nDelay=5\r\n\r\n");
+    TGIniFile ours(file_);  // loaded before the other program's save
+
+    TGIniFile other(file_);
+    other.WriteString("System", "Delay", "7");
+    other.WriteString("Paths", "Path0", "/srv/tisk#*.TXT");
+    other.UpdateFile();
+
+    TGIniFile::WriteSingleKey(file_, "SYSTEM", "PDFFileOrder", std::to_string(ours.ReadInteger("System", "PDFFileOrder", 0) + 1));
+    EXPECT_EQ(ReadBytes(file_),
+              "[System]\r\nPDFFileOrder=2\r\nDelay=7\r\n\r\n[Paths]\r\nPath0=/srv/tisk#*.TXT\r\n\r\n");
+}
+
+TEST_F(GIniFileUpdate, LockedUpdatesFromManyProcessesLoseNothing) {
+    constexpr int kProcesses = 4, kRounds = 25;
+    auto increment = [this] {
+        TGIniFile::UpdateLocked(file_, [](TGIniFile& ini) {
+            ini.WriteInteger("System", "PDFFileOrder", ini.ReadInteger("System", "PDFFileOrder", 0) + 1);
+        });
+    };
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                for (int i = 0; i < kRounds; ++i) increment();
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(TGIniFile(file_).ReadInteger("System", "PDFFileOrder", 0), kProcesses * kRounds);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(GIniFileUpdate, LockIsSharedByThreadsAndNestsWithinOne) {
+    auto increment = [this] {
+        TGIniFile::UpdateLocked(file_, [](TGIniFile& ini) {
+            ini.WriteInteger("S", "n", ini.ReadInteger("S", "n", 0) + 1);
+        });
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 25; ++i) increment();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(TGIniFile(file_).ReadInteger("S", "n", 0), 100);
+
+    // A whole save under the lock that also writes a single key must not wait for itself.
+    TFileLock outer(file_);
+    TGIniFile::WriteSingleKey(folder_ / "." / "SPOOLGATE.INI", "S", "n", "0");
+    EXPECT_EQ(TGIniFile(file_).ReadInteger("S", "n", -1), 0);
+}
+
+}  // namespace
+}  // namespace sg

@@ -3,17 +3,9 @@
 #include <string>
 
 #include "base/Color.h"
+#include "base/FontStyles.h"
 
 namespace sg {
-
-struct TFontStyles {
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-
-    bool operator==(const TFontStyles&) const = default;
-};
 
 enum class TFontPitch { Default = 0, Variable = 1, Fixed = 2 };
 

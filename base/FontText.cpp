@@ -5,25 +5,18 @@
 #include "base/Ansi.h"
 #include "base/Exception.h"
 #include "base/Format.h"
+#include "base/GStrUtils.h"
 #include "base/NumberText.h"
 
 namespace sg {
 namespace {
 
-bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsSpaceOrControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpaceOrControl(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> parts;
+std::vector<std::string> SplitFields(std::string_view text) {
+    std::vector<std::string> parts;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == ',' || text[i] == ';') {
-            parts.push_back(Trimmed(text.substr(start, i - start)));
+            parts.push_back(STrim(text.substr(start, i - start)));
             start = i + 1;
         }
     }
@@ -67,9 +60,9 @@ std::string FontToString(const TFont& font) {
 }
 
 void StringToFont(std::string_view text, TFont& font) {
-    std::vector<std::string_view> parts = SplitFields(text);
+    std::vector<std::string> parts = SplitFields(text);
     const size_t n = parts.size();
-    if (n > 0 && !parts[0].empty()) font.Name = std::string(parts[0]);
+    if (n > 0 && !parts[0].empty()) font.Name = parts[0];
     if (n > 1) {
         // Sizes the platform can draw; anything else is damage and keeps the size.
         int size = font.Size();
@@ -85,7 +78,7 @@ void StringToFont(std::string_view text, TFont& font) {
     if (n > 4) {
         TColor color = 0;
         if (!StringToColor(parts[4], color))
-            throw FormatError(Format(Utf8ToAnsi("Neplatná barva [%s]").c_str(), std::string(parts[4])),
+            throw FormatError(Format(Utf8ToAnsi("Neplatná barva [%s]").c_str(), parts[4]),
                               std::string(text));
         font.Color = color;
     }

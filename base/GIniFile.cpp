@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "base/Ansi.h"
-#include "base/AnsiFold.h"
 #include "base/AtomicFile.h"
 #include "base/DateText.h"
 #include "base/ErrnoText.h"
@@ -16,6 +15,7 @@
 #include "base/Format.h"
 #include "base/FontText.h"
 #include "base/FormatSettings.h"
+#include "base/GStrUtils.h"
 #include "base/NumberText.h"
 
 namespace sg {
@@ -24,13 +24,8 @@ namespace {
 // Settings files are a few kilobytes; anything near this is not one.
 constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
 
-bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsSpaceOrControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpaceOrControl(s.back())) s.remove_suffix(1);
-    return s;
-}
+// Names compare without regard to case through their lower-case form.
+std::string Folded(std::string_view name) { return SLower(name); }
 
 std::string_view NamePart(std::string_view line) {
     size_t eq = line.find('=');
@@ -96,40 +91,40 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 // --- Sections ---------------------------------------------------------------------------------
 
 void TGIniFile::Section::AddLine(std::string line) {
-    if (line.find('=') != std::string::npos) keys.try_emplace(AnsiFolded(NamePart(line)), lines.size());
+    if (line.find('=') != std::string::npos) keys.try_emplace(Folded(NamePart(line)), lines.size());
     lines.push_back(std::move(line));
 }
 
 void TGIniFile::Section::Reindex() {
     keys.clear();
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find('=') != std::string::npos) keys.try_emplace(AnsiFolded(NamePart(lines[i])), i);
+        if (lines[i].find('=') != std::string::npos) keys.try_emplace(Folded(NamePart(lines[i])), i);
 }
 
 const std::string* TGIniFile::Section::Find(std::string_view key) const {
-    auto it = keys.find(AnsiFolded(key));
+    auto it = keys.find(Folded(key));
     return it == keys.end() ? nullptr : &lines[it->second];
 }
 
 const TGIniFile::Section* TGIniFile::FindSection(std::string_view section) const {
-    auto it = sectionIndex_.find(AnsiFolded(section));
+    auto it = sectionIndex_.find(Folded(section));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TGIniFile::Section* TGIniFile::FindSection(std::string_view section) {
-    auto it = sectionIndex_.find(AnsiFolded(section));
+    auto it = sectionIndex_.find(Folded(section));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TGIniFile::Section& TGIniFile::AddSection(std::string_view name) {
-    sectionIndex_.try_emplace(AnsiFolded(name), sections_.size());
+    sectionIndex_.try_emplace(Folded(name), sections_.size());
     sections_.push_back(Section{std::string(name), {}, {}});
     return sections_.back();
 }
 
 void TGIniFile::ReindexSections() {
     sectionIndex_.clear();
-    for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.try_emplace(AnsiFolded(sections_[i].name), i);
+    for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.try_emplace(Folded(sections_[i].name), i);
 }
 
 bool TGIniFile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
@@ -155,24 +150,22 @@ void TGIniFile::SetText(std::string_view text) {
         // A line ends at CR LF, CR or LF.
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = Trimmed(text.substr(pos, end - pos));
+        const std::string line = STrim(text.substr(pos, end - pos));
         pos = end;
         if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 
         if (line.empty() || line.front() == ';') continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &AddSection(Trimmed(line.substr(1, line.size() - 2)));
+            current = &AddSection(STrim(std::string_view(line).substr(1, line.size() - 2)));
             continue;
         }
         if (!current) continue;
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            current->AddLine(std::string(line));
+        if (eq == std::string::npos) {
+            current->AddLine(line);
         } else {
-            std::string kept(Trimmed(line.substr(0, eq)));
-            kept += '=';
-            kept += Trimmed(line.substr(eq + 1));
-            current->AddLine(std::move(kept));
+            std::string_view view(line);
+            current->AddLine(STrim(view.substr(0, eq)) + '=' + STrim(view.substr(eq + 1)));
         }
     }
 }
@@ -224,7 +217,7 @@ void TGIniFile::WriteString(std::string_view section, std::string_view key, std:
     line += value;
     Section* s = FindSection(section);
     if (!s) s = &AddSection(section);
-    auto it = s->keys.find(AnsiFolded(key));
+    auto it = s->keys.find(Folded(key));
     if (it != s->keys.end()) s->lines[it->second] = std::move(line);
     else s->AddLine(std::move(line));
 }
@@ -256,14 +249,15 @@ std::vector<std::string> TGIniFile::ReadSectionValues(std::string_view section) 
 }
 
 void TGIniFile::EraseSection(std::string_view section) {
-    std::erase_if(sections_, [&](const Section& s) { return AnsiSameText(s.name, section); });
+    const std::string folded = Folded(section);
+    std::erase_if(sections_, [&](const Section& s) { return Folded(s.name) == folded; });
     ReindexSections();
 }
 
 void TGIniFile::DeleteKey(std::string_view section, std::string_view key) {
     Section* s = FindSection(section);
     if (!s) return;
-    auto it = s->keys.find(AnsiFolded(key));
+    auto it = s->keys.find(Folded(key));
     if (it == s->keys.end()) return;
     s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
     s->Reindex();

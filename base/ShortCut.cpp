@@ -1,8 +1,9 @@
 #include "base/ShortCut.h"
 
+#include <algorithm>
 #include <array>
 
-#include "base/AnsiFold.h"
+#include "base/CharTypes.h"
 
 namespace sg {
 namespace {
@@ -30,8 +31,12 @@ std::string KeyName(unsigned code) {
     return {};
 }
 
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), CharEqualNoCase);
+}
+
 bool StripPrefix(std::string_view& text, std::string_view prefix) {
-    if (text.size() < prefix.size() || !AnsiSameText(text.substr(0, prefix.size()), prefix)) return false;
+    if (text.size() < prefix.size() || !SameText(text.substr(0, prefix.size()), prefix)) return false;
     text.remove_prefix(prefix.size());
     return true;
 }
@@ -59,7 +64,7 @@ TShortCut TextToShortCut(std::string_view text) {
     if (text.empty()) return scNone;
     for (unsigned code = 0x08; code <= 0xFF; ++code) {
         std::string name = KeyName(code);
-        if (!name.empty() && AnsiSameText(name, text)) return static_cast<TShortCut>(code | modifiers);
+        if (!name.empty() && SameText(name, text)) return static_cast<TShortCut>(code | modifiers);
     }
     return scNone;
 }

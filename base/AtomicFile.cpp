@@ -68,6 +68,13 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view dat
         Fail(file, error);
     };
     if (::fchmod(fd, mode) != 0) abandon(errno);
+    // The new file keeps the owner of the one it replaces, so that a file saved by an elevated
+    // program stays readable by the user it belongs to. Without the right to do so (an ordinary
+    // user saving another user's file) it simply becomes the saver's.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)::fchown(fd, old.st_uid, old.st_gid);
     if (!WriteAll(fd, data)) abandon(errno);
     if (::fsync(fd) != 0) abandon(errno);
     int closed = ::close(fd);

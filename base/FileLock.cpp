@@ -40,9 +40,11 @@ Registry& Locks() {
 
 int OpenLockFile(const std::string& name) {
     int fd;
-    do fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The lock file is empty; it is readable by all so that a program saving the same settings
+    // under another user (an elevated setup) cannot lock the owner out.
+    do fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     while (fd < 0 && errno == EINTR);
-    // A lock file made by another user of the same settings can still be locked for reading.
+    // A lock file made by another user can still be locked through a read-only descriptor.
     if (fd < 0 && errno == EACCES) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     return fd;
 }

@@ -77,6 +77,13 @@ TEST_F(GIniFileUpdate, UnreadableOrUnwritablePlacesRaiseIoError) {
     nowhere.WriteString("A", "b", "c");
     EXPECT_THROW(nowhere.UpdateFile(), IoError);
 
+    // Far too large for a settings file: refused before anything is read.
+    fs::path huge = folder_ / "HUGE.INI";
+    WriteBytes(huge, "");
+    fs::resize_file(huge, 65 * 1024 * 1024);
+    EXPECT_THROW(TGIniFile{huge}, FormatError);
+    fs::remove(huge);
+
     TGIniFile shadowed(file_);
     shadowed.WriteString("A", "b", "c");
     fs::create_directory(file_);  // the name was taken by a folder meanwhile
@@ -122,6 +129,19 @@ TEST_F(GIniFileUpdate, ReplacesTheTargetOfASymbolicLink) {
     ini.UpdateFile();
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), "[A]\r\nx=2\r\n\r\n");
+}
+
+TEST_F(GIniFileUpdate, KeepsTheOwnerOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process can give a file away";
+    WriteBytes(file_, "[A]\r\nx=1\r\n\r\n");
+    ASSERT_EQ(::chown(file_.c_str(), 4321, 4322), 0);
+    TGIniFile ini(file_);
+    ini.WriteString("A", "x", "2");
+    ini.UpdateFile();
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
 }
 
 TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {

@@ -1,0 +1,151 @@
+#include "base/FileOperations.h"
+
+#include "base/FileAttributes.h"
+#include "base/FileErrors.h"
+#include "base/FileMask.h"
+#include "base/PathNames.h"
+#include "base/ReplacementFile.h"
+#include "base/UniqueFd.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace sg {
+namespace {
+
+using detail::UniqueFd;
+
+// Whether a descriptor of ours is the only open one of its file. A write lease is granted only
+// then; where leases are not offered (some file systems, files of other users without the
+// capability), an exclusive advisory lock stands in.
+bool IsSoleOpener(int fd) {
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return true;
+    }
+    if (errno == EAGAIN || errno == EBUSY) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    ::flock(fd, LOCK_UN);
+    return true;
+}
+
+// Clears the entries of an open folder; see ClearDir.
+bool ClearOpenDir(int dirFd, bool removeFolders, const std::string& mask) {
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
+        return false;
+    }
+    bool result = true;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && MatchesAnyMask(name, mask)) names.push_back(name);
+        errno = 0;
+    }
+    const bool listed = errno == 0;
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            result = result && errno == ENOENT;  // gone meanwhile: nothing left to delete
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(::dirfd(d), name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool cleared = sub >= 0 && ClearOpenDir(sub, removeFolders, mask);
+            result = result && cleared;
+            if (cleared && removeFolders && ::unlinkat(::dirfd(d), name.c_str(), AT_REMOVEDIR) != 0)
+                result = false;
+        } else if (::unlinkat(::dirfd(d), name.c_str(), 0) != 0) {
+            result = false;
+        }
+    }
+    ::closedir(d);
+    return result && listed;
+}
+
+}  // namespace
+
+bool ForceDirectories(const std::string& path, unsigned mode) {
+    const std::string dir = RemoveBackSlash(path);
+    if (dir.empty()) return false;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::string parent = RemoveBackSlash(ExtractFilePath(dir));
+    if (!parent.empty() && parent != dir && !ForceDirectories(parent, mode)) return false;
+    if (::mkdir(dir.c_str(), mode & 07777) != 0 && errno != EEXIST) return false;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CopyFile(const std::string& source, const std::string& target) {
+    std::string dest = target;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        dest = NormalDir(target) + ExtractFileName(source);
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    TFileAttributes attributes = 0;
+    if (GetFileAttributes(dest, attributes) && (attributes & faReadOnly)) ClearReadOnly(dest);
+    try {
+        TReplacementFile out(dest);
+        std::vector<char> buffer(1 << 16);
+        while (true) {
+            const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) break;
+            out.Write(buffer.data(), static_cast<size_t>(n));
+        }
+        out.Commit();
+        return true;
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+bool DeleteFile(const std::string& file) {
+    if (::unlink(file.c_str()) == 0) return true;
+    TFileAttributes attributes = 0;
+    if (!GetFileAttributes(file, attributes) || !(attributes & (faReadOnly | faHidden | faSysFile)))
+        return false;
+    ClearReadOnly(file);
+    return ::unlink(file.c_str()) == 0;
+}
+
+bool ClearDir(const std::string& dir, bool removeFolders, const std::string& mask) {
+    const int fd = ::open(RemoveBackSlash(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool result = ClearOpenDir(fd, removeFolders, mask);
+    if (result && removeFolders && ::rmdir(RemoveBackSlash(dir).c_str()) != 0) result = false;
+    return result;
+}
+
+std::int64_t GetSizeOfFile(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        throw detail::FileError("Nelze zjistit velikost souboru [%s]", file, errno);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool IsFileInUse(const std::string& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return false;
+    UniqueFd fd(::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) return true;
+    return !IsSoleOpener(fd.Get());
+}
+
+bool CanOpenFileExclusive(const std::string& file) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return fd.Valid() && IsSoleOpener(fd.Get());
+}
+
+}  // namespace sg

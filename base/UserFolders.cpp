@@ -1,0 +1,91 @@
+#include "base/UserFolders.h"
+
+#include "base/FileErrors.h"
+#include "base/PathNames.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+namespace {
+
+std::string AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return (value && value[0] == '/') ? NormalDir(value) : std::string();
+}
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: "$HOME/..." or an absolute path.
+std::string DocumentsFromUserDirs(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (!line.starts_with(key)) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value == "$HOME") return HomeFolder();
+        if (value.starts_with("$HOME/")) return NormalDir(HomeFolder() + value.substr(6));
+        if (value.starts_with("/")) return NormalDir(value);
+    }
+    return {};
+}
+
+[[noreturn]] void RefuseFolder(const char* reasonUtf8, const std::string& path, int err = 0) {
+    throw detail::FileError(reasonUtf8, path, err);
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+    std::string home = AbsoluteEnv("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return NormalDir(pw->pw_dir);
+    return "/";
+}
+
+std::string UserDataFolder() {
+    std::string dir = AbsoluteEnv("XDG_DATA_HOME");
+    return dir.empty() ? HomeFolder() + ".local/share/" : dir;
+}
+
+std::string UserConfigFolder() {
+    std::string dir = AbsoluteEnv("XDG_CONFIG_HOME");
+    return dir.empty() ? HomeFolder() + ".config/" : dir;
+}
+
+std::string UserDocumentsFolder() {
+    std::string dir = DocumentsFromUserDirs(UserConfigFolder() + "user-dirs.dirs");
+    return dir.empty() ? HomeFolder() + "Documents/" : dir;
+}
+
+std::string UserRuntimeFolder() {
+    const std::string dir = AbsoluteEnv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (dir.empty() || ::lstat(RemoveBackSlash(dir).c_str(), &st) != 0) return {};
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077)) return {};
+    return dir;
+}
+
+std::string EnsurePrivateFolder(const std::string& path) {
+    const std::string dir = RemoveBackSlash(path);
+    if (dir.empty()) RefuseFolder("Složka není zadána [%s]", path);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+    if (S_ISLNK(st.st_mode)) RefuseFolder("Složka [%s] je symbolický odkaz", dir);
+    if (!S_ISDIR(st.st_mode)) RefuseFolder("[%s] není složka", dir);
+    if (st.st_uid != ::geteuid()) RefuseFolder("Složka [%s] patří jinému uživateli", dir);
+    if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0)
+        RefuseFolder("Nelze nastavit práva složky [%s]", dir, errno);
+    return NormalDir(dir);
+}
+
+}  // namespace sg

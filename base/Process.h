@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace sg {
+
+// Starting other programs. Arguments go to the program exactly as given, one argv entry each,
+// bytes unchanged (Jobfeed receives DOS code-page bytes); no shell ever reads them, so nothing in
+// a file name can become a command.
+
+struct TProcessCommand {
+    std::string Program;                 // a path, or a name looked up in PATH
+    std::vector<std::string> Arguments;  // after the program
+};
+
+// Starts the program in workingDir ("" keeps ours). IoError when it cannot be started.
+pid_t StartProcess(const TProcessCommand& command, const std::string& workingDir = {});
+// Waits until the process ends: its exit code, or 128 + the signal that ended it.
+int WaitForProcess(pid_t pid);
+// Starts the program and lets it run on its own; its end is collected in the background.
+void StartDetachedProcess(const TProcessCommand& command, const std::string& workingDir = {});
+
+// What opening a file means: a program file is started with parameters split as a command line
+// (CommandLine.h); any other file is handed to the desktop's opener (xdg-open), which shows it in
+// the user's chosen application.
+TProcessCommand OpenFileCommand(const std::string& file, const std::string& parameters);
+// Opens the file as above without waiting, in directory ("" keeps ours). False when nothing could
+// be started.
+bool ExecuteFile(const std::string& file, const std::string& parameters, const std::string& directory);
+
+}  // namespace sg

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace sg {
+
+// Where the programs keep their files. Every folder text ends in "/"; the environment (HOME,
+// XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, TMPDIR) decides, so tests and users can move
+// them.
+
+// The program folder (folder of the running executable); the main settings file SPOOLGATE.INI
+// lies there.
+std::string GetAppDataPath();
+
+// The per-user settings file: the XDG data folder + "Halden Software/Spoolgate/Config.ini". Its
+// folder is created (mode 0700) when missing, so that the first save finds it.
+std::string GetAppDataConfigFile();
+
+// The product's temporary folder, private to the user: "Spoolgate/" in $XDG_RUNTIME_DIR, else
+// "Spoolgate-<user id>/" in $TMPDIR or /tmp. Created with mode 0700 when missing; a symbolic link,
+// a file or another user's folder in its place raises IoError. The engine's temporary PDFs and
+// signing copies lie there, and the monitor empties it of "*.PDF" at exit.
+std::string GetSpoolgateTempDir();
+
+// The default target of saved PDFs: the user's documents folder + "PDF/", created when missing.
+// When it cannot be created the name still comes back; saving there then reports the failure.
+std::string GetSpoolgatePDFDir();
+
+// Called by every program at start: makes sure the per-user data folder exists. False when it
+// could not be created.
+bool CheckAppDataStorage();
+
+}  // namespace sg

@@ -3,10 +3,10 @@
 // Private to the file helpers of base/: how they word a failed file operation.
 
 #include "base/Ansi.h"
+#include "base/ErrnoText.h"
 #include "base/Exception.h"
 #include "base/Format.h"
 
-#include <cstring>
 #include <string>
 
 namespace sg::detail {
@@ -16,7 +16,7 @@ namespace sg::detail {
 // every text inside the system, is Windows-1250.
 inline IoError FileError(const char* utf8Format, const std::string& path, int errorNumber = 0) {
     std::string message = Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path));
-    if (errorNumber != 0) message += Format(" (%s)", Utf8ToAnsi(std::strerror(errorNumber)));
+    if (errorNumber != 0) message += Format(" (%s)", ErrnoText(errorNumber));
     return IoError(message, path, errorNumber);
 }
 

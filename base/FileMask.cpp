@@ -1,5 +1,7 @@
 #include "base/FileMask.h"
 
+#include "base/GStrUtils.h"
+
 #include <algorithm>
 
 namespace sg {
@@ -93,12 +95,6 @@ bool Glob(const std::vector<Unit>& name, const std::vector<Unit>& mask) {
     return m == mask.size();
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
@@ -115,8 +111,8 @@ std::vector<std::string> SplitMasks(std::string_view masks) {
     std::vector<std::string> out;
     while (true) {
         const size_t semi = masks.find(';');
-        const std::string_view one = TrimBlanks(masks.substr(0, semi));
-        if (!one.empty()) out.emplace_back(one);
+        std::string one = STrim(masks.substr(0, semi));
+        if (!one.empty()) out.push_back(std::move(one));
         if (semi == std::string_view::npos) break;
         masks.remove_prefix(semi + 1);
     }

@@ -15,7 +15,8 @@ namespace sg {
 // "a" and "a.pdf").
 bool MatchesMask(std::string_view name, std::string_view mask);
 
-// Several masks separated by ";", each trimmed of blanks; empty masks are skipped.
+// Several masks separated by ";", each trimmed of blanks and control characters; empty masks are
+// skipped.
 std::vector<std::string> SplitMasks(std::string_view masks);
 bool MatchesAnyMask(std::string_view name, std::string_view masks);
 

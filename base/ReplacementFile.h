@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,13 @@ namespace sg {
 // file or the whole new one, never a part. Without Commit the temporary file is removed and the
 // old file stays as it was.
 //
-// A new file gets newFileMode less the umask; a file that is replaced keeps its permission bits
-// (and, where we may set them, its owner and group). Failures raise IoError.
+// A symbolic link is followed: the file it points to is the one replaced. The new file gets mode
+// when one is given; otherwise a file that is replaced keeps its permission bits, and a new file
+// gets 0666 less the umask. It keeps the old file's owner and group where the process may give
+// them. Failures raise IoError.
 class TReplacementFile {
 public:
-    explicit TReplacementFile(std::string target, unsigned newFileMode = 0666);
+    explicit TReplacementFile(const std::string& file, std::optional<unsigned> mode = std::nullopt);
     ~TReplacementFile();
     TReplacementFile(const TReplacementFile&) = delete;
     TReplacementFile& operator=(const TReplacementFile&) = delete;
@@ -25,10 +28,13 @@ public:
     // Flushes the data to the disk and renames the temporary file onto the target.
     void Commit();
 
+    // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }
-    const std::string& TemporaryName() const { return tempName_; }
 
 private:
+    [[noreturn]] void Fail(int errorNumber) const;
+
+    std::string file_;
     std::string target_;
     std::string tempName_;
     int fd_ = -1;

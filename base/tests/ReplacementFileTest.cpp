@@ -51,5 +51,21 @@ TEST(ReplacementFile, AnAbandonedReplacementLeavesNoTrace) {
     EXPECT_THROW(TReplacementFile(dir / "missing/a.ini"), IoError);
 }
 
+TEST(ReplacementFile, ALinkLeadsToTheFileThatIsReplaced) {
+    test::TestFolder dir;
+    const std::string real = dir.Write("real.ini", "old");
+    ASSERT_EQ(::symlink(real.c_str(), (dir / "link.ini").c_str()), 0);
+    {
+        TReplacementFile out(dir / "link.ini", 0640);
+        out.Write("new");
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(real), "new");
+    EXPECT_EQ(test::ModeOf(real), 0640u);  // a mode given wins over the old one
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 }  // namespace
 }  // namespace sg

@@ -1,0 +1,105 @@
+#include "platform/FontCatalog.h"
+
+#include "base/Format.h"
+#include "platform/FontError.h"
+#include "platform/FontNames.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+
+namespace sg {
+
+namespace {
+
+struct ConfigDeleter {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* o) const { FcObjectSetDestroy(o); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+struct StrSetDeleter {
+    void operator()(FcStrSet* s) const { FcStrSetDestroy(s); }
+};
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Appends the scalable faces of a font set, leaving out named instances of variable fonts.
+void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
+    for (int i = 0; i < set.nfont; ++i) {
+        FcPattern* font = set.fonts[i];
+        FcChar8* file = nullptr;
+        FcBool scalable = FcFalse;
+        int index = 0;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
+            continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if ((index >> 16) != 0) continue;
+        FontCatalogEntry entry;
+        entry.file = reinterpret_cast<const char*>(file);
+        entry.index = index;
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
+            entry.familyKeys.push_back(FontNameKey(reinterpret_cast<const char*>(family)));
+        FcChar8* format = nullptr;
+        entry.trueTypeFormat =
+            FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            std::string(reinterpret_cast<const char*>(format)) == "TrueType";
+        entries.push_back(std::move(entry));
+    }
+}
+
+void AddSystemFaces(std::vector<FontCatalogEntry>& entries) {
+    std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    if (!config) throw FontError("Fontconfig cannot be started", {});
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
+        FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(
+        FcFontList(config.get(), pattern.get(), objects.get()));
+    if (!set) throw FontError("Fontconfig cannot list the fonts", {});
+    AddFaces(*set, entries);
+}
+
+// A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
+void AddFolderFaces(const std::string& dir, std::vector<FontCatalogEntry>& entries) {
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontSetCreate());
+    std::unique_ptr<FcStrSet, StrSetDeleter> subdirs(FcStrSetCreate());
+    if (!IsDirectory(dir) || !set || !subdirs ||
+        !FcDirScan(set.get(), subdirs.get(), nullptr, nullptr,
+                   reinterpret_cast<const FcChar8*>(dir.c_str()), FcTrue))
+        throw IoError(Format("Font folder \"%s\" cannot be read", dir), dir);
+    AddFaces(*set, entries);
+}
+
+}  // namespace
+
+std::vector<FontCatalogEntry> ListFonts(const FontCatalogSources& sources) {
+    std::vector<FontCatalogEntry> entries;
+    if (sources.systemFonts) AddSystemFaces(entries);
+    for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.file != b.file ? a.file < b.file : a.index < b.index;
+    });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const auto& a, const auto& b) {
+                                  return a.file == b.file && a.index == b.index;
+                              }),
+                  entries.end());
+    return entries;
+}
+
+}  // namespace sg

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+// One scalable face that fontconfig knows.
+struct FontCatalogEntry {
+    std::string file;                  // UTF-8 path
+    int index = 0;                     // face within the file
+    std::vector<std::string> familyKeys;  // every family name it is known by, as FontNameKey
+    bool trueTypeFormat = false;       // fontconfig's format "TrueType": TrueType outlines
+};
+
+// What the catalog lists: the fonts the system's fontconfig set-up knows, and more folders that
+// are scanned directly (the tests' fixture fonts).
+struct FontCatalogSources {
+    bool systemFonts = true;
+    std::vector<std::string> fontDirs;  // UTF-8
+};
+
+// Lists every scalable face of the sources, sorted by file and face index so that no answer
+// depends on the order of fontconfig's caches. Named instances of variable fonts are left out.
+// Throws FontError when fontconfig cannot start and IoError for a folder it cannot scan.
+std::vector<FontCatalogEntry> ListFonts(const FontCatalogSources& sources);
+
+}  // namespace sg

@@ -1,0 +1,87 @@
+#include "platform/FontService.h"
+
+#include "platform/FontCharsets.h"
+#include "platform/FontError.h"
+#include "platform/GdiFontMetrics.h"
+
+namespace sg {
+
+namespace {
+
+// Walks a UTF-16 text character by character: calls f(character, units) for each, where units is
+// 2 for a surrogate pair and 1 otherwise. A lone surrogate is a character of its own (it has no
+// glyph, so it measures as .notdef).
+template <typename F>
+void ForEachChar(std::u16string_view text, F&& f) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t hi = text[i];
+        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            f(0x10000 + ((hi - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2);
+            i += 2;
+        } else {
+            f(hi, 1);
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+int FontService::ResolveCharset(int charset) const {
+    return charset == kDefaultCharset ? DefaultCharset() : charset;
+}
+
+FontScale FontService::Scale(const FontFace& face, const FontSize& size) const {
+    return ScaleForSize(face.metrics, size);
+}
+
+TextMetric FontService::GetTextMetric(const FontFace& face, const FontSize& size) const {
+    return MakeTextMetric(face, Scale(face, size));
+}
+
+OutlineTextMetric FontService::GetOutlineTextMetric(const FontFace& face,
+                                                    const FontSize& size) const {
+    return MakeOutlineTextMetric(face, Scale(face, size));
+}
+
+std::vector<int> FontService::CharAdvances(const FontFace& face, const FontSize& size,
+                                           std::u16string_view text) {
+    const FontScale scale = Scale(face, size);
+    std::vector<int> advances;
+    advances.reserve(text.size());
+    ForEachChar(text, [&](char32_t ch, int units) {
+        advances.push_back(GlyphAdvance(face, scale, GlyphIndex(face, ch)));
+        if (units == 2) advances.push_back(0);
+    });
+    return advances;
+}
+
+TextExtent FontService::GetTextExtent(const FontFace& face, const FontSize& size,
+                                      std::u16string_view text) {
+    TextExtent extent;
+    for (int advance : CharAdvances(face, size, text)) extent.cx += advance;
+    extent.cy = GetTextMetric(face, size).height;
+    return extent;
+}
+
+AbcWidth FontService::GetCharAbc(const FontFace& face, const FontSize& size, char32_t ch) {
+    return GlyphAbc(face, Scale(face, size), GlyphIndex(face, ch));
+}
+
+bool FontService::FamilySupportsCharset(const std::string& family, int charset) {
+    if (Styles(family).empty()) return false;
+    try {
+        return FaceSupportsCharset(FindFace({family}).metrics, ResolveCharset(charset));
+    } catch (const FontError&) {
+        return false;
+    }
+}
+
+std::string FontService::FamilyForCharset(int charset) {
+    for (const auto& family : Families())
+        if (FamilySupportsCharset(family, charset)) return family;
+    return {};
+}
+
+}  // namespace sg

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/FontMetrics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sg {
+
+// The one source of font answers for the engine, the metafile recorder and the PDF writer: which
+// face serves a face name, its metrics, glyphs and font data. The answers are the ones GDI gives
+// for the same font, so that every measurement in the system agrees. Only faces with TrueType
+// outlines ('glyf') serve.
+//
+// The virtual part is what a font library must answer; the rest is built on it and is the same
+// for every service. Tests substitute a fake with fixed metrics.
+class FontService {
+public:
+    virtual ~FontService() = default;
+
+    // The charset that DEFAULT_CHARSET (1) stands for: a setting, 238 by default.
+    virtual int DefaultCharset() const = 0;
+
+    // The face for a face name, weight and slant: the installed family of that name, else the
+    // family the alias table gives for a Windows name. Of the family's faces, the one with the
+    // slant and the bold class (weight 600 up) asked for wins, then the nearest weight; a style
+    // the family lacks is marked simulated. Throws FontError when the name is neither installed
+    // nor an alias of an installed family, or when the family has no TrueType outlines.
+    virtual FontFace FindFace(const FontRequest& request) = 0;
+
+    // Every face name that counts as an installed TrueType face (the installed families and the
+    // listed aliases whose stand-in is installed), sorted without regard to case.
+    virtual std::vector<std::string> Families() = 0;
+    // The styles installed under such a face name; empty when it is not one.
+    virtual std::vector<FaceStyle> Styles(const std::string& family) = 0;
+
+    // The glyph of a Unicode character; 0 (.notdef) when the face has none.
+    virtual std::uint16_t GlyphIndex(const FontFace& face, char32_t ch) = 0;
+    // The hinted advance of a glyph in whole pixels.
+    virtual int GlyphAdvance(const FontFace& face, const FontScale& scale,
+                             std::uint16_t glyph) = 0;
+    // The hinted ABC widths of a glyph in whole pixels.
+    virtual AbcWidth GlyphAbc(const FontFace& face, const FontScale& scale, std::uint16_t glyph) = 0;
+
+    // The font file's bytes, for embedding.
+    virtual std::vector<std::uint8_t> FontFile(const FontFace& face) = 0;
+    // One sfnt table of the face ('glyf', 'cmap' ...); nullopt when the face has none.
+    virtual std::optional<std::vector<std::uint8_t>> FontTable(const FontFace& face,
+                                                               std::uint32_t tag) = 0;
+
+    // DEFAULT_CHARSET resolved to the system's default charset; other charsets unchanged.
+    int ResolveCharset(int charset) const;
+
+    FontScale Scale(const FontFace& face, const FontSize& size) const;
+    TextMetric GetTextMetric(const FontFace& face, const FontSize& size) const;
+    OutlineTextMetric GetOutlineTextMetric(const FontFace& face, const FontSize& size) const;
+
+    // The advance of every UTF-16 code unit of a text, as an EMR_EXTTEXTOUTW's Dx array holds
+    // them: a surrogate pair's advance goes to its first unit, 0 to the second.
+    std::vector<int> CharAdvances(const FontFace& face, const FontSize& size,
+                                  std::u16string_view text);
+    // GetTextExtentPoint32: the sum of the advances and the cell height.
+    TextExtent GetTextExtent(const FontFace& face, const FontSize& size, std::u16string_view text);
+    AbcWidth GetCharAbc(const FontFace& face, const FontSize& size, char32_t ch);
+
+    // Whether the face name is an installed TrueType face that serves the charset.
+    bool FamilySupportsCharset(const std::string& family, int charset);
+    // The first installed TrueType face name (in Families() order) whose regular face serves the
+    // charset; empty when none does.
+    std::string FamilyForCharset(int charset);
+
+    // An sfnt table tag from its four characters: SfntTag("glyf").
+    static constexpr std::uint32_t SfntTag(const char (&tag)[5]) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[3]));
+    }
+
+protected:
+    FontService() = default;
+    FontService(const FontService&) = default;
+    FontService& operator=(const FontService&) = default;
+};
+
+}  // namespace sg

@@ -1,0 +1,82 @@
+#include "platform/FontService.h"
+
+#include "platform/FontError.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace sg {
+namespace {
+
+// A font service with made-up faces, as the tests of the service's users substitute it: every
+// glyph is half an em wide, and the glyph of a character is its code (0 from U+1000 up).
+class FakeFontService : public FontService {
+public:
+    // family -> OS/2 code page range 1
+    std::map<std::string, std::uint32_t> faces = {
+        {"Zeta Sans", 0b11}, {"Alpha Cyrillic", 0b100}, {"Beta Latin", 0b1}};
+
+    int DefaultCharset() const override { return 238; }
+    FontFace FindFace(const FontRequest& request) override {
+        auto found = faces.find(request.family);
+        if (found == faces.end()) throw FontError("not installed", request.family);
+        FontFace face;
+        face.name = face.family = request.family;
+        face.metrics.unitsPerEm = 1000;
+        face.metrics.winAscent = 800;
+        face.metrics.winDescent = 200;
+        face.metrics.avgCharWidth = 500;
+        face.metrics.codePageRange1 = found->second;
+        return face;
+    }
+    std::vector<std::string> Families() override {
+        return {"Alpha Cyrillic", "Beta Latin", "Broken", "Zeta Sans"};
+    }
+    std::vector<FaceStyle> Styles(const std::string& family) override {
+        if (family == "Broken" || faces.count(family) != 0) return {FaceStyle{}};
+        return {};
+    }
+    std::uint16_t GlyphIndex(const FontFace&, char32_t ch) override {
+        return ch < 0x1000 ? static_cast<std::uint16_t>(ch) : 0;
+    }
+    int GlyphAdvance(const FontFace&, const FontScale& scale, std::uint16_t glyph) override {
+        return glyph == 0 ? scale.ppemX : scale.ppemX / 2;
+    }
+    AbcWidth GlyphAbc(const FontFace& face, const FontScale& scale, std::uint16_t glyph) override {
+        return {0, 0, GlyphAdvance(face, scale, glyph)};
+    }
+    std::vector<std::uint8_t> FontFile(const FontFace&) override { return {}; }
+    std::optional<std::vector<std::uint8_t>> FontTable(const FontFace&, std::uint32_t) override {
+        return std::nullopt;
+    }
+};
+
+TEST(FontService, MeasuresThroughAnySubstitutedService) {
+    FakeFontService service;
+    const FontFace face = service.FindFace({"Zeta Sans"});
+    const FontSize size{-20, 0};
+    // The character beyond U+1000 has no glyph: it measures as .notdef, a full em here.
+    EXPECT_EQ(service.CharAdvances(face, size, u"ab\x1234"), (std::vector<int>{10, 10, 20}));
+    EXPECT_EQ(service.CharAdvances(face, size, u"a\U0001F600b"), (std::vector<int>{10, 20, 0, 10}));
+    // A lone surrogate is a character of its own, without a glyph.
+    EXPECT_EQ(service.CharAdvances(face, size, u"\xD800" "a"), (std::vector<int>{20, 10}));
+    EXPECT_EQ(service.GetTextExtent(face, size, u"abc"), (TextExtent{30, 20}));
+    EXPECT_EQ(service.GetTextExtent(face, {-20, 1000}, u"abc"), (TextExtent{3000, 20}));
+    EXPECT_EQ(service.GetTextMetric(face, {40, 0}).height, 40);
+    EXPECT_EQ(service.GetCharAbc(face, size, U'x'), (AbcWidth{0, 0, 10}));
+}
+
+TEST(FontService, CharsetLookupsFollowTheListedOrder) {
+    FakeFontService service;
+    EXPECT_EQ(service.FamilyForCharset(204), "Alpha Cyrillic");
+    EXPECT_EQ(service.FamilyForCharset(0), "Beta Latin");
+    EXPECT_EQ(service.FamilyForCharset(kDefaultCharset), "Zeta Sans");  // 238
+    EXPECT_EQ(service.FamilyForCharset(128), "");
+    // A listed face that cannot be opened serves no charset.
+    EXPECT_FALSE(service.FamilySupportsCharset("Broken", 0));
+    EXPECT_FALSE(service.FamilySupportsCharset("Gamma", 0));
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,5 +1,6 @@
 #include "platform/FontCatalog.h"
 
+#include "base/Ansi.h"
 #include "base/Format.h"
 #include "platform/FontError.h"
 #include "platform/FontNames.h"
@@ -52,8 +53,10 @@ void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
         entry.file = reinterpret_cast<const char*>(file);
         entry.index = index;
         FcChar8* family = nullptr;
-        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-            entry.familyKeys.push_back(FontNameKey(reinterpret_cast<const char*>(family)));
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            const std::string name = Utf8ToAnsi(reinterpret_cast<const char*>(family), '\0');
+            if (name.find('\0') == std::string::npos) entry.familyKeys.push_back(FontNameKey(name));
+        }
         FcChar8* format = nullptr;
         entry.trueTypeFormat =
             FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&

@@ -9,7 +9,8 @@ namespace sg {
 struct FontCatalogEntry {
     std::string file;                  // UTF-8 path
     int index = 0;                     // face within the file
-    std::vector<std::string> familyKeys;  // every family name it is known by, as FontNameKey
+    // Every family name it is known by that Windows-1250 can write, as FontNameKey.
+    std::vector<std::string> familyKeys;
     bool trueTypeFormat = false;       // fontconfig's format "TrueType": TrueType outlines
 };
 

@@ -41,7 +41,7 @@ int CodePageBitOfCharset(int charset) {
 
 bool FaceSupportsCharset(const FontMetrics& m, int charset) {
     if (m.codePageRange1 == 0 && m.codePageRange2 == 0)
-        return charset == (m.symbolEncoded ? kSymbolCharset : kAnsiCharset);
+        return charset == (m.symbolEncoded ? SYMBOL_CHARSET : ANSI_CHARSET);
     const int bit = CodePageBitOfCharset(charset);
     return bit >= 0 && (m.codePageRange1 >> bit & 1u) != 0;
 }
@@ -49,7 +49,7 @@ bool FaceSupportsCharset(const FontMetrics& m, int charset) {
 int FirstSupportedCharset(const FontMetrics& m) {
     for (const auto& entry : kCharsetBits)
         if (FaceSupportsCharset(m, entry.charset)) return entry.charset;
-    return kAnsiCharset;
+    return ANSI_CHARSET;
 }
 
 }  // namespace sg

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "base/Font.h"
+
 #include <cstdint>
 #include <string>
 
 namespace sg {
 
-// Character sets as a LOGFONT carries them.
-inline constexpr int kAnsiCharset = 0;
-inline constexpr int kDefaultCharset = 1;  // stands for the system's default charset (a setting)
-inline constexpr int kSymbolCharset = 2;
-inline constexpr int kEastEuropeCharset = 238;
+// Character sets as a LOGFONT carries them, besides DEFAULT_CHARSET (which stands for the
+// system's default charset, a setting) and EASTEUROPE_CHARSET of base/Font.h.
+inline constexpr int ANSI_CHARSET = 0;
+inline constexpr int SYMBOL_CHARSET = 2;
 
 // GDI weights: anything from kBoldWeightThreshold up counts as bold.
 inline constexpr int kNormalWeight = 400;
@@ -44,7 +45,7 @@ struct FontRequest {
     std::string family;      // face name, Windows-1250 like all text of the system
     int weight = kNormalWeight;  // 1 to 1000; 0 means normal
     bool italic = false;
-    int charset = kDefaultCharset;
+    int charset = DEFAULT_CHARSET;
 };
 
 // The style of one installed face.
@@ -66,7 +67,7 @@ struct FontFace {
     FaceStyle style;      // the face's own style
     bool simulatedBold = false;    // bold asked for, the family has no bold face
     bool simulatedItalic = false;  // italic asked for, the family has no italic face
-    int charset = kAnsiCharset;    // the charset the face serves for the request
+    int charset = ANSI_CHARSET;    // the charset the face serves for the request
     FontMetrics metrics;
 };
 
@@ -104,7 +105,7 @@ struct TextMetric {
     // GDI's bits: 1 set for a VARIABLE pitch font (the name says the opposite), 2 vector,
     // 4 TrueType.
     int pitchAndFamily = 0;
-    int charset = kAnsiCharset;
+    int charset = ANSI_CHARSET;
     bool fixedPitch = false;  // the plain answer behind bit 1 above
 };
 

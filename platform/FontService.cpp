@@ -29,7 +29,7 @@ void ForEachChar(std::u16string_view text, F&& f) {
 }  // namespace
 
 int FontService::ResolveCharset(int charset) const {
-    return charset == kDefaultCharset ? DefaultCharset() : charset;
+    return charset == DEFAULT_CHARSET ? DefaultCharset() : charset;
 }
 
 FontScale FontService::Scale(const FontFace& face, const FontSize& size) const {

@@ -1,5 +1,6 @@
 #include "platform/SfntFace.h"
 
+#include "base/Ansi.h"
 #include "base/Format.h"
 #include "platform/FontError.h"
 
@@ -19,47 +20,27 @@ constexpr FT_UShort kPlatformMac = 1;
 constexpr FT_UShort kPlatformWindows = 3;
 constexpr FT_UShort kLanguageUsEnglish = 0x409;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// A name as the system's text: Windows-1250, or empty when it holds characters that the code page
+// cannot (such a face cannot be named by the system).
+std::string SystemName(std::u16string_view name) {
+    std::string text = Utf16ToAnsi(name, '\0');
+    return text.find('\0') == std::string::npos ? text : std::string();
 }
 
 // A Windows name record: UTF-16 big-endian.
 std::string DecodeUtf16Be(const FT_Byte* bytes, FT_UInt length) {
-    std::string out;
-    for (FT_UInt i = 0; i + 1 < length; i += 2) {
-        char32_t c = static_cast<char32_t>(bytes[i] << 8 | bytes[i + 1]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < length) {
-            const char32_t lo = static_cast<char32_t>(bytes[i + 2] << 8 | bytes[i + 3]);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-                i += 2;
-            }
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+    std::u16string name;
+    for (FT_UInt i = 0; i + 1 < length; i += 2)
+        name += static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]);
+    return SystemName(name);
 }
 
 // A Macintosh Roman name record: family names are ASCII in practice; other bytes are taken as
 // Latin-1.
 std::string DecodeMacRoman(const FT_Byte* bytes, FT_UInt length) {
-    std::string out;
-    for (FT_UInt i = 0; i < length; ++i) AppendUtf8(out, bytes[i]);
-    return out;
+    std::u16string name;
+    for (FT_UInt i = 0; i < length; ++i) name += static_cast<char16_t>(bytes[i]);
+    return SystemName(name);
 }
 
 int ToInt(long v) { return static_cast<int>(v); }
@@ -117,7 +98,9 @@ std::string SfntFace::FamilyName() const {
     }
     for (const auto& name : byRank)
         if (!name.empty()) return name;
-    return face_->family_name != nullptr ? face_->family_name : "";
+    if (face_->family_name == nullptr) return {};
+    const std::string name = Utf8ToAnsi(face_->family_name, '\0');
+    return name.find('\0') == std::string::npos ? name : std::string();
 }
 
 FaceStyle SfntFace::Style() const {

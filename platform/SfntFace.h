@@ -27,8 +27,9 @@ public:
     // The bytes of a table; tag 0 gives the whole font file. nullopt when there is no such table.
     std::optional<std::vector<std::uint8_t>> Table(std::uint32_t tag) const;
 
-    // The family name GDI lists the face under: the name table's font family (name ID 1), in
-    // UTF-8, preferring the Windows US English record.
+    // The family name GDI lists the face under: the name table's font family (name ID 1),
+    // preferring the Windows US English record, as Windows-1250 text; empty when no record can
+    // be written in Windows-1250.
     std::string FamilyName() const;
     // Weight from OS/2 usWeightClass, italic from fsSelection or the head mac style.
     FaceStyle Style() const;

@@ -1,6 +1,5 @@
 #include "platform/SystemFontService.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
 #include "platform/FontAliases.h"
 #include "platform/FontCatalog.h"
@@ -32,7 +31,7 @@ constexpr size_t kMaxCachedSizes = 512;
 struct Probe {
     bool done = false;
     bool trueType = false;  // an sfnt with TrueType outlines that FreeType reads
-    std::string family;     // GDI family name, UTF-8
+    std::string family;     // GDI family name, Windows-1250
     std::string familyKey;
     FaceStyle style;
 };
@@ -60,7 +59,7 @@ int ChooseFace(const std::vector<int>& faces, const std::vector<Probe>& probes, 
 
 struct SystemFontService::Impl {
     std::mutex mutex;
-    int defaultCharset = kEastEuropeCharset;
+    int defaultCharset = EASTEUROPE_CHARSET;
     FT_Library library = nullptr;
     std::vector<FontCatalogEntry> catalog;
     std::vector<Probe> probes;
@@ -69,7 +68,7 @@ struct SystemFontService::Impl {
     std::unordered_map<int, FontMetrics> metrics;
     std::unordered_map<int, int> legacyAverageWidths;
     std::unordered_map<std::uint64_t, std::vector<int>> advances;  // (id, scale) -> by glyph
-    std::vector<std::string> families;  // UTF-8, once listed
+    std::vector<std::string> families;  // once listed
     bool familiesListed = false;
 
     ~Impl() {
@@ -88,6 +87,7 @@ struct SystemFontService::Impl {
             probe.trueType = face.HasTrueTypeOutlines();
             probe.family = face.FamilyName();
             probe.familyKey = FontNameKey(probe.family);
+            if (probe.familyKey.empty()) probe.trueType = false;  // the system cannot name it
             probe.style = face.Style();
         } catch (const FontError&) {
             probe.trueType = false;  // a file FreeType cannot read serves no text
@@ -126,10 +126,10 @@ struct SystemFontService::Impl {
     // The faces a face name stands for, and how the system spells the name: the installed
     // family, else the alias table's first installed stand-in (only listed aliases when
     // listedOnly).
-    const std::vector<int>* Resolve(const std::string& nameUtf8, bool listedOnly,
+    const std::vector<int>* Resolve(const std::string& name, bool listedOnly,
                                     std::string& spelling,
                                     const FontStandIn** standIn = nullptr) {
-        const std::string key = FontNameKey(nameUtf8);
+        const std::string key = FontNameKey(name);
         if (key.empty()) return nullptr;
         const auto& faces = FacesOf(key);
         if (!faces.empty()) {
@@ -210,7 +210,7 @@ int SystemFontService::DefaultCharset() const { return impl_->defaultCharset; }
 
 FontFace SystemFontService::FindFace(const FontRequest& request) {
     std::lock_guard lock(impl_->mutex);
-    const std::string name = AnsiToUtf8(request.family);
+    const std::string& name = request.family;
     if (FontNameKey(name).empty()) throw FontError("No font name was given", request.family);
     std::string spelling;
     const FontStandIn* standIn = nullptr;
@@ -229,8 +229,8 @@ FontFace SystemFontService::FindFace(const FontRequest& request) {
 
     FontFace face;
     face.id = id;
-    face.name = Utf8ToAnsi(spelling);
-    face.family = Utf8ToAnsi(probe.family);
+    face.name = spelling;
+    face.family = probe.family;
     face.path = entry.file;
     face.faceIndex = entry.index;
     face.style = probe.style;
@@ -273,17 +273,13 @@ std::vector<std::string> SystemFontService::Families() {
         impl_->families = std::move(names);
         impl_->familiesListed = true;
     }
-    std::vector<std::string> out;
-    out.reserve(impl_->families.size());
-    std::transform(impl_->families.begin(), impl_->families.end(), std::back_inserter(out),
-                   [](const std::string& s) { return Utf8ToAnsi(s); });
-    return out;
+    return impl_->families;
 }
 
 std::vector<FaceStyle> SystemFontService::Styles(const std::string& family) {
     std::lock_guard lock(impl_->mutex);
     std::string spelling;
-    const std::vector<int>* faces = impl_->Resolve(AnsiToUtf8(family), true, spelling);
+    const std::vector<int>* faces = impl_->Resolve(family, true, spelling);
     std::vector<FaceStyle> styles;
     if (faces == nullptr) return styles;
     for (int id : *faces) {

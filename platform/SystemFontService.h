@@ -10,7 +10,7 @@ namespace sg {
 
 struct SystemFontServiceOptions {
     // The charset DEFAULT_CHARSET stands for (a setting of the system).
-    int defaultCharset = kEastEuropeCharset;
+    int defaultCharset = EASTEUROPE_CHARSET;
     // The fonts of the system's fontconfig set-up; off, only fontDirs count (tests).
     bool systemFonts = true;
     // More folders of font files (UTF-8), scanned directly.

@@ -71,7 +71,7 @@ TEST(FontService, CharsetLookupsFollowTheListedOrder) {
     FakeFontService service;
     EXPECT_EQ(service.FamilyForCharset(204), "Alpha Cyrillic");
     EXPECT_EQ(service.FamilyForCharset(0), "Beta Latin");
-    EXPECT_EQ(service.FamilyForCharset(kDefaultCharset), "Zeta Sans");  // 238
+    EXPECT_EQ(service.FamilyForCharset(DEFAULT_CHARSET), "Zeta Sans");  // 238
     EXPECT_EQ(service.FamilyForCharset(128), "");
     // A listed face that cannot be opened serves no charset.
     EXPECT_FALSE(service.FamilySupportsCharset("Broken", 0));

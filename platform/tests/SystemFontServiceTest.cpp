@@ -37,7 +37,7 @@ private:
 std::unique_ptr<SystemFontService> SystemFonts::service_;
 
 // Only the fixture fonts of tests/data/fonts: made by make_test_fonts.py there.
-SystemFontService FixtureService(int defaultCharset = kEastEuropeCharset) {
+SystemFontService FixtureService(int defaultCharset = EASTEUROPE_CHARSET) {
     return SystemFontService({.defaultCharset = defaultCharset,
                               .systemFonts = false,
                               .fontDirs = {SG_TEST_DATA_DIR "/fonts"}});
@@ -242,7 +242,7 @@ TEST_F(SystemFonts, FamiliesListTheTrueTypeFacesWindowsWouldList) {
 
 TEST_F(SystemFonts, CharsetsFromTheCodePageRanges) {
     EXPECT_TRUE(Service().FamilySupportsCharset("Arial", 238));
-    EXPECT_TRUE(Service().FamilySupportsCharset("Arial", kDefaultCharset));
+    EXPECT_TRUE(Service().FamilySupportsCharset("Arial", DEFAULT_CHARSET));
     EXPECT_TRUE(Service().FamilySupportsCharset("Arial", 204));
     EXPECT_FALSE(Service().FamilySupportsCharset("Arial", 128));     // Shift-JIS
     EXPECT_FALSE(Service().FamilySupportsCharset("Helvetica", 0));   // not a TrueType face
@@ -257,8 +257,8 @@ TEST(SystemFontService, TheDefaultCharsetIsASetting) {
     options.defaultCharset = 204;
     SystemFontService cyrillic(options);
     EXPECT_EQ(cyrillic.DefaultCharset(), 204);
-    EXPECT_EQ(cyrillic.FindFace({"Arial", 400, false, kDefaultCharset}).charset, 204);
-    EXPECT_EQ(cyrillic.ResolveCharset(kDefaultCharset), 204);
+    EXPECT_EQ(cyrillic.FindFace({"Arial", 400, false, DEFAULT_CHARSET}).charset, 204);
+    EXPECT_EQ(cyrillic.ResolveCharset(DEFAULT_CHARSET), 204);
     EXPECT_EQ(cyrillic.ResolveCharset(0), 0);
 }
 
@@ -290,7 +290,7 @@ TEST(SystemFontService, FixtureFamilyWithoutABoldFace) {
               (std::vector<int>{60, 40, 25, 50}));  // 'b' is not in the face: .notdef
 
     // Charsets 1252 and 1250 only; the Czech default charset is served.
-    EXPECT_EQ(service.FamilyForCharset(kDefaultCharset), "Spoolgate Test Sans");
+    EXPECT_EQ(service.FamilyForCharset(DEFAULT_CHARSET), "Spoolgate Test Sans");
     EXPECT_EQ(service.FamilyForCharset(204), "");
 }
 

@@ -196,8 +196,8 @@ SystemFontService::SystemFontService(SystemFontServiceOptions options)
         impl_->library = nullptr;
         throw FontError("FreeType cannot be started", {});
     }
-    // The classic TrueType interpreter hints in both directions and takes advances from 'hdmx',
-    // as GDI does.
+    // The classic TrueType interpreter (version 35) hints advances as GDI's rasteriser does; the
+    // later ones leave them unhinted.
     FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(impl_->library, "truetype", "interpreter-version", &interpreter);
     impl_->catalog = ListFonts({options.systemFonts, std::move(options.fontDirs)});

@@ -15,9 +15,6 @@ namespace sg {
 
 namespace {
 
-struct ConfigDeleter {
-    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
-};
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -65,14 +62,14 @@ void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
     }
 }
 
+// The process's fontconfig set-up, loaded once and kept: every service lists from it.
 void AddSystemFaces(std::vector<FontCatalogEntry>& entries) {
-    std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-    if (!config) throw FontError("Fontconfig cannot be started", {});
+    if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
         FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
     std::unique_ptr<FcFontSet, FontSetDeleter> set(
-        FcFontList(config.get(), pattern.get(), objects.get()));
+        FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set) throw FontError("Fontconfig cannot list the fonts", {});
     AddFaces(*set, entries);
 }

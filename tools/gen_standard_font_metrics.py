@@ -82,7 +82,8 @@ def package_root(package, probe):
     tmp = tempfile.mkdtemp(prefix="sg-fonts-")
     subprocess.run(["apt-get", "download", package], cwd=tmp, check=True)
     debs = [f for f in os.listdir(tmp) if f.endswith(".deb")]
-    subprocess.run(["dpkg", "-x", debs[0], os.path.join(tmp, "root")], check=True)
+    subprocess.run(["dpkg", "-x", os.path.join(tmp, debs[0]), os.path.join(tmp, "root")],
+                   check=True)
     return os.path.join(tmp, "root")
 
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sg {
+
+// Windows-1252 codes of the 8-bit TrueType subsets. GetCode gives the byte of a Unicode value
+// (0 when Windows-1252 has no such character), GetInverselyCode the Unicode value of a byte.
+// The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for
+// themselves. U+00FF (ÿ) and byte 0xFF correspond like every other Latin-1 letter.
+std::uint8_t GetCode(std::uint32_t unicode);
+std::uint16_t GetInverselyCode(std::uint8_t code);
+
+}  // namespace sg

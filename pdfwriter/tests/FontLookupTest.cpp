@@ -1,0 +1,60 @@
+#include "pdfwriter/FontLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+EnumeratedFont Face(const char* family, bool bold, bool italic, bool trueType = true,
+                    std::vector<std::uint8_t> charsets = {0, 238}) {
+    return {family, trueType, bold, italic, std::move(charsets)};
+}
+
+TEST(FontTest, RelaxesTheStyleStepByStep) {
+    const std::vector<EnumeratedFont> regularAndItalic = {Face("Liberation Sans", false, true),
+                                                          Face("Liberation Sans", false, false)};
+    const std::vector<EnumeratedFont> boldOnly = {Face("Liberation Serif", true, false)};
+    const std::vector<EnumeratedFont> bitmapOnly = {Face("Fixedsys", false, false, false)};
+    struct Case {
+        const std::vector<EnumeratedFont>* fonts;
+        int style;
+        bool found;
+        int resultStyle;
+        const char* resultName;
+    };
+    const int B = kFontBold, I = kFontItalic, U = kFontUnderline;
+    const Case cases[] = {
+        {&regularAndItalic, B | I, true, 0, "Liberation Sans"},  // no bold: italic, then bold dropped
+        {&regularAndItalic, I, true, I, "Liberation Sans"},      // found at once
+        {&regularAndItalic, B | U, true, U, "Liberation Sans"},  // other bits stay
+        {&boldOnly, 0, true, B, "Liberation Serif"},             // the first font's style
+        {&boldOnly, I, true, B, "Liberation Serif"},
+        {&bitmapOnly, B, false, B, "asked"},                     // no TrueType font: style kept
+    };
+    for (const auto& c : cases) {
+        std::string name = "asked";
+        int style = c.style;
+        EXPECT_EQ(FontTest(*c.fonts, name, style), c.found);
+        EXPECT_EQ(style, c.resultStyle) << "asked " << c.style;
+        EXPECT_EQ(name, c.resultName);
+    }
+}
+
+TEST(FontTest, TrueTypeAndCharsetLookups) {
+    const std::vector<EnumeratedFont> fonts = {
+        Face("Bitmap Sans", false, false, false, {238}),
+        Face("Western Only", false, false, true, {0}),
+        Face("A Family Name Longer Than Thirty-One Characters", false, false, true, {0, 238, 204}),
+    };
+    EXPECT_FALSE(IsTrueType(fonts, "Bitmap Sans"));
+    EXPECT_FALSE(IsTrueType({}, "Anything"));
+    EXPECT_FALSE(IsTrueType(std::span(fonts).subspan(1), ""));
+    EXPECT_TRUE(IsTrueType(std::span(fonts).subspan(1), "Western Only"));
+    EXPECT_EQ(GetFontByCharset(fonts, 0, 238), "Western Only");
+    EXPECT_EQ(GetFontByCharset(fonts, 238, 238), "A Family Name Longer Than Thirt");
+    EXPECT_EQ(GetFontByCharset(fonts, 1, 204), "A Family Name Longer Than Thirt");
+    EXPECT_EQ(GetFontByCharset(fonts, 161, 238), "");
+}
+
+}  // namespace
+}  // namespace sg

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tuple>
 
 namespace sg {
 
@@ -106,7 +107,9 @@ std::vector<TAnsiFontSubset::CodeEntry> TAnsiFontSubset::MakeEntries() const {
     std::vector<std::uint16_t> firstCode(font_.NumGlyphs(), 0);
     std::vector<bool> hasFirst(font_.NumGlyphs(), false);
     font_.Cmap().ForEachCode([&](std::uint16_t code, std::uint16_t glyph) {
-        if (!hasFirst[glyph]) hasFirst[glyph] = true, firstCode[glyph] = code;
+        if (hasFirst[glyph]) return;
+        hasFirst[glyph] = true;
+        firstCode[glyph] = code;
     });
     for (const auto glyph : subsetGlyphs_)
         if (!coded[glyph] && hasFirst[glyph]) add(firstCode[glyph], glyph);
@@ -137,13 +140,18 @@ std::vector<std::uint8_t> TAnsiFontSubset::BuildCmap(const std::vector<CodeEntry
     TableBuilder cmap;
     cmap.U16(0);  // version
     cmap.U16(2);
-    cmap.U16(1), cmap.U16(0), cmap.U32(20);   // Macintosh Roman: format 0
-    cmap.U16(3), cmap.U16(1), cmap.U32(282);  // Windows Unicode: format 4
+    for (const auto& [platform, encoding, offset] : {std::tuple{1, 0, 20u}, std::tuple{3, 1, 282u}}) {
+        cmap.U16(static_cast<std::uint16_t>(platform));  // 1/0 Macintosh Roman: format 0
+        cmap.U16(static_cast<std::uint16_t>(encoding));  // 3/1 Windows Unicode: format 4
+        cmap.U32(offset);
+    }
 
     std::uint8_t bytes[256] = {};
     // Glyph numbers past 255 do not fit a byte: such codes draw the missing glyph.
     for (const auto& e : entries) bytes[e.code] = e.newGlyph <= 255 ? static_cast<std::uint8_t>(e.newGlyph) : 0;
-    cmap.U16(0), cmap.U16(262), cmap.U16(0);
+    cmap.U16(0);  // format
+    cmap.U16(262);
+    cmap.U16(0);  // language
     cmap.Bytes(bytes, sizeof bytes);
 
     const auto segCount = static_cast<std::uint16_t>(segments.size());
@@ -165,10 +173,14 @@ std::vector<std::uint8_t> TAnsiFontSubset::BuildCmap(const std::vector<CodeEntry
 
 std::vector<std::uint8_t> TAnsiFontSubset::BuildHmtx() const {
     TableBuilder hmtx;
-    hmtx.U16(0), hmtx.I16(0);
-    hmtx.U16(0), hmtx.I16(0);
+    for (int empty = 0; empty < 2; ++empty) {
+        hmtx.U16(0);
+        hmtx.I16(0);
+    }
+    // Glyph 2, the space's, takes the metrics of the font's glyph 1.
     const std::uint16_t blank = font_.NumGlyphs() > 1 ? 1 : 0;
-    hmtx.U16(font_.AdvanceWidth(blank)), hmtx.I16(font_.LeftSideBearing(blank));
+    hmtx.U16(font_.AdvanceWidth(blank));
+    hmtx.I16(font_.LeftSideBearing(blank));
     // A fixed-pitch font whose metrics stop short of its glyphs gives every glyph its first
     // advance width.
     const bool oneWidth = font_.IsFixedPitch() && font_.NumberOfHMetrics() < font_.NumGlyphs();

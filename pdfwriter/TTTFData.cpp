@@ -56,15 +56,16 @@ std::uint16_t TTTFData::GetWidth(std::uint16_t code) const {
 }
 
 std::uint16_t TTTFData::GetGlyph(std::uint16_t code) {
-    const Entry* e = FindCode(code);
-    if (!e || e->glyph == 0) {
+    const auto it = std::lower_bound(map_.begin(), map_.end(), code,
+                                     [](const Entry& e, std::uint16_t c) { return e.code < c; });
+    if (it == map_.end() || it->code != code || it->glyph == 0) {
         // A character the font lacks is drawn as the missing-character glyph, never as another
         // character; it gets no ToUnicode entry of its own.
         directGlyphs_.try_emplace(0);
         return 0;
     }
-    const_cast<Entry*>(e)->used = true;
-    return e->glyph;
+    it->used = true;
+    return it->glyph;
 }
 
 std::optional<TTTFData::Entry> TTTFData::FindByGlyph(std::uint16_t glyph) const {
@@ -82,10 +83,14 @@ void TTTFData::UseGlyph(std::uint16_t glyph, std::u16string_view text) {
 std::vector<TTTFData::UsedGlyph> TTTFData::CollectUsed() const {
     std::vector<bool> seen(font_.NumGlyphs(), false);
     std::size_t distinct = 0;
+    const auto count = [&](std::uint16_t glyph) {
+        if (seen[glyph]) return;
+        seen[glyph] = true;
+        ++distinct;
+    };
     for (const auto& e : map_)
-        if (e.used && !seen[e.glyph]) seen[e.glyph] = true, ++distinct;
-    for (const auto& [glyph, text] : directGlyphs_)
-        if (!seen[glyph]) seen[glyph] = true, ++distinct;
+        if (e.used) count(e.glyph);
+    for (const auto& entry : directGlyphs_) count(entry.first);
     const bool addQuote = distinct < 2;
 
     std::vector<UsedGlyph> used;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Layouts of the TrueType structures that the font readers and subset writers touch, as the
-// OpenType specification defines them: big-endian, packed, every size pinned below. Only read
+// OpenType format defines them: big-endian, packed, every size pinned below. Only read
 // them through TrueTypeFont, which checks offsets and lengths first.
 
 #include <cstddef>

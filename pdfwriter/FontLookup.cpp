@@ -35,9 +35,9 @@ Pass Back(std::span<const EnumeratedFont> fonts, bool bold, bool italic) {
 
 }  // namespace
 
-bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, int& style) {
-    bool bold = style & kFontBold;
-    bool italic = style & kFontItalic;
+bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, TFontStyles& style) {
+    bool bold = style.Bold;
+    bool italic = style.Italic;
     Pass pass = Back(fonts, bold, italic);
     if (!pass.any) return false;
     const bool firstBold = pass.firstBold;
@@ -54,7 +54,10 @@ bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, int& sty
     tryStyle(false, false);
     tryStyle(firstBold, firstItalic);
     name = pass.family;
-    if (pass.matched) style = (style & ~(kFontBold | kFontItalic)) | (bold ? kFontBold : 0) | (italic ? kFontItalic : 0);
+    if (pass.matched) {
+        style.Bold = bold;
+        style.Italic = italic;
+    }
     return pass.matched;
 }
 

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "base/FontStyles.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace sg {
-
-// Style bits of the font look-ups and the TrueType font data.
-constexpr int kFontBold = 1;
-constexpr int kFontItalic = 2;
-constexpr int kFontUnderline = 4;
-constexpr int kFontStrikeOut = 8;
 
 // One font as the system's font enumeration lists it, in the system's order.
 struct EnumeratedFont {
@@ -25,10 +21,10 @@ struct EnumeratedFont {
 // Whether a TrueType face of the asked style exists among `fonts` (the fonts the system lists
 // for that face name). When the style is missing it is relaxed step by step: without italic,
 // then also without bold, then regular, then the style of the first TrueType font listed.
-// On success `name` becomes the family as the system spells it and the bold and italic bits of
-// `style` the ones found (other bits stay). Without any TrueType font the answer is false and
+// On success `name` becomes the family as the system spells it and the bold and italic of
+// `style` the ones found (underline and strike-out stay). Without any TrueType font the answer is false and
 // `style` stays as it was.
-bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, int& style);
+bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, TFontStyles& style);
 
 // True when the first font the system lists for a face and character set is TrueType; false
 // for an empty name or list.

@@ -41,7 +41,7 @@ std::u16string Widen(const std::string& text) { return {text.begin(), text.end()
 
 }  // namespace
 
-TAnsiFontSubset::TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, int style)
+TAnsiFontSubset::TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, TFontStyles style)
     : font_(font), faceName_(std::move(faceName)), style_(style), used_(font.NumGlyphs(), false),
       newIndex_(font.NumGlyphs(), 0) {}
 
@@ -192,8 +192,8 @@ std::vector<std::uint8_t> TAnsiFontSubset::BuildHmtx() const {
 }
 
 std::vector<std::uint8_t> TAnsiFontSubset::BuildName() const {
-    const bool bold = style_ & 1;
-    const bool italic = style_ & 2;
+    const bool bold = style_.Bold;
+    const bool italic = style_.Italic;
     const std::u16string styleName = bold && italic ? u"Bold Italic" : bold ? u"Bold" : italic ? u"Italic" : u"Regular";
     const std::u16string family = font_.NameString(1).value_or(Widen(faceName_));
     const std::u16string subfamily = font_.NameString(2).value_or(styleName);
@@ -303,7 +303,7 @@ std::vector<std::uint8_t> TAnsiFontSubset::WriteSubset() const {
     return writer.Write();
 }
 
-std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, int style,
+std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, TFontStyles style,
                                         std::span<const std::uint16_t> codes) {
     TAnsiFontSubset subset(font, faceName, style);
     return subset.MakeSubset(codes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FontStyles.h"
 #include "pdfwriter/TrueTypeFont.h"
 
 #include <cstdint>
@@ -19,8 +20,8 @@ namespace sg {
 // them.
 class TAnsiFontSubset {
 public:
-    // Style bits: 1 bold, 2 italic (for the names when the font has no 'name' table).
-    TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, int style);
+    // The style names the subset when the font has no 'name' table.
+    TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, TFontStyles style);
 
     // The program for the given characters (Unicode values, ascending); empty for none. A font
     // whose face is Marlett is returned whole.
@@ -44,7 +45,7 @@ private:
 
     const TrueTypeFont& font_;
     std::string faceName_;
-    int style_;
+    TFontStyles style_;
     std::vector<bool> used_;                 // by glyph of the font
     std::vector<std::uint16_t> usedCodes_;   // the characters that marked glyphs
     std::vector<std::uint16_t> newIndex_;    // by glyph of the font; 0 when not in the subset
@@ -53,7 +54,7 @@ private:
 };
 
 // Builds the subset program of a face for the used characters (Unicode values, ascending).
-std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, int style,
+std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, TFontStyles style,
                                         std::span<const std::uint16_t> codes);
 
 }  // namespace sg

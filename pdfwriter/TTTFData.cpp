@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> table) { return {ta
 
 }  // namespace
 
-TTTFData::TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, int style)
+TTTFData::TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style)
     : font_(std::move(font)), faceName_(std::move(faceName)), charset_(charset), style_(style),
       fixedPitch_(font_.IsFixedPitch()) {
     BuildGlyphMap();

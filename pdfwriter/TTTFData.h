@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FontStyles.h"
 #include "pdfwriter/TrueTypeFont.h"
 
 #include <cstdint>
@@ -28,13 +29,13 @@ public:
         bool used;
     };
 
-    // Style bits (kept, not used): 1 bold, 2 italic, 4 underline, 8 strike-out. Throws
-    // FontFormatError when the font's cmap has no usable code at all.
-    TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, int style);
+    // The charset and style are kept for the font object, not used here. Throws FontFormatError
+    // when the font's cmap has no usable code at all.
+    TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style);
 
     const TrueTypeFont& Font() const { return font_; }
     const std::string& FaceName() const { return faceName_; }
-    int Style() const { return style_; }
+    const TFontStyles& Style() const { return style_; }
     std::uint8_t Charset() const { return charset_; }
     bool FixedPitch() const { return fixedPitch_; }
     // Every code of the font, ascending.
@@ -83,7 +84,7 @@ private:
     TrueTypeFont font_;
     std::string faceName_;
     std::uint8_t charset_;
-    int style_;
+    TFontStyles style_;
     bool fixedPitch_;
     std::vector<Entry> map_;
     std::map<std::uint16_t, std::u16string> directGlyphs_;  // used without a code

@@ -17,25 +17,26 @@ TEST(FontTest, RelaxesTheStyleStepByStep) {
     const std::vector<EnumeratedFont> bitmapOnly = {Face("Fixedsys", false, false, false)};
     struct Case {
         const std::vector<EnumeratedFont>* fonts;
-        int style;
+        TFontStyles style;
         bool found;
-        int resultStyle;
+        TFontStyles resultStyle;
         const char* resultName;
     };
-    const int B = kFontBold, I = kFontItalic, U = kFontUnderline;
+    const TFontStyles plain, B{.Bold = true}, I{.Italic = true}, BI{.Bold = true, .Italic = true},
+        BU{.Bold = true, .Underline = true}, U{.Underline = true};
     const Case cases[] = {
-        {&regularAndItalic, B | I, true, 0, "Liberation Sans"},  // no bold: italic, then bold dropped
+        {&regularAndItalic, BI, true, plain, "Liberation Sans"},  // no bold: italic, then bold dropped
         {&regularAndItalic, I, true, I, "Liberation Sans"},      // found at once
-        {&regularAndItalic, B | U, true, U, "Liberation Sans"},  // other bits stay
-        {&boldOnly, 0, true, B, "Liberation Serif"},             // the first font's style
+        {&regularAndItalic, BU, true, U, "Liberation Sans"},  // other bits stay
+        {&boldOnly, plain, true, B, "Liberation Serif"},             // the first font's style
         {&boldOnly, I, true, B, "Liberation Serif"},
         {&bitmapOnly, B, false, B, "asked"},                     // no TrueType font: style kept
     };
     for (const auto& c : cases) {
         std::string name = "asked";
-        int style = c.style;
+        TFontStyles style = c.style;
         EXPECT_EQ(FontTest(*c.fonts, name, style), c.found);
-        EXPECT_EQ(style, c.resultStyle) << "asked " << c.style;
+        EXPECT_EQ(style, c.resultStyle) << "asked bold " << c.style.Bold << " italic " << c.style.Italic;
         EXPECT_EQ(name, c.resultName);
     }
 }

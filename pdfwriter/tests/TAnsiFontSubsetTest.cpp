@@ -23,7 +23,7 @@ TEST(TAnsiFontSubset, SingleLetterGivesFiveGlyphs) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_FONTTOOLS();
     const auto font = LoadLiberation("Sans-Regular");
-    const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Arial", 0, Codes(u"A")));
+    const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Arial", {}, Codes(u"A")));
     ExpectWellFormed(check);
     EXPECT_EQ(check.fields.at("numGlyphs"), "5");
     // Glyphs 0 to 2 empty; the quotation mark and "A" as 3 and 4, in the font's order.
@@ -51,7 +51,7 @@ TEST(TAnsiFontSubset, WesternTextDrawsAsInTheFont) {
     for (const std::string face : {"Sans-Regular", "Serif-BoldItalic", "Mono-Regular"}) {
         SCOPED_TRACE(face);
         const auto font = LoadLiberation(face);
-        const auto subset = GetFontSubset(font, "Face", 0, Codes(text));
+        const auto subset = GetFontSubset(font, "Face", {}, Codes(text));
         const FontCheck check = CheckWithFontTools(subset, LiberationPath(face), checked);
         ExpectWellFormed(check);
         ASSERT_EQ(check.chars.size(), checked.size());
@@ -80,7 +80,7 @@ TEST(TAnsiFontSubset, NamesComeFromTheFontItself) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_FONTTOOLS();
     const auto font = LoadLiberation("Serif-Bold");
-    const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Times New Roman", 1, Codes(u"Hello")));
+    const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Times New Roman", {.Bold = true}, Codes(u"Hello")));
     ExpectWellFormed(check);
     EXPECT_EQ(check.names.at(1), "Liberation Serif");
     EXPECT_EQ(check.names.at(2), "Bold");
@@ -104,13 +104,13 @@ TEST(TAnsiFontSubset, OptionalTablesMayBeMissing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tables);
         const auto font = TrueTypeFont::Parse(WithoutTables("Sans-Bold", c.drop), "variant");
-        const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Arial", 1, Codes(u"Příliš")));
+        const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Arial", {.Bold = true}, Codes(u"Příliš")));
         ExpectWellFormed(check);
         EXPECT_EQ(check.fields.at("tables"), c.tables);
     }
     // Without a 'name' table the names come from the face and the style.
     const auto bare = TrueTypeFont::Parse(WithoutTables("Sans-Bold", {"name"}), "variant");
-    const FontCheck check = CheckWithFontTools(GetFontSubset(bare, "Arial", 1, Codes(u"x")));
+    const FontCheck check = CheckWithFontTools(GetFontSubset(bare, "Arial", {.Bold = true}, Codes(u"x")));
     EXPECT_EQ(check.names.at(1), "Arial");
     EXPECT_EQ(check.names.at(2), "Bold");
     EXPECT_EQ(check.names.at(6), "ArialBold");
@@ -119,8 +119,8 @@ TEST(TAnsiFontSubset, OptionalTablesMayBeMissing) {
 TEST(TAnsiFontSubset, NothingUsedAndWholeFonts) {
     SG_REQUIRE_LIBERATION();
     const auto font = LoadLiberation("Mono-Regular");
-    EXPECT_TRUE(GetFontSubset(font, "Courier New", 0, {}).empty());
-    const auto whole = GetFontSubset(font, "Marlett", 0, Codes(u"a"));
+    EXPECT_TRUE(GetFontSubset(font, "Courier New", {}, {}).empty());
+    const auto whole = GetFontSubset(font, "Marlett", {}, Codes(u"a"));
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), font.FileBytes().begin(), font.FileBytes().end()));
 }
 

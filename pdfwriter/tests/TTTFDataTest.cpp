@@ -10,7 +10,7 @@ namespace {
 
 using namespace sg::testing;
 
-TTTFData SansData() { return TTTFData(LoadLiberation("Sans-Regular"), "Arial", 238, 0); }
+TTTFData SansData() { return TTTFData(LoadLiberation("Sans-Regular"), "Arial", 238, {}); }
 
 TEST(TTTFData, WidthsArrayListsEachUsedGlyphWithItsTruncatedWidth) {
     SG_REQUIRE_LIBERATION();
@@ -69,7 +69,7 @@ TEST(TTTFData, MissingCharacterIsTheMissingGlyphNotAnotherCharacter) {
 
 TEST(TTTFData, FixedPitchFontHasOneWidth) {
     SG_REQUIRE_LIBERATION();
-    TTTFData data(LoadLiberation("Mono-Bold"), "Courier New", 0, 1);
+    TTTFData data(LoadLiberation("Mono-Bold"), "Courier New", 0, {.Bold = true});
     ASSERT_TRUE(data.FixedPitch());
     ASSERT_GT(data.GlyphMap().size(), 1000u);
     for (const auto& e : data.GlyphMap()) ASSERT_EQ(e.width, 600) << "code " << e.code;
@@ -106,7 +106,7 @@ TEST(TTTFData, UnhintedFontHasNoInstructionTables) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_FONTTOOLS();
     TTTFData data(TrueTypeFont::Parse(WithoutTables("Serif-Italic", {"cvt ", "fpgm", "prep"}), "unhinted"),
-                  "Times New Roman", 0, 2);
+                  "Times New Roman", 0, {.Italic = true});
     for (const char16_t c : std::u16string(u"ďábelské ódy")) data.GetGlyph(c);
     const FontCheck check = CheckWithFontTools(data.WriteFontFile());
     ExpectWellFormed(check);
@@ -128,7 +128,7 @@ TEST(TTTFData, FontWithoutMappedCharactersIsRefused) {
         std::copy(std::begin(one), std::end(one), bytes.begin() + static_cast<std::ptrdiff_t>(sub));
     }
     try {
-        TTTFData data(TrueTypeFont::Parse(std::move(bytes), "empty-cmap"), "Empty", 0, 0);
+        TTTFData data(TrueTypeFont::Parse(std::move(bytes), "empty-cmap"), "Empty", 0, {});
         ADD_FAILURE() << "no error";
     } catch (const FontFormatError& e) {
         EXPECT_STREQ(e.what(), "Incorrect or unknown font format");

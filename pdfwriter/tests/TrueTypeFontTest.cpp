@@ -85,7 +85,7 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 // Everything a document does with a font: parse it, look characters up, write both programs.
 void UseFont(std::vector<std::uint8_t> bytes) {
     const auto font = TrueTypeFont::Parse(std::move(bytes), "damaged.ttf");
-    TTTFData data(font, "Damaged", 0, 0);
+    TTTFData data(font, "Damaged", 0, {});
     const std::u16string text = u"AÁČŘžÿ\"";
     for (const char16_t c : text) data.GetGlyph(c);
     data.GetWidthsArray();
@@ -93,7 +93,7 @@ void UseFont(std::vector<std::uint8_t> bytes) {
     data.WriteFontFile();
     std::vector<std::uint16_t> codes(text.begin(), text.end());
     std::sort(codes.begin(), codes.end());
-    GetFontSubset(font, "Damaged", 0, codes);
+    GetFontSubset(font, "Damaged", {}, codes);
 }
 
 struct DamageCase {

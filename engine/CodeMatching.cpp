@@ -1,6 +1,7 @@
 #include "engine/CodeMatching.h"
 
 #include "base/Ansi.h"
+#include "base/CharTypes.h"
 #include "engine/CodeActions.h"
 #include "engine/CodeTableLists.h"
 
@@ -15,23 +16,9 @@ constexpr char kEsc = 27;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Windows-1250 upper case of one byte, through its Unicode letter.
-char UpperAnsi(char c) {
-    char16_t u = AnsiCharToUnicode(c);
-    if (u < 0x80) return UpperAscii(c);
-    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) u = static_cast<char16_t>(u - 0x20);
-    else if ((u >= 0x100 && u <= 0x137) || (u >= 0x14A && u <= 0x177)) u = static_cast<char16_t>(u & ~1u);
-    else if (((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E)) && u % 2 == 0) u = static_cast<char16_t>(u - 1);
-    char out = c;
-    return UnicodeToAnsiChar(u, out) ? out : c;
-}
-
 bool SameByteNoCase(char a, int endChar) {
     if (endChar < 0 || endChar > 255) return false;
-    char e = static_cast<char>(endChar);
-    return a == e || UpperAnsi(a) == UpperAnsi(e);
+    return CharEqualNoCase(a, static_cast<char>(endChar));
 }
 
 double Clamp(double v) { return std::clamp(v, -MaxCodeParamValue, MaxCodeParamValue); }
@@ -176,7 +163,7 @@ std::string FindCodeByComment(const TCodeList& list, int codeMode, std::string_v
         if (!CodeApplies(row, codeMode)) continue;
         std::string comment;
         for (char c : row.Comment)
-            if (c != ' ') comment += UpperAnsi(c);
+            if (c != ' ') comment += CharUpper(c);
         if (comment.find(keyword) == std::string::npos) continue;
         std::string out = row.Code;
         out.append(static_cast<size_t>(std::clamp(row.CharsAfterCode, 0, kMaxPlaceholder)), '0');

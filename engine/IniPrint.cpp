@@ -189,11 +189,17 @@ bool IsDamaged(const TGIniFile& ini, const KeyDef& def) {
 }
 
 void ReadMember(TIniPrint& s, const TGIniFile& ini, const KeyDef& def, bool damaged) {
-    if (damaged) return;  // keeps the default
     std::visit(
         [&](auto m) {
             using V = std::remove_cvref_t<decltype(s.*m)>;
             V& v = s.*m;
+            // A damaged font text still gives the fields before the damage; any other damaged
+            // value keeps the default.
+            if constexpr (std::is_same_v<V, TFont>) {
+                ini.ReadFont(def.section, def.key, v);
+                return;
+            }
+            if (damaged) return;
             if constexpr (std::is_same_v<V, bool>) v = ini.ReadBool(def.section, def.key, v);
             else if constexpr (std::is_same_v<V, int>) v = ini.ReadInteger(def.section, def.key, v);
             else if constexpr (std::is_same_v<V, std::uint8_t>)
@@ -201,8 +207,7 @@ void ReadMember(TIniPrint& s, const TGIniFile& ini, const KeyDef& def, bool dama
             else if constexpr (std::is_same_v<V, float>)
                 v = static_cast<float>(ini.ReadFloat(def.section, def.key, static_cast<double>(v)));
             else if constexpr (std::is_same_v<V, std::string>) v = ini.ReadString(def.section, def.key, v);
-            else if constexpr (std::is_same_v<V, TFont>) ini.ReadFont(def.section, def.key, v);
-            else v = ini.ReadShortCut(def.section, def.key, v);
+            else if constexpr (std::is_same_v<V, TShortCut>) v = ini.ReadShortCut(def.section, def.key, v);
         },
         def.member);
 }

@@ -437,9 +437,10 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
 
 void TIniPrint::WriteToIni(TGIniFile& ini) {
     const std::vector<KeyText> texts = CurrentTexts();  // may raise before anything is written
+    const bool sameFile = baselineFile_ == IniFileName;
     for (const KeyText& t : texts) {
         auto it = baseline_.find(BaselineId(t.section, t.key));
-        if (it != baseline_.end() && it->second == t.text && ini.ValueExists(t.section, t.key)) continue;
+        if (sameFile && it != baseline_.end() && it->second == t.text && ini.ValueExists(t.section, t.key)) continue;
         ini.WriteString(t.section, t.key, t.text);
     }
     Modified = false;
@@ -447,6 +448,7 @@ void TIniPrint::WriteToIni(TGIniFile& ini) {
 
 void TIniPrint::CommitSaved() {
     baseline_.clear();
+    baselineFile_ = IniFileName;
     try {
         for (KeyText& t : CurrentTexts()) baseline_[BaselineId(t.section, t.key)] = std::move(t.text);
     } catch (const Exception&) {
@@ -521,9 +523,11 @@ void TIniPrint::SaveShowPDFAfterSave(bool value) {
 
 void TIniPrint::RememberSection(const std::string& section, std::vector<std::string> entries) {
     sectionBaseline_[section] = std::move(entries);
+    baselineFile_ = IniFileName;
 }
 
 bool TIniPrint::SectionUnchanged(const std::string& section, const std::vector<std::string>& entries) const {
+    if (baselineFile_ != IniFileName) return false;
     auto it = sectionBaseline_.find(section);
     return it != sectionBaseline_.end() && it->second == entries;
 }

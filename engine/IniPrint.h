@@ -69,7 +69,8 @@ public:
     int TakePDFFileOrder();
     void SaveShowPDFAfterSave(bool value);
 
-    // Jobtuner's save and the monitor's: which record sections changed since loading.
+    // Which record sections changed since loading, for the whole-file save: a section counts as
+    // unchanged when its entries are the ones remembered for the same file.
     void RememberSection(const std::string& section, std::vector<std::string> entries);
     bool SectionUnchanged(const std::string& section, const std::vector<std::string>& entries) const;
     // Marks the current values as the ones on the disk (after a successful save).
@@ -191,6 +192,8 @@ private:
     std::string smtpSendSubject_;
     std::string smtpSendBody_;
     StoredSecret pdfPasswordStored_, smtpUserStored_, smtpPasswordStored_;
+    // The file the baselines below describe; for any other file everything counts as changed.
+    std::filesystem::path baselineFile_;
     // Key texts as last read from or written to the file ("Section\nKey" -> text).
     std::map<std::string, std::string> baseline_;
     std::map<std::string, std::vector<std::string>> sectionBaseline_;

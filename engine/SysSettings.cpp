@@ -30,9 +30,11 @@ void LoadSysSettings(TPathList* paths, TCodeList* codes, TPictureList* pictures,
                                       .c_str(),
                                   ShownName(settings)));
 
+    bool factoryCodes = false;
     if (codes) {
         ReadCodesFromIni(*codes, ini, &warnings);
-        if (codes->empty()) DefaultPrintCodes(*codes, codeSortOrder > 0);
+        factoryCodes = codes->empty();
+        if (factoryCodes) DefaultPrintCodes(*codes, codeSortOrder > 0);
     }
     if (paths) ReadPathsFromIni(*paths, ini, &warnings);
     if (pictures) ReadPicturesFromIni(*pictures, ini, &warnings);
@@ -53,9 +55,9 @@ void LoadSysSettings(TPathList* paths, TCodeList* codes, TPictureList* pictures,
     }
     if (codes && codeSortOrder != 0) SortprintCodes(*codes, codeSortOrder > 0);
 
-    // What the lists are now counts as what the file holds: a save leaves them alone unless
-    // they change.
-    if (codes) settings.RememberSection(CodesSection, CodeEntries(*codes));
+    // What the lists are now counts as what the file holds, so a save leaves them alone unless
+    // they change; only a factory table is new, and the next save stores it.
+    if (codes) settings.RememberSection(CodesSection, factoryCodes ? std::vector<std::string>() : CodeEntries(*codes));
     if (paths) settings.RememberSection(PathsSection, PathEntries(*paths));
     if (pictures) settings.RememberSection(PicturesSection, PictureEntries(*pictures));
     if (texts) settings.RememberSection(TextsSection, TextEntries(*texts));
@@ -81,8 +83,7 @@ void SaveSysSettings(const TPathList* paths, const TCodeList* codes, const TPict
 
     TGIniFile::UpdateLocked(settings.IniFileName, [&](TGIniFile& ini) {
         for (const Pending& p : lists)
-            if (!settings.SectionUnchanged(p.section, p.entries) || !ini.SectionExists(p.section))
-                WriteSectionEntries(ini, p.section, p.entries);
+            if (!settings.SectionUnchanged(p.section, p.entries)) WriteSectionEntries(ini, p.section, p.entries);
         settings.WriteToIni(ini);
     });
     for (Pending& p : lists) settings.RememberSection(p.section, std::move(p.entries));

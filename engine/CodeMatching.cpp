@@ -2,12 +2,11 @@
 
 #include "base/Ansi.h"
 #include "base/CharTypes.h"
+#include "base/NumberText.h"
 #include "engine/CodeActions.h"
 #include "engine/CodeTableLists.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 namespace sg {
 namespace {
@@ -26,49 +25,8 @@ double Clamp(double v) { return std::clamp(v, -MaxCodeParamValue, MaxCodeParamVa
 }  // namespace
 
 bool ParseCodeNumber(std::string_view text, double& value) {
-    size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    std::string s;
-    size_t i = b;
-    if (i < e && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') s += '-';
-        ++i;
-    }
-    size_t digits = 0;
-    bool separator = false;
-    for (; i < e; ++i) {
-        char c = text[i];
-        if (IsDigit(c)) {
-            s += c;
-            ++digits;
-        } else if ((c == '.' || c == ',') && !separator) {
-            s += '.';
-            separator = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
-        s += 'e';
-        ++i;
-        if (i < e && (text[i] == '+' || text[i] == '-')) s += text[i++];
-        size_t expDigits = 0;
-        for (; i < e && IsDigit(text[i]); ++i, ++expDigits) s += text[i];
-        if (expDigits == 0) return false;
-    }
-    if (i != e) return false;
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the exponent's sign tells which.
-        size_t ePos = s.find('e');
-        bool tiny = ePos != std::string::npos && ePos + 1 < s.size() && s[ePos + 1] == '-';
-        v = tiny ? 0.0 : (s[0] == '-' ? -MaxCodeParamValue : MaxCodeParamValue);
-    } else if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) {
-        return false;
-    }
+    if (!TextToFloat(text, v, ',')) return false;
     value = Clamp(v);
     return true;
 }

@@ -65,7 +65,7 @@ float PictStrToSingle(std::string_view text, float def);
 
 // A number as print data writes it: optional blanks and sign, digits with "," or "." as the
 // decimal separator, an optional exponent. Clamped to +-MaxCodeParamValue. False when the text
-// is not such a number.
+// is not such a number or too large for a double.
 bool ParseCodeNumber(std::string_view text, double& value);
 
 }  // namespace sg

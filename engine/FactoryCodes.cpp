@@ -384,33 +384,28 @@ constexpr FactoryRow kCommandRows[] = {
     {ESC "{PRINTLISTTEXT:", "Tisk textu zadaného povelem", 0, "PrintListText", 0, 125, nullptr},
 };
 
-// The built-in commands that every load adds back; the first three serve PCL and type-0 folders.
-constexpr FactoryRow kBuiltInRows[] = {
-    {ESC "{PDF}", "Tisk na PDF tiskárnu", 1, "PrintToPDFPrinter", 0, 0, nullptr},
-    {ESC "{PDF" B1, "Tisk na PDF tiskárnu s určením názvu souboru", 1, "PrintToPDFPrintName", 0, 125, nullptr},
-    {ESC "{PDF:", "Tisk na PDF tiskárnu s určením názvu souboru", 1, "PrintToPDFPrintName", 0, 125, nullptr},
-    {ESC "{MAIL" B1, "Mailová adresa pro odeslání PDF souboru", 0, "Mail", 0, 125, nullptr},
-    {ESC "{MAIL:", "Mailová adresa pro odeslání PDF souboru", 0, "Mail", 0, 125, nullptr},
-    {ESC "{PDFFILENAME" B1, "Jméno výstupního PDF souboru", 0, "PDFFileName", 0, 125, nullptr},
-    {ESC "{PDFOUTFILE" B1, "Výstup do PDF se zadáním jména souboru", 0, "PDFOutFile", 0, 125, nullptr},
-    {ESC "{PDFOUTFILE:", "Výstup do PDF se zadáním jména souboru 2", 0, "PDFOutFile", 0, 125, nullptr},
-    {ESC "{PDFOUTMAIL" B1, "Výstup do mailu (příloha PDF) se zadáním mailu", 0, "PDFOutMail", 0, 125, nullptr},
-    {ESC "{PDFOUTMAIL:", "Výstup do mailu (příloha PDF) se zadáním mailu 2", 0, "PDFOutMail", 0, 125, nullptr},
-    {ESC "{PDFOUTVIEW}", "Zobrazení výstupního PDF v prohlížeči", 0, "PDFOutView", 0, 0, nullptr},
-    {ESC "{PDFOUTVIEWOFF}", "Vypnutí zobrazení PDF v prohlížeči", 0, "PDFOutViewOff", 0, 0, nullptr},
-    {ESC "{PDFOUTFORM}", "Zobrazení formuláře pro uložení, odeslání PDF", 0, "PDFOutForm", 0, 0, nullptr},
-    {ESC "{PDFFILENAME:", "Jméno výstupního PDF souboru", 0, "PDFFileName", 0, 125, nullptr},
-    {ESC "{BARCODE" B1, "Čárový kód", 0, "BarCode", 0, 125, nullptr},
-    {ESC "{BARCODE", "Čárový kód", 0, "BarCode", 0, 125, nullptr},
-    {ESC "{QRCODE" B1, "QR kód", 0, "QRCode", 0, 125, nullptr},
-    {ESC "{QRCODE", "QR kód", 0, "QRCode", 0, 125, nullptr},
-    {ESC "{PDFSIGN" B1, "Podpis PDF", 0, "PDFSign", 0, 125, nullptr},
-    {ESC "{PRNNAME" B1, "Název tiskárny (příkaz uvést na začátku dokumentu)", 0, "PrinterName", 0, 125, nullptr},
-    {ESC "{PRNNAME:", "Název tiskárny (příkaz uvést na začátku dokumentu)", 0, "PrinterName", 0, 125, nullptr},
-    {ESC "{PRINTTEXT" B1, "Tisk textu zadaného povelem", 0, "PrintText", 0, 125, nullptr},
-    {ESC "{PRINTTEXT:", "Tisk textu zadaného povelem", 0, "PrintText", 0, 125, nullptr},
-    {ESC "{PRINTLISTTEXT" B1, "Tisk textu zadaného povelem", 0, "PrintListText", 0, 125, nullptr},
-    {ESC "{PRINTLISTTEXT:", "Tisk textu zadaného povelem", 0, "PrintListText", 0, 125, nullptr},
+// The built-in commands that every load adds back, in their order, as they stand among the
+// rows above; the first three serve PCL and type-0 folders only.
+struct BuiltIn {
+    std::string_view code;
+    const char* action;
+    int type;
+};
+
+constexpr BuiltIn kBuiltIns[] = {
+    {ESC "{PDF}", "PrintToPDFPrinter", 1},      {ESC "{PDF" B1, "PrintToPDFPrintName", 1},
+    {ESC "{PDF:", "PrintToPDFPrintName", 1},    {ESC "{MAIL" B1, "Mail", 0},
+    {ESC "{MAIL:", "Mail", 0},                  {ESC "{PDFFILENAME" B1, "PDFFileName", 0},
+    {ESC "{PDFOUTFILE" B1, "PDFOutFile", 0},    {ESC "{PDFOUTFILE:", "PDFOutFile", 0},
+    {ESC "{PDFOUTMAIL" B1, "PDFOutMail", 0},    {ESC "{PDFOUTMAIL:", "PDFOutMail", 0},
+    {ESC "{PDFOUTVIEW}", "PDFOutView", 0},      {ESC "{PDFOUTVIEWOFF}", "PDFOutViewOff", 0},
+    {ESC "{PDFOUTFORM}", "PDFOutForm", 0},      {ESC "{PDFFILENAME:", "PDFFileName", 0},
+    {ESC "{BARCODE" B1, "BarCode", 0},          {ESC "{BARCODE", "BarCode", 0},
+    {ESC "{QRCODE" B1, "QRCode", 0},            {ESC "{QRCODE", "QRCode", 0},
+    {ESC "{PDFSIGN" B1, "PDFSign", 0},          {ESC "{PRNNAME" B1, "PrinterName", 0},
+    {ESC "{PRNNAME:", "PrinterName", 0},        {ESC "{PRINTTEXT" B1, "PrintText", 0},
+    {ESC "{PRINTTEXT:", "PrintText", 0},        {ESC "{PRINTLISTTEXT" B1, "PrintListText", 0},
+    {ESC "{PRINTLISTTEXT:", "PrintListText", 0},
 };
 
 #undef ESC
@@ -448,7 +443,15 @@ void DefaultPrintCodes(TCodeList& list, bool ascending) {
 }
 
 void ChceckSpecCodes(TCodeList& list) {
-    for (const FactoryRow& f : kBuiltInRows) ChceckCode(list, MakeRow(f, false));
+    for (const BuiltIn& b : kBuiltIns) {
+        for (const FactoryRow& f : kCommandRows) {
+            if (f.code != b.code || std::string_view(f.action) != b.action) continue;
+            TCodeRow row = MakeRow(f, false);
+            row.ControlCodeType = b.type;
+            ChceckCode(list, row);
+            break;
+        }
+    }
 }
 
 void ChceckT602SpecCodes(TCodeList& list) {

@@ -162,7 +162,7 @@ TPathRec EntryToPathRec(std::string_view entry, std::vector<std::string>* proble
 
 std::string CodeRecToEntry(const TCodeRec& r) {
     return EntryWriter(true)
-        .Raw(r.VisualCode).Text(r.Name).Text(r.Action).Text(r.ActAddInfo).Int(r.CharsAfterCode).Int(r.EndChar)
+        .Raw(StrToIni(r.VisualCode)).Text(r.Name).Text(r.Action).Text(r.ActAddInfo).Int(r.CharsAfterCode).Int(r.EndChar)
         .Int(r.ControlCodeType).Text(r.Comment)
         .Done();
 }

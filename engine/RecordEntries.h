@@ -33,7 +33,7 @@ std::string IniStrToString(std::string_view s);
 std::string PathRecToEntry(const TPathRec& rec);
 TPathRec EntryToPathRec(std::string_view entry, std::vector<std::string>* problems = nullptr);
 
-// VisualCode is written as it is; Code is made from it on reading.
+// VisualCode (digits and blanks) gets only the "#" escape; Code is made from it on reading.
 std::string CodeRecToEntry(const TCodeRec& rec);
 TCodeRec EntryToCodeRec(std::string_view entry, std::vector<std::string>* problems = nullptr);
 

@@ -59,6 +59,12 @@ TEST(RecordEntries, LineBreaksAndEmptyFirstFieldsSurvive) {
     p.Status = 1;
     p.Comment = "a\rb";
     EXPECT_EQ(EntryToPathRec(PathRecToEntry(p)), p);
+
+    TCodeRec code;  // a "#" typed into the code's text form stays inside its field
+    code.VisualCode = "027#069";
+    code.Code = "\x1b" "E";
+    code.Action = "NoAction";
+    EXPECT_EQ(EntryToCodeRec(CodeRecToEntry(code)), code);
 }
 
 TEST(RecordEntries, ReadingRules) {

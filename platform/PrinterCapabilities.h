@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/DevMode.h"
+#include "platform/PrinterSystem.h"
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+// A queue's papers and bins in the settings' vocabulary. Standard sizes and sources keep their
+// Windows numbers (PaperSizes.h, PaperBins.h); the others are numbered from a hash of their
+// keyword, so that a number stored in the settings means the same paper or bin tomorrow, whatever
+// the driver adds or reorders. Names are Windows-1250.
+struct PrinterPaper {
+    int id = 0;
+    std::string name;
+    QueueMedia media;
+};
+
+struct PrinterBin {
+    int id = 0;
+    std::string name;
+    std::string source;  // the media-source keyword
+};
+
+struct PrinterCapabilities {
+    std::vector<PrinterPaper> papers;  // in the driver's order
+    std::vector<PrinterBin> bins;      // in the driver's order
+    bool duplex = false;
+    int resolution = 0;  // dots per inch (600 when the queue does not say)
+    DevMode defaults;    // the page set-up of a job that asks for nothing
+
+    const PrinterPaper* FindPaper(int id) const;
+    const PrinterBin* FindBin(int id) const;
+};
+
+// Numbers start here for papers and bins without a Windows number.
+inline constexpr int kFirstQueueNumber = 1000;
+inline constexpr int kQueueNumberCount = 30000;
+
+PrinterCapabilities DescribeQueue(const QueueAttributes& attributes);
+
+// The job options that ask the queue for the device mode's page set-up. Fields without their
+// mask bit, papers and bins the queue does not offer, and two-sided printing on a queue that
+// cannot do it are left out (the queue's own default then applies).
+std::vector<JobOption> DevModeJobOptions(const DevMode& devMode, const PrinterCapabilities& caps);
+
+}  // namespace sg

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/Exception.h"
+
+#include <string>
+
+namespace sg {
+
+// A printer or the print scheduler failed: a queue that does not exist, a scheduler that cannot be
+// reached, a job that was refused or did not take all of its data. The message is Windows-1250
+// text for people; Printer() names the queue concerned (empty when none is).
+class PrinterError : public Exception {
+public:
+    PrinterError(const std::string& message, std::string printer)
+        : Exception(message), printer_(std::move(printer)) {}
+
+    const std::string& Printer() const noexcept { return printer_; }
+    const char* ClassName() const noexcept override { return "PrinterError"; }
+
+private:
+    std::string printer_;
+};
+
+}  // namespace sg

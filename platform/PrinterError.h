@@ -21,4 +21,7 @@ private:
     std::string printer_;
 };
 
+// "Tiskárna [name] není nainstalována": the printer's name matches no installed printer.
+PrinterError PrinterNotInstalled(const std::string& name);
+
 }  // namespace sg

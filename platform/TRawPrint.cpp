@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/Exception.h"
-#include "base/Format.h"
+#include "platform/PrinterError.h"
 #include "platform/PrinterNames.h"
 
 #include <exception>
@@ -41,7 +41,7 @@ bool TRawPrint::Open(std::string_view printerName) {
         const std::vector<PrinterQueue> queues = system_.Queues();
         const int index = FindPrinterQueue(queues, printerName_);
         if (index < 0) {
-            error_ = Format(Utf8ToAnsi("Tiskárna [%s] není nainstalována").c_str(), printerName_);
+            error_ = PrinterNotInstalled(printerName_).what();
             return false;
         }
         JobTicket ticket;

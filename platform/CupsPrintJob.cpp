@@ -1,0 +1,79 @@
+#include "platform/CupsPrintJob.h"
+
+#include "base/Ansi.h"
+#include "platform/PrinterError.h"
+
+namespace sg::cups {
+namespace {
+
+struct OptionList {
+    int count = 0;
+    cups_option_t* options = nullptr;
+
+    ~OptionList() { cupsFreeOptions(count, options); }
+};
+
+}  // namespace
+
+CupsPrintJob::CupsPrintJob(const std::string& queue, const JobTicket& ticket)
+    : queue_(queue), http_(Connect(queue)) {
+    OptionList list;
+    for (const auto& option : ticket.options) {
+        list.count = cupsAddOption(option.name.c_str(), option.value.c_str(), list.count, &list.options);
+    }
+    id_ = cupsCreateJob(http_.get(), queue_.c_str(), ticket.title.c_str(), list.count, list.options);
+    if (id_ == 0) Fail("Tiskárna [%s] nepřijala tiskovou úlohu", queue_);
+    if (cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(),
+                          ticket.format.c_str(), 1) != HTTP_STATUS_CONTINUE) {
+        Withdraw("Tiskárna [%s] nepřijala tiskovou úlohu");
+    }
+}
+
+CupsPrintJob::~CupsPrintJob() {
+    if (state_ == State::Sending) Cancel();
+}
+
+void CupsPrintJob::Withdraw(const char* message) {
+    try {
+        Fail(message, queue_);
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+void CupsPrintJob::Write(std::string_view data) {
+    if (state_ != State::Sending) {
+        throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
+    }
+    if (data.empty()) return;
+    if (cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
+        Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
+    }
+}
+
+void CupsPrintJob::Finish() {
+    if (state_ != State::Sending) {
+        throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
+    }
+    if (!Succeeded(cupsFinishDocument(http_.get(), queue_.c_str()))) {
+        Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
+    }
+    state_ = State::Finished;
+    http_.reset();
+}
+
+void CupsPrintJob::Cancel() noexcept {
+    if (state_ == State::Withdrawn) return;
+    state_ = State::Withdrawn;
+    // The job's own connection may be in the middle of a document: drop it and ask on a new one.
+    http_.reset();
+    try {
+        Connection http = Connect(queue_);
+            cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+    } catch (...) {
+        // The scheduler is gone: a document it never finished receiving does not print.
+    }
+}
+
+}  // namespace sg::cups

@@ -1,0 +1,34 @@
+#pragma once
+
+// Private to the CUPS printer layer: one job on its own connection.
+
+#include "platform/CupsConnection.h"
+#include "platform/PrinterSystem.h"
+
+#include <string>
+
+namespace sg::cups {
+
+class CupsPrintJob final : public PrintJob {
+public:
+    // Creates the job and opens its document; a PrinterError when the queue refuses.
+    CupsPrintJob(const std::string& queue, const JobTicket& ticket);
+    ~CupsPrintJob() override;
+
+    int Id() const override { return id_; }
+    void Write(std::string_view data) override;
+    void Finish() override;
+    void Cancel() noexcept override;
+
+private:
+    enum class State { Sending, Finished, Withdrawn };
+
+    [[noreturn]] void Withdraw(const char* message);
+
+    std::string queue_;
+    Connection http_;
+    int id_ = 0;
+    State state_ = State::Sending;
+};
+
+}  // namespace sg::cups

@@ -104,6 +104,12 @@ bool Printer::ResetDevMode() {
     return DevModeHandle() != nullptr;
 }
 
+PageGeometry Printer::Page() {
+    const DevMode* devMode = DevModeHandle();
+    if (devMode == nullptr) throw PrinterError(lastError_, PrinterName());
+    return PageGeometryOf(*devMode, Capabilities());
+}
+
 std::vector<JobOption> Printer::JobOptions() {
     const DevMode* devMode = DevModeHandle();
     if (devMode == nullptr) throw PrinterError(lastError_, PrinterName());

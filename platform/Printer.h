@@ -63,6 +63,10 @@ public:
     bool ResetDevMode();
     const std::string& LastError() const { return lastError_; }
 
+    // The current device mode's page at the printer's resolution; a PrinterError when the printer
+    // has no device mode.
+    PageGeometry Page();
+
     // The job options of the current device mode.
     std::vector<JobOption> JobOptions();
     // Page jobs on the current printer with the current device mode; the title is

@@ -5,6 +5,8 @@
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -12,6 +14,8 @@ namespace sg {
 namespace {
 
 constexpr int kDefaultResolution = 600;
+constexpr int kA4Width = 21000;   // hundredths of a millimetre
+constexpr int kA4Length = 29700;
 
 constexpr std::string_view kOneSided = "one-sided";
 constexpr std::string_view kLongEdge = "two-sided-long-edge";
@@ -48,6 +52,11 @@ int DuplexForSides(std::string_view sides) {
 
 std::string DisplayName(const std::string& driverName, const std::string& keyword) {
     return Utf8ToAnsi(driverName.empty() ? keyword : driverName);
+}
+
+// Hundredths of a millimetre to pixels, halves to even.
+int Pixels(int hundredthsOfMm, int dpi) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(hundredthsOfMm) * dpi / 2540.0));
 }
 
 }  // namespace
@@ -141,6 +150,43 @@ std::vector<JobOption> DevModeJobOptions(const DevMode& devMode, const PrinterCa
                            devMode.orientation == kDmOrientLandscape ? "4" : "3"});
     }
     return options;
+}
+
+PageGeometry PageGeometryOf(const DevMode& devMode, const PrinterCapabilities& caps) {
+    const PrinterPaper* paper =
+        (devMode.fields & kDmPaperSize) != 0 ? caps.FindPaper(devMode.paperSize) : nullptr;
+    if (paper == nullptr && (caps.defaults.fields & kDmPaperSize) != 0) {
+        paper = caps.FindPaper(caps.defaults.paperSize);
+    }
+    QueueMedia sheet;
+    if (paper != nullptr && paper->media.width > 0 && paper->media.length > 0) {
+        sheet = paper->media;
+    } else {
+        sheet.width = kA4Width;
+        sheet.length = kA4Length;
+    }
+    int width = sheet.width;
+    int length = sheet.length;
+    int left = sheet.left;
+    int top = sheet.top;
+    int right = sheet.right;
+    int bottom = sheet.bottom;
+    if ((devMode.fields & kDmOrientation) != 0 && devMode.orientation == kDmOrientLandscape) {
+        std::swap(width, length);
+        left = sheet.bottom;
+        top = sheet.left;
+        right = sheet.top;
+        bottom = sheet.right;
+    }
+    PageGeometry page;
+    page.dpi = caps.resolution > 0 ? caps.resolution : kDefaultResolution;
+    page.paperWidth = Pixels(width, page.dpi);
+    page.paperHeight = Pixels(length, page.dpi);
+    page.printableLeft = Pixels(left, page.dpi);
+    page.printableTop = Pixels(top, page.dpi);
+    page.printableWidth = std::max(0, Pixels(width - left - right, page.dpi));
+    page.printableHeight = std::max(0, Pixels(length - top - bottom, page.dpi));
+    return page;
 }
 
 }  // namespace sg

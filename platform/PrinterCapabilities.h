@@ -41,6 +41,26 @@ inline constexpr int kQueueNumberCount = 30000;
 
 PrinterCapabilities DescribeQueue(const QueueAttributes& attributes);
 
+// A page of a device mode at the printer's resolution, in device pixels: the whole sheet and the
+// part of it the printer can print on, whose corner is where drawing starts.
+struct PageGeometry {
+    int dpi = 0;
+    int paperWidth = 0;
+    int paperHeight = 0;
+    int printableLeft = 0;
+    int printableTop = 0;
+    int printableWidth = 0;
+    int printableHeight = 0;
+
+    bool operator==(const PageGeometry&) const = default;
+};
+
+// The page of the device mode's paper (else the queue's default paper, else A4 without margins).
+// In landscape the content turns a quarter counter-clockwise on the sheet (what
+// "orientation-requested" 4 asks): the sheet's left margin becomes the page's top, its bottom
+// margin the page's left.
+PageGeometry PageGeometryOf(const DevMode& devMode, const PrinterCapabilities& caps);
+
 // The job options that ask the queue for the device mode's page set-up. Fields without their
 // mask bit, papers and bins the queue does not offer, and two-sided printing on a queue that
 // cannot do it are left out (the queue's own default then applies).

@@ -105,6 +105,10 @@ TEST_F(CupsPrinterSystemTest, PapersAndBinsFromTheDriver) {
     EXPECT_NEAR(a4.width, 21000, 20);
     EXPECT_NEAR(a4.length, 29700, 20);
     EXPECT_NEAR(a4.left, 423, 2);  // 12 points
+    const PageGeometry page = printer.Page();
+    EXPECT_EQ(page.dpi, 600);
+    EXPECT_EQ(page.printableLeft, 100);
+    EXPECT_NEAR(page.paperHeight, 7016, 5);
 }
 
 TEST_F(CupsPrinterSystemTest, TheDeviceModeReachesThePrinter) {
@@ -164,6 +168,16 @@ TEST_F(CupsPrinterSystemTest, RawBytesArriveUnchanged) {
     EXPECT_EQ(job.data, data);
     EXPECT_EQ(job.title, "FAKTURA.TXT");
     EXPECT_EQ(raw.BytesWritten(), data.size());
+}
+
+TEST_F(CupsPrinterSystemTest, ACancelledJobDoesNotPrint) {
+    auto job = system.StartJob("Kasa", {"half", std::string(kRawDocument), {}});
+    job->Write("the first half");
+    job->Cancel();
+    EXPECT_EQ(cups->JobState(job->Id()), "canceled");
+    EXPECT_THROW(job->Write("the second half"), PrinterError);
+    EXPECT_THROW(job->Finish(), PrinterError);
+    EXPECT_TRUE(cups->CapturedJobIds("Kasa").empty());
 }
 
 TEST_F(CupsPrinterSystemTest, TextOnlyPrinters) {

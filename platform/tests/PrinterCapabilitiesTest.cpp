@@ -135,6 +135,39 @@ TEST(PrinterCapabilities, DeviceModeBecomesJobOptions) {
     }
 }
 
+TEST(PrinterCapabilities, PageAtThePrintersResolution) {
+    QueueAttributes q;
+    QueueMedia a4 = Media("iso_a4_210x297mm", 21000, 29700);
+    a4.left = 500;  // asymmetric, to show where each margin goes
+    a4.bottom = 1000;
+    a4.right = 250;
+    a4.top = 750;
+    q.media = {a4, Media("na_letter_8.5x11in", 21590, 27940)};
+    q.defaultMedia = "na_letter_8.5x11in";
+    q.resolution = 300;
+    const PrinterCapabilities caps = DescribeQueue(q);
+    struct Case {
+        const char* what;
+        DevMode devMode;
+        PageGeometry expected;
+    };
+    const Case cases[] = {
+        {"portrait", {kDmPaperSize | kDmOrientation, kDmOrientPortrait, kPaperA4, 0, 0},
+         {300, 2480, 3508, 59, 89, 2392, 3301}},
+        {"landscape", {kDmPaperSize | kDmOrientation, kDmOrientLandscape, kPaperA4, 0, 0},
+         {300, 3508, 2480, 118, 59, 3301, 2392}},
+        {"a paper the queue lacks: its default", {kDmPaperSize, 0, kPaperA3, 0, 0},
+         {300, 2550, 3300, 0, 0, 2550, 3300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PageGeometryOf(c.devMode, caps), c.expected);
+    }
+    // A queue that says nothing: A4 at 600 dpi.
+    EXPECT_EQ(PageGeometryOf(DevMode{}, DescribeQueue(QueueAttributes{})),
+              (PageGeometry{600, 4961, 7016, 0, 0, 4961, 7016}));
+}
+
 TEST(PrinterCapabilities, PaperNumbersMapBothWays) {
     for (int paper = 1; paper < 200; ++paper) {
         const std::string_view media = MediaForPaperNumber(paper);

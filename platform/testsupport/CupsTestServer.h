@@ -62,6 +62,9 @@ public:
     std::filesystem::path CaptureFolder(const std::string& queue) const;
     // Waits until the job has reached the backend; fails when the scheduler gave up on it.
     CapturedJob WaitForJob(const std::string& queue, int jobId);
+    // How the scheduler ended a job: "completed", "canceled" or "aborted"; empty while it still
+    // holds the job (or cannot be asked).
+    std::string JobState(int jobId);
     // The ids of the jobs that reached the queue's backend so far.
     std::vector<int> CapturedJobIds(const std::string& queue) const;
 
@@ -76,7 +79,6 @@ private:
     void PointClientHere();
     void RestoreClient();
     void Admin(std::vector<std::string> arguments);
-    std::string JobState(int jobId);
 
     std::filesystem::path root_;
     int port_ = 0;

@@ -10,8 +10,8 @@ namespace sg {
 
 // Printer names as people write them in the settings: "HP LaserJet 4" finds the queue
 // "HP_LaserJet_4" or the queue described as "hp laserjet 4". Letter case is ignored (by the
-// Windows-1250 case tables), blank and "_" count as the same character, and blanks around the
-// name do not count. All texts here are Windows-1250.
+// Windows-1250 case tables), blank and "_" count as the same character, and blanks and control
+// characters around the name do not count. All texts here are Windows-1250.
 
 // The comparison form of a name: trimmed, upper case, "_" as blank.
 std::string PrinterNameKey(std::string_view name);

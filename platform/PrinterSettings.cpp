@@ -1,8 +1,8 @@
 #include "platform/PrinterSettings.h"
 
 #include "base/Ansi.h"
+#include "base/GStrUtils.h"
 #include "platform/PrinterError.h"
-#include "platform/PrinterNames.h"
 
 namespace sg {
 namespace {
@@ -117,17 +117,17 @@ int GetPrinterBinId(Printer& printer, int binId) {
 }
 
 int GetPrinterPageFormatIdFromString(Printer& printer, std::string_view text, bool returnId) {
-    const std::string key = PrinterNameKey(text);
+    const std::string key = SUpper(text);
     const PrinterCapabilities* caps = CapabilitiesOf(printer);
     if (key.empty() || caps == nullptr) return -1;
     const auto& papers = caps->papers;
     int found = -1;
     for (size_t i = 0; i < papers.size() && found < 0; ++i) {
-        if (PrinterNameKey(papers[i].name) == key) found = static_cast<int>(i);
+        if (SUpper(papers[i].name) == key) found = static_cast<int>(i);
     }
     // "A4" must not pick "A4 Extra" because the driver happens to list that one first.
     for (size_t i = 0; i < papers.size() && found < 0; ++i) {
-        if (PrinterNameKey(papers[i].name).find(key) != std::string::npos) found = static_cast<int>(i);
+        if (SUpper(papers[i].name).find(key) != std::string::npos) found = static_cast<int>(i);
     }
     if (found < 0) return -1;
     return returnId ? papers[static_cast<size_t>(found)].id : found;

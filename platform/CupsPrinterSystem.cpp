@@ -40,13 +40,23 @@ std::string DriverText(const std::vector<DriverChoice>& choices, size_t count, s
     return choices.size() == count ? choices[index].text : std::string();
 }
 
+// The driver's name of a paper size by the size's standard name, for a driver that lists some
+// sizes twice (a size and its transverse form, say), where positions do not pair.
+std::string DriverPaperText(const std::vector<DriverChoice>& pageSizes, const std::string& media) {
+    for (const auto& choice : pageSizes) {
+        const pwg_media_t* pwg = pwgMediaForPPD(choice.keyword.c_str());
+        if (pwg != nullptr && pwg->pwg != nullptr && media == pwg->pwg) return choice.text;
+    }
+    return {};
+}
+
 struct DestInfoDeleter {
     void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
 };
 
 class QueueReader {
 public:
-    QueueReader(const std::string& queue) : queue_(queue), http_(Connect(queue)) {
+    explicit QueueReader(const std::string& queue) : queue_(queue), http_(Connect(queue)) {
         dest_.reset(cupsGetNamedDest(http_.get(), queue_.c_str(), nullptr));
         if (dest_ == nullptr) Fail("Nelze zjistit vlastnosti tiskárny [%s]", queue_);
         info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
@@ -60,7 +70,9 @@ public:
 
         const std::vector<std::string> media = StringsOf(Supported("media"));
         for (size_t i = 0; i < media.size(); ++i) {
-            result.media.push_back(Media(media[i], DriverText(driver.pageSizes, media.size(), i)));
+            std::string text = DriverText(driver.pageSizes, media.size(), i);
+            if (text.empty()) text = DriverPaperText(driver.pageSizes, media[i]);
+            result.media.push_back(Media(media[i], text));
         }
         const std::vector<std::string> sources = StringsOf(Supported("media-source"));
         for (size_t i = 0; i < sources.size(); ++i) {

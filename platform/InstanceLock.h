@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/UniqueFd.h"
+
+namespace sg {
+
+// One running instance of a program per user: an exclusive flock on "<application title>.lock"
+// in the runtime folder, taken by the constructor and held until destruction. The kernel drops
+// it when the process ends in any way, so a crashed instance never blocks the next start.
+class TInstanceLock {
+public:
+    // Tries to become the instance. Never raises: when the lock file cannot be made or locked, this
+    // instance counts as a second one.
+    explicit TInstanceLock(std::string_view applicationTitle, const std::string& folder = {});
+    ~TInstanceLock();
+    TInstanceLock(const TInstanceLock&) = delete;
+    TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+    // True when this object holds the lock: no other instance ran when it was made.
+    bool IsFirst() const { return fd_.Valid(); }
+
+    // Whether another process runs as the instance of the title (an instance of this process is
+    // not another). True also when the lock file cannot be examined, for the same reason as above.
+    static bool IsAnotherInstanceRunning(std::string_view applicationTitle, const std::string& folder = {});
+
+    // "<folder><title>.lock", the title in UTF-8 with "/" replaced by "_".
+    static std::string LockFileName(std::string_view applicationTitle, const std::string& folder);
+
+private:
+    std::string name_;
+    TUniqueFd fd_;
+};
+
+}  // namespace sg

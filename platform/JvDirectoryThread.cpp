@@ -159,7 +159,8 @@ void TJvDirectoryThread::AddFolder(const std::string& path, bool walk) {
             if (errno != ENOENT && errno != ENOTDIR) Fail("Složku [%s] nelze sledovat", path, errno);
             return;
         }
-        folders_[wd] = path;
+        // A folder met twice (through a link, or a link back up the tree) is watched once.
+        if (!folders_.emplace(wd, path).second) return;
     }
     DIR* d = ::opendir(path.c_str());
     if (!d) return;

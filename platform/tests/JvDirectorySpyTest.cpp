@@ -153,6 +153,14 @@ TEST_F(JvDirectorySpyTest, RecursiveSpyWatchesEveryFolderBelow) {
     ChangeSeen();
     WriteFile(root_ / "A" / "B" / "JOB1.TXT");
     EXPECT_TRUE(ChangeSeen());
+
+    // A link back up the tree is followed once, not forever.
+    fs::create_directory_symlink(root_, root_ / "A" / "B" / "UP");
+    ChangeSeen();
+    spy_.SetActive(false);
+    spy_.SetActive(true);
+    WriteFile(root_ / "A" / "JOB2.TXT");
+    EXPECT_TRUE(ChangeSeen());
 }
 
 }  // namespace

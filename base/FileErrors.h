@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to the file helpers of base/: how they word a failed file operation.
+// For the file and system helpers of base/ and platform/: how they word a failed file operation.
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"

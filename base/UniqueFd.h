@@ -1,6 +1,7 @@
 #pragma once
 
-// Private to the file helpers of base/: a file descriptor closed when it goes out of scope.
+// For the file and system helpers of base/ and platform/: a file descriptor closed when it goes
+// out of scope.
 
 #include <unistd.h>
 #include <utility>

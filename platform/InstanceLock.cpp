@@ -54,7 +54,7 @@ TInstanceLock::TInstanceLock(std::string_view applicationTitle, const std::strin
     }
     std::lock_guard guard(heldMutex);
     if (HeldHere().count(name_)) return;
-    TUniqueFd fd(OpenLockFile(name_));
+    detail::UniqueFd fd(OpenLockFile(name_));
     if (!fd.Valid() || !TryLock(fd.Get())) return;
     fd_ = std::move(fd);
     HeldHere().insert(name_);
@@ -76,7 +76,7 @@ bool TInstanceLock::IsAnotherInstanceRunning(std::string_view applicationTitle, 
     }
     std::lock_guard guard(heldMutex);
     if (HeldHere().count(name)) return false;
-    TUniqueFd fd(OpenLockFile(name));
+    detail::UniqueFd fd(OpenLockFile(name));
     if (!fd.Valid()) return true;
     return !TryLock(fd.Get());  // closing fd drops a lock taken only to look
 }

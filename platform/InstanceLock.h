@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 
@@ -31,7 +31,7 @@ public:
 
 private:
     std::string name_;
-    TUniqueFd fd_;
+    detail::UniqueFd fd_;
 };
 
 }  // namespace sg

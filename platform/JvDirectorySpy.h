@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 
@@ -102,7 +102,7 @@ private:
     bool recursive_ = false;
     std::string subFolder_;
 
-    TUniqueFd signal_;  // an eventfd the watch thread counts up
+    detail::UniqueFd signal_;  // an eventfd the watch thread counts up
     std::atomic<bool> changed_{false};
     mutable std::mutex errorMutex_;
     std::vector<std::string> errors_;

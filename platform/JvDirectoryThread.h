@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/JvDirectorySpy.h"
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 
@@ -50,8 +50,8 @@ private:
     TSettings settings_;
     std::function<void()> changed_;
     std::function<void(const std::string&)> failed_;
-    TUniqueFd stop_;     // an eventfd: written once to end the thread
-    TUniqueFd inotify_;
+    detail::UniqueFd stop_;     // an eventfd: written once to end the thread
+    detail::UniqueFd inotify_;
     int rootWatch_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
     bool reportedMissingRoot_ = false;

@@ -15,9 +15,8 @@
 #include <random>
 
 #include "base/Ansi.h"
-#include "base/ErrnoText.h"
 #include "base/Exception.h"
-#include "base/Format.h"
+#include "base/FileErrors.h"
 #include "platform/PeerCredentials.h"
 #include "platform/WindowFiles.h"
 
@@ -32,12 +31,6 @@ constexpr size_t kMaxPending = 32;
 // Connections taken in one call, so that a flood cannot hold the caller's thread.
 constexpr int kMaxAcceptsPerRead = 256;
 constexpr int kHandleAttempts = 64;
-
-[[noreturn]] void Fail(const char* utf8Format, const std::string& path, int error) {
-    std::string message = Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path));
-    if (error != 0) message += Format(" (%s)", ErrnoText(error));
-    throw IoError(message, path, error);
-}
 
 HWND RandomHandle() {
     static thread_local std::mt19937 engine{std::random_device{}() ^
@@ -68,46 +61,46 @@ TMessageWindow::TMessageWindow(std::string className, std::string title, const s
         throw Exception(Utf8ToAnsi("Neplatný název třídy nebo titulek okna"));
 
     listener_.Reset(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listener_.Valid()) Fail("Nelze vytvořit okno zpráv v [%s]", folder_, errno);
+    if (!listener_.Valid()) throw FileError("Nelze vytvořit okno zpráv v [%s]", folder_, errno);
 
     // Binding takes the handle: the name of a socket cannot be bound twice.
     for (int attempt = 0; handle_ == 0; ++attempt) {
-        if (attempt == kHandleAttempts) Fail("Nelze vytvořit okno zpráv v [%s]", folder_, EADDRINUSE);
+        if (attempt == kHandleAttempts) throw FileError("Nelze vytvořit okno zpráv v [%s]", folder_, EADDRINUSE);
         const HWND candidate = RandomHandle();
         const std::string path = WindowSocketName(folder_, candidate);
         sockaddr_un address{};
         socklen_t length = 0;
-        if (!SocketAddress(path, address, length)) Fail("Cesta [%s] je příliš dlouhá", path, 0);
+        if (!SocketAddress(path, address, length)) throw FileError("Cesta [%s] je příliš dlouhá", path, 0);
         if (::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) {
             handle_ = candidate;
         } else if (errno == EADDRINUSE) {
             ProbeWindow(folder_, candidate);  // removes what a dead window left; we go on elsewhere
         } else {
-            Fail("Nelze vytvořit okno zpráv [%s]", path, errno);
+            throw FileError("Nelze vytvořit okno zpráv [%s]", path, errno);
         }
     }
 
     const std::string socketName = WindowSocketName(folder_, handle_);
     const std::string newName = WindowNewInfoName(folder_, handle_);
     try {
-        if (::listen(listener_.Get(), SOMAXCONN) != 0) Fail("Nelze vytvořit okno zpráv [%s]", socketName, errno);
+        if (::listen(listener_.Get(), SOMAXCONN) != 0) throw FileError("Nelze vytvořit okno zpráv [%s]", socketName, errno);
 
         ::unlink(newName.c_str());  // the handle is ours: a leftover of a crashed start may go
         info_.Reset(::open(newName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!info_.Valid()) Fail("Nelze vytvořit soubor [%s]", newName, errno);
-        if (::flock(info_.Get(), LOCK_EX | LOCK_NB) != 0) Fail("Soubor [%s] nelze zamknout", newName, errno);
+        if (!info_.Valid()) throw FileError("Nelze vytvořit soubor [%s]", newName, errno);
+        if (::flock(info_.Get(), LOCK_EX | LOCK_NB) != 0) throw FileError("Soubor [%s] nelze zamknout", newName, errno);
         if (!WriteAll(info_.Get(), EncodeWindowInfo({className_, title_})))
-            Fail("Nelze zapsat soubor [%s]", newName, errno);
+            throw FileError("Nelze zapsat soubor [%s]", newName, errno);
         // The renamed file keeps our lock: the window becomes visible complete and alive.
         if (::rename(newName.c_str(), WindowInfoName(folder_, handle_).c_str()) != 0)
-            Fail("Nelze vytvořit soubor [%s]", WindowInfoName(folder_, handle_), errno);
+            throw FileError("Nelze vytvořit soubor [%s]", WindowInfoName(folder_, handle_), errno);
 
         epoll_.Reset(::epoll_create1(EPOLL_CLOEXEC));
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = listener_.Get();
         if (!epoll_.Valid() || ::epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, listener_.Get(), &event) != 0)
-            Fail("Nelze vytvořit okno zpráv [%s]", socketName, errno);
+            throw FileError("Nelze vytvořit okno zpráv [%s]", socketName, errno);
     } catch (...) {
         ::unlink(WindowInfoName(folder_, handle_).c_str());
         ::unlink(newName.c_str());
@@ -120,7 +113,6 @@ TMessageWindow::~TMessageWindow() {
     // Out of sight first, then unreachable; closing the file at the end drops the lock.
     ::unlink(WindowInfoName(folder_, handle_).c_str());
     ::unlink(WindowSocketName(folder_, handle_).c_str());
-    for (const TPending& p : pending_) ::close(p.Fd);
 }
 
 std::vector<TWindowMessage> TMessageWindow::ReadMessages() {
@@ -135,7 +127,7 @@ std::vector<TWindowMessage> TMessageWindow::ReadMessages() {
             AcceptConnections(out);
             continue;
         }
-        auto it = std::find_if(pending_.begin(), pending_.end(), [fd](const TPending& p) { return p.Fd == fd; });
+        auto it = std::find_if(pending_.begin(), pending_.end(), [fd](const TPending& p) { return p.Fd.Get() == fd; });
         if (it != pending_.end() && ReadRecord(fd, it->Pid, out)) DropPending(fd);
     }
     return out;
@@ -152,7 +144,7 @@ bool TMessageWindow::WaitForMessages(int timeoutMs) const {
 void TMessageWindow::AcceptConnections(std::vector<TWindowMessage>& out) {
     const uid_t self = ::geteuid();
     for (int i = 0; i < kMaxAcceptsPerRead; ++i) {
-        TUniqueFd conn(::accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        detail::UniqueFd conn(::accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!conn.Valid()) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;  // EAGAIN: nothing more waits
@@ -164,12 +156,12 @@ void TMessageWindow::AcceptConnections(std::vector<TWindowMessage>& out) {
             continue;  // closed unread
         if (ReadRecord(conn.Get(), peer.pid, out)) continue;
 
-        if (pending_.size() >= kMaxPending) DropPending(pending_.front().Fd);
+        if (pending_.size() >= kMaxPending) DropPending(pending_.front().Fd.Get());
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = conn.Get();
         if (::epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, conn.Get(), &event) != 0) continue;
-        pending_.push_back({conn.Release(), peer.pid});
+        pending_.push_back({std::move(conn), peer.pid});
     }
 }
 
@@ -191,8 +183,7 @@ bool TMessageWindow::ReadRecord(int fd, pid_t pid, std::vector<TWindowMessage>& 
 
 void TMessageWindow::DropPending(int fd) {
     ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, fd, nullptr);
-    ::close(fd);
-    std::erase_if(pending_, [fd](const TPending& p) { return p.Fd == fd; });
+    std::erase_if(pending_, [fd](const TPending& p) { return p.Fd.Get() == fd; });  // closes it
 }
 
 }  // namespace sg

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/WindowMessages.h"
 
 namespace sg {
@@ -47,11 +47,11 @@ private:
     std::string className_;
     std::string title_;
     HWND handle_ = 0;
-    TUniqueFd listener_;
-    TUniqueFd info_;   // holds the lock that tells others this window lives
-    TUniqueFd epoll_;  // the listener and the connections whose record has not arrived yet
+    detail::UniqueFd listener_;
+    detail::UniqueFd info_;   // holds the lock that tells others this window lives
+    detail::UniqueFd epoll_;  // the listener and the connections whose record has not arrived yet
     struct TPending {
-        int Fd;
+        detail::UniqueFd Fd;
         pid_t Pid;
     };
     std::vector<TPending> pending_;  // oldest first

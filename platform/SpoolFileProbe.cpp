@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 namespace {
@@ -43,7 +43,7 @@ bool LockRefused(int fd) {
 
 TSpoolFileProbe ProbeSpoolFile(const std::string& path, TOpenerCheck check) {
     TSpoolFileProbe probe;
-    TUniqueFd fd;
+    detail::UniqueFd fd;
     do fd.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     while (!fd.Valid() && errno == EINTR);
     if (!fd.Valid()) {

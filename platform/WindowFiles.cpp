@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/RuntimeFolder.h"
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg::detail {
 namespace {
@@ -94,7 +94,7 @@ bool DecodeWindowInfo(std::string_view data, TWindowInfo& info) {
 
 TWindowState ProbeWindow(const std::string& folder, HWND window, TWindowInfo* info) {
     const std::string infoName = WindowInfoName(folder, window);
-    TUniqueFd fd(::open(infoName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    detail::UniqueFd fd(::open(infoName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) return TWindowState::Missing;
     int locked;
     do locked = ::flock(fd.Get(), LOCK_SH | LOCK_NB);

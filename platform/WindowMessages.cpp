@@ -11,7 +11,7 @@
 
 #include "base/CharTypes.h"
 #include "base/Exception.h"
-#include "platform/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/WindowFiles.h"
 
 namespace sg {
@@ -88,7 +88,7 @@ bool PostMessage(HWND window, std::uint32_t msg, std::int64_t wParam, std::int64
     sockaddr_un address{};
     socklen_t length = 0;
     if (!SocketAddress(WindowSocketName(dir, window), address, length)) return false;
-    TUniqueFd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    detail::UniqueFd sock(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!sock.Valid()) return false;
     int connected;
     do connected = ::connect(sock.Get(), reinterpret_cast<const sockaddr*>(&address), length);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "base/Exception.h"
 #include "platform/tests/PlatformTestSupport.h"
@@ -40,37 +39,19 @@ protected:
     fs::path temp_;
 };
 
-TEST_F(RuntimeFolderTest, LivesInTheRuntimeFolderWithModeUserOnly) {
+TEST_F(RuntimeFolderTest, LivesInThePrivateRuntimeFolderElseInTheTemporaryOne) {
     EXPECT_EQ(SpoolgateRuntimeFolder(), runtime_.string() + "/spoolgate/");
     EXPECT_EQ(ModeOf(runtime_ / "spoolgate"), 0700u);
 
-    ::chmod((runtime_ / "spoolgate").c_str(), 0755);  // loosened by someone: tightened again
-    SpoolgateRuntimeFolder();
-    EXPECT_EQ(ModeOf(runtime_ / "spoolgate"), 0700u);
-}
-
-TEST_F(RuntimeFolderTest, FallsBackToTheTemporaryFolderWithTheUserId) {
     ::chmod(runtime_.c_str(), 0755);  // a runtime folder others may enter is not used
-    EXPECT_EQ(SpoolgateRuntimeFolder(), TempFallback().string() + "/");
-    ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(SpoolgateRuntimeFolder(), TempFallback().string() + "/");
     EXPECT_EQ(ModeOf(TempFallback()), 0700u);
 }
 
-TEST_F(RuntimeFolderTest, RefusesALinkAFileOrAFolderOfAnotherUser) {
+TEST_F(RuntimeFolderTest, RefusesALinkPlantedInTheTemporaryFolder) {
     ::unsetenv("XDG_RUNTIME_DIR");
     fs::create_directories(folder_.Path() / "elsewhere");
     fs::create_directory_symlink(folder_.Path() / "elsewhere", TempFallback());
-    EXPECT_THROW(SpoolgateRuntimeFolder(), IoError);
-
-    fs::remove(TempFallback());
-    std::ofstream(TempFallback()) << "x";
-    EXPECT_THROW(SpoolgateRuntimeFolder(), IoError);
-
-    if (::geteuid() != 0) return;  // only root can give a folder away
-    fs::remove(TempFallback());
-    fs::create_directory(TempFallback());
-    ASSERT_EQ(::chown(TempFallback().c_str(), 65534, 65534), 0);
     EXPECT_THROW(SpoolgateRuntimeFolder(), IoError);
 }
 

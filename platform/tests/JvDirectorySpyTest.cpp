@@ -41,9 +41,13 @@ protected:
         const int before = changes_;
         while (changes_ == before && spy_.WaitForChanges(test::kPatienceMs)) {
         }
+        Drain();
+        return changes_ > before;
+    }
+    // Takes whatever the last step caused, reported or not.
+    void Drain() {
         while (spy_.WaitForChanges(200)) {
         }
-        return changes_ > before;
     }
     // True when nothing is reported for a while.
     bool StaysQuiet() { return !spy_.WaitForChanges(500); }
@@ -74,7 +78,7 @@ TEST_F(JvDirectorySpyTest, WatchesTheSubFolderMadeAfterTheStartAndMadeAgain) {
     EXPECT_TRUE(ChangeSeen());
 
     fs::remove_all(root_ / "KTISKU");
-    ChangeSeen();
+    Drain();
     fs::create_directory(root_ / "KTISKU");
     EXPECT_TRUE(ChangeSeen());
     WriteFile(root_ / "KTISKU" / "JOB2.TXT");
@@ -82,7 +86,7 @@ TEST_F(JvDirectorySpyTest, WatchesTheSubFolderMadeAfterTheStartAndMadeAgain) {
 
     // Under another name it is no longer the print sub-folder.
     fs::rename(root_ / "KTISKU", root_ / "OLD");
-    ChangeSeen();
+    Drain();
     WriteFile(root_ / "OLD" / "JOB3.TXT");
     EXPECT_TRUE(StaysQuiet());
 }
@@ -90,7 +94,7 @@ TEST_F(JvDirectorySpyTest, WatchesTheSubFolderMadeAfterTheStartAndMadeAgain) {
 TEST_F(JvDirectorySpyTest, WatchesTheFolderAgainWhenItComesBack) {
     Watch(root_);
     fs::remove_all(root_);
-    ChangeSeen();
+    Drain();
     fs::create_directories(root_ / "KTISKU");
     EXPECT_TRUE(ChangeSeen());
     WriteFile(root_ / "KTISKU" / "JOB1.TXT");
@@ -150,13 +154,13 @@ TEST_F(JvDirectorySpyTest, RecursiveSpyWatchesEveryFolderBelow) {
     spy_.SetRecursive(true);
     Watch(root_, DirMasks({dmFileNameChange}));
     fs::create_directories(root_ / "A" / "B");
-    ChangeSeen();
+    Drain();
     WriteFile(root_ / "A" / "B" / "JOB1.TXT");
     EXPECT_TRUE(ChangeSeen());
 
     // A link back up the tree is followed once, not forever.
     fs::create_directory_symlink(root_, root_ / "A" / "B" / "UP");
-    ChangeSeen();
+    Drain();
     spy_.SetActive(false);
     spy_.SetActive(true);
     WriteFile(root_ / "A" / "JOB2.TXT");

@@ -133,11 +133,11 @@ bool TJvDirectoryThread::AddRoot() {
     const int wd = ::inotify_add_watch(inotify_.Get(), settings_.Directory.c_str(), WatchedEvents(settings_.Mask));
     if (wd < 0) {
         // Reported once; a folder that went away and came back unreadable is tried again quietly.
-        if (!reportedMissingRoot_) Fail("Složku [%s] nelze sledovat", settings_.Directory, errno);
-        reportedMissingRoot_ = true;
+        if (!reportedRootFailure_) Fail("Složku [%s] nelze sledovat", settings_.Directory, errno);
+        reportedRootFailure_ = true;
         return false;
     }
-    reportedMissingRoot_ = false;
+    reportedRootFailure_ = false;
     rootWatch_ = wd;
     folders_[wd] = settings_.Directory;
     AddFolder(settings_.Directory, false);

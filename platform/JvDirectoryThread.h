@@ -54,7 +54,7 @@ private:
     detail::UniqueFd inotify_;
     int rootWatch_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
-    bool reportedMissingRoot_ = false;
+    bool reportedRootFailure_ = false;
     std::thread thread_;
 };
 

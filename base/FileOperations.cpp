@@ -5,6 +5,7 @@
 #include "base/FileMask.h"
 #include "base/PathNames.h"
 #include "base/ReplacementFile.h"
+#include "base/SoleOpener.h"
 #include "base/UniqueFd.h"
 
 #include <cerrno>
@@ -20,20 +21,6 @@ namespace sg {
 namespace {
 
 using detail::UniqueFd;
-
-// Whether a descriptor of ours is the only open one of its file. A write lease is granted only
-// then; where leases are not offered (some file systems, files of other users without the
-// capability), an exclusive advisory lock stands in.
-bool IsSoleOpener(int fd) {
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return true;
-    }
-    if (errno == EAGAIN || errno == EBUSY) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
-    ::flock(fd, LOCK_UN);
-    return true;
-}
 
 // Clears the entries of an open folder; see ClearDir.
 bool ClearOpenDir(int dirFd, bool removeFolders, const std::string& mask) {

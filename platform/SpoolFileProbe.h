@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/SoleOpener.h"
+
 namespace sg {
 
 // What a spool file is, seen at one moment.
@@ -15,12 +17,6 @@ enum class TSpoolFileState {
     Gone,        // no longer there
     Refused,     // a symbolic link, a folder, a device, a pipe: never a spool file
     Unreadable,  // there, but it cannot be opened for reading
-};
-
-// How to learn whether another process has the file open.
-enum class TOpenerCheck {
-    LeaseOrLock,  // a kernel write lease where the file system and our rights allow it, else flock
-    LockOnly,     // flock alone, which sees only writers that lock (for files leases cannot serve)
 };
 
 struct TSpoolFileProbe {

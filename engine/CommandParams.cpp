@@ -1,0 +1,15 @@
+#include "engine/CommandParams.h"
+
+#include "base/CharSet.h"
+#include "base/GStrUtils.h"
+
+namespace sg {
+
+std::string GetCommandParam(std::string_view param, int n) {
+    if (param.empty() || n < 1) return {};
+    const TCharSet separators{';', '\t', '\x02'};
+    const std::string word = SExtractWord(n, param, separators, true, true);
+    return SStrTran(SStrTran(word, "#STREDNIK#", ";"), "#RIGHTBRACE#", "}");
+}
+
+}  // namespace sg

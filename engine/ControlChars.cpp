@@ -1,0 +1,36 @@
+#include "engine/ControlChars.h"
+
+#include "engine/CodeMatching.h"
+
+#include <algorithm>
+
+namespace sg {
+
+bool IsControlChar(unsigned char byte, int altEscape) {
+    return byte < 32 || (altEscape != 0 && byte == altEscape);
+}
+
+std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes,
+                                  int codeMode, int altEscape) {
+    if (pos >= line.size()) return 0;
+    const auto byte = static_cast<unsigned char>(line[pos]);
+    if (!IsControlChar(byte, altEscape)) return 0;
+    switch (byte) {
+    case 0:
+    case '\f':
+    case '\r':
+    case '\n':
+        return 1;
+    case 24:
+    case 25:
+        return 0;
+    default:
+        break;
+    }
+    if (codes.empty()) return 0;
+    const auto match = MatchControlCode(codes, codeMode, line, pos);
+    if (!match) return 0;
+    return std::min(match->Length, line.size() - pos);
+}
+
+}  // namespace sg

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/CodeRec.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace sg {
+
+// Which bytes of a line the page engine takes as control: every byte below 32, and the setting
+// AltEscape when it is not 0.
+bool IsControlChar(unsigned char byte, int altEscape);
+
+// How many bytes of the line at pos the page engine consumes as control without printing them:
+// 1 for NUL, FF, CR and LF; the whole sequence (cut at the line's end) for a code of the table
+// that matches; 0 for the arrows 24 and 25, which print, and for anything that no code matches.
+// Nothing is executed; the default-font pass measures lines with it.
+std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes,
+                                  int codeMode, int altEscape);
+
+}  // namespace sg

@@ -1,0 +1,74 @@
+#include "engine/SpoolFile.h"
+
+#include "base/Ansi.h"
+#include "base/ErrnoText.h"
+#include "base/Exception.h"
+#include "base/Format.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+
+namespace {
+
+IoError SpoolError(const char* utf8Format, const std::string& fileName, int errorNumber) {
+    std::string message = Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(fileName));
+    if (errorNumber != 0) message += Format(" (%s)", ErrnoText(errorNumber));
+    return IoError(message, fileName, errorNumber);
+}
+
+class TFd {
+public:
+    explicit TFd(int fd) : fd_(fd) {}
+    ~TFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string ReadSpoolFile(const std::string& fileName) {
+    // O_NONBLOCK keeps a FIFO planted in the folder from blocking the open; it is refused below.
+    const TFd fd(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (error == ELOOP) throw SpoolError("Tiskový soubor [%s] je symbolický odkaz", fileName, 0);
+        throw SpoolError("Tiskový soubor [%s] nelze otevřít", fileName, error);
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) throw SpoolError("Tiskový soubor [%s] nelze otevřít", fileName, errno);
+    if (!S_ISREG(info.st_mode)) throw SpoolError("Tiskový soubor [%s] není obyčejný soubor", fileName, 0);
+    if (static_cast<unsigned long long>(info.st_size) > MaxSpoolFileSize) {
+        throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)),
+                          fileName);
+    }
+
+    std::string data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw SpoolError("Tiskový soubor [%s] nelze přečíst", fileName, errno);
+        }
+        if (got == 0) break;
+        if (data.size() + static_cast<std::size_t>(got) > MaxSpoolFileSize) {
+            throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)),
+                              fileName);
+        }
+        data.append(block, static_cast<std::size_t>(got));
+    }
+    return data;
+}
+
+}  // namespace sg

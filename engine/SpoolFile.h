@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sg {
+
+// Reading a spool file for a job. The file is opened without following a symbolic link and must
+// be a regular file; it is only ever read, never rewritten, so that copies and retries see the
+// same bytes.
+
+// Spool files larger than this are refused: DOS reports are kilobytes to megabytes.
+inline constexpr std::size_t MaxSpoolFileSize = std::size_t{1} << 30;
+
+// The whole file. IoError when it is missing, is a symbolic link, a folder or another special
+// file, or cannot be read; FormatError when it is larger than MaxSpoolFileSize.
+std::string ReadSpoolFile(const std::string& fileName);
+
+}  // namespace sg

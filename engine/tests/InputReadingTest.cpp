@@ -1,0 +1,81 @@
+#include "engine/LineReader.h"
+#include "engine/SpoolFile.h"
+
+#include "SettingsFiles.h"
+#include "base/Exception.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+std::vector<std::string> Lines(std::string_view data) {
+    std::vector<std::string> lines;
+    TLineReader reader(data);
+    while (reader.HasData()) lines.emplace_back(reader.GetLine());
+    return lines;
+}
+
+struct LineCase {
+    std::string data;
+    std::vector<std::string> lines;
+};
+
+TEST(LineReader, SplitsAsThePageEngineExpects) {
+    const std::vector<LineCase> cases = {
+        {"A\fB", {"A\f", "B"}},                        // FF ends the line and stays in it
+        {"A\r\nB\n\rC", {"A", "B", "C"}},              // CR LF and LF CR are dropped
+        {"A\rB\nC", {"A\rB\nC"}},                      // lone CR and LF stay inside
+        {"A\r\n", {"A"}},                              // no empty line after the last end
+        {"\f\f\r\n\r\n", {"\f", "\f", "", ""}},
+        {"A\n\r\nB", {"A", "\nB"}},                    // the earliest end wins
+        {"x\r\f\ny", {"x\r\f", "\ny"}},
+        {std::string("\0\r\n\xff", 4), {std::string(1, '\0'), "\xff"}},
+        {"", {}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_THAT(Lines(c.data), ElementsAreArray(c.lines)) << ::testing::PrintToString(c.data);
+    }
+}
+
+TEST(LineReader, LongLineWithoutEndsComesWholeAndRewinds) {
+    std::string data(5'000'000, 'x');
+    data += "\r\nend";
+    TLineReader reader(data);
+    EXPECT_EQ(reader.GetLine().size(), 5'000'000u);
+    EXPECT_EQ(reader.GetLine(), "end");
+    EXPECT_FALSE(reader.HasData());
+    EXPECT_EQ(reader.GetLine(), "");
+    reader.Rewind();
+    EXPECT_EQ(reader.GetLine().size(), 5'000'000u);
+}
+
+TEST(SpoolFile, ReadsEveryByteOfARegularFile) {
+    test::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    test::WriteBytes(dir / "A.TXT", bytes);
+    test::WriteBytes(dir / "EMPTY.TXT", "");
+    EXPECT_EQ(ReadSpoolFile(dir / "A.TXT"), bytes);
+    EXPECT_EQ(ReadSpoolFile(dir / "EMPTY.TXT"), "");
+}
+
+TEST(SpoolFile, RefusesLinksFoldersPipesAndMissingFiles) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "secret", "private");
+    ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "LINK.TXT").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "DIR.TXT");
+    for (const char* name : {"LINK.TXT", "PIPE.TXT", "DIR.TXT", "MISSING.TXT"}) {
+        EXPECT_THROW(ReadSpoolFile(dir / name), IoError) << name;
+    }
+}
+
+}  // namespace
+}  // namespace sg

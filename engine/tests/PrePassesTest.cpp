@@ -10,6 +10,8 @@
 #include "base/Ansi.h"
 #include "engine/CodeTable.h"
 
+#include <cstdint>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -336,6 +338,43 @@ TEST(RunPrePasses, SameResultEveryRunAndTheSettingsChangeForTheJobOnly) {
     EXPECT_EQ(runs[0].Original, spool);
     EXPECT_EQ(runs[0].PcFandLeftMargin, 3);
     EXPECT_EQ(runs[0].Text, E(B({'-', 1})) + "TOTAL" + PictureCode(2) + E(B({'-', 0})) + " " + std::string(100, '-'));
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+TEST(RunPrePasses, BinaryGarbageAndCutCommandsGiveADefinedResult) {
+    TCodeList codes;
+    DefaultPrintCodes(codes, false);
+    ChceckSpecCodes(codes);
+    const TPictureList pictures = {Picture(1, 3, "\x1b"), Picture(2, 3, "{")};
+    const TTextList texts = {Text(3, "t", "#PRINTER:", "\x01"), Text(4, "u", "x", "}")};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<char>(seed >> 16);
+    };
+    std::vector<std::string> inputs = {E("{PDF:"), E("{PRNNAME"), E("(s"), E("!"), "\x1a\x1a", ".po"};
+    for (int i = 0; i < 20; ++i) {
+        std::string data;
+        for (int j = 0; j < 4000; ++j) data += next();
+        inputs.push_back(data);
+    }
+    for (const std::string& spool : inputs) {
+        for (int codeMode : {0, 1, 2}) {
+            TIniPrint job;
+            job.PcFand = job.IniFontByDoc = job.TruncateEmptyLinesAtDocumentEnd = true;
+            const TPreparedInput input = RunPrePasses(spool, {job, codes, codeMode, pictures, texts, 895, {}, {}});
+            EXPECT_EQ(input.Original, spool);
+            EXPECT_GE(job.DefaultFont, 1);
+            EXPECT_LE(job.DefaultFont, 5);
+            ParsePdfRequest(FirstLine(input.Text));
+            PrinterNameFromFile(FirstLine(input.Text), {}, {});
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/PathRec.h"
+#include "engine/PrintObject.h"
+
+#include <string>
+
+namespace sg {
+
+// How the monitor and Jobfeed print one spool file: the folder's code page, control-code type and
+// copies go to the engine, then PrintFile runs once per copy, and again (with the wait window)
+// while a delivery dialog asks for the PDF to be made anew. An exception is reported as
+// "Chyba při tisku souboru [%s]" and counts as a failure. Copies are for paper: a job that went
+// into a PDF is made once. True when the file may be deleted.
+bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPathRec* path, bool forcePdf);
+
+}  // namespace sg

@@ -76,4 +76,28 @@ TPrinterRequest PrinterNameFromFile(std::string_view firstLine, const TPrinterLo
     return request;
 }
 
+std::string RemovePrinterCommands(std::string_view data) {
+    static constexpr std::string_view Tag = "\x1b{PRNNAME";
+    std::string out;
+    out.reserve(data.size());
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = data.find(Tag, from);
+        const std::size_t after = at + Tag.size();
+        const bool command = at != std::string_view::npos && after < data.size() &&
+                             (data[after] == '\x01' || data[after] == ':');
+        const std::size_t close = command ? data.find('}', after) : std::string_view::npos;
+        if (at == std::string_view::npos) break;
+        if (close == std::string_view::npos) {
+            out.append(data.substr(from, after - from));
+            from = after;
+            continue;
+        }
+        out.append(data.substr(from, at - from));
+        from = close + 1;
+    }
+    out.append(data.substr(from));
+    return out;
+}
+
 }  // namespace sg

@@ -38,4 +38,9 @@ struct TPrinterRequest {
 TPrinterRequest PrinterNameFromFile(std::string_view firstLine, const TPrinterLookup& findPrinter,
                                     const TJobErrorReporter& reportError);
 
+// The data for a text-only printer: the spool file's bytes less every complete printer-selection
+// command (ESC "{PRNNAME" byte 1 or ESC "{PRNNAME:" up to its "}"), wherever it lies; a command
+// without its "}" stays, as does every other byte.
+std::string RemovePrinterCommands(std::string_view data);
+
 }  // namespace sg

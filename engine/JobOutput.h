@@ -49,9 +49,8 @@ public:
     // Drops the document: nothing reaches the printer or the PDF folder. Never throws.
     virtual void AbortOutput() noexcept = 0;
 
-    // Sends the data as one raw job, titled title: the spool file's bytes as they are, less the
-    // embedded printer-selection commands, which are the raw copy's to remove. Lets the host's
-    // events run between blocks. Throws unless the printer took every byte.
+    // Sends the data unchanged as one raw job, titled title, letting the host's events run between
+    // blocks. Throws unless the printer took every byte.
     virtual void PrintRaw(const std::string& printer, const std::string& title, std::string_view data) = 0;
 };
 

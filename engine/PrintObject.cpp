@@ -325,7 +325,7 @@ bool TPrintObject::StartOutput() {
 bool TPrintObject::RunOutput() {
     if (RawMode) {
         try {
-            output_->PrintRaw(PrinterName, Utf8ToAnsi(InputFileName), input_.Original);
+            output_->PrintRaw(PrinterName, Utf8ToAnsi(InputFileName), RemovePrinterCommands(input_.Original));
         } catch (const std::exception& error) {
             ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), PrinterName), &error);
             return false;

@@ -26,6 +26,9 @@ struct TPdfRequest;
 // The print engine: turns one DOS spool file at a time into printed pages, raw printer data or a
 // PDF document. The monitor keeps one for its whole life, Jobfeed makes one for its file.
 //
+// A text-only printer gets the spool file's own bytes, less the printer-selection commands; every
+// other output gets the data after the input passes.
+//
 // PrintFile answers true only when the job is done and the spool file may go: the output was
 // ended and handed on completely (or the file holds nothing to print). Anything else answers
 // false and the file stays for the next pass. The spool file itself is only ever read.

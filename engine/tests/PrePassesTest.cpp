@@ -292,6 +292,18 @@ TEST(FirstLine, PrinterRequestTakesTheListedNameOrReports) {
     EXPECT_THAT(errors, ElementsAre("Tiskárna [nikde] zadaná v tiskovém souboru neexistuje."));
 }
 
+TEST(RawData, PrinterCommandsAreRemovedWhereverTheyLie) {
+    const std::string generic = E("{PRNNAME") + B({1}) + "Generic / Text Only}";
+    const std::string block(1020, 'x');
+    EXPECT_EQ(RemovePrinterCommands(generic + "text\r\n"), "text\r\n");
+    EXPECT_EQ(RemovePrinterCommands(block + generic + "y"), block + "y");  // across a 1024-byte block
+    EXPECT_EQ(RemovePrinterCommands("a" + E("{PRNNAME:Matrix}") + "b" + E("{PRNNAME:x}")), "ab");
+    EXPECT_EQ(RemovePrinterCommands("a" + E("{PRNNAME:cut")), "a" + E("{PRNNAME:cut"));
+    EXPECT_EQ(RemovePrinterCommands(E("{PRNNAMEX}") + E("{PRNNAME")), E("{PRNNAMEX}") + E("{PRNNAME"));
+    const std::string binary("\0\xff\x1b{\x1b", 5);
+    EXPECT_EQ(RemovePrinterCommands(binary), binary);
+}
+
 struct ParamCase {
     std::string param;
     int n;

@@ -241,7 +241,7 @@ TEST_F(PrintObjectTest, RawPrinterGetsTheOriginalBytes) {
     engine.Ini.PcFand = true;
     engine.Ini.TruncateEmptyLinesAtDocumentEnd = true;
     const std::string data = std::string("\x02") + "bold\x02\r\n\x1a";
-    EXPECT_TRUE(engine.PrintFile(Spool(data), nullptr, false));
+    EXPECT_TRUE(engine.PrintFile(Spool("\x1b{PRNNAME:matrix}" + data), nullptr, false));
     EXPECT_THAT(output.events, ElementsAre("raw Matrix"));
     EXPECT_EQ(output.rawData, data);
 

@@ -83,6 +83,15 @@ TEST_F(PrintObjectTest, OutcomeByTheStateOfTheFile) {
     EXPECT_THAT(Errors()[0], HasSubstr("symbolický odkaz"));
 }
 
+TEST_F(PrintObjectTest, FileThatCannotBeReadIsReportedNotLeftUnseen) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string file = Spool("text");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("nelze otevřít")));
+    EXPECT_THAT(output.events, IsEmpty());
+}
+
 TEST_F(PrintObjectTest, PrintsLinesOnThePrinterAndEndsTheDocument) {
     const std::string data = "Hello\r\nWorld\f\r\n";
     const std::string file = Spool(data);

@@ -3,7 +3,6 @@
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Exception.h"
-#include "base/FileOperations.h"
 #include "base/Format.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/LineReader.h"
@@ -11,11 +10,10 @@
 #include "engine/SpecialPrinterNames.h"
 #include "engine/SpoolFile.h"
 #include "engine/SysSettings.h"
+#include "platform/SpoolFileProbe.h"
 
-#include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace sg {
 
@@ -93,8 +91,8 @@ void TPrintObject::ResetJob(const std::string& fileName) {
 bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf) {
     PcFandLeftMargin = -1;
     PasswordSource = 0;
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) != 0) return false;
+    const TSpoolFileProbe probe = ProbeSpoolFile(fileName);
+    if (probe.State == TSpoolFileState::Gone) return false;
 
     if (ReloadSettings) {
         ReloadSettings = false;
@@ -103,25 +101,26 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     jobIni_ = Ini;
     ResetJob(fileName);
 
-    // A link, a folder or a device is refused with the reason ReadSpoolFile gives.
-    if (!S_ISREG(info.st_mode)) {
+    switch (probe.State) {
+    case TSpoolFileState::InUse:
+        // Someone still has it open: left for the next pass.
+        return false;
+    case TSpoolFileState::Refused:
+        // A link, a folder or a device: ReadSpoolFile words the refusal.
         try {
             ReadSpoolFile(fileName);
         } catch (const Exception& error) {
             ReportError(error.Message(), &error);
         }
         return false;
-    }
-    // A file that someone still has open is left for the next pass; one we may not read is
-    // reported, so that it does not wait there unseen.
-    if (!CanOpenFileExclusive(fileName)) {
-        if (::access(fileName.c_str(), R_OK) != 0) {
-            const int error = errno;
-            ReportError(Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(fileName),
-                               ErrnoText(error)),
-                        nullptr);
-        }
+    case TSpoolFileState::Unreadable:
+        // Reported, so that it does not wait there unseen.
+        ReportError(Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(fileName),
+                           ErrnoText(probe.Error)),
+                    nullptr);
         return false;
+    default:
+        break;
     }
     std::string data;
     try {
@@ -132,7 +131,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     if (data.empty()) {
         // An empty file counts as printed once it has settled; a fresh one may still be written.
-        return SecondsSinceChange(info) >= EmptyFileSettleSeconds;
+        return SecondsSinceChange(probe.Stat) >= EmptyFileSettleSeconds;
     }
 
     bool result = false;

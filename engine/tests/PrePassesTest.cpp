@@ -7,6 +7,7 @@
 #include "engine/InputPrePasses.h"
 #include "engine/TextCommands.h"
 
+#include "SettingsFiles.h"
 #include "base/Ansi.h"
 #include "engine/CodeTable.h"
 
@@ -387,6 +388,31 @@ TEST(RunPrePasses, BinaryGarbageAndCutCommandsGiveADefinedResult) {
             PrinterNameFromFile(FirstLine(input.Text), {}, {});
         }
     }
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+// A PC FAND report in code page 852 through every pass, compared with the bytes worked out by
+// hand: header dropped with its margin, switches turned into Epson codes, the picture code after
+// the accented search text, the end-of-file marks gone, the spool file as it was.
+TEST(RunPrePasses, FandReportMatchesItsGoldenFile) {
+    const std::string dir = std::string(SG_TEST_DATA_DIR) + "/prepass/";
+    const std::string spool = test::ReadBytes(dir + "fand-report-852.txt");
+    TCodeList codes;
+    DefaultPrintCodes(codes, false);
+    const TPictureList pictures = {Picture(5, 3, Utf8ToAnsi("ZBOŠ"))};
+    TIniPrint settings;
+    settings.PcFand = settings.IniFontByDoc = settings.TruncateEmptyLinesAtDocumentEnd = true;
+    settings.DefaultFont = 4;
+    const TPreparedInput input = RunPrePasses(spool, {settings, codes, 2, pictures, {}, 852, {}, {}});
+    EXPECT_EQ(input.Text, test::ReadBytes(dir + "fand-report-852.expected"));
+    EXPECT_EQ(input.PcFandLeftMargin, 4);
+    EXPECT_EQ(settings.DefaultFont, 1);
+    EXPECT_EQ(test::ReadBytes(dir + "fand-report-852.txt"), spool);
 }
 
 }  // namespace

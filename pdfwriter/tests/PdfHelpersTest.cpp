@@ -1,0 +1,177 @@
+#include "pdfwriter/Md5.h"
+#include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/PDFException.h"
+#include "pdfwriter/PDFLiteral.h"
+#include "pdfwriter/Rc4.h"
+#include "pdfwriter/tests/PdfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace sg {
+namespace {
+
+using testing::RunTool;
+using testing::ScratchDir;
+
+TEST(NumberFormat, ShortAndLongPictures) {
+    struct Case { double value; bool longForm; const char* text; };
+    const Case cases[] = {
+        {2.5, false, "2.5"},         {3, false, "3"},             {0.123456, true, "0.12346"},
+        {0.123456, false, "0.12"},   {2.675, false, "2.68"},      {1.005, false, "1.01"},
+        {0.285, false, "0.29"},      {-2.675, false, "-2.68"},    {0.125, false, "0.13"},
+        {-0.125, false, "-0.13"},    {0.005, false, "0.01"},      {0.00499, false, "0"},
+        {1.0 / 3, false, "0.33"},    {2.0 / 3, true, "0.66667"},  {822, false, "822"},
+        {827.0000001, false, "827"}, {-0.001, false, "0"},        {-0.0, false, "0"},
+        {-1e-9, true, "0"},          {0.000005, true, "0.00001"}, {1234567.891, false, "1234567.89"},
+        {99.995, false, "100"},      {-99.995, false, "-100"},    {0.1, true, "0.1"},
+        {1e13, false, "1000000000000"}, {-1e300, false, "-1000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.longForm), c.text) << c.value;
+}
+
+TEST(NumberFormat, NeverWritesInfinityOrNaN) {
+    EXPECT_EQ(FormatFloat(std::numeric_limits<double>::infinity()), "0");
+    EXPECT_EQ(FormatFloat(-std::numeric_limits<double>::infinity()), "0");
+    EXPECT_EQ(FormatFloat(std::numeric_limits<double>::quiet_NaN(), true), "0");
+}
+
+TEST(NumberFormat, IgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    EXPECT_EQ(FormatFloat(2.5), "2.5");
+    EXPECT_EQ(FormatFloat(0.123456, true), "0.12346");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(NumberFormat, AgreesWithDecimalRoundingOverManyValues) {
+    // Reference: round the exact decimal text of the value's shortest form, half away from zero.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<long long> cents(-10'000'000, 10'000'000);
+    for (int i = 0; i < 20000; ++i) {
+        const long long thousandths = cents(random);
+        const double value = static_cast<double>(thousandths) / 1000.0;
+        long long magnitude = std::llabs(thousandths);
+        long long hundredths = magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0);
+        std::string expected = std::to_string(hundredths / 100);
+        if (hundredths % 100 != 0) {
+            char frac[4];
+            std::snprintf(frac, sizeof frac, "%02lld", hundredths % 100);
+            std::string f = frac;
+            while (f.back() == '0') f.pop_back();
+            expected += "." + f;
+        }
+        if (thousandths < 0 && hundredths != 0) expected = "-" + expected;
+        ASSERT_EQ(FormatFloat(value), expected) << thousandths << "/1000";
+    }
+}
+
+TEST(Hex, UpperCaseDigits) {
+    EXPECT_EQ(WordToHex(65), "0041");
+    EXPECT_EQ(WordToHex(0xBEEF), "BEEF");
+    EXPECT_EQ(ByteToHex(255), "FF");
+    EXPECT_EQ(ByteToHex(10), "0A");
+}
+
+TEST(Md5, KnownVectorsInLowerCase) {
+    struct Case { const char* text; const char* digest; };
+    const Case cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(md5result(c.text), c.digest) << c.text;
+}
+
+TEST(Md5, PiecewiseUpdatesMatchOpenSsl) {
+    std::string data(100000, '\0');
+    std::mt19937 random(3);
+    for (char& c : data) c = static_cast<char>(random());
+    // Feed it in uneven pieces that cross block boundaries.
+    TMD5Context context;
+    MD5Init(context);
+    for (std::size_t pos = 0, step = 1; pos < data.size(); pos += step, step = step * 3 % 257 + 1) {
+        MD5Update(context, data.data() + pos, std::min(step, data.size() - pos));
+    }
+    TMD5Digest digest;
+    MD5Final(context, digest);
+    EXPECT_EQ(DigestToStr(digest), md5result(data));
+
+    SG_REQUIRE_TOOL("openssl");
+    ScratchDir dir("md5");
+    testing::WriteBytes(dir / "data", std::vector<std::uint8_t>(data.begin(), data.end()));
+    const auto result = RunTool("openssl md5 -r " + testing::Quote(dir / "data"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.substr(0, 32), DigestToStr(digest));
+}
+
+std::string Rc4Hex(const std::string& key, const std::string& text) {
+    TRC4State state;
+    RC4Init(state, reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+    std::string out(text.size(), '\0');
+    RC4Crypt(state, reinterpret_cast<const std::uint8_t*>(text.data()), reinterpret_cast<std::uint8_t*>(out.data()),
+             text.size());
+    std::string hex;
+    for (char c : out) hex += ByteToHex(static_cast<std::uint8_t>(c));
+    return hex;
+}
+
+TEST(Rc4, KnownVectors) {
+    EXPECT_EQ(Rc4Hex("Key", "Plaintext"), "BBF316E8D940AF0AD3");
+    EXPECT_EQ(Rc4Hex("Wiki", "pedia"), "1021BF0420");
+    EXPECT_EQ(Rc4Hex("Secret", "Attack at dawn"), "45A01F645FC35B383552544B9BF5");
+}
+
+TEST(Rc4, SeveralCallsContinueOneKeyStream) {
+    const std::string key = "0123456789abcdef";
+    std::string text(1000, 'x');
+    const std::string whole = Rc4Hex(key, text);
+    TRC4State state;
+    RC4Init(state, reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+    auto* bytes = reinterpret_cast<std::uint8_t*>(text.data());
+    RC4Crypt(state, bytes, bytes, 7);
+    RC4Crypt(state, bytes + 7, bytes + 7, 600);
+    RC4Crypt(state, bytes + 607, bytes + 607, 393);
+    std::string hex;
+    for (char c : text) hex += ByteToHex(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(hex, whole);
+}
+
+TEST(Rc4, RefusesKeysOfNoOrTooManyBytes) {
+    TRC4State state;
+    const std::uint8_t key[257] = {};
+    for (std::size_t length : {std::size_t{0}, std::size_t{257}}) {
+        try {
+            RC4Init(state, key, length);
+            ADD_FAILURE() << length;
+        } catch (const TPDFException& e) {
+            EXPECT_STREQ(e.what(), "RC4: Invalid key length");
+        }
+    }
+    EXPECT_NO_THROW(RC4Init(state, key, 256));
+}
+
+TEST(PDFLiteral, EscapesOnlyParenthesesBackslashAndLineEnds) {
+    EXPECT_EQ(PDFLiteral("a(b)c\\d\re\nf\t\x01\xFF"), "(a\\(b\\)c\\\\d\\re\\nf\t\x01\xFF)");
+    EXPECT_EQ(PDFLiteral(std::string("\0z", 2)), std::string("(\0z)", 4));
+}
+
+TEST(PDFLiteral, TextStringsBeyondAsciiBecomeUtf16) {
+    EXPECT_EQ(PDFTextString("Plain title"), "Plain title");
+    // "Žl" in Windows-1250.
+    EXPECT_EQ(PDFTextString("\x8El"), std::string("\xFE\xFF\x01\x7D\x00l", 6));
+}
+
+}  // namespace
+}  // namespace sg

@@ -96,6 +96,7 @@ void TPDFDocument::SetEmulateStandardFont(bool value) {
 void TPDFDocument::ClearDocument() noexcept {
     currentPage_ = nullptr;
     pages_.clear();
+    pageNumbers_.clear();
     fonts_.Clear();
     images_.Clear();
     actions_.Clear();
@@ -144,6 +145,7 @@ void TPDFDocument::BeginDoc() {
 void TPDFDocument::StartPage() {
     pages_.push_back(std::make_unique<TPDFPage>(*this, static_cast<double>(resolution_)));
     currentPage_ = pages_.back().get();
+    pageNumbers_.push_back(currentPage_->ObjectNumber());
     currentPage_->CreateCanvas();
 }
 
@@ -152,16 +154,20 @@ void TPDFDocument::FinishPage() {
     if (onePass_) currentPage_->Save();
 }
 
+void TPDFDocument::NewPage() {
+    CheckOpen();
+    FinishPage();
+    if (onePass_) {
+        currentPage_ = nullptr;
+        pages_.clear();  // written: only its number is needed from now on
+    }
+    StartPage();
+}
+
 TPDFPageCanvas* TPDFDocument::GetCanvas() {
     if (currentPage_ == nullptr) return nullptr;
     currentPage_->MarkCanvasHandedOut();
     return currentPage_->Canvas();
-}
-
-void TPDFDocument::NewPage() {
-    CheckOpen();
-    FinishPage();
-    StartPage();
 }
 
 int TPDFDocument::GetPageWidth() const {
@@ -320,9 +326,9 @@ void TPDFDocument::WritePagesRoot() {
     StartObj(pagesRoot_);
     WriteLine("/Type /Pages");
     WriteLine("/Kids [");
-    for (const auto& page : pages_) WriteLine(Ref(page->ObjectNumber()));
+    for (int number : pageNumbers_) WriteLine(Ref(number));
     WriteLine("]");
-    WriteLine("/Count " + std::to_string(pages_.size()));
+    WriteLine("/Count " + std::to_string(pageNumbers_.size()));
     CloseDict();
     EndObj();
 }

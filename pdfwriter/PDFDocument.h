@@ -105,7 +105,7 @@ public:
     bool Printing() const { return open_; }
     bool Aborted() const { return aborted_; }
     TPDFPage* CurrentPage() const { return currentPage_; }
-    int PageCount() const { return static_cast<int>(pages_.size()); }
+    int PageCount() const { return static_cast<int>(pageNumbers_.size()); }
 
     // --- for the parts of the writer
     int AddImage(const TPDFBitmap& bitmap, int code);
@@ -185,6 +185,9 @@ private:
     std::int32_t permissions_ = 0;
     std::unique_ptr<TPDFSecurity> security_;
     std::unique_ptr<TPDFOutputFile> out_;
+    // The object numbers of all pages, and the pages not written yet: with OnePass only the
+    // current one, so a long document holds one number per page and nothing more.
+    std::vector<int> pageNumbers_;
     std::vector<std::unique_ptr<TPDFPage>> pages_;
     TPDFFonts fonts_;
     TPDFImages images_;

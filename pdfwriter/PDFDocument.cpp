@@ -118,8 +118,13 @@ void TPDFDocument::CalcFileID() {
     fileIdText_ = DigestToStr(fileId_);
 }
 
+void TPDFDocument::CheckResolution() const {
+    if (resolution_ <= 0) throw TPDFException("Resolution must be positive");
+}
+
 void TPDFDocument::BeginDoc() {
     CheckClosed();
+    CheckResolution();
     ClearDocument();
     try {
         CalcFileID();
@@ -156,6 +161,7 @@ void TPDFDocument::FinishPage() {
 
 void TPDFDocument::NewPage() {
     CheckOpen();
+    CheckResolution();
     FinishPage();
     if (onePass_) {
         currentPage_ = nullptr;

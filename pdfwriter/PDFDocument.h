@@ -67,7 +67,8 @@ public:
     void SetNonEmbeddedFont(const std::vector<std::string>& value) { nonEmbeddedFont_ = value; }
     int JPEGQuality() const { return jpegQuality_; }
     void SetJPEGQuality(int value) { jpegQuality_ = value; }
-    // Units per inch of the page drawing operations; read when a page is created.
+    // Units per inch of the page drawing operations; read when a page is created, which raises
+    // "Resolution must be positive" for 0 or less.
     int Resolution() const { return resolution_; }
     void SetResolution(int value) { resolution_ = value; }
     TViewerPreferences ViewerPreferences() const { return viewerPreferences_; }
@@ -136,6 +137,7 @@ public:
 private:
     void CheckClosed() const;
     void CheckOpen() const;
+    void CheckResolution() const;
     void ClearDocument() noexcept;
     void CalcFileID();
     void StartPage();

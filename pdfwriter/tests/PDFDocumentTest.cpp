@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "pdfwriter/PDFException.h"
+#include "pdfwriter/PDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,32 @@ TEST_F(PDFDocumentTest, WithoutOnePassPagesFollowThePagesRoot) {
     EXPECT_LT(offsets.at(6), offsets.at(2));
     EXPECT_NE(ObjectText(pdf, 2).find("/Resources 5 0 R\r\n/Contents [6 0 R]"), std::string::npos);
     EXPECT_NE(ObjectText(pdf, 3).find("/Resources 7 0 R\r\n/Contents [8 0 R]"), std::string::npos);
+}
+
+TEST_F(PDFDocumentTest, ANumberThatIsNeverWrittenFailsInsteadOfACorruptTable) {
+    class SilentFont : public TPDFFontResource {
+    public:
+        using TPDFFontResource::TPDFFontResource;
+        void Save(TPDFDocument&) override {}  // takes a number with its page, writes nothing
+    };
+    doc_.BeginDoc();
+    doc_.CurrentPage()->UseFont(doc_.Fonts().Add(std::make_unique<SilentFont>("F0")));
+    EXPECT_EQ(PdfErrorOf([&] { doc_.EndDoc(); }), "Object 4 was numbered but never written");
+    EXPECT_TRUE(doc_.Aborted());
+    EXPECT_TRUE(FilesIn(path_.parent_path()).empty());
+}
+
+TEST_F(PDFDocumentTest, ResolutionMustBePositive) {
+    doc_.SetResolution(0);
+    EXPECT_EQ(PdfErrorOf([&] { doc_.BeginDoc(); }), "Resolution must be positive");
+    EXPECT_FALSE(doc_.Printing());
+    doc_.SetResolution(96);
+    doc_.BeginDoc();
+    doc_.SetResolution(-1);
+    TPDFPage* page = doc_.CurrentPage();
+    EXPECT_EQ(PdfErrorOf([&] { doc_.NewPage(); }), "Resolution must be positive");
+    EXPECT_EQ(doc_.CurrentPage(), page);
+    doc_.Abort();
 }
 
 TEST_F(PDFDocumentTest, AutoLaunchOpensOnlyAFinishedFile) {

@@ -74,6 +74,39 @@ TEST_F(PDFDocumentTest, EmptyPageFileMatchesGolden) {
     EXPECT_EQ(ReadFile(path_.parent_path() / "golden.pdf"), golden);
 }
 
+// The engine's setup: OnePass, 128-bit protection with one password for both, the bookmark
+// panel, its own creator; a page with a frame and a link.
+void WriteEnginePage(const std::string& fileName) {
+    TPDFDocument doc(FixedEnvironment());
+    doc.SetFileName(fileName);
+    doc.SetCompression(TCompressionType::ctNone);
+    doc.SetPageMode(TPageMode::pmUseOutlines);
+    doc.SetPageLayout(TPageLayout::plSinglePage);
+    doc.SetOnePass(true);
+    doc.SetProtectionKeyLength(TPDFKeyLength::kl128);
+    doc.SetUserPassword("heslo");
+    doc.SetOwnerPassword("heslo");
+    doc.SetProtectionEnabled(true);
+    doc.SetProtectionOptions(187);
+    doc.SetResolution(96);
+    doc.DocumentInfo().Creator = "Spoolgate 1.0.0";
+    doc.DocumentInfo().Author = "Test";
+    doc.BeginDoc();
+    TPDFPage& page = *doc.CurrentPage();
+    page.SetLineWidth(2);
+    page.Rectangle(48, 48, 745, 1075);
+    page.Stroke();
+    page.AddLink(96, 96, 300, 112, "http://www.example.com/faktura");
+    doc.EndDoc();
+}
+
+TEST_F(PDFDocumentTest, ProtectedEnginePageMatchesGolden) {
+    WorkingDirectory cwd(path_.parent_path());
+    WriteEnginePage("engine.pdf");
+    const std::string golden = ReadFile(fs::path(SG_TEST_DATA_DIR) / "engine-page.pdf");
+    EXPECT_EQ(ReadFile(path_.parent_path() / "engine.pdf"), golden);
+}
+
 TEST_F(PDFDocumentTest, CrossReferencePointsAtEveryObject) {
     doc_.SetOnePass(true);
     doc_.BeginDoc();

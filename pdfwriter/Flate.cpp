@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFException.h"
 
 namespace sg {
 

@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFException.h"
 
 namespace sg {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFException.h"
 
 namespace sg {
 

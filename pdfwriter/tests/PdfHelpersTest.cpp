@@ -1,8 +1,8 @@
 #include "pdfwriter/Md5.h"
 #include "pdfwriter/NumberFormat.h"
-#include "pdfwriter/PDFException.h"
 #include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/Rc4.h"
+#include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pdfwriter/PDFEnvironment.h"
+#include "pdfwriter/TPDFEnvironment.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
 namespace sg::testing {

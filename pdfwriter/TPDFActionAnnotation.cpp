@@ -1,13 +1,13 @@
-#include "pdfwriter/PDFAnnotation.h"
+#include "pdfwriter/TPDFActionAnnotation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "pdfwriter/PDFAction.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
-#include "pdfwriter/PDFPage.h"
+#include "pdfwriter/TPDFAction.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFPage.h"
 
 namespace sg {
 

@@ -1,8 +1,8 @@
-#include "pdfwriter/PDFDocument.h"
+#include "pdfwriter/TPDFDocument.h"
 
 #include "base/Ansi.h"
-#include "pdfwriter/PDFException.h"
-#include "pdfwriter/PDFFontResource.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "pdfwriter/TPDFCustomAnnotation.h"
+
 namespace sg {
 
-class TPDFDocument;
 class TPDFPage;
 class TPDFAction;
-
-// An annotation of a page, written with the page before its resources.
-class TPDFCustomAnnotation {
-public:
-    virtual ~TPDFCustomAnnotation() = default;
-    virtual void Save(TPDFDocument& document) = 0;
-};
 
 // A link: an invisible rectangle on the page that runs an action.
 class TPDFActionAnnotation : public TPDFCustomAnnotation {

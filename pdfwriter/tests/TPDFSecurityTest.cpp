@@ -1,8 +1,8 @@
-#include "pdfwriter/PDFSecurity.h"
+#include "pdfwriter/TPDFSecurity.h"
 
 #include "pdfwriter/NumberFormat.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

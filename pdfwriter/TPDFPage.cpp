@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFPage.h"
+#include "pdfwriter/TPDFPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,13 @@
 
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/MulDiv.h"
-#include "pdfwriter/PDFAnnotation.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
-#include "pdfwriter/PDFFontResource.h"
-#include "pdfwriter/PDFImage.h"
 #include "pdfwriter/PDFPageSizes.h"
+#include "pdfwriter/TPDFActionAnnotation.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFFontResource.h"
+#include "pdfwriter/TPDFImage.h"
+#include "pdfwriter/TPDFURLAction.h"
 
 namespace sg {
 

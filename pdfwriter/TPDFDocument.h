@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "pdfwriter/Md5.h"
-#include "pdfwriter/PDFActions.h"
-#include "pdfwriter/PDFBitmap.h"
-#include "pdfwriter/PDFDocInfo.h"
-#include "pdfwriter/PDFEMFParseOptions.h"
-#include "pdfwriter/PDFEnvironment.h"
-#include "pdfwriter/PDFFonts.h"
-#include "pdfwriter/PDFImages.h"
-#include "pdfwriter/PDFPage.h"
-#include "pdfwriter/PDFPageCanvas.h"
 #include "pdfwriter/PDFTypes.h"
+#include "pdfwriter/TPDFActions.h"
+#include "pdfwriter/TPDFBitmap.h"
+#include "pdfwriter/TPDFDocInfo.h"
+#include "pdfwriter/TPDFEMFParseOptions.h"
+#include "pdfwriter/TPDFEnvironment.h"
+#include "pdfwriter/TPDFFonts.h"
+#include "pdfwriter/TPDFImages.h"
+#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/TPDFPageCanvas.h"
 
 namespace sg {
 

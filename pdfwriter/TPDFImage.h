@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pdfwriter/PDFBitmap.h"
+#include "pdfwriter/TPDFBitmap.h"
 
 namespace sg {
 

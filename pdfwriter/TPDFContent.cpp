@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFContent.h"
+#include "pdfwriter/TPDFContent.h"
 
 #include <utility>
 

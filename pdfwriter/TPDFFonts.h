@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "pdfwriter/PDFFontResource.h"
+#include "pdfwriter/TPDFFontResource.h"
 
 namespace sg {
 

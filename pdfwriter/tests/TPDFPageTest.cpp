@@ -1,8 +1,8 @@
-#include "pdfwriter/PDFPage.h"
+#include "pdfwriter/TPDFPage.h"
 
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
-#include "pdfwriter/PDFFontResource.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

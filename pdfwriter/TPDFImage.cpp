@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFImage.h"
+#include "pdfwriter/TPDFImage.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "pdfwriter/CcittG4Encoder.h"
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/JpegCodec.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
 
 namespace sg {
 

@@ -1,9 +1,9 @@
-#include "pdfwriter/PDFImage.h"
+#include "pdfwriter/TPDFImage.h"
 
 #include "base/Exception.h"
 #include "pdfwriter/JpegCodec.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pdfwriter/PDFContent.h"
-#include "pdfwriter/PDFPageCanvas.h"
+#include "pdfwriter/TPDFContent.h"
+#include "pdfwriter/TPDFPageCanvas.h"
 
 namespace sg {
 

@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFOutputFile.h"
+#include "pdfwriter/TPDFOutputFile.h"
 
 #include <cerrno>
 #include <cstdio>

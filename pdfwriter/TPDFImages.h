@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "pdfwriter/PDFImage.h"
+#include "pdfwriter/TPDFImage.h"
 
 namespace sg {
 

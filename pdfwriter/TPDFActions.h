@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "pdfwriter/PDFAction.h"
+#include "pdfwriter/TPDFAction.h"
 
 namespace sg {
 

@@ -1,13 +1,13 @@
-#include "pdfwriter/PDFDocument.h"
+#include "pdfwriter/TPDFDocument.h"
 
 #include <cstdio>
 
 #include "base/Format.h"
 #include "pdfwriter/MulDiv.h"
-#include "pdfwriter/PDFException.h"
 #include "pdfwriter/PDFLiteral.h"
-#include "pdfwriter/PDFOutputFile.h"
-#include "pdfwriter/PDFSecurity.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFOutputFile.h"
+#include "pdfwriter/TPDFSecurity.h"
 
 namespace sg {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pdfwriter/PDFEnvironment.h"
+#include "pdfwriter/TPDFEnvironment.h"
 
 namespace sg {
 

@@ -1,9 +1,9 @@
-#include "pdfwriter/PDFAnnotation.h"
+#include "pdfwriter/TPDFActionAnnotation.h"
 
 #include "base/Ansi.h"
-#include "pdfwriter/PDFAction.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFURLAction.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFSecurity.h"
+#include "pdfwriter/TPDFSecurity.h"
 
 #include <algorithm>
 #include <cstring>

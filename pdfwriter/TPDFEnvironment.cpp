@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFEnvironment.h"
+#include "pdfwriter/TPDFEnvironment.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,8 +1,8 @@
-#include "pdfwriter/PDFAction.h"
+#include "pdfwriter/TPDFURLAction.h"
 
 #include "base/Ansi.h"
-#include "pdfwriter/PDFDocument.h"
-#include "pdfwriter/PDFException.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
 
 namespace sg {
 

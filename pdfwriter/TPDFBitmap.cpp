@@ -1,4 +1,4 @@
-#include "pdfwriter/PDFBitmap.h"
+#include "pdfwriter/TPDFBitmap.h"
 
 namespace sg {
 

@@ -20,19 +20,15 @@ void RowToRGB(const TPDFBitmap& bitmap, int y, std::uint8_t* out) {
     const std::uint8_t* row = bitmap.Row(y);
     switch (bitmap.BitsPerPixel) {
     case 24:
-        for (int x = 0; x < bitmap.Width; ++x, out += 3, row += 3) {
+    case 32: {
+        const int step = bitmap.BitsPerPixel / 8;
+        for (int x = 0; x < bitmap.Width; ++x, out += 3, row += step) {
             out[0] = row[2];
             out[1] = row[1];
             out[2] = row[0];
         }
         break;
-    case 32:
-        for (int x = 0; x < bitmap.Width; ++x, out += 3, row += 4) {
-            out[0] = row[2];
-            out[1] = row[1];
-            out[2] = row[0];
-        }
-        break;
+    }
     default:
         for (int x = 0; x < bitmap.Width; ++x, out += 3) {
             const TPDFRGB c = bitmap.Pixel(x, y);

@@ -12,20 +12,12 @@ namespace sg {
 namespace {
 
 using testing::FixedEnvironment;
+using testing::PdfErrorOf;
 using testing::ObjectText;
 using testing::Quote;
 using testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchDir;
-
-std::string PdfErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TPDFException& e) {
-        return e.what();
-    }
-    return "(no TPDFException)";
-}
 
 class LinkFixture : public ::testing::Test {
 protected:

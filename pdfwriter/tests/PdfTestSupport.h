@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "pdfwriter/TPDFEnvironment.h"
+#include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
 namespace sg::testing {
@@ -48,6 +49,17 @@ inline std::string ObjectText(const std::string& pdf, int number) {
     if (it == offsets.end()) return {};
     const std::size_t end = pdf.find("endobj\r\n", it->second);
     return pdf.substr(it->second, end == std::string::npos ? std::string::npos : end + 8 - it->second);
+}
+
+// The message of the writer's exception that the action raises.
+template <typename F>
+std::string PdfErrorOf(F&& action) {
+    try {
+        action();
+    } catch (const TPDFException& e) {
+        return e.what();
+    }
+    return "(no TPDFException)";
 }
 
 inline std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }

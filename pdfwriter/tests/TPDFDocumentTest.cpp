@@ -19,22 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FixedEnvironment;
+using testing::PdfErrorOf;
 using testing::Quote;
 using testing::ObjectText;
 using testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchDir;
 using testing::XrefOffsets;
-
-template <typename F>
-std::string PdfErrorOf(F&& action) {
-    try {
-        action();
-    } catch (const TPDFException& e) {
-        return e.what();
-    }
-    return "(no TPDFException)";
-}
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> names;

@@ -16,7 +16,16 @@ namespace sg {
 namespace {
 
 using testing::FixedEnvironment;
+using testing::PdfErrorOf;
 using testing::ScratchDir;
+
+TPDFBitmap OnePixel() {
+    TPDFBitmap bitmap;
+    bitmap.Width = 1;
+    bitmap.Height = 1;
+    bitmap.Bits = {0, 0, 0};
+    return bitmap;
+}
 
 // A document open on a scratch file, for drawing on its current page.
 class PageFixture : public ::testing::Test {
@@ -36,15 +45,6 @@ protected:
     // The content appended after the page's opening "q".
     std::string Drawn() { return Page().Content().Text().substr(3); }
 };
-
-std::string PdfErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TPDFException& e) {
-        return e.what();
-    }
-    return "(no TPDFException)";
-}
 
 TEST_F(PageFixture, OperatorTexts) {
     struct Case { int resolution; std::function<void(TPDFPage&)> draw; const char* text; };
@@ -88,11 +88,7 @@ TEST_F(PageFixture, PathOperatorsEndTextButColoursDoNot) {
 
 TEST_F(PageFixture, ImageInsideTextEndsTheTextObjectFirst) {
     Open();
-    TPDFBitmap bitmap;
-    bitmap.Width = 1;
-    bitmap.Height = 1;
-    bitmap.Bits = {0, 0, 0};
-    const int image = doc_.AddImage(bitmap, 0);
+    const int image = doc_.AddImage(OnePixel(), 0);
     Page().BeginText();
     Page().ShowImage(image, 10, 20, 30, 40, 0);
     EXPECT_EQ(Drawn(), "BT\r\nET\r\nq\r\n1 0 0 1 10 782 cm\r\n30 0 0 40 0 0 cm\r\n/Im0 Do\r\nQ\r\n");
@@ -101,11 +97,7 @@ TEST_F(PageFixture, ImageInsideTextEndsTheTextObjectFirst) {
 
 TEST_F(PageFixture, ImagePlacementAndRotation) {
     Open(144);
-    TPDFBitmap bitmap;
-    bitmap.Width = 1;
-    bitmap.Height = 1;
-    bitmap.Bits = {0, 0, 0};
-    const int image = doc_.AddImage(bitmap, 0);
+    const int image = doc_.AddImage(OnePixel(), 0);
     Page().ShowImage(image, 20, 40, 0, 40, 0);  // zero size: nothing
     Page().ShowImage(image, 20, 40, 60, 80, 90);
     EXPECT_EQ(Drawn(), "q\r\n1 0 0 1 10 782 cm\r\n0 1 -1 0 0 0 cm\r\n30 0 0 40 0 0 cm\r\n/Im0 Do\r\nQ\r\n");
@@ -248,11 +240,7 @@ TEST_F(PageFixture, EllipseAndRoundRectStayInsideTheirBox) {
 // stands between "BT" and "ET".
 TEST_F(PageFixture, RandomDrawingKeepsTextObjectsAndStatesWellFormed) {
     Open();
-    TPDFBitmap bitmap;
-    bitmap.Width = 1;
-    bitmap.Height = 1;
-    bitmap.Bits = {0, 0, 0};
-    const int image = doc_.AddImage(bitmap, 0);
+    const int image = doc_.AddImage(OnePixel(), 0);
     const std::vector<std::function<void(TPDFPage&)>> operations = {
         [](TPDFPage& p) { p.BeginText(); },
         [](TPDFPage& p) { p.BeginText(); },

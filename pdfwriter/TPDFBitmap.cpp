@@ -1,5 +1,7 @@
 #include "pdfwriter/TPDFBitmap.h"
 
+#include <climits>
+
 namespace sg {
 
 int TPDFBitmap::RowBytes() const {
@@ -11,7 +13,7 @@ bool TPDFBitmap::Valid() const {
     if (Width <= 0 || Height <= 0) return false;
     if (BitsPerPixel != 1 && BitsPerPixel != 8 && BitsPerPixel != 24 && BitsPerPixel != 32) return false;
     const long long packed = (static_cast<long long>(Width) * BitsPerPixel + 7) / 8;
-    if (Stride != 0 && Stride < packed) return false;
+    if (packed > INT_MAX || (Stride != 0 && Stride < packed)) return false;
     const long long needed = static_cast<long long>(RowBytes()) * Height;
     if (needed > static_cast<long long>(Bits.size())) return false;
     if (BitsPerPixel == 8 && Palette.empty()) return false;

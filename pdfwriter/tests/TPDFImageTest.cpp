@@ -299,7 +299,10 @@ TEST_F(ImageFixture, ImagesItCannotUseRaiseClearErrors) {
     narrowStride.Stride = 11;
     TPDFBitmap noPalette = RandomBitmap(4, 4, 8, 1);
     noPalette.Palette.clear();
-    for (const TPDFBitmap* bad : {&empty, &sixteen, &shortData, &narrowStride, &noPalette}) {
+    TPDFBitmap vast = RandomBitmap(4, 1, 32, 1);
+    vast.Width = 600'000'000;  // rows longer than any size a row can have
+    vast.Stride = 0;
+    for (const TPDFBitmap* bad : {&empty, &sixteen, &shortData, &narrowStride, &noPalette, &vast}) {
         EXPECT_EQ(pdfError([&] { TPDFImage::FromBitmap(*bad, TPDFImage::kFlate, 80); }), "Not valid image.");
     }
     const TPDFBitmap colour = RandomBitmap(4, 4, 24, 1);

@@ -7,6 +7,7 @@
 
 #include "pdfwriter/TPDFContent.h"
 #include "pdfwriter/TPDFPageCanvas.h"
+#include "pdfwriter/TPDFTextSpacing.h"
 
 namespace sg {
 
@@ -115,6 +116,9 @@ public:
     int GStateDepth() const { return depth_; }
     TPDFContent& Content() { return content_; }
     const TPDFContent& Content() const { return content_; }
+    // The spacing the text output last wrote in the current graphics state ("Q" brings back the
+    // values saved by the matching "q").
+    TPDFTextSpacing& TextSpacing() { return states_.back().Text; }
 
     // --- output
     // Writes the annotations, the resource dictionary, the content stream and the page object.
@@ -124,6 +128,7 @@ public:
 private:
     struct GState {
         std::string Dash = "[] 0";
+        TPDFTextSpacing Text;
     };
 
     void StartPath();

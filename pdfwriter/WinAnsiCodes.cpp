@@ -18,4 +18,12 @@ std::uint16_t GetInverselyCode(std::uint8_t code) {
     return c ? c : code;  // the bytes Windows-1252 leaves undefined stand for themselves
 }
 
+bool IsANSICode(std::uint32_t unicode) {
+    if (unicode == 0xFF) return false;
+    if (unicode < 0x80 || (unicode >= 0xA0 && unicode < 0xFF)) return true;
+    return GetCode(unicode) != 0;
+}
+
+std::uint8_t ANSIUNICODEToByte(std::uint32_t unicode) { return IsANSICode(unicode) ? GetCode(unicode) : 0; }
+
 }  // namespace sg

@@ -11,4 +11,13 @@ namespace sg {
 std::uint8_t GetCode(std::uint32_t unicode);
 std::uint16_t GetInverselyCode(std::uint8_t code);
 
+// The WinAnsi test of the text output: true for the characters a simple WinAnsi font shows, the
+// Windows-1252 repertoire (the five undefined bytes standing for themselves) except U+00FF,
+// which goes to the Unicode font.
+bool IsANSICode(std::uint32_t unicode);
+// The Windows-1252 byte of a character IsANSICode accepts; 0 for any other.
+std::uint8_t ANSIUNICODEToByte(std::uint32_t unicode);
+// The character of a Windows-1252 byte (0xFF gives U+00FF).
+inline std::uint16_t ByteToANSIUNICODE(std::uint8_t code) { return GetInverselyCode(code); }
+
 }  // namespace sg

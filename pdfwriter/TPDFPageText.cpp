@@ -1,0 +1,489 @@
+#include "pdfwriter/TPDFPageText.h"
+
+#include "pdfwriter/CharsetText.h"
+#include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFFontRegistry.h"
+#include "pdfwriter/PDFLiteral.h"
+#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/TextLinks.h"
+#include "pdfwriter/WinAnsiCodes.h"
+#include "platform/FontService.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace sg {
+namespace {
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+}  // namespace
+
+TPDFPageText::TPDFPageText(TPDFPage& page, TPDFFontRegistry& fonts) : page_(page), fonts_(fonts) {}
+
+// ---------------------------------------------------------------- state
+
+void TPDFPageText::SetCharacterSpacing(double spacing) { SetCharSpacingRaw(page_.PointLength(spacing)); }
+
+void TPDFPageText::SetCharSpacingRaw(double value) {
+    TPDFTextSpacing& current = page_.TextSpacing();
+    if (value == current.CharSpacing) return;
+    page_.BeginText();
+    current.CharSpacing = value;
+    page_.Content().Number(value, true);
+    page_.Content().Operator("Tc");
+}
+
+void TPDFPageText::SetWordSpacing(double spacing) {
+    const double value = page_.PointLength(spacing);
+    TPDFTextSpacing& current = page_.TextSpacing();
+    if (value == current.WordSpacing) return;
+    page_.BeginText();
+    current.WordSpacing = value;
+    page_.Content().Number(value);
+    page_.Content().Operator("Tw");
+}
+
+void TPDFPageText::SetHorizontalScaling(double percent) {
+    TPDFTextSpacing& current = page_.TextSpacing();
+    if (percent == current.HorizontalScaling) return;
+    page_.BeginText();
+    current.HorizontalScaling = percent;
+    page_.Content().Number(percent);
+    page_.Content().Operator("Tz");
+}
+
+void TPDFPageText::SetActiveFont(const std::string& name, TFontStyles style, double size, int charset) {
+    if (name != fontName_ || !(style == style_) || size != size_) {
+        fontName_ = name;
+        style_ = style;
+        size_ = size;
+        page_.SetFontChanged(true);
+        mode_ = TPDFFontMode::Ansi;
+        ansiFont_ = nullptr;
+        unicodeFont_ = nullptr;
+    }
+    charset_ = fonts_.Service().ResolveCharset(charset);
+}
+
+TPDFFont& TPDFPageText::FontFor(TPDFFontMode mode) {
+    TPDFFont*& cached = mode == TPDFFontMode::Ansi ? ansiFont_ : unicodeFont_;
+    if (!cached) cached = &fonts_.FindFont(fontName_, style_, mode);
+    return *cached;
+}
+
+void TPDFPageText::SelectFont(TPDFFontMode mode) {
+    if (!page_.FontChanged() && mode == mode_ && font_) return;
+    page_.BeginText();
+    TPDFFont& font = FontFor(mode);
+    page_.UseFont(font);
+    page_.Content().Raw("/");
+    page_.Content().Raw(font.ResourceName());
+    page_.Content().Operator(" 1 Tf");
+    page_.NoteFontSelected();
+    font_ = &font;
+    mode_ = mode;
+}
+
+void TPDFPageText::SetTextMatrix(double angle, double x, double y) {
+    page_.BeginText();
+    const double c = std::cos(Radians(angle));
+    const double n = std::sin(Radians(angle));
+    const double s = size_;
+    TPDFContent& content = page_.Content();
+    content.Number(c * s);
+    content.Number(s * n);
+    content.Number(-s * n);
+    content.Number(c * s);
+    content.Number(x);
+    content.Number(y);
+    content.Operator("Tm");
+    angle_ = angle;
+    originX_ = x;
+    originY_ = y;
+}
+
+double TPDFPageText::AscentOffset() {
+    if (baseline_) return 0;
+    const TPDFFont& font = page_.FontChanged() || !font_ ? FontFor(TPDFFontMode::Ansi) : *font_;
+    return font.Ascent() * size_ / 1000.0;
+}
+
+void TPDFPageText::Position(double x, double y, double angle) {
+    const double h = AscentOffset();
+    const double xp = page_.PointX(x);
+    const double yp = page_.PointY(y);
+    if (angle != 0) {
+        SetTextMatrix(angle, xp + h * std::sin(Radians(angle)), yp - h * std::cos(Radians(angle)));
+    } else {
+        SetTextMatrix(angle, xp, yp - h);
+    }
+}
+
+bool TPDFPageText::IsAnsiKind(char16_t ch) const { return IsANSICode(ch); }
+
+std::u16string TPDFPageText::ToUnicode(std::string_view text) const {
+    std::u16string converted = CodePageToUtf16(CharsetToCodePage(charset_, fonts_.Service().DefaultCharset()), text);
+    if (converted.empty() && !text.empty()) throw TPDFException("Cannot convert text to unicode");
+    return converted;
+}
+
+// 8-bit text as UTF-16 whatever its charset: Windows-1252 for charset 0.
+std::u16string TPDFPageText::Widened(std::string_view text) const {
+    if (charset_ != 0) return ToUnicode(text);
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (const char c : text) wide.push_back(ByteToANSIUNICODE(static_cast<std::uint8_t>(c)));
+    return wide;
+}
+
+// ---------------------------------------------------------------- widths
+
+double TPDFPageText::WidthOf(double thousandths, int characters, int blanks, bool lastHasWidth) const {
+    const TPDFTextSpacing& spacing = page_.TextSpacing();
+    if (spacing.HorizontalScaling == 0 || characters == 0) return 0;
+    double width = thousandths * size_ / 1000.0;
+    if (spacing.HorizontalScaling != 100) width *= spacing.HorizontalScaling / 100.0;
+    if (spacing.WordSpacing > 0) width += spacing.WordSpacing * blanks;
+    if (spacing.CharSpacing > 0) width += spacing.CharSpacing * (lastHasWidth ? characters : characters - 1);
+    return width;
+}
+
+double TPDFPageText::TextWidth(std::string_view text) {
+    if (text.empty()) return 0;
+    if (charset_ != 0) return UnicodeTextWidth(ToUnicode(text));
+    TPDFFont& font = FontFor(TPDFFontMode::Ansi);
+    double sum = 0;
+    int blanks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        sum += font.CharWidth(code);
+        if (code == ' ' && i + 1 < text.size()) ++blanks;
+    }
+    const bool lastHasWidth = font.CharWidth(static_cast<std::uint8_t>(text.back())) != 0;
+    return WidthOf(sum, static_cast<int>(text.size()), blanks, lastHasWidth);
+}
+
+double TPDFPageText::UnicodeTextWidth(std::u16string_view text) {
+    if (text.empty()) return 0;
+    double sum = 0;
+    int blanks = 0;
+    int last = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i] == 0xA0 ? u' ' : text[i];
+        last = IsAnsiKind(ch) ? FontFor(TPDFFontMode::Ansi).CharWidth(ANSIUNICODEToByte(ch))
+                              : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch);
+        sum += last;
+        if (ch == u' ' && i + 1 < text.size()) ++blanks;
+    }
+    return WidthOf(sum, static_cast<int>(text.size()), blanks, last != 0);
+}
+
+// ---------------------------------------------------------------- showing text
+
+void TPDFPageText::TextOut(std::string_view text, double x, double y, double angle) {
+    if (text.empty()) return;
+    Position(x, y, angle);
+    ShowAnsi(std::string(text));
+    if (angle == 0 && page_.Document().AutoCreateURL()) DetectLinks(Widened(text), x, y, {});
+}
+
+void TPDFPageText::UnicodeTextOut(std::u16string_view text, double x, double y, double angle) {
+    if (text.empty()) return;
+    Position(x, y, angle);
+    ShowUnicode(std::u16string(text));
+    if (angle == 0 && page_.Document().AutoCreateURL()) DetectLinks(text, x, y, {});
+}
+
+void TPDFPageText::ExtTextOut(std::string_view text, double x, double y, double angle,
+                              std::span<const int> advances) {
+    if (advances.empty()) {
+        TextOut(text, x, y, angle);
+        return;
+    }
+    if (text.empty()) return;
+    if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
+    Position(x, y, angle);
+    SetHorizontalScaling(100);
+    SetWordSpacing(0);
+    SetCharacterSpacing(0);
+    if (charset_ == 0) {
+        ShowAnsiAdvances(std::string(text), advances);
+    } else {
+        ShowUnicodeAdvances(ToUnicode(text), advances);
+    }
+    if (angle == 0 && page_.Document().AutoCreateURL()) DetectLinks(Widened(text), x, y, advances);
+}
+
+void TPDFPageText::ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,
+                                     std::span<const int> advances) {
+    if (advances.empty()) {
+        UnicodeTextOut(text, x, y, angle);
+        return;
+    }
+    if (text.empty()) return;
+    if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
+    Position(x, y, angle);
+    ShowUnicodeAdvances(std::u16string(text), advances);
+    if (angle == 0 && page_.Document().AutoCreateURL()) DetectLinks(text, x, y, advances);
+}
+
+void TPDFPageText::ShowAnsi(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    }
+    if (charset_ != 0) {
+        ShowUnicode(ToUnicode(text));
+        return;
+    }
+    SelectFont(TPDFFontMode::Ansi);
+    if (!font_->IsStandard()) {
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) == 0xA0) c = ' ';
+        }
+    }
+    font_->MarkUsedChars(text);
+    std::string literal;
+    AppendPDFLiteral(literal, text);
+    page_.Content().Raw(literal);
+    page_.Content().Operator(" Tj");
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(TextWidth(text));
+}
+
+void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
+    TPDFContent& content = page_.Content();
+    if (mode == TPDFFontMode::Ansi) {
+        std::string bytes;
+        bytes.reserve(run.size());
+        for (const char16_t ch : run) {
+            const std::uint8_t b = ANSIUNICODEToByte(ch);
+            bytes.push_back(static_cast<char>(b < 32 ? ' ' : b));
+        }
+        font_->MarkUsedChars(bytes);
+        std::string literal;
+        AppendPDFLiteral(literal, bytes);
+        content.Raw(literal);
+    } else {
+        std::string hex = "<";
+        for (const char16_t ch : run) hex += WordToHex(font_->UseChar(ch));
+        hex += ">";
+        content.Raw(hex);
+    }
+    content.Operator(" Tj");
+}
+
+void TPDFPageText::ShowUnicode(std::u16string text) {
+    if (text.empty()) return;
+    for (char16_t& ch : text) {
+        if (ch == 0xA0) ch = u' ';
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const bool ansi = IsAnsiKind(text[start]);
+        std::size_t end = start + 1;
+        while (end < text.size() && IsAnsiKind(text[end]) == ansi) ++end;
+        SelectFont(ansi ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
+        WriteRun(mode_, std::u16string_view(text).substr(start, end - start));
+        start = end;
+    }
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(UnicodeTextWidth(text));
+}
+
+void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advances) {
+    SelectFont(TPDFFontMode::Ansi);
+    if (!font_->IsStandard()) {
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) == 0xA0) c = ' ';
+        }
+    }
+    font_->MarkUsedChars(text);
+    TPDFContent& content = page_.Content();
+    double total = 0;
+    std::string literal;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const double advance = page_.PointLength(advances[i]) / size_;
+        total += advance;
+        literal.clear();
+        AppendPDFLiteral(literal, std::string_view(text).substr(i, 1));
+        content.Raw(literal);
+        content.Raw(" Tj ");
+        content.Number(advance);
+        content.Operator("0 Td");
+    }
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
+}
+
+void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const int> advances) {
+    SetWordSpacing(0);
+    for (char16_t& ch : text) {
+        if (ch == 0xA0) ch = u' ';
+    }
+    const double scale = page_.TextSpacing().HorizontalScaling;
+    double total = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const bool ansi = IsAnsiKind(text[start]);
+        SelectFont(ansi ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
+        // The run: characters of one kind while each one's natural advance matches the given
+        // one; the first that does not closes the run, itself included.
+        double given = 0;
+        double natural = 0;
+        double runGiven = 0;
+        std::size_t end = start;
+        while (end < text.size() && IsAnsiKind(text[end]) == ansi) {
+            const char16_t ch = text[end];
+            double own = (ansi ? font_->CharWidth(ANSIUNICODEToByte(ch)) : font_->UnicodeWidth(ch)) / 1000.0;
+            if (scale != 100) own *= scale / 100.0;
+            const double advance = page_.PointLength(advances[end]) / size_;
+            runGiven += advance;
+            ++end;
+            if (std::fabs(own - advance) > 0.1) break;
+            if (end < text.size() && IsAnsiKind(text[end]) == ansi) {
+                given += advance;
+                natural += own;
+            }
+        }
+        // Spacing spreads what the given advances add to the natural ones over the characters
+        // before the last one; a run of one character needs none.
+        const std::size_t earlier = end - start - 1;
+        if (earlier > 0) SetCharSpacingRaw((given - natural) / static_cast<double>(earlier));
+        WriteRun(mode_, std::u16string_view(text).substr(start, end - start));
+        total += runGiven;
+        if (end < text.size()) {
+            page_.Content().Number(runGiven);
+            page_.Content().Operator("0 Td");
+        }
+        start = end;
+    }
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
+}
+
+void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
+                                   std::span<const int> advances) {
+    if (glyphs.empty()) return;
+    if (!advances.empty() && advances.size() < glyphs.size()) throw TPDFException("Too few advances for the text");
+    Position(x, y, angle);
+    SelectFont(TPDFFontMode::Unicode);
+    TPDFContent& content = page_.Content();
+    const double scale = page_.TextSpacing().HorizontalScaling;
+    std::string hex;
+    const auto flush = [&] {
+        content.Raw("<" + hex + ">");
+        content.Operator(" Tj");
+        hex.clear();
+    };
+    double sum = 0;
+    int blanks = 0;
+    double total = 0;
+    if (advances.empty()) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            font_->UseGlyph(glyphs[i]);
+            hex += WordToHex(glyphs[i]);
+            sum += font_->GlyphWidth(glyphs[i]);
+            if (font_->GlyphIsBlank(glyphs[i]) && i + 1 < glyphs.size()) ++blanks;
+        }
+        flush();
+        total = WidthOf(sum, static_cast<int>(glyphs.size()), blanks, font_->GlyphWidth(glyphs.back()) != 0);
+    } else {
+        std::size_t start = 0;
+        while (start < glyphs.size()) {
+            double given = 0;
+            double natural = 0;
+            double runGiven = 0;
+            std::size_t end = start;
+            while (end < glyphs.size()) {
+                double own = font_->GlyphWidth(glyphs[end]) / 1000.0;
+                if (scale != 100) own *= scale / 100.0;
+                const double advance = page_.PointLength(advances[end]) / size_;
+                font_->UseGlyph(glyphs[end]);
+                hex += WordToHex(glyphs[end]);
+                runGiven += advance;
+                ++end;
+                if (std::fabs(own - advance) > 0.1) break;
+                if (end < glyphs.size()) {
+                    given += advance;
+                    natural += own;
+                }
+            }
+            const std::size_t earlier = end - start - 1;
+            if (earlier > 0) SetCharSpacingRaw((given - natural) / static_cast<double>(earlier));
+            flush();
+            total += runGiven;
+            if (end < glyphs.size()) {
+                content.Number(runGiven);
+                content.Operator("0 Td");
+            }
+            start = end;
+        }
+        total *= size_;
+    }
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total);
+}
+
+// ---------------------------------------------------------------- decoration and links
+
+void TPDFPageText::DrawTextDecoration(double width) {
+    const double s = size_;
+    struct Band {
+        double offset;
+        double height;
+    };
+    std::vector<Band> bands;
+    if (style_.Underline) bands.push_back({-0.05 * s, -0.05 * s});
+    if (style_.StrikeOut) bands.push_back({s / 4, 0.05 * s});
+    page_.EndText();
+    TPDFContent& content = page_.Content();
+    for (const Band& band : bands) {
+        if (angle_ == 0) {
+            content.Number(originX_);
+            content.Number(originY_ + band.offset);
+            content.Number(width);
+            content.Number(band.height);
+            content.Operator("re");
+        } else {
+            const double c = std::cos(Radians(angle_));
+            const double n = std::sin(Radians(angle_));
+            const double corners[5][2] = {{0, band.offset},
+                                          {width, band.offset},
+                                          {width, band.offset + band.height},
+                                          {0, band.offset + band.height},
+                                          {0, band.offset}};
+            for (int i = 0; i < 5; ++i) {
+                content.Number(originX_ + corners[i][0] * c - corners[i][1] * n);
+                content.Number(originY_ + corners[i][0] * n + corners[i][1] * c);
+                content.Operator(i == 0 ? "m" : "l");
+            }
+        }
+        content.Operator("f");
+    }
+}
+
+void TPDFPageText::DetectLinks(std::u16string_view text, double x, double y, std::span<const int> advances) {
+    const double k = page_.Scale();
+    for (const TTextLink& link : FindTextLinks(text)) {
+        double before = 0;
+        double width = 0;
+        if (!advances.empty()) {
+            for (std::size_t i = 0; i < link.Start; ++i) before += advances[i];
+            for (std::size_t i = link.Start; i < link.Start + link.Length; ++i) width += advances[i];
+        } else {
+            before = UnicodeTextWidth(text.substr(0, link.Start)) * k;
+            width = UnicodeTextWidth(text.substr(link.Start, link.Length)) * k;
+        }
+        const double left = std::nearbyint(x + before);
+        const double right = std::nearbyint(x + before + width);
+        double top = y;
+        double bottom = y;
+        if (baseline_) {
+            top = y - size_ * k;
+        } else {
+            bottom = y + AscentOffset() * k;
+        }
+        page_.AddLink(left, std::nearbyint(top), right, std::nearbyint(bottom),
+                      LinkUri(text.substr(link.Start, link.Length)));
+    }
+}
+
+}  // namespace sg

@@ -1,0 +1,68 @@
+// A page of Czech and Western text, checked with the independent PDF and font readers.
+
+#include "base/Ansi.h"
+#include "pdfwriter/tests/PdfTextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace sg {
+namespace {
+
+using testing::Quote;
+using testing::RunTool;
+using testing::TextPageTest;
+
+TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
+    SG_REQUIRE_TOOL("pdffonts");
+    SG_REQUIRE_TOOL("pdftotext");
+    SG_REQUIRE_TOOL("pdfinfo");
+    const std::string czech = "Příliš žluťoučký kůň úpěl ďábelské ódy";
+    const std::string western = "Déjà vu: naïve café, 50 € — “quoted”";
+    text_->SetActiveFont("Courier New", {}, 12, 238);
+    text_->TextOut(Utf8ToAnsi(czech), 72, 72, 0);
+    text_->SetActiveFont("Times New Roman", {}, 12, 0);
+    text_->UnicodeTextOut(u"Déjà vu: naïve café, 50 € — “quoted”", 72, 100, 0);
+    text_->SetActiveFont("Helvetica", {}, 12, 0);
+    text_->TextOut("Plain Helvetica", 72, 128, 0);
+    text_->SetActiveFont("Helvetica", {false, false, true, false}, 12, 0);
+    text_->TextOut("Underlined line", 72, 156, 0);
+    text_->SetActiveFont("Arial", {}, 12, 238);
+    text_->TextOut("Viz http://example.cz/cesta a mailto:info@example.cz dnes", 72, 184, 0);
+    const std::string pdf = Finish();
+
+    const auto fonts = RunTool("pdffonts " + Quote(path_));
+    ASSERT_EQ(fonts.status, 0) << fonts.output;
+    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("\nHelvetica +Type 1 +WinAnsi +no +no +no"))) << fonts.output;
+    // Tagged subsets: "sub yes"; the Type0 fonts with their ToUnicode map: "uni yes".
+    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Courier.New +TrueType +WinAnsi +yes +yes +no")))
+        << fonts.output;
+    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Courier.New +CID TrueType +Identity-H +yes +yes +yes")))
+        << fonts.output;
+
+    const auto text = RunTool("pdftotext -layout -enc UTF-8 " + Quote(path_) + " -");
+    ASSERT_EQ(text.status, 0) << text.output;
+    for (const std::string& line : {czech, western, std::string("Plain Helvetica"), std::string("Underlined line"),
+                                    std::string("Viz http://example.cz/cesta a mailto:info@example.cz dnes")}) {
+        EXPECT_NE(text.output.find(line), std::string::npos) << line << "\n" << text.output;
+    }
+
+    const auto urls = RunTool("pdfinfo -url " + Quote(path_));
+    ASSERT_EQ(urls.status, 0) << urls.output;
+    EXPECT_NE(urls.output.find("http://example.cz/cesta"), std::string::npos) << urls.output;
+    EXPECT_NE(urls.output.find("mailto:info@example.cz"), std::string::npos) << urls.output;
+
+    if (testing::ToolExists("qpdf")) {
+        const auto check = RunTool("qpdf --check " + Quote(path_));
+        EXPECT_EQ(check.status, 0) << check.output;
+    }
+    if (RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0) {
+        const auto programs = RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " + Quote(path_));
+        EXPECT_EQ(programs.status, 0) << programs.output;
+        EXPECT_NE(programs.output.find("programs 4"), std::string::npos) << programs.output;
+    }
+}
+
+}  // namespace
+}  // namespace sg

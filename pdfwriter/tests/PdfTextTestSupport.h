@@ -1,0 +1,63 @@
+#pragma once
+
+// A document open on one page, with the font service over the Liberation fonts only, for the
+// tests of the fonts and the text output.
+
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFFontRegistry.h"
+#include "pdfwriter/TPDFPageText.h"
+#include "pdfwriter/tests/PdfTestSupport.h"
+#include "platform/SystemFontService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace sg::testing {
+
+inline const char* const kLiberationDir = "/usr/share/fonts/truetype/liberation2";
+
+// One service for every test: the font list is read once.
+inline SystemFontService& LiberationFonts() {
+    static SystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberationDir}});
+    return service;
+}
+
+#define SG_REQUIRE_LIBERATION_DIR()                                                                \
+    if (!std::filesystem::exists(::sg::testing::kLiberationDir)) GTEST_SKIP() << "fonts-liberation2 is not installed"
+
+class TextPageTest : public ::testing::Test {
+protected:
+    ScratchDir dir_{"pdftext"};
+    std::filesystem::path path_ = dir_ / "out.pdf";
+    TPDFDocument doc_{FixedEnvironment()};
+    std::unique_ptr<TPDFFontRegistry> fonts_;
+    std::unique_ptr<TPDFPageText> text_;
+
+    void SetUp() override {
+        SG_REQUIRE_LIBERATION_DIR();
+        ASSERT_TRUE(dir_.Ok());
+        doc_.SetFileName(path_.string());
+        doc_.SetResolution(72);
+        doc_.BeginDoc();
+        fonts_ = std::make_unique<TPDFFontRegistry>(doc_, LiberationFonts());
+        text_ = std::make_unique<TPDFPageText>(Page(), *fonts_);
+    }
+
+    TPDFPage& Page() { return *doc_.CurrentPage(); }
+    std::string Content() { return Page().Content().Text(); }
+    // The content written since the page was opened, without its opening "q".
+    std::string Drawn() {
+        const std::string all = Content();
+        return all.rfind("q\r\n", 0) == 0 ? all.substr(3) : all;
+    }
+    std::string Finish() {
+        text_.reset();
+        doc_.EndDoc();
+        return ReadFile(path_);
+    }
+};
+
+}  // namespace sg::testing

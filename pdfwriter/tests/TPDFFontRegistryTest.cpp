@@ -1,0 +1,94 @@
+#include "pdfwriter/TPDFFontRegistry.h"
+
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/tests/PdfTextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+using testing::TextPageTest;
+using Mode = TPDFFontMode;
+
+constexpr TFontStyles kRegular{};
+constexpr TFontStyles kBold{true, false, false, false};
+constexpr TFontStyles kItalic{false, true, false, false};
+constexpr TFontStyles kBoldItalicUnderline{true, true, true, false};
+
+TEST_F(TextPageTest, FindsStandardAndTrueTypeFonts) {
+    struct Case {
+        const char* name;
+        TFontStyles style;
+        Mode mode;
+        const char* resource;
+        bool standard;
+        const char* fontName;  // as the system spells it (standard: the base font)
+    };
+    const Case cases[] = {
+        {"helvetica", kBoldItalicUnderline, Mode::Ansi, "F3", true, "Helvetica-BoldOblique"},
+        {"TIMES", kItalic, Mode::Ansi, "F6", true, "Times-Italic"},
+        {"ZapfDingbats", kBold, Mode::Ansi, "F13", true, "ZapfDingbats"},
+        {"arial", kRegular, Mode::Ansi, "TT1", false, "Arial"},
+        {"Arial", kRegular, Mode::Unicode, "TT2", false, "Arial"},
+        {"ARIAL", kRegular, Mode::Ansi, "TT1", false, "Arial"},  // the same font again
+        {"Courier New", kBold, Mode::Unicode, "TT3", false, "Courier New"},
+        // Not installed: Helvetica for 8-bit text, Arial for Unicode text.
+        {"No Such Face", kBold, Mode::Ansi, "F1", true, "Helvetica-Bold"},
+        {"No Such Face", kRegular, Mode::Unicode, "TT2", false, "Arial"},
+    };
+    for (const Case& c : cases) {
+        TPDFFont& font = fonts_->FindFont(c.name, c.style, c.mode);
+        EXPECT_EQ(font.ResourceName(), c.resource) << c.name;
+        EXPECT_EQ(font.IsStandard(), c.standard) << c.name;
+        EXPECT_EQ(font.Name(), c.fontName) << c.name;
+        EXPECT_FALSE(font.Style().Underline);
+    }
+}
+
+TEST_F(TextPageTest, EmulatesStandardFontsForEightBitTextOnly) {
+    doc_.EndDoc();
+    doc_.SetEmulateStandardFont(true);
+    doc_.BeginDoc();
+    TPDFFont& ansi = fonts_->FindFont("Courier New", kBold, Mode::Ansi);
+    EXPECT_TRUE(ansi.IsStandard());
+    EXPECT_EQ(ansi.ResourceName(), "F9");
+    TPDFFont& unicode = fonts_->FindFont("Courier New", kBold, Mode::Unicode);
+    EXPECT_FALSE(unicode.IsStandard());
+    EXPECT_EQ(unicode.Mode(), Mode::Unicode);
+}
+
+TEST_F(TextPageTest, NonEmbeddedFontsAreComparedWithoutCase) {
+    doc_.SetNonEmbeddedFont({"arial"});
+    EXPECT_FALSE(fonts_->FindFont("Arial", kRegular, Mode::Ansi).Embed());
+    EXPECT_TRUE(fonts_->FindFont("Times New Roman", kRegular, Mode::Ansi).Embed());
+}
+
+// A system without any usable TrueType face: 8-bit text still has Helvetica, Unicode text gets a
+// clear error rather than looking for "Arial" for ever, and the document is still written.
+TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
+    testing::ScratchDir dir("nofonts");
+    ASSERT_TRUE(dir.Ok());
+    std::filesystem::create_directory(dir / "fonts");
+    SystemFontService none({.systemFonts = false, .fontDirs = {(dir / "fonts").string()}});
+    TPDFDocument doc(testing::FixedEnvironment());
+    doc.SetFileName((dir / "out.pdf").string());
+    doc.BeginDoc();
+    TPDFFontRegistry fonts(doc, none);
+    EXPECT_EQ(fonts.FindFont("Arial", kRegular, Mode::Ansi).ResourceName(), "F0");
+    try {
+        fonts.FindFont("Arial", kRegular, Mode::Unicode);
+        ADD_FAILURE() << "no exception";
+    } catch (const TPDFException& e) {
+        EXPECT_STREQ(e.what(), "Font \"Arial\" is not installed and no TrueType font can stand in for it");
+    }
+    TPDFPageText text(*doc.CurrentPage(), fonts);
+    text.SetActiveFont("Arial", kRegular, 10, 238);
+    EXPECT_THROW(text.UnicodeTextOut(u"\u0159", 0, 0, 0), TPDFException);
+    text.TextOut("still here", 0, 20, 0);
+    doc.EndDoc();
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.pdf"));
+}
+
+}  // namespace
+}  // namespace sg

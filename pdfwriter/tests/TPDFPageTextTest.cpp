@@ -1,0 +1,160 @@
+#include "pdfwriter/TPDFPageText.h"
+
+#include "base/Ansi.h"
+#include "pdfwriter/TPDFException.h"
+#include "pdfwriter/tests/PdfTextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <vector>
+
+namespace sg {
+namespace {
+
+using testing::TextPageTest;
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(TextPageTest, PlacesTextByItsTopWithTheSizeInTheMatrix) {
+    // Helvetica 8 pt by default: the top of the line lies 5.824 pt above the baseline.
+    text_->TextOut("Hi (1)", 10, 20, 0);
+    EXPECT_EQ(Drawn(), "BT\r\n8 0 0 8 10 816.18 Tm\r\n/F0 1 Tf\r\n(Hi \\(1\\)) Tj\r\n");
+
+    // On the baseline, turned by 90 degrees: the ascent no longer moves the origin.
+    text_->SetTextBaseline(true);
+    text_->SetActiveFont("Times", {true, false, false, false}, 10, 0);
+    text_->TextOut("x", 10, 20, 90);
+    EXPECT_NE(Content().find("0 10 -10 0 10 822 Tm\r\n/F5 1 Tf\r\n(x) Tj\r\n"), std::string::npos) << Content();
+}
+
+TEST_F(TextPageTest, WritesSpacingOnlyWhenItChangesAndAgainAfterRestore) {
+    text_->SetCharacterSpacing(2);
+    text_->SetCharacterSpacing(2);
+    text_->SetWordSpacing(1.5);
+    text_->SetWordSpacing(1.5);
+    text_->SetHorizontalScaling(50);
+    text_->SetHorizontalScaling(50);
+    EXPECT_EQ(Drawn(), "BT\r\n2 Tc\r\n1.5 Tw\r\n50 Tz\r\n");
+
+    // A value set inside "q" ... "Q" is gone after the "Q": setting it again must write it.
+    Page().GStateSave();
+    text_->SetHorizontalScaling(200);
+    Page().GStateRestore();
+    text_->SetHorizontalScaling(200);
+    EXPECT_EQ(Count(Content(), "200 Tz"), 2);
+    text_->SetHorizontalScaling(50);
+    EXPECT_EQ(Count(Content(), "50 Tz"), 2);
+}
+
+TEST_F(TextPageTest, SelectsTheFontAgainAfterARestoreBelowIt) {
+    text_->TextOut("a", 0, 0, 0);
+    text_->TextOut("b", 0, 10, 0);
+    EXPECT_EQ(Count(Content(), "/F0 1 Tf"), 1);
+    Page().GStateSave();
+    text_->TextOut("c", 0, 20, 0);  // no change of font: not selected again inside the "q"
+    Page().GStateRestore();
+    text_->TextOut("d", 0, 30, 0);
+    EXPECT_EQ(Count(Content(), "/F0 1 Tf"), 1);
+    text_->SetActiveFont("Courier", {}, 8, 0);
+    Page().GStateSave();
+    text_->TextOut("e", 0, 40, 0);
+    Page().GStateRestore();
+    text_->TextOut("f", 0, 50, 0);
+    EXPECT_EQ(Count(Content(), "/F8 1 Tf"), 2);
+}
+
+TEST_F(TextPageTest, UnderlinesAndStrikesOutUnderTheText) {
+    text_->SetActiveFont("Helvetica", {false, false, true, true}, 10, 0);
+    text_->TextOut("AB", 0, 0, 0);
+    // Width 2 x 667/1000 x 10; baseline 842 - 7.28.
+    EXPECT_NE(Content().find("(AB) Tj\r\nET\r\n0 834.22 13.34 -0.5 re\r\nf\r\n0 837.22 13.34 0.5 re\r\nf\r\n"),
+              std::string::npos)
+        << Content();
+
+    text_->SetActiveFont("Helvetica", {false, false, true, false}, 10, 0);
+    text_->TextOut("AB", 0, 0, 90);
+    EXPECT_NE(Content().find(" m\r\n"), std::string::npos);
+    EXPECT_EQ(Count(Content(), " l\r\n"), 4);
+}
+
+TEST_F(TextPageTest, EightBitAdvancesMoveCharacterByCharacter) {
+    text_->SetActiveFont("Helvetica", {}, 10, 0);
+    text_->SetHorizontalScaling(80);
+    const std::vector<int> advances = {12, 15};
+    text_->ExtTextOut("AB", 0, 0, 0, advances);
+    EXPECT_NE(Content().find("100 Tz\r\n/F0 1 Tf\r\n(A) Tj 1.2 0 Td\r\n(B) Tj 1.5 0 Td\r\n"), std::string::npos)
+        << Content();
+    const std::vector<int> tooFew = {12};
+    EXPECT_THROW(text_->ExtTextOut("AB", 0, 0, 0, tooFew), TPDFException);
+}
+
+TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
+    text_->SetActiveFont("Helvetica", {}, 10, 0);
+    // 0.7 given against 0.667 natural: one run, the difference spread over the first two.
+    const std::vector<int> close = {7, 7, 7};
+    text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, close);
+    EXPECT_NE(Content().find("0.033 Tc\r\n(AAA) Tj\r\n"), std::string::npos) << Content();
+
+    // The raw spacing is the one in force: setting 0 afterwards must write it.
+    text_->SetCharacterSpacing(0);
+    EXPECT_NE(Content().find("(AAA) Tj\r\n0 Tc\r\n"), std::string::npos) << Content();
+
+    // Every character too far from its natural advance closes a run of its own: no spacing to
+    // spread (never a division by zero), a move after each run but the last.
+    Page().Content().Clear();
+    const std::vector<int> far = {10, 10, 10};
+    text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, far);
+    EXPECT_EQ(Count(Content(), "Tc"), 0) << Content();
+    EXPECT_EQ(Count(Content(), "1 0 Td"), 2) << Content();
+    EXPECT_EQ(Content().find("INF"), std::string::npos);
+}
+
+TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
+    text_->SetActiveFont("Arial", {}, 12, 238);
+    text_->TextOut(Utf8ToAnsi("Příliš"), 0, 0, 0);
+    // P (WinAnsi) | ř (Type0) | íliš (WinAnsi: š is in Windows-1252).
+    const std::regex runs("/TT1 1 Tf\r\n\\(P\\) Tj\r\n/TT2 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT1 1 Tf\r\n\\(\xEDli\x9A\\) Tj\r\n");
+    EXPECT_TRUE(std::regex_search(Content(), runs)) << Content();
+    // A character the face does not have is drawn as the missing-character glyph.
+    text_->UnicodeTextOut(u"\u4E2D", 0, 20, 0);
+    EXPECT_NE(Content().find("<0000> Tj"), std::string::npos);
+}
+
+TEST_F(TextPageTest, MakesLinksOnlyForUnturnedAddresses) {
+    text_->TextOut("see http://example.cz/a and xhttp://no", 10, 10, 0);
+    text_->TextOut("http://turned.cz", 10, 30, 90);
+    text_->UnicodeTextOut(u"Mail: MAILTO:Jan@Example.cz", 10, 50, 0);
+    const std::string pdf = Finish();
+    EXPECT_NE(pdf.find("/URI (http://example.cz/a)"), std::string::npos);
+    EXPECT_NE(pdf.find("/URI (MAILTO:Jan@Example.cz)"), std::string::npos);
+    EXPECT_EQ(pdf.find("turned"), pdf.rfind("turned"));  // only in the content, not as a link
+    EXPECT_EQ(pdf.find("/URI (http://no"), std::string::npos);
+}
+
+TEST_F(TextPageTest, WidthsCountSpacingAsTheOutputDoes) {
+    text_->SetActiveFont("Courier", {}, 10, 0);
+    EXPECT_DOUBLE_EQ(text_->TextWidth("ab"), 12);
+    text_->SetWordSpacing(1);
+    text_->SetCharacterSpacing(0.5);
+    // Two characters and a trailing blank: the last blank is no blank, every character counts.
+    EXPECT_DOUBLE_EQ(text_->TextWidth("a b "), 24 + 1 + 4 * 0.5);
+    text_->SetHorizontalScaling(0);
+    EXPECT_DOUBLE_EQ(text_->TextWidth("ab"), 0);
+    EXPECT_DOUBLE_EQ(text_->TextWidth(""), 0);
+}
+
+TEST_F(TextPageTest, GlyphsGoToTheType0Font) {
+    text_->SetActiveFont("Arial", {}, 10, 0);
+    const std::vector<std::uint16_t> glyphs = {36, 37};
+    text_->ExtGlyphTextOut(glyphs, 0, 0, 0, {});
+    // The ascent came from the face's 8-bit font (TT1), the glyphs go to its Type0 font.
+    EXPECT_NE(Content().find("/TT2 1 Tf\r\n<00240025> Tj\r\n"), std::string::npos) << Content();
+}
+
+}  // namespace
+}  // namespace sg

@@ -316,6 +316,7 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advan
 }
 
 void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const int> advances) {
+    if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
     SetWordSpacing(0);
     for (char16_t& ch : text) {
         if (ch == 0xA0) ch = u' ';
@@ -465,7 +466,7 @@ void TPDFPageText::DetectLinks(std::u16string_view text, double x, double y, std
     for (const TTextLink& link : FindTextLinks(text)) {
         double before = 0;
         double width = 0;
-        if (!advances.empty()) {
+        if (advances.size() >= text.size()) {
             for (std::size_t i = 0; i < link.Start; ++i) before += advances[i];
             for (std::size_t i = link.Start; i < link.Start + link.Length; ++i) width += advances[i];
         } else {

@@ -90,5 +90,55 @@ TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out.pdf"));
 }
 
+// The font service's fixture faces: "Spoolgate Test Sans" (regular and italic, unhinted: no
+// 'cvt ', 'fpgm' or 'prep'), "Spoolgate Test Bare" (no OS/2 table) and "Spoolgate Test CFF" (CFF
+// outlines only, which cannot be embedded as TrueType).
+TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
+    testing::ScratchDir dir("oddfonts");
+    ASSERT_TRUE(dir.Ok());
+    SystemFontService service(
+        {.systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/../../../platform/tests/data/fonts"}});
+    TPDFDocument doc(testing::FixedEnvironment());
+    doc.SetFileName((dir / "out.pdf").string());
+    doc.SetResolution(72);
+    doc.BeginDoc();
+    TPDFFontRegistry fonts(doc, service);
+
+    EXPECT_EQ(fonts.FindFont("Spoolgate Test CFF", kRegular, Mode::Ansi).ResourceName(), "F0");
+    try {
+        const TPDFFont& standIn = fonts.FindFont("Spoolgate Test CFF", kRegular, Mode::Unicode);
+        EXPECT_NE(standIn.Name(), "Spoolgate Test CFF");
+    } catch (const TPDFException&) {
+    }
+    // Bold italic is missing: the style falls back to what the face has.
+    const TPDFFont& relaxed = fonts.FindFont("spoolgate test sans", {true, true, false, false}, Mode::Ansi);
+    EXPECT_EQ(relaxed.Name(), "Spoolgate Test Sans");
+    EXPECT_EQ(relaxed.Style(), kRegular);
+
+    TPDFPageText text(*doc.CurrentPage(), fonts);
+    text.SetActiveFont("Spoolgate Test Sans", kItalic, 12, 238);
+    text.TextOut("Aa \xF8", 10, 10, 0);  // ř is not in the face: the missing-character glyph
+    text.SetActiveFont("Spoolgate Test Bare", kRegular, 12, 0);
+    text.TextOut("aA", 10, 30, 0);
+    doc.EndDoc();
+    const std::string pdf = testing::ReadFile(dir / "out.pdf");
+    EXPECT_NE(pdf.find("<0000> Tj"), std::string::npos);
+    EXPECT_NE(pdf.find("Spoolgate#20Test#20Bare"), std::string::npos);
+    if (testing::RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0) {
+        const auto programs = testing::RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " +
+                                               testing::Quote(dir / "out.pdf"));
+        EXPECT_EQ(programs.status, 0) << programs.output;
+        EXPECT_NE(programs.output.find("programs 3"), std::string::npos) << programs.output;
+    }
+}
+
+// A font selected for no text at all still writes a valid range of codes.
+TEST_F(TextPageTest, AFontWithoutTextStillHasARange) {
+    TPDFFont& font = fonts_->FindFont("Arial", kRegular, Mode::Ansi);
+    Page().UseFont(font);
+    const std::string pdf = Finish();
+    EXPECT_NE(pdf.find("/FirstChar 32\r\n/LastChar 32\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sg

@@ -112,6 +112,13 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     EXPECT_EQ(Count(Content(), "Tc"), 0) << Content();
     EXPECT_EQ(Count(Content(), "1 0 Td"), 2) << Content();
     EXPECT_EQ(Content().find("INF"), std::string::npos);
+
+    // A font of size 0 (from damaged print data) gives plain numbers, never "inf" or "nan".
+    text_->SetActiveFont("Helvetica", {}, 0, 0);
+    text_->ExtUnicodeTextOut(u"AB", 0, 0, 0, far);
+    text_->ExtTextOut("AB", 0, 0, 0, far);
+    EXPECT_EQ(Content().find("inf"), std::string::npos) << Content();
+    EXPECT_EQ(Content().find("nan"), std::string::npos) << Content();
 }
 
 TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {

@@ -1,5 +1,6 @@
 #include "pdfwriter/TPDFPageText.h"
 
+#include "pdfwriter/AdvanceRuns.h"
 #include "pdfwriter/CharsetText.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/TPDFDocument.h"
@@ -18,6 +19,18 @@ namespace sg {
 namespace {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+void BlankNoBreakSpaces(std::string& text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) == 0xA0) c = ' ';
+    }
+}
+
+void BlankNoBreakSpaces(std::u16string& text) {
+    for (char16_t& ch : text) {
+        if (ch == 0xA0) ch = u' ';
+    }
+}
 
 }  // namespace
 
@@ -239,11 +252,7 @@ void TPDFPageText::ShowAnsi(std::string text) {
         return;
     }
     SelectFont(TPDFFontMode::Ansi);
-    if (!font_->IsStandard()) {
-        for (char& c : text) {
-            if (static_cast<unsigned char>(c) == 0xA0) c = ' ';
-        }
-    }
+    if (!font_->IsStandard()) BlankNoBreakSpaces(text);
     font_->MarkUsedChars(text);
     std::string literal;
     AppendPDFLiteral(literal, text);
@@ -276,9 +285,7 @@ void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
 
 void TPDFPageText::ShowUnicode(std::u16string text) {
     if (text.empty()) return;
-    for (char16_t& ch : text) {
-        if (ch == 0xA0) ch = u' ';
-    }
+    BlankNoBreakSpaces(text);
     std::size_t start = 0;
     while (start < text.size()) {
         const bool ansi = IsAnsiKind(text[start]);
@@ -293,11 +300,7 @@ void TPDFPageText::ShowUnicode(std::u16string text) {
 
 void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advances) {
     SelectFont(TPDFFontMode::Ansi);
-    if (!font_->IsStandard()) {
-        for (char& c : text) {
-            if (static_cast<unsigned char>(c) == 0xA0) c = ' ';
-        }
-    }
+    if (!font_->IsStandard()) BlankNoBreakSpaces(text);
     font_->MarkUsedChars(text);
     TPDFContent& content = page_.Content();
     double total = 0;
@@ -318,47 +321,36 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advan
 void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const int> advances) {
     if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
     SetWordSpacing(0);
-    for (char16_t& ch : text) {
-        if (ch == 0xA0) ch = u' ';
-    }
+    BlankNoBreakSpaces(text);
     const double scale = page_.TextSpacing().HorizontalScaling;
+    const std::size_t n = text.size();
+    std::vector<double> natural(n);
+    std::vector<double> given(n);
+    std::vector<std::uint8_t> kind(n);
     double total = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const bool ansi = IsAnsiKind(text[start]);
-        SelectFont(ansi ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
-        // The run: characters of one kind while each one's natural advance matches the given
-        // one; the first that does not closes the run, itself included.
-        double given = 0;
-        double natural = 0;
-        double runGiven = 0;
-        std::size_t end = start;
-        while (end < text.size() && IsAnsiKind(text[end]) == ansi) {
-            const char16_t ch = text[end];
-            double own = (ansi ? font_->CharWidth(ANSIUNICODEToByte(ch)) : font_->UnicodeWidth(ch)) / 1000.0;
-            if (scale != 100) own *= scale / 100.0;
-            const double advance = page_.PointLength(advances[end]) / size_;
-            runGiven += advance;
-            ++end;
-            if (std::fabs(own - advance) > 0.1) break;
-            if (end < text.size() && IsAnsiKind(text[end]) == ansi) {
-                given += advance;
-                natural += own;
-            }
-        }
-        // Spacing spreads what the given advances add to the natural ones over the characters
-        // before the last one; a run of one character needs none.
-        const std::size_t earlier = end - start - 1;
-        if (earlier > 0) SetCharSpacingRaw((given - natural) / static_cast<double>(earlier));
-        WriteRun(mode_, std::u16string_view(text).substr(start, end - start));
-        total += runGiven;
-        if (end < text.size()) {
-            page_.Content().Number(runGiven);
-            page_.Content().Operator("0 Td");
-        }
-        start = end;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t ch = text[i];
+        const bool ansi = IsAnsiKind(ch);
+        kind[i] = ansi ? 1 : 0;
+        natural[i] = (ansi ? FontFor(TPDFFontMode::Ansi).CharWidth(ANSIUNICODEToByte(ch))
+                           : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch)) / 1000.0;
+        if (scale != 100) natural[i] *= scale / 100.0;
+        given[i] = page_.PointLength(advances[i]) / size_;
+        total += given[i];
+    }
+    for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind)) {
+        SelectFont(kind[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
+        if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+        WriteRun(mode_, std::u16string_view(text).substr(run.Start, run.End - run.Start));
+        MoveToNextRun(run, n);
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
+}
+
+void TPDFPageText::MoveToNextRun(const TAdvanceRun& run, std::size_t length) {
+    if (run.End >= length) return;
+    page_.Content().Number(run.Given);
+    page_.Content().Operator("0 Td");
 }
 
 void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
@@ -367,60 +359,44 @@ void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double
     if (!advances.empty() && advances.size() < glyphs.size()) throw TPDFException("Too few advances for the text");
     Position(x, y, angle);
     SelectFont(TPDFFontMode::Unicode);
-    TPDFContent& content = page_.Content();
-    const double scale = page_.TextSpacing().HorizontalScaling;
-    std::string hex;
-    const auto flush = [&] {
-        content.Raw("<" + hex + ">");
-        content.Operator(" Tj");
-        hex.clear();
-    };
-    double sum = 0;
-    int blanks = 0;
-    double total = 0;
-    if (advances.empty()) {
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const std::size_t n = glyphs.size();
+    const auto show = [&](std::size_t start, std::size_t end) {
+        std::string hex = "<";
+        for (std::size_t i = start; i < end; ++i) {
             font_->UseGlyph(glyphs[i]);
             hex += WordToHex(glyphs[i]);
+        }
+        hex += ">";
+        page_.Content().Raw(hex);
+        page_.Content().Operator(" Tj");
+    };
+    double width = 0;
+    if (advances.empty()) {
+        show(0, n);
+        double sum = 0;
+        int blanks = 0;
+        for (std::size_t i = 0; i < n; ++i) {
             sum += font_->GlyphWidth(glyphs[i]);
-            if (font_->GlyphIsBlank(glyphs[i]) && i + 1 < glyphs.size()) ++blanks;
+            if (font_->GlyphIsBlank(glyphs[i]) && i + 1 < n) ++blanks;
         }
-        flush();
-        total = WidthOf(sum, static_cast<int>(glyphs.size()), blanks, font_->GlyphWidth(glyphs.back()) != 0);
+        width = WidthOf(sum, static_cast<int>(n), blanks, font_->GlyphWidth(glyphs.back()) != 0);
     } else {
-        std::size_t start = 0;
-        while (start < glyphs.size()) {
-            double given = 0;
-            double natural = 0;
-            double runGiven = 0;
-            std::size_t end = start;
-            while (end < glyphs.size()) {
-                double own = font_->GlyphWidth(glyphs[end]) / 1000.0;
-                if (scale != 100) own *= scale / 100.0;
-                const double advance = page_.PointLength(advances[end]) / size_;
-                font_->UseGlyph(glyphs[end]);
-                hex += WordToHex(glyphs[end]);
-                runGiven += advance;
-                ++end;
-                if (std::fabs(own - advance) > 0.1) break;
-                if (end < glyphs.size()) {
-                    given += advance;
-                    natural += own;
-                }
-            }
-            const std::size_t earlier = end - start - 1;
-            if (earlier > 0) SetCharSpacingRaw((given - natural) / static_cast<double>(earlier));
-            flush();
-            total += runGiven;
-            if (end < glyphs.size()) {
-                content.Number(runGiven);
-                content.Operator("0 Td");
-            }
-            start = end;
+        const double scale = page_.TextSpacing().HorizontalScaling;
+        std::vector<double> natural(n);
+        std::vector<double> given(n);
+        const std::vector<std::uint8_t> kind(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            natural[i] = font_->GlyphWidth(glyphs[i]) / 1000.0 * (scale != 100 ? scale / 100.0 : 1.0);
+            given[i] = page_.PointLength(advances[i]) / size_;
+            width += given[i] * size_;
         }
-        total *= size_;
+        for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind)) {
+            if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+            show(run.Start, run.End);
+            MoveToNextRun(run, n);
+        }
     }
-    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total);
+    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(width);
 }
 
 // ---------------------------------------------------------------- decoration and links

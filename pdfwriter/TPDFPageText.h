@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FontStyles.h"
+#include "pdfwriter/AdvanceRuns.h"
 #include "pdfwriter/TPDFFont.h"
 
 #include <cstdint>
@@ -73,6 +74,7 @@ private:
     void ShowAnsiAdvances(std::string text, std::span<const int> advances);
     void ShowUnicodeAdvances(std::u16string text, std::span<const int> advances);
     void WriteRun(TPDFFontMode mode, std::u16string_view run);
+    void MoveToNextRun(const TAdvanceRun& run, std::size_t length);
     double WidthOf(double thousandths, int characters, int blanks, bool lastHasWidth) const;
     void DrawTextDecoration(double width);
     void DetectLinks(std::u16string_view text, double x, double y, std::span<const int> advances);

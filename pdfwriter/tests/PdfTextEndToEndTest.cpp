@@ -57,7 +57,7 @@ TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
         const auto check = RunTool("qpdf --check " + Quote(path_));
         EXPECT_EQ(check.status, 0) << check.output;
     }
-    if (RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0) {
+    if (testing::HaveFontTools()) {
         const auto programs = RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " + Quote(path_));
         EXPECT_EQ(programs.status, 0) << programs.output;
         EXPECT_NE(programs.output.find("programs 4"), std::string::npos) << programs.output;

@@ -6,6 +6,7 @@
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFFontRegistry.h"
 #include "pdfwriter/TPDFPageText.h"
+#include "pdfwriter/tests/FontTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 #include "platform/SystemFontService.h"
 
@@ -25,9 +26,6 @@ inline SystemFontService& LiberationFonts() {
     return service;
 }
 
-#define SG_REQUIRE_LIBERATION_DIR()                                                                \
-    if (!std::filesystem::exists(::sg::testing::kLiberationDir)) GTEST_SKIP() << "fonts-liberation2 is not installed"
-
 class TextPageTest : public ::testing::Test {
 protected:
     ScratchDir dir_{"pdftext"};
@@ -37,7 +35,7 @@ protected:
     std::unique_ptr<TPDFPageText> text_;
 
     void SetUp() override {
-        SG_REQUIRE_LIBERATION_DIR();
+        SG_REQUIRE_LIBERATION();
         ASSERT_TRUE(dir_.Ok());
         doc_.SetFileName(path_.string());
         doc_.SetResolution(72);

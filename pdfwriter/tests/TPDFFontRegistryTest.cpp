@@ -124,7 +124,7 @@ TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
     const std::string pdf = testing::ReadFile(dir / "out.pdf");
     EXPECT_NE(pdf.find("<0000> Tj"), std::string::npos);
     EXPECT_NE(pdf.find("Spoolgate#20Test#20Bare"), std::string::npos);
-    if (testing::RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0) {
+    if (testing::HaveFontTools()) {
         const auto programs = testing::RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " +
                                                testing::Quote(dir / "out.pdf"));
         EXPECT_EQ(programs.status, 0) << programs.output;

@@ -64,5 +64,33 @@ TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
     }
 }
 
+// Font programs and ToUnicode maps are encrypted like every other stream of a protected file.
+TEST(PdfTextEndToEnd, ProtectedFilesKeepTheirText) {
+    SG_REQUIRE_LIBERATION();
+    SG_REQUIRE_TOOL("pdftotext");
+    testing::ScratchDir dir("pdftextprotected");
+    ASSERT_TRUE(dir.Ok());
+    TPDFDocument doc(testing::FixedEnvironment());
+    doc.SetFileName((dir / "out.pdf").string());
+    doc.SetProtectionKeyLength(TPDFKeyLength::kl128);
+    doc.SetUserPassword("heslo");
+    doc.SetOwnerPassword("heslo");
+    doc.SetProtectionEnabled(true);
+    doc.SetProtectionOptions(187);
+    doc.BeginDoc();
+    TPDFFontRegistry fonts(doc, testing::LiberationFonts());
+    TPDFPageText text(*doc.CurrentPage(), fonts);
+    text.SetActiveFont("Arial", {}, 12, 238);
+    text.TextOut(Utf8ToAnsi("Kůň úpěl ódy"), 72, 72, 0);
+    doc.EndDoc();
+    const auto result = RunTool("pdftotext -upw heslo " + Quote(dir / "out.pdf") + " -");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Kůň úpěl ódy"), std::string::npos) << result.output;
+    if (testing::ToolExists("qpdf")) {
+        const auto check = RunTool("qpdf --password=heslo --check " + Quote(dir / "out.pdf"));
+        EXPECT_EQ(check.status, 0) << check.output;
+    }
+}
+
 }  // namespace
 }  // namespace sg

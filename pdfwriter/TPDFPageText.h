@@ -24,7 +24,9 @@ class TPDFPage;
 // start with "http://", "ftp://" or "mailto:" become links when the document's AutoCreateURL
 // is on and the text is not turned.
 //
-// Make one per page, after the page; it keeps the page's defaults until told otherwise.
+// Make one per page, after the page; it keeps the page's defaults until told otherwise. It refers
+// to the page and to fonts of the document, so it must not outlive the page. Text in a face that
+// no TrueType face can stand in for raises TPDFException; the page and the document stay usable.
 class TPDFPageText {
 public:
     TPDFPageText(TPDFPage& page, TPDFFontRegistry& fonts);

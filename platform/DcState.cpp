@@ -150,7 +150,9 @@ RectL TDcState::DeviceBox(const RectL& logical) const {
     ToDevice(logical.right, logical.bottom, xs[3], ys[3]);
     auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
     auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
-    return RectL{ToInt(std::floor(*minX)), ToInt(std::floor(*minY)), ToInt(std::ceil(*maxX)), ToInt(std::ceil(*maxY))};
+    // Whole pixels, ignoring the rounding noise of rotations.
+    return RectL{ToInt(std::floor(*minX + 1e-6)), ToInt(std::floor(*minY + 1e-6)), ToInt(std::ceil(*maxX - 1e-6)),
+                 ToInt(std::ceil(*maxY - 1e-6))};
 }
 
 RectL TDcState::DeviceBounds(const RectL& logical) const {

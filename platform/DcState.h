@@ -83,6 +83,8 @@ public:
 
     // The object in a table slot; monostate for an empty slot or an index outside the table.
     const TDcObject& Object(std::uint32_t index) const;
+    // The number of slots in use or used before: Object() of any index from here up is empty.
+    std::size_t SlotCount() const { return objects_.size(); }
     // The lowest empty slot from 1 up, as GDI hands out indices; 0 when the table is full.
     std::uint32_t FreeIndex() const;
     // Whether the slot's object is selected in the current state or in a saved one.

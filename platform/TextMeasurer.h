@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/CanvasTypes.h"
+
+#include <string_view>
+#include <vector>
+
+namespace sg {
+
+// Where a canvas gets its text measurements: the metrics of a font and the advance of every
+// character, in the font's own units (a LOGFONT's sizes are pixels of the device measured for).
+// The font service answers these for the system; tests use fixed metrics.
+class TTextMeasurer {
+public:
+    virtual ~TTextMeasurer() = default;
+
+    virtual TTextMetrics GetTextMetrics(const TLogFont& font) = 0;
+    // One advance per UTF-16 code unit, as EMR_EXTTEXTOUTW's advances are.
+    virtual std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) = 0;
+
+protected:
+    TTextMeasurer() = default;
+    TTextMeasurer(const TTextMeasurer&) = default;
+    TTextMeasurer& operator=(const TTextMeasurer&) = default;
+};
+
+}  // namespace sg

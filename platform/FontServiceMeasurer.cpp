@@ -1,0 +1,25 @@
+#include "platform/FontServiceMeasurer.h"
+
+#include "platform/FontService.h"
+
+namespace sg {
+
+const FontFace& TFontServiceMeasurer::Face(const TLogFont& font) {
+    auto key = std::make_tuple(font.FaceName, font.Weight, font.Italic, static_cast<int>(font.CharSet));
+    auto it = faces_.find(key);
+    if (it == faces_.end())
+        it = faces_.emplace(key, service_.FindFace(FontRequest{font.FaceName, font.Weight, font.Italic, font.CharSet})).first;
+    return it->second;
+}
+
+TTextMetrics TFontServiceMeasurer::GetTextMetrics(const TLogFont& font) {
+    TextMetric m = service_.GetTextMetric(Face(font), FontSize{font.Height, font.Width});
+    return TTextMetrics{m.height, m.ascent, m.descent, m.internalLeading, m.externalLeading, m.aveCharWidth,
+                        m.maxCharWidth};
+}
+
+std::vector<int> TFontServiceMeasurer::CharAdvances(const TLogFont& font, std::u16string_view text) {
+    return service_.CharAdvances(Face(font), FontSize{font.Height, font.Width}, text);
+}
+
+}  // namespace sg

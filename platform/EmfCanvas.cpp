@@ -133,8 +133,9 @@ void TEmfCanvas::CheckOpen() const {
 
 void TEmfCanvas::Write(const Record& record) {
     CheckOpen();
+    // Checked on the state first: a record GDI would refuse is never written.
+    if (!dc_.Apply(record)) throw std::logic_error("the metafile canvas made a record that GDI would refuse");
     writer_.Write(record);
-    if (!dc_.Apply(record)) throw std::logic_error("the metafile canvas wrote a record its state refuses");
 }
 
 void TEmfCanvas::Emit(const Record& record) {
@@ -445,7 +446,10 @@ void TEmfCanvas::RestoreDC(int level) {
     PopTools(level);
 }
 
-void TEmfCanvas::SetMapMode(TMapMode mode) { Emit(Value{EMR_SETMAPMODE, static_cast<std::uint32_t>(mode)}); }
+void TEmfCanvas::SetMapMode(TMapMode mode) {
+    if (mode < TMapMode::Text || mode > TMapMode::Anisotropic) throw std::invalid_argument("no such mapping mode");
+    Emit(Value{EMR_SETMAPMODE, static_cast<std::uint32_t>(mode)});
+}
 
 void TEmfCanvas::SetWindowOrg(int x, int y) { Emit(Pair{EMR_SETWINDOWORGEX, x, y}); }
 

@@ -116,6 +116,22 @@ TEST_F(EmfCanvasTest, OneGlyphPerCallBecomesOneRecordPerLine) {
     EXPECT_EQ(r.file.header.bounds, t.bounds);
 }
 
+// A plain report page, 66 lines of 80 characters drawn one glyph per call, becomes 66 text
+// records and stays small.
+TEST_F(EmfCanvasTest, PlainReportPageIsOneRecordPerLine) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier());
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    std::string line;
+    for (int i = 0; i < 80; ++i) line += i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+    for (int row = 0; row < 66; ++row) DrawCells(canvas, 38, 40 + row * 16, 10, line);
+    Recording r = Read(canvas);
+    auto texts = r.Texts();
+    ASSERT_EQ(texts.size(), 66u);
+    for (const auto& t : texts) EXPECT_EQ(AnsiToUtf8(Utf16ToAnsi(t.text)), line);
+    EXPECT_LT(r.bytes.size(), 66u * (76 + 80 * 6) + 1000);
+}
+
 TEST_F(EmfCanvasTest, BlanksFillOnePitchEachAndNothingMore) {
     struct Case {
         const char* name;

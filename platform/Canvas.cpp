@@ -12,7 +12,7 @@ int TCanvas::TextWidth(std::string_view text) {
     return std::accumulate(advances.begin(), advances.end(), 0);
 }
 
-int TCanvas::TextHeight(std::string_view) { return GetTextMetrics().Height; }
+int TCanvas::TextHeight(std::string_view) { return GetTextMetrics().height; }
 
 int TCanvas::PushTools() {
     savedTools_.push_back(tools_);

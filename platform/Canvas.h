@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CanvasTypes.h"
+#include "platform/FontMetrics.h"
 
 #include <span>
 #include <string_view>
@@ -39,7 +40,7 @@ public:
     void SetBrush(const TLogBrush& brush) { tools_.Brush = brush; }
 
     // Measuring in the current font.
-    virtual TTextMetrics GetTextMetrics() = 0;
+    virtual TextMetric GetTextMetrics() = 0;
     // The advance of each character of a Windows-1250 text.
     virtual std::vector<int> CharAdvances(std::string_view text) = 0;
     int TextWidth(std::string_view text);

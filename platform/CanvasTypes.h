@@ -53,18 +53,6 @@ struct TLogFont {
     bool operator==(const TLogFont&) const = default;
 };
 
-// What GetTextMetrics answers, in logical units.
-struct TTextMetrics {
-    int Height = 0;  // the cell: ascent + descent
-    int Ascent = 0;
-    int Descent = 0;
-    int InternalLeading = 0;
-    int ExternalLeading = 0;
-    int AveCharWidth = 0;
-    int MaxCharWidth = 0;
-    bool operator==(const TTextMetrics&) const = default;
-};
-
 // A world transform: x' = x·M11 + y·M21 + Dx, y' = x·M12 + y·M22 + Dy.
 struct TXForm {
     float M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;

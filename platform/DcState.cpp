@@ -1,5 +1,7 @@
 #include "platform/DcState.h"
 
+#include "platform/FontMetrics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -68,6 +70,8 @@ int MetricUnitsPerInch(std::uint32_t mode) {
     }
 }
 
+constexpr std::uint8_t kOemCharset = 255;
+
 }  // namespace
 
 TDcObject StockObjectValue(std::uint32_t number) {
@@ -83,7 +87,7 @@ TDcObject StockObjectValue(std::uint32_t number) {
     case BLACK_PEN: return LogPen{PS_SOLID, {0, 0}, 0x000000};
     case NULL_PEN: return LogPen{PS_NULL, {0, 0}, 0};
     case DC_PEN: return LogPen{PS_SOLID, {0, 0}, 0x000000};
-    case OEM_FIXED_FONT: return StockFont(12, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | 0x30, "Terminal");
+    case OEM_FIXED_FONT: return StockFont(12, 8, FW_NORMAL, kOemCharset, FIXED_PITCH | 0x30, "Terminal");
     case ANSI_FIXED_FONT: return StockFont(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | 0x30, "Courier");
     case ANSI_VAR_FONT: return StockFont(13, 5, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | 0x20, "MS Sans Serif");
     case SYSTEM_FONT:

@@ -38,6 +38,20 @@ void PatchAt(std::vector<std::uint8_t>& out, std::size_t offset, const T& value)
     std::memcpy(out.data() + offset, &value, sizeof(T));
 }
 
+// The placement fields that STRETCHDIBITS and SETDIBITSTODEVICE share, copied between a record
+// value and its layout in either direction (both spell them alike).
+template <typename From, typename To>
+void CopyDibPlacement(const From& from, To& to) {
+    to.bounds = from.bounds;
+    to.xDest = from.xDest;
+    to.yDest = from.yDest;
+    to.xSrc = from.xSrc;
+    to.ySrc = from.ySrc;
+    to.cxSrc = from.cxSrc;
+    to.cySrc = from.cySrc;
+    to.usageSrc = from.usageSrc;
+}
+
 // One record's bytes (type and size included) and where it lies in the metafile. Every read is
 // checked against the record's size; a failed check throws EmfError naming the record.
 class RecordSource {

@@ -271,7 +271,7 @@ bool TEmfCanvas::HasDrawing() const { return !IsEmpty(Bounds()); }
 
 // ---- Text ----
 
-TTextMetrics TEmfCanvas::GetTextMetrics() { return measurer_.GetTextMetrics(Font()); }
+TextMetric TEmfCanvas::GetTextMetrics() { return measurer_.GetTextMetrics(Font()); }
 
 std::vector<int> TEmfCanvas::CharAdvances(std::string_view text) {
     return measurer_.CharAdvances(Font(), AnsiToUtf16(text));
@@ -292,21 +292,21 @@ void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOpti
     std::vector<int> advances = options.Advances.empty() ? measurer_.CharAdvances(Font(), wide)
                                                          : std::vector<int>(options.Advances.begin(), options.Advances.end());
     if (advances.size() != wide.size()) throw std::logic_error("the measurer gave an advance count unlike the text's");
-    TTextMetrics metrics = measurer_.GetTextMetrics(Font());
+    TextMetric metrics = measurer_.GetTextMetrics(Font());
     const int escapement = Font().Escapement % 3600;
     const bool opaque = dc_.Values().bkMode == OPAQUE;
     const bool joinable = flags == 0 && escapement == 0 && !wide.empty();
 
     if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, wide, advances)) return;
     FlushText();
-    TEmfTextRun::TFont runFont{metrics.AveCharWidth, !Font().Underline && !Font().StrikeOut && !opaque};
+    TEmfTextRun::TFont runFont{metrics.aveCharWidth, !Font().Underline && !Font().StrikeOut && !opaque};
     pending_.emplace(TPendingText{TEmfTextRun(PointL{x, y}, wide, advances, runFont)});
     TPendingText& p = *pending_;
     p.Options = flags;
     if (options.Rect && flags) p.Rect = ToRectL(*options.Rect);
     p.Joinable = joinable;
     p.OpaqueCell = opaque && flags == 0 && escapement == 0;
-    p.CellHeight = metrics.Height;
+    p.CellHeight = metrics.height;
     p.Escapement = escapement;
 }
 
@@ -379,21 +379,17 @@ void TEmfCanvas::Polygon(std::span<const TPoint> points) {
     DrawPoly(EMR_POLYGON, EMR_POLYGON16, points);
 }
 
-void TEmfCanvas::Rectangle(const TRect& rect) {
+void TEmfCanvas::DrawBox(std::uint32_t type, const TRect& rect) {
     CheckOpen();
     UsePen();
     UseBrush();
-    Emit(Box{EMR_RECTANGLE, ToRectL(rect)});
+    Emit(Box{type, ToRectL(rect)});
     Include(InflatedBounds(Normalized(rect), PenPixels()));
 }
 
-void TEmfCanvas::Ellipse(const TRect& rect) {
-    CheckOpen();
-    UsePen();
-    UseBrush();
-    Emit(Box{EMR_ELLIPSE, ToRectL(rect)});
-    Include(InflatedBounds(Normalized(rect), PenPixels()));
-}
+void TEmfCanvas::Rectangle(const TRect& rect) { DrawBox(EMR_RECTANGLE, rect); }
+
+void TEmfCanvas::Ellipse(const TRect& rect) { DrawBox(EMR_ELLIPSE, rect); }
 
 void TEmfCanvas::FillRect(const TRect& rect) {
     CheckOpen();

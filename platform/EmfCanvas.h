@@ -42,7 +42,7 @@ public:
     // The device's size in pixels, as the header will state it.
     void Resize(int width, int height);
 
-    TTextMetrics GetTextMetrics() override;
+    TextMetric GetTextMetrics() override;
     std::vector<int> CharAdvances(std::string_view text) override;
 
     void MoveTo(int x, int y) override;
@@ -110,6 +110,7 @@ private:
     emf::RectL PointsBounds(std::span<const TPoint> points) const;
     emf::RectL TextBounds(const emf::PointL& origin, long long width, int height, int escapement) const;
     void Include(const emf::RectL& deviceBounds);
+    void DrawBox(std::uint32_t type, const TRect& rect);
     void DrawPoly(std::uint32_t type32, std::uint32_t type16, std::span<const TPoint> points);
 
     TTextMeasurer& measurer_;

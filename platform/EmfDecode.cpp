@@ -274,14 +274,7 @@ Record Decode(const RecordSource& src) {
     case Shape::StretchDIBits: {
         auto f = src.Fixed<StretchDIBitsRecord>();
         StretchDIBits r;
-        r.bounds = f.bounds;
-        r.xDest = f.xDest;
-        r.yDest = f.yDest;
-        r.xSrc = f.xSrc;
-        r.ySrc = f.ySrc;
-        r.cxSrc = f.cxSrc;
-        r.cySrc = f.cySrc;
-        r.usageSrc = f.usageSrc;
+        detail::CopyDibPlacement(f, r);
         r.rop = f.rop;
         r.cxDest = f.cxDest;
         r.cyDest = f.cyDest;
@@ -291,14 +284,7 @@ Record Decode(const RecordSource& src) {
     case Shape::SetDIBitsToDevice: {
         auto f = src.Fixed<SetDIBitsToDeviceRecord>();
         SetDIBitsToDevice r;
-        r.bounds = f.bounds;
-        r.xDest = f.xDest;
-        r.yDest = f.yDest;
-        r.xSrc = f.xSrc;
-        r.ySrc = f.ySrc;
-        r.cxSrc = f.cxSrc;
-        r.cySrc = f.cySrc;
-        r.usageSrc = f.usageSrc;
+        detail::CopyDibPlacement(f, r);
         r.startScan = f.startScan;
         r.scans = f.scans;
         if (f.scans > static_cast<std::uint32_t>(TDib::kMaxDimension)) src.Fail(Format("%u scan lines", f.scans));

@@ -325,44 +325,26 @@ struct RecordEncoder {
         else PatchAt(out, e.Start(), b);
     }
     void operator()(const StretchDIBits& r) {
-        Encoder e(out, EMR_STRETCHDIBITS);
         StretchDIBitsRecord fixed;
-        fixed.bounds = r.bounds;
-        fixed.xDest = r.xDest;
-        fixed.yDest = r.yDest;
-        fixed.xSrc = r.xSrc;
-        fixed.ySrc = r.ySrc;
-        fixed.cxSrc = r.cxSrc;
-        fixed.cySrc = r.cySrc;
-        fixed.usageSrc = r.usageSrc;
+        detail::CopyDibPlacement(r, fixed);
         fixed.rop = r.rop;
         fixed.cxDest = r.cxDest;
         fixed.cyDest = r.cyDest;
-        Put(out, fixed);
-        auto place = e.Dib(r.source);
-        e.Finish();
-        fixed.size = e.Offset();
-        fixed.bmiOffset = place.infoOffset;
-        fixed.bmiSize = place.infoSize;
-        fixed.bitsOffset = place.bitsOffset;
-        fixed.bitsSize = place.bitsSize;
-        PatchAt(out, e.Start(), fixed);
+        PutWithDib(EMR_STRETCHDIBITS, fixed, r.source);
     }
     void operator()(const SetDIBitsToDevice& r) {
-        Encoder e(out, EMR_SETDIBITSTODEVICE);
         SetDIBitsToDeviceRecord fixed;
-        fixed.bounds = r.bounds;
-        fixed.xDest = r.xDest;
-        fixed.yDest = r.yDest;
-        fixed.xSrc = r.xSrc;
-        fixed.ySrc = r.ySrc;
-        fixed.cxSrc = r.cxSrc;
-        fixed.cySrc = r.cySrc;
-        fixed.usageSrc = r.usageSrc;
+        detail::CopyDibPlacement(r, fixed);
         fixed.startScan = r.startScan;
         fixed.scans = r.scans;
+        PutWithDib(EMR_SETDIBITSTODEVICE, fixed, r.source);
+    }
+    // A fixed part followed by one bitmap, whose offsets and sizes go into the fixed part.
+    template <typename Fixed>
+    void PutWithDib(std::uint32_t type, Fixed fixed, const std::optional<DibBytes>& dib) {
+        Encoder e(out, type);
         Put(out, fixed);
-        auto place = e.Dib(r.source);
+        auto place = e.Dib(dib);
         e.Finish();
         fixed.size = e.Offset();
         fixed.bmiOffset = place.infoOffset;

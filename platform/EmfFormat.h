@@ -273,14 +273,8 @@ enum DibCompression : std::uint32_t {
     BI_PNG = 5,
 };
 
-// Font charsets, weights and the precision and quality values a font record carries.
-enum FontCharset : std::uint8_t {
-    ANSI_CHARSET = 0,
-    DEFAULT_CHARSET = 1,
-    SYMBOL_CHARSET = 2,
-    EASTEUROPE_CHARSET = 238,
-    OEM_CHARSET = 255,
-};
+// Font weights and the precision and quality values a font record carries (the charsets are
+// those of base/Font.h and platform/FontMetrics.h).
 enum FontWeight : std::int32_t { FW_NORMAL = 400, FW_BOLD = 700 };
 enum FontPrecision : std::uint8_t {
     OUT_DEFAULT_PRECIS = 0,

@@ -88,7 +88,7 @@ std::string TFakeCanvas::FontText() const {
     return s;
 }
 
-TTextMetrics TFakeCanvas::GetTextMetrics() { return measurer_.GetTextMetrics(Font()); }
+TextMetric TFakeCanvas::GetTextMetrics() { return measurer_.GetTextMetrics(Font()); }
 
 std::vector<int> TFakeCanvas::CharAdvances(std::string_view text) {
     return measurer_.CharAdvances(Font(), AnsiToUtf16(text));

@@ -26,7 +26,7 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
-    TTextMetrics GetTextMetrics() override;
+    TextMetric GetTextMetrics() override;
     std::vector<int> CharAdvances(std::string_view text) override;
 
     void MoveTo(int x, int y) override;

@@ -4,7 +4,7 @@
 
 namespace sg {
 
-TTextMetrics TFixedTextMeasurer::GetTextMetrics(const TLogFont& font) {
+TextMetric TFixedTextMeasurer::GetTextMetrics(const TLogFont& font) {
     int cell, em;
     if (font.Height < 0) {
         em = -font.Height;
@@ -13,18 +13,22 @@ TTextMetrics TFixedTextMeasurer::GetTextMetrics(const TLogFont& font) {
         cell = font.Height == 0 ? 16 : font.Height;
         em = cell - cell / 6;
     }
-    TTextMetrics m;
-    m.Height = cell;
-    m.Ascent = cell * 4 / 5;
-    m.Descent = cell - m.Ascent;
-    m.InternalLeading = cell - em;
-    m.AveCharWidth = font.Width != 0 ? std::abs(font.Width) : (em + 1) / 2;
-    m.MaxCharWidth = m.AveCharWidth;
+    TextMetric m;
+    m.height = cell;
+    m.ascent = cell * 4 / 5;
+    m.descent = cell - m.ascent;
+    m.internalLeading = cell - em;
+    m.aveCharWidth = font.Width != 0 ? std::abs(font.Width) : (em + 1) / 2;
+    m.maxCharWidth = m.aveCharWidth;
+    m.weight = font.Weight;
+    m.italic = font.Italic;
+    m.charset = font.CharSet;
+    m.fixedPitch = true;
     return m;
 }
 
 std::vector<int> TFixedTextMeasurer::CharAdvances(const TLogFont& font, std::u16string_view text) {
-    return std::vector<int>(text.size(), GetTextMetrics(font).AveCharWidth);
+    return std::vector<int>(text.size(), GetTextMetrics(font).aveCharWidth);
 }
 
 }  // namespace sg

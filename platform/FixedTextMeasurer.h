@@ -10,7 +10,7 @@ namespace sg {
 // the cell. A height of 0 stands for a cell of 16.
 class TFixedTextMeasurer : public TTextMeasurer {
 public:
-    TTextMetrics GetTextMetrics(const TLogFont& font) override;
+    TextMetric GetTextMetrics(const TLogFont& font) override;
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override;
 };
 

@@ -12,10 +12,8 @@ const FontFace& TFontServiceMeasurer::Face(const TLogFont& font) {
     return it->second;
 }
 
-TTextMetrics TFontServiceMeasurer::GetTextMetrics(const TLogFont& font) {
-    TextMetric m = service_.GetTextMetric(Face(font), FontSize{font.Height, font.Width});
-    return TTextMetrics{m.height, m.ascent, m.descent, m.internalLeading, m.externalLeading, m.aveCharWidth,
-                        m.maxCharWidth};
+TextMetric TFontServiceMeasurer::GetTextMetrics(const TLogFont& font) {
+    return service_.GetTextMetric(Face(font), FontSize{font.Height, font.Width});
 }
 
 std::vector<int> TFontServiceMeasurer::CharAdvances(const TLogFont& font, std::u16string_view text) {

@@ -19,7 +19,7 @@ public:
     // The service must outlive the measurer.
     explicit TFontServiceMeasurer(FontService& service) : service_(service) {}
 
-    TTextMetrics GetTextMetrics(const TLogFont& font) override;
+    TextMetric GetTextMetrics(const TLogFont& font) override;
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CanvasTypes.h"
+#include "platform/FontMetrics.h"
 
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ class TTextMeasurer {
 public:
     virtual ~TTextMeasurer() = default;
 
-    virtual TTextMetrics GetTextMetrics(const TLogFont& font) = 0;
+    virtual TextMetric GetTextMetrics(const TLogFont& font) = 0;
     // One advance per UTF-16 code unit, as EMR_EXTTEXTOUTW's advances are.
     virtual std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) = 0;
 

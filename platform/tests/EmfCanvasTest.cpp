@@ -405,7 +405,7 @@ TEST_F(EmfCanvasTest, MeasuresInTheCurrentFont) {
     canvas.SetFont(Courier(9));
     EXPECT_EQ(canvas.TextWidth("abc"), 27);
     EXPECT_EQ(canvas.TextHeight("abc"), 19);
-    EXPECT_EQ(canvas.GetTextMetrics().AveCharWidth, 9);
+    EXPECT_EQ(canvas.GetTextMetrics().aveCharWidth, 9);
 }
 
 // A page like the engine draws: frame lines, fills, a 1-bit and a 24-bit bitmap, clipped and

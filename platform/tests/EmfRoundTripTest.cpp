@@ -1,3 +1,4 @@
+#include "base/Font.h"
 #include "platform/Dib.h"
 #include "platform/EmfDecode.h"
 #include "platform/EmfEncode.h"
@@ -30,7 +31,7 @@ LogFontW Font(const char16_t* face, std::int32_t height) {
     f.orientation = 900;
     f.weight = FW_BOLD;
     f.italic = 1;
-    f.charSet = EASTEUROPE_CHARSET;
+    f.charSet = static_cast<std::uint8_t>(EASTEUROPE_CHARSET);
     f.outPrecision = OUT_TT_ONLY_PRECIS;
     f.quality = PROOF_QUALITY;
     f.pitchAndFamily = VARIABLE_PITCH;

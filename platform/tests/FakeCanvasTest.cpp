@@ -45,7 +45,7 @@ TEST(FakeCanvas, MeasuresWithFixedMetricsAndRestoresItsTools) {
     canvas.SetFont(font);
     EXPECT_EQ(canvas.TextHeight("x"), 24);
     EXPECT_EQ(canvas.TextWidth("abc"), 3 * 10);  // em 20, half of it
-    EXPECT_EQ(canvas.GetTextMetrics().InternalLeading, 4);
+    EXPECT_EQ(canvas.GetTextMetrics().internalLeading, 4);
     EXPECT_EQ(canvas.PixelsPerInchX(), 600);
 
     EXPECT_EQ(canvas.SaveDC(), 1);

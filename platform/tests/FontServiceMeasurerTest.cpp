@@ -35,11 +35,11 @@ TEST(FontServiceMeasurer, AnswersWhatTheFontServiceAnswers) {
         FontFace face = service.FindFace(FontRequest{font.FaceName, font.Weight, font.Italic, font.CharSet});
         FontSize size{font.Height, font.Width};
         TextMetric expected = service.GetTextMetric(face, size);
-        TTextMetrics m = measurer.GetTextMetrics(font);
-        EXPECT_EQ(m.Height, expected.height);
-        EXPECT_EQ(m.Ascent, expected.ascent);
-        EXPECT_EQ(m.InternalLeading, expected.internalLeading);
-        EXPECT_EQ(m.AveCharWidth, expected.aveCharWidth);
+        TextMetric m = measurer.GetTextMetrics(font);
+        EXPECT_EQ(m.height, expected.height);
+        EXPECT_EQ(m.ascent, expected.ascent);
+        EXPECT_EQ(m.internalLeading, expected.internalLeading);
+        EXPECT_EQ(m.aveCharWidth, expected.aveCharWidth);
         EXPECT_EQ(measurer.CharAdvances(font, u"Aa a"), service.CharAdvances(face, size, u"Aa a"));
     }
     TLogFont missing;

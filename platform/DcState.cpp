@@ -26,6 +26,7 @@ LogFontW StockFont(std::int32_t height, std::int32_t width, std::int32_t weight,
 }
 
 std::int32_t ToInt(double v) {
+    if (std::isnan(v)) return 0;  // a transform of damaged records
     v = std::nearbyint(v);
     if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();

@@ -82,6 +82,7 @@ bool FitsInt16(const TPoint& p) {
 }
 
 std::int32_t ClampInt(double v) {
+    if (std::isnan(v)) return 0;
     if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);

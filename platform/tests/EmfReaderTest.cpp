@@ -56,7 +56,7 @@ TEST(EmfReader, RefusesBuffersThatAreNoMetafile) {
         {"record size below 8", [](auto& b) { SetU32(b, kFirst + 4, 4); }, "EMR_SAVEDC at offset 108: a record size of 4"},
         {"record size not a multiple of 4", [](auto& b) { SetU32(b, kFirst + 4, 10); }, "a record size of 10"},
         {"record past the end", [](auto& b) { SetU32(b, kFirst + 4, 4000); }, "a record of 4000 bytes"},
-        {"cut before EOF", [](auto& b) { b.resize(b.size() - 20); SetU32(b, 48, static_cast<std::uint32_t>(b.size())); },
+        {"cut before EOF", [](auto& b) { b.erase(b.end() - 20, b.end()); SetU32(b, 48, static_cast<std::uint32_t>(b.size())); },
          "EMR_EOF at offset 116: the metafile ends without EMR_EOF"},
         {"second header", [](auto& b) { SetU32(b, kFirst, EMR_HEADER); }, "a second header"},
     };

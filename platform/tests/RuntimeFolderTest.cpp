@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "base/Exception.h"
+#include "base/tests/TestFolder.h"
 #include "platform/tests/PlatformTestSupport.h"
 
 namespace sg {
@@ -29,14 +31,17 @@ protected:
         fs::create_directories(runtime_);
         fs::create_directories(temp_);
         ::chmod(runtime_.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        ::setenv("TMPDIR", temp_.c_str(), 1);
+        runtimeEnv_.emplace("XDG_RUNTIME_DIR", runtime_.string());
+        tempEnv_.emplace("TMPDIR", temp_.string());
     }
     fs::path TempFallback() const { return temp_ / ("spoolgate-" + std::to_string(::geteuid())); }
 
     test::TPrivateFolder folder_;
     fs::path runtime_;
     fs::path temp_;
+    // Restored after each test, so that later tests in the same process see the real folders.
+    std::optional<test::ScopedEnv> runtimeEnv_;
+    std::optional<test::ScopedEnv> tempEnv_;
 };
 
 TEST_F(RuntimeFolderTest, LivesInThePrivateRuntimeFolderElseInTheTemporaryOne) {

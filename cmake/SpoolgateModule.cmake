@@ -46,6 +46,10 @@ function(sg_tests name)
   target_compile_definitions(${name} PRIVATE
     SG_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   sg_warnings(${name})
+  set(test_env "QT_QPA_PLATFORM=offscreen")
+  if(SPOOLGATE_SANITIZE)
+    list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "${test_env}")
 endfunction()

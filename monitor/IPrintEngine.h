@@ -1,0 +1,28 @@
+#pragma once
+
+#include "monitor/PrintPathRec.h"
+
+#include <string>
+
+namespace sg {
+
+// What the monitor needs of the print engine: one job for one spool file, and the two flags that
+// keep passes from overlapping and let a quit interrupt a job.
+class IPrintEngine {
+public:
+    virtual ~IPrintEngine() = default;
+
+    // Prints the spool file (a file-system name) with the folder's settings: every copy, and the
+    // PDF made again when a dialog asks for it. True only when the output is complete (an empty
+    // file counts as printed); false leaves the file for the next pass. The engine reports its
+    // own failures; an exception is a failure it could not handle.
+    virtual bool PrintFile(const std::string& fileName, const TPathRec& path) = 0;
+
+    // A pass or a job is running.
+    virtual bool Busy() const = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // The running job stops at its next line.
+    virtual void SetCancelled(bool cancelled) = 0;
+};
+
+}  // namespace sg

@@ -1,0 +1,40 @@
+#include "monitor/MonitorStartup.h"
+
+#include "base/FileOperations.h"
+#include "base/GIniFile.h"
+#include "engine/FileList.h"
+
+#include <sys/stat.h>
+
+namespace sg {
+
+std::string DefaultIniFile(const std::string& programFolder) {
+    return programFolder + "SPOOLGATE.INI";
+}
+
+bool DuplicateInstanceAllowed(const std::string& programFolder) {
+    const std::string file = DefaultIniFile(programFolder);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    try {
+        const TGIniFile ini(file);
+        return !ini.ReadString("System", "DuplicateStart", "").empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int ClearTemporaryPdfs(const std::string& tempFolder) {
+    TFileList files;
+    BuildFileList(tempFolder, "*.PDF", faAnyFile & ~faDirectory, files, false);
+    int deleted = 0;
+    for (const TFileEntry& entry : files) {
+        const std::string file = tempFolder + entry.Name;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsFileInUse(file)) continue;
+        if (DeleteFile(file)) ++deleted;
+    }
+    return deleted;
+}
+
+}  // namespace sg

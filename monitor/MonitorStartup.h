@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace sg {
+
+// Facts the monitor's start and end need from the program folder and the temporary folder.
+
+// SPOOLGATE.INI in the program folder (ending in "/").
+std::string DefaultIniFile(const std::string& programFolder);
+
+// A second instance may print too: [System] "DuplicateStart" of the default settings file is not
+// empty (always the default file, whatever -I chose).
+bool DuplicateInstanceAllowed(const std::string& programFolder);
+
+// Deletes the "*.PDF" files of the temporary folder (ending in "/") that nobody has open: a
+// Jobfeed that still works on its PDF keeps it. The number of files deleted.
+int ClearTemporaryPdfs(const std::string& tempFolder);
+
+}  // namespace sg

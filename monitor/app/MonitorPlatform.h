@@ -1,0 +1,62 @@
+#pragma once
+
+#include "monitor/PrintPathRec.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+// The Linux services the monitor's window uses: the single-instance lock, its entry in the
+// programs' message layer, the watch of the print folders, and closing a running monitor. Each
+// readable descriptor is handed to the window's event loop, which then calls the matching
+// Dispatch function.
+class TMonitorPlatform {
+public:
+    struct TMessage {
+        std::uint32_t Msg = 0;
+        std::int64_t WParam = 0;
+        std::int64_t LParam = 0;
+    };
+
+    TMonitorPlatform();
+    ~TMonitorPlatform();
+    TMonitorPlatform(const TMonitorPlatform&) = delete;
+    TMonitorPlatform& operator=(const TMonitorPlatform&) = delete;
+
+    // Registers the main window (class and title, Windows-1250). Raises sg::Exception when the
+    // message layer cannot be used.
+    void RegisterWindow(const std::string& className, const std::string& title);
+    // Readable when messages wait; -1 without a window.
+    int MessageFd() const;
+    std::vector<TMessage> ReadMessages();
+    // Posts a message to our own window; false when that was not possible.
+    bool PostToSelf(std::uint32_t msg, std::int64_t wParam = 0, std::int64_t lParam = 0);
+
+    // Takes the instance lock named after the application title; true for the first instance.
+    bool TakeInstanceLock(const std::string& applicationTitle);
+
+    // One watch per print folder (Status above 0, Path not empty), with its "KTISKU/". onChange
+    // runs on the caller's thread from DispatchWatch; onError with a Windows-1250 message.
+    void WatchPrintFolders(const TPathList& paths, std::function<void()> onChange,
+                           std::function<void(const std::string&)> onError);
+    // The descriptors of the current watches; readable when a change waits.
+    std::vector<int> WatchFds() const;
+    void DispatchWatch(int fd);
+
+    // Posts WM_QUIT to the running monitor's window (by its class); false when there is none.
+    static bool CloseSpoolgate(const std::string& className);
+
+    static const std::uint32_t kQuit;
+    static const std::uint32_t kStartForm;
+    static const std::uint32_t kReloadSettings;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl_;
+};
+
+}  // namespace sg

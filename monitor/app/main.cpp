@@ -1,0 +1,70 @@
+// Spoolgate: the resident print monitor.
+#include "base/Ansi.h"
+#include "base/ProgramArguments.h"
+#include "base/ProgramInfo.h"
+#include "engine/EnginePaths.h"
+#include "monitor/CaptureLines.h"
+#include "monitor/MonitorCommandLine.h"
+#include "monitor/MonitorStartup.h"
+#include "monitor/SpoolFileCheck.h"
+#include "monitor/app/MonitorPlatform.h"
+#include "monitor/app/PendingEngine.h"
+#include "monitor/app/SysSettingsStore.h"
+#include "monitor/app/TfrmSpoolgateMainForm.h"
+#include "monitor/desktop/GuardedApplication.h"
+#include "monitor/desktop/SystemMessageBox.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <exception>
+
+int main(int argc, char** argv) {
+    using namespace sg;
+    SetProgramArguments(argc, argv);
+    PrepareQtPlatform();
+    TGuardedApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        const std::string programFolder = ProgramFolder();
+        TMonitorCommandLine line;
+        line.Decode(ProgramArguments());
+        for (const std::string& error : line.Errors) {
+            ShowMessageBox(Utf8ToAnsi("Chyba"), error, TMessageIcon::Error);
+        }
+        if (line.Action != TMonitorCommandLine::TAction::Start) {
+            TMonitorPlatform::CloseSpoolgate(TfrmSpoolgateMainForm::kClassName);
+            if (line.Action == TMonitorCommandLine::TAction::CloseAndUninstall) {
+                // The DOS emulator's start-up file that the setup program wrote the capture line into.
+                if (const char* autoexec = std::getenv("SPOOLGATE_AUTOEXEC")) UnInstalCapturing(autoexec);
+            }
+            return 0;
+        }
+        CheckAppDataStorage();
+        QApplication::setApplicationName("Spoolgate");
+
+        struct stat st {};
+        TfrmSpoolgateMainForm::TOptions options;
+        options.ProgramFolder = programFolder;
+        options.StayIdleIfSecond = line.StayIdle;
+        options.FirstRun = ::stat(DefaultIniFile(programFolder).c_str(), &st) != 0;
+
+        TMonitorPlatform platform;
+        TSysSettingsStore store(line.IniFile);
+        TSpoolFileCheck check;
+        TfrmSpoolgateMainForm* form = nullptr;
+        TPendingEngine engine([&form](const std::string& text) {
+            if (form) form->ReportError(text);
+        });
+        TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
+        form = &mainForm;
+        mainForm.PostStartForm();
+        const int code = QApplication::exec();
+        ClearTemporaryPdfs(GetSpoolgateTempDir());
+        return code;
+    } catch (const std::exception& e) {
+        ShowMessageBox(Utf8ToAnsi("Chyba"), Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(),
+                       TMessageIcon::Error);
+        return 1;
+    }
+}

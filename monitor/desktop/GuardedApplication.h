@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+
+namespace sg {
+
+// The application object of the programs: an exception thrown by a handler never crosses the Qt
+// event loop; it ends up here and goes to OnException (by default a message box "Chyba" with its
+// text), and the program goes on.
+class TGuardedApplication : public QApplication {
+public:
+    TGuardedApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Windows-1250 text of the exception.
+    std::function<void(const std::string& message)> OnException;
+};
+
+}  // namespace sg

@@ -1,0 +1,135 @@
+#include "monitor/SpoolgateMonitor.h"
+
+#include "base/Ansi.h"
+#include "base/CodePage.h"
+#include "base/tests/TestFolder.h"
+#include "monitor/JobfeedCommand.h"
+#include "monitor/tests/MonitorFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace sg {
+namespace {
+
+using test::Exists;
+
+// Arguments as the fake Jobfeed wrote them: each followed by a NUL byte.
+std::vector<std::string> SplitRecord(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+        out.push_back(bytes.substr(start, end - start));
+    }
+    return out;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+class ExternalPrint : public ::testing::Test {
+protected:
+    ExternalPrint() : monitor(host, engine, store, check, dir.Path()) {
+        store.settings.ExternalPrint = true;
+        dir.MakeDir("a/KTISKU");
+        TPathRec path;
+        path.Path = dir / "a";
+        path.CodePage = 852;
+        path.Status = 1;
+        store.settings.Paths = {path};
+    }
+
+    // A Jobfeed that records its argv and its working folder, then waits until released.
+    void InstallFakeJobfeed() {
+        const std::string script = dir.Write(TSpoolgateMonitor::kJobfeedName,
+                                             "#!/bin/sh\n"
+                                             "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$0.args\"\n"
+                                             "pwd > \"$0.cwd\"\n"
+                                             "n=0\n"
+                                             "while [ ! -e \"$0.release\" ] && [ $n -lt 1000 ]; do\n"
+                                             "  sleep 0.01; n=$((n + 1))\n"
+                                             "done\n"
+                                             "touch \"$0.done\"\n");
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    }
+    std::string Recorded() { return test::ReadAll(dir / "jobfeed.args"); }
+
+    test::TestFolder dir;
+    test::FakeHost host;
+    test::FakeEngine engine;
+    test::FakeStore store;
+    test::FakeCheck check;
+    TSpoolgateMonitor monitor;
+};
+
+TEST_F(ExternalPrint, JobfeedGetsTheFileAndTheFolderSettingsByteForByte) {
+    InstallFakeJobfeed();
+    TPathRec& path = store.settings.Paths[0];
+    path.ControlCodeType = 2;
+    path.Printer = Utf8ToAnsi("Tiskárna účtárna");
+    path.PrinterPageFormat = 9;
+    path.Copies = 3;
+    host.installed.insert(path.Printer);
+    const std::string file = dir.Write("a/KTISKU/faktura č 1.txt", "x");
+
+    monitor.StartForm(false);
+    ASSERT_TRUE(WaitFor([&] { return Exists(dir / "jobfeed.cwd"); }));
+    monitor.tmPrintTimer();  // while that Jobfeed runs, the file is not handed out again
+    dir.Write("jobfeed.release");
+    ASSERT_TRUE(WaitFor([&] { return Exists(dir / "jobfeed.done"); }));
+
+    const std::vector<std::string> expected{file, "-K=852", "-S=EP",
+                                            "-T=" + ConvertWinToDosCodePage(path.Printer, 852), "-F=9", "-C=3"};
+    EXPECT_EQ(SplitRecord(Recorded()), expected);
+    EXPECT_EQ(test::ReadAll(dir / "jobfeed.cwd"), test::WithoutSlash(dir.Path()) + "\n");
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_TRUE(Exists(file));  // Jobfeed deletes it once printed
+}
+
+TEST_F(ExternalPrint, WithoutJobfeedTheFilesStayAndThatIsSaidOnce) {
+    const std::string file = dir.Write("a/KTISKU/a.txt", "x");
+    monitor.StartForm(false);
+    monitor.tmPrintTimer();
+    EXPECT_TRUE(Exists(file));
+    EXPECT_EQ(host.errors.size(), 1u);
+    EXPECT_TRUE(engine.printed.empty());
+}
+
+TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstalled) {
+    TMonitorSettings settings;
+    settings.PrinterName = "Default queue";
+    settings.PrinterPageFormat = 1;
+    settings.PrinterBin = 7;
+    settings.PageOrientation = 2;
+    TPathRec path;
+    path.CodePage = 895;
+    path.Printer = "Other";
+    path.PrinterPageFormat = 9;
+    path.Copies = 1;
+    path.ControlCodeType = 1;
+
+    TProcessCommand c = BuildJobfeedCommand("/opt/sg/jobfeed", "/p/a b.txt", path, settings, false);
+    EXPECT_EQ(c.Program, "/opt/sg/jobfeed");
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"/p/a b.txt", "-K=895", "-S=HP", "-T=Default queue", "-F=1",
+                                                     "-B=7", "-O=2"}));
+
+    path.ControlCodeType = 0;
+    c = BuildJobfeedCommand("j", "f", path, settings, true);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=895", "-T=Other", "-F=9"}));
+
+    settings.PrinterName.clear();
+    path.Printer.clear();
+    path.CodePage = 0;  // no table: the -K value tells Jobfeed, nothing is converted
+    c = BuildJobfeedCommand("j", "f", path, settings, false);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=0", "-F=1", "-B=7", "-O=2"}));
+}
+
+}  // namespace
+}  // namespace sg

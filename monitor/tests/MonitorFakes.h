@@ -1,0 +1,105 @@
+#pragma once
+
+// Stand-ins for the window, the engine and the settings file, recording what the monitor asks.
+
+#include "monitor/IMonitorHost.h"
+#include "monitor/IPrintEngine.h"
+#include "monitor/MonitorSettings.h"
+#include "monitor/SpoolFileCheck.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sg::test {
+
+class FakeHost : public IMonitorHost {
+public:
+    void StartPrintTimer(int intervalMs) override {
+        printTimerOn = intervalMs > 0;
+        printInterval = intervalMs;
+    }
+    void StopPrintTimer() override { printTimerOn = false; }
+    void StartSpyTimer(int intervalMs) override {
+        spyTimerOn = true;
+        spyInterval = intervalMs;
+    }
+    void StopSpyTimer() override { spyTimerOn = false; }
+    void ShowTrayImage(int image) override { trayImage = image; }
+    void ProcessMessages() override {
+        ++pumps;
+        if (onProcessMessages) onProcessMessages();
+    }
+    void ReportError(const std::string& text) override { errors.push_back(text); }
+    void Quit() override { ++quits; }
+    bool AskYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    void PostOpenSetup() override { ++setupRequests; }
+    void WatchPrintFolders(const TPathList& paths) override { watched = paths; }
+    bool IsPrinterInstalled(const std::string& name) override { return installed.count(name) != 0; }
+    void SetProcessPriority(int value) override { priority = value; }
+
+    bool printTimerOn = false;
+    int printInterval = -1;
+    bool spyTimerOn = false;
+    int spyInterval = -1;
+    int trayImage = -1;
+    int pumps = 0;
+    std::function<void()> onProcessMessages;
+    std::vector<std::string> errors;
+    int quits = 0;
+    bool answer = false;
+    std::vector<std::string> questions;
+    int setupRequests = 0;
+    TPathList watched;
+    std::set<std::string> installed;
+    int priority = -1;
+};
+
+class FakeEngine : public IPrintEngine {
+public:
+    bool PrintFile(const std::string& fileName, const TPathRec& path) override {
+        printed.push_back(fileName);
+        paths.push_back(path);
+        return print ? print(fileName) : true;
+    }
+    bool Busy() const override { return busy; }
+    void SetBusy(bool value) override { busy = value; }
+    void SetCancelled(bool value) override { cancelled = value; }
+
+    std::function<bool(const std::string&)> print;
+    std::vector<std::string> printed;
+    std::vector<TPathRec> paths;
+    bool busy = false;
+    bool cancelled = false;
+};
+
+class FakeStore : public ISettingsStore {
+public:
+    void Load(TMonitorSettings& out) override {
+        ++loads;
+        out = settings;
+    }
+    void SaveNoPaths() override { ++saves; }
+
+    TMonitorSettings settings;
+    int loads = 0;
+    int saves = 0;
+};
+
+// The real check, with answers of the test's own for chosen files.
+class FakeCheck : public ISpoolFileCheck {
+public:
+    TSpoolCheck Check(const std::string& path) override {
+        auto it = answers.find(path);
+        return it != answers.end() ? it->second : real.Check(path);
+    }
+    std::map<std::string, TSpoolCheck> answers;
+    TSpoolFileCheck real;
+};
+
+}  // namespace sg::test

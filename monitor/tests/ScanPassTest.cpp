@@ -1,0 +1,293 @@
+#include "monitor/SpoolgateMonitor.h"
+
+#include "base/Ansi.h"
+#include "base/Exception.h"
+#include "base/tests/TestFolder.h"
+#include "monitor/tests/MonitorFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace sg {
+namespace {
+
+using test::Exists;
+
+TPathRec Folder(const std::string& path, const std::string& masks = "", int status = 1) {
+    TPathRec rec;
+    rec.Path = Utf8ToAnsi(path);
+    rec.FileSpec = masks;
+    rec.CodePage = 852;
+    rec.Status = status;
+    return rec;
+}
+
+class ScanPass : public ::testing::Test {
+protected:
+    ScanPass() : monitor(host, engine, store, check, dir.Path()) {
+        store.settings.Delay = 5;
+    }
+
+    // The print folder "<name>/" with its spool sub-folder.
+    std::string SpoolFolder(const std::string& name) { return dir.MakeDir(name + "/KTISKU"); }
+    void Start(bool firstRun = false) { monitor.StartForm(firstRun); }
+
+    test::TestFolder dir;
+    test::FakeHost host;
+    test::FakeEngine engine;
+    test::FakeStore store;
+    test::FakeCheck check;
+    TSpoolgateMonitor monitor;
+};
+
+TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {
+    const std::string a = SpoolFolder("a"), b = SpoolFolder("b"), off = SpoolFolder("off");
+    store.settings.Paths = {Folder(dir / "a"), Folder(dir / "off", "", 0), Folder(""), Folder(dir / "b/")};
+    store.settings.Paths[3].CodePage = 895;
+    const std::string ok = dir.Write("a/KTISKU/ok.txt", "x"), bad = dir.Write("b/KTISKU/bad.txt", "x");
+    const std::string idle = dir.Write("off/KTISKU/idle.txt", "x");
+    engine.print = [&](const std::string& f) { return f != bad; };
+
+    Start();
+
+    EXPECT_EQ(engine.printed, (std::vector<std::string>{ok, bad}));
+    EXPECT_EQ(engine.paths[1].CodePage, 895);  // the job gets its folder's settings
+    EXPECT_FALSE(Exists(ok));
+    EXPECT_TRUE(Exists(bad));   // tried again at the next pass
+    EXPECT_TRUE(Exists(idle));  // inactive folders are not visited
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_FALSE(engine.busy);
+    EXPECT_TRUE(host.printTimerOn);
+    EXPECT_EQ(host.printInterval, 5000);
+    EXPECT_EQ(host.trayImage, 0);
+
+    engine.print = nullptr;
+    monitor.tmPrintTimer();
+    EXPECT_FALSE(Exists(bad));
+}
+
+TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    const std::string file = dir.Write("a/KTISKU/x.txt", "x");
+    engine.print = [](const std::string&) -> bool { throw Exception("porucha"); };
+
+    Start();
+
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], Utf8ToAnsi("Chyba při tisku ") + file + " :: porucha");
+    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(engine.busy);
+}
+
+TEST_F(ScanPass, MasksMatchWithoutRegardToCaseAndVisitEachFileOnce) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a", "*.TXT; *.prn;*.t?t")};
+    const std::string txt = dir.Write("a/KTISKU/faktura č 1.txt", "x");
+    const std::string prn = dir.Write("a/KTISKU/B.PRN", "x");
+    const std::string doc = dir.Write("a/KTISKU/c.doc", "x");
+    dir.MakeDir("a/KTISKU/sub.txt");
+
+    Start();
+
+    std::vector<std::string> printed = engine.printed;
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, (std::vector<std::string>{prn, txt}));
+    EXPECT_TRUE(Exists(doc));
+    EXPECT_TRUE(Exists(dir / "a/KTISKU/sub.txt"));
+}
+
+TEST_F(ScanPass, AnEmptyMaskMeansEveryFile) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a", " ")};
+    dir.Write("a/KTISKU/README", "x");
+    Start();
+    EXPECT_EQ(engine.printed.size(), 1u);
+}
+
+TEST_F(ScanPass, FilesThatAreNotReadyAreNeitherPrintedNorTouched) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    const std::string open = dir.Write("a/KTISKU/open.txt", "half");
+    const std::string target = dir.Write("elsewhere.txt", "keep");
+    const std::string link = dir / "a/KTISKU/link.txt";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string settling = dir.Write("a/KTISKU/settling.txt", "x");
+    check.answers[settling] = {TSpoolReadiness::NotYet, 150};
+    const int writer = ::open(open.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+
+    Start();
+
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_TRUE(Exists(open) && Exists(link) && Exists(settling));
+    EXPECT_EQ(test::ReadAll(target), "keep");
+    // The settling file is looked at again when it may be ready, long before the next period.
+    EXPECT_TRUE(host.spyTimerOn);
+    EXPECT_EQ(host.spyInterval, 150);
+
+    ::close(writer);
+    check.answers.clear();
+    monitor.tmPrintTimer();
+    EXPECT_EQ(engine.printed.size(), 2u);  // open.txt and settling.txt; the link never
+    EXPECT_FALSE(Exists(open));
+    EXPECT_TRUE(Exists(link));
+}
+
+TEST_F(ScanPass, AFolderThatCannotBeReadIsReportedOnceAndTheOthersServed) {
+    SpoolFolder("good");
+    dir.Write("plain-file", "x");
+    store.settings.Paths = {Folder(dir / "missing"), Folder(dir / "plain-file"), Folder(dir / "good")};
+    const std::string file = dir.Write("good/KTISKU/a.txt", "x");
+
+    Start();
+    monitor.tmPrintTimer();
+
+    EXPECT_FALSE(Exists(file));
+    ASSERT_EQ(host.errors.size(), 2u);  // not again at the second pass
+    EXPECT_NE(host.errors[0].find(dir / "missing/KTISKU/"), std::string::npos);
+    EXPECT_NE(host.errors[1].find(dir / "plain-file/KTISKU/"), std::string::npos);
+}
+
+TEST_F(ScanPass, AChangeDuringAPassRepeatsItAtOnce) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/first.txt", "x");
+    std::string late;
+    engine.print = [&](const std::string&) {
+        EXPECT_TRUE(engine.busy);
+        EXPECT_FALSE(host.printTimerOn);  // no tick starts a second pass meanwhile
+        if (late.empty()) {
+            late = dir.Write("a/KTISKU/late.txt", "x");
+            monitor.PrintPathChanged();
+            EXPECT_FALSE(host.spyTimerOn);  // the running pass repeats instead
+            monitor.tmPrintTimer();         // a tick inside the job does nothing
+        }
+        return true;
+    };
+
+    Start();
+
+    EXPECT_EQ(engine.printed.size(), 2u);
+    EXPECT_FALSE(Exists(late));
+    EXPECT_FALSE(monitor.RescanRequested());
+
+    monitor.PrintPathChanged();  // when idle: one pass soon
+    EXPECT_TRUE(host.spyTimerOn);
+    EXPECT_EQ(host.spyInterval, TSpoolgateMonitor::kSpyDelayMs);
+}
+
+TEST_F(ScanPass, SuspendingStopsThePassAfterTheCurrentFile) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/1.txt", "x");
+    dir.Write("a/KTISKU/2.txt", "x");
+    engine.print = [&](const std::string&) {
+        monitor.SetPrintingEnabled(false);
+        return true;
+    };
+
+    Start();
+
+    EXPECT_EQ(engine.printed.size(), 1u);
+    EXPECT_FALSE(host.printTimerOn);
+    EXPECT_EQ(host.trayImage, 2);
+    monitor.tmPrintTimer();  // suspended: nothing happens
+    EXPECT_EQ(engine.printed.size(), 1u);
+}
+
+TEST_F(ScanPass, QuittingDuringAJobAsksAndEndsAfterThePass) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/1.txt", "x");
+    dir.Write("a/KTISKU/2.txt", "x");
+    host.answer = false;
+    engine.print = [&](const std::string&) {
+        monitor.RequestQuit();
+        if (!monitor.FormCloseQuery()) {
+            host.answer = true;  // the user thinks again at the second file
+            return true;
+        }
+        EXPECT_TRUE(engine.cancelled);
+        return false;
+    };
+
+    Start();
+
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(host.questions[0], Utf8ToAnsi("Opravdu přerušit probíhající tisk?"));
+    EXPECT_EQ(engine.printed.size(), 2u);
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_FALSE(monitor.PrintingEnabled());
+
+    TSpoolgateMonitor idle(host, engine, store, check, dir.Path());
+    host.questions.clear();
+    EXPECT_TRUE(idle.FormCloseQuery());  // nothing running: no question
+    EXPECT_TRUE(host.questions.empty());
+}
+
+TEST_F(ScanPass, AReloadDuringAPassWaitsForItsEnd) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/1.txt", "x");
+    Start();
+    ASSERT_EQ(store.loads, 1);
+
+    dir.Write("a/KTISKU/2.txt", "x");
+    engine.print = [&](const std::string&) {
+        store.settings.Delay = 2.5f;
+        monitor.ReloadSettings();
+        EXPECT_EQ(store.loads, 1);
+        return true;
+    };
+    monitor.tmPrintTimer();
+    EXPECT_EQ(store.loads, 2);
+    EXPECT_EQ(host.printInterval, 2500);
+}
+
+TEST_F(ScanPass, DelayGivesThePeriodAndZeroTurnsItOff) {
+    struct Case {
+        float delay;
+        int interval;
+    };
+    for (const Case& c : {Case{5, 5000}, Case{0.25f, 250}, Case{0, 0}, Case{-3, 0}, Case{1e9f, 86400000}}) {
+        store.settings.Delay = c.delay;
+        Start();
+        EXPECT_EQ(monitor.PrintInterval(), c.interval) << c.delay;
+        EXPECT_EQ(host.printTimerOn, c.interval > 0) << c.delay;
+    }
+}
+
+TEST_F(ScanPass, FirstRunAsksForTheFoldersUnlessThereAreNone) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/1.txt", "x");
+
+    host.answer = true;
+    EXPECT_FALSE(monitor.StartForm(true));
+    EXPECT_EQ(host.setupRequests, 1);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find(Utf8ToAnsi("adresáře účetnictví Abacor")), std::string::npos);
+    EXPECT_TRUE(engine.printed.empty());  // no pass on the first run
+
+    host.answer = false;
+    EXPECT_TRUE(monitor.StartForm(true));
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_TRUE(monitor.Settings().NoPaths);
+    EXPECT_FALSE(monitor.Settings().AutoStart);
+
+    store.settings.NoPaths = true;
+    EXPECT_TRUE(monitor.StartForm(true));
+    EXPECT_EQ(host.questions.size(), 2u);  // not asked again
+
+    EXPECT_TRUE(monitor.StartForm(false));
+    EXPECT_EQ(engine.printed.size(), 1u);  // otherwise one pass at once
+    EXPECT_EQ(host.watched.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sg

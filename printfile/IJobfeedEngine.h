@@ -1,0 +1,23 @@
+#pragma once
+
+#include "printfile/JobfeedOptions.h"
+
+#include <string>
+
+namespace sg {
+
+// What Jobfeed needs of the print engine and the printer layer.
+class IJobfeedEngine {
+public:
+    virtual ~IJobfeedEngine() = default;
+
+    // Whether the job has somewhere to go: an installed printer, or the internal PDF writer when
+    // the settings or the options choose it.
+    virtual bool CanPrint(const TJobfeedOptions& options) = 0;
+    // Prints the file (a file-system name) with the settings and the options' overrides: every
+    // copy, the PDF made again when a dialog asks for it. Printer name, port and password are
+    // Windows text here. True only when the output is complete; the engine shows its own errors.
+    virtual bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) = 0;
+};
+
+}  // namespace sg

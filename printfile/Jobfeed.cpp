@@ -1,0 +1,120 @@
+#include "printfile/Jobfeed.h"
+
+#include "base/Ansi.h"
+#include "base/CodePage.h"
+#include "base/Exception.h"
+#include "base/FileOperations.h"
+#include "base/GStrUtils.h"
+#include "base/ProcessPriority.h"
+#include "printfile/JobfeedArguments.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+
+namespace sg {
+
+namespace {
+
+// A descriptor closed at the end of its scope.
+class TOpenFile {
+public:
+    explicit TOpenFile(int fd) : fd_(fd) {}
+    ~TOpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool EntryExists(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::lstat(name.c_str(), &st) == 0;
+}
+
+std::string FromCodePage(const std::string& text, int codePage) {
+    if (codePage <= 0 || text.empty()) return text;
+    try {
+        return ConvertToWinCodePage(text, codePage);
+    } catch (const Exception&) {
+        return text;
+    }
+}
+
+}  // namespace
+
+TJobfeed::TJobfeed(IJobfeedEngine& engine, TShow show) : engine_(engine), show_(std::move(show)) {}
+
+std::string TJobfeed::ResolveFileName(const std::string& name, int codePage) {
+    if (EntryExists(name)) return name;
+    const std::string converted = AnsiToUtf8(FromCodePage(name, codePage));
+    return EntryExists(converted) ? converted : std::string();
+}
+
+TJobfeedOptions TJobfeed::ToWindowsText(const TJobfeedOptions& options) {
+    TJobfeedOptions out = options;
+    out.Port = FromCodePage(options.Port, options.CodePage);
+    out.Password = FromCodePage(options.Password, options.CodePage);
+    out.PrinterName = FromCodePage(options.PrinterName, options.CodePage);
+    const std::string defaultPrinter = Utf8ToAnsi("Výchozí tiskárna");
+    const std::string upper = SUpperCase(out.PrinterName);
+    if (upper == "DEFAULT" || upper == "VYCHOZI" || upper == SUpperCase(Utf8ToAnsi("VÝCHOZÍ")) ||
+        upper == SUpperCase(defaultPrinter)) {
+        out.PrinterName = defaultPrinter;
+    }
+    return out;
+}
+
+int TJobfeed::Run(const std::vector<std::string>& arguments) {
+    const std::string error = Utf8ToAnsi("Chyba");
+    TJobfeedArguments decoder;
+    const bool go = decoder.Decode(arguments);
+    for (const TJobfeedArguments::TMessage& m : decoder.Messages) show_(error, m.Text);
+    if (!go) return 0;
+
+    const TJobfeedOptions options = ToWindowsText(decoder.Options);
+    if (!options.SignSetting.empty() || options.ShowSignDialog) {
+        show_(kCaption, Utf8ToAnsi("Elektronický podpis PDF (parametry -N a -Z) zatím není k dispozici. "
+                                   "Nic nebylo vytištěno ani změněno."));
+        return 0;
+    }
+    if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
+    if (!engine_.CanPrint(options)) {
+        show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
+        return 0;
+    }
+    const std::string file = ResolveFileName(options.FileName, options.CodePage);
+    if (file.empty()) return 0;  // nothing to print: not an error for the programs that call us
+    try {
+        PrintClaimed(file, options);
+    } catch (const std::exception& e) {
+        show_(error, e.what());
+    }
+    return 0;
+}
+
+bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
+    // The claim: an exclusive lock held from before printing until the file is gone, so that a
+    // second Jobfeed started for the same file leaves it alone.
+    TOpenFile fd(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) return false;
+    struct stat held {}, now {};
+    if (::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+    // Locked, but maybe only after the other Jobfeed printed and deleted it.
+    if (::lstat(fileName.c_str(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) return false;
+
+    if (!engine_.PrintFile(fileName, options)) return false;
+    if (EntryExists(fileName)) DeleteFile(fileName);
+    return true;
+}
+
+}  // namespace sg

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/PrintPathRec.h"
+#include "engine/PathRec.h"
 
 #include <string>
 

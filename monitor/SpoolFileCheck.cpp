@@ -1,20 +1,22 @@
 #include "monitor/SpoolFileCheck.h"
 
-#include "base/FileOperations.h"
-
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace sg {
 
 TSpoolCheck TSpoolFileCheck::Check(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {TSpoolReadiness::Gone, 0};
-    if (!S_ISREG(st.st_mode)) return {TSpoolReadiness::Refused, 0};
-    if (!CanOpenFileExclusive(path)) {
-        // Gone in the meantime, or held open: a writer's close raises a change of its own.
-        return {::lstat(path.c_str(), &st) == 0 ? TSpoolReadiness::NotYet : TSpoolReadiness::Gone, 0};
+    const TSpoolFileStatus status = readiness_.Check(path);
+    switch (status.State) {
+    case TSpoolFileState::Ready: return {TSpoolReadiness::Ready, 0};
+    case TSpoolFileState::Settling:
+        // At least a millisecond, so that a look again is always asked for.
+        return {TSpoolReadiness::NotYet, std::max(1, static_cast<int>(status.RetryIn.count()))};
+    case TSpoolFileState::InUse:
+    case TSpoolFileState::Unreadable: return {TSpoolReadiness::NotYet, 0};  // its writer's close tells
+    case TSpoolFileState::Gone: return {TSpoolReadiness::Gone, 0};
+    case TSpoolFileState::Refused: return {TSpoolReadiness::Refused, 0};
     }
-    return {TSpoolReadiness::Ready, 0};
+    return {TSpoolReadiness::Gone, 0};
 }
 
 }  // namespace sg

@@ -3,57 +3,43 @@
 #include "base/Ansi.h"
 #include "base/Exception.h"
 
-// The message layer, the instance lock and the folder watch of platform/. While they are not part
-// of the tree, the monitor runs without them: no other program can reach it, and every instance
-// counts as the first.
-#if __has_include("platform/MessageWindow.h")
-#define SG_HAVE_MESSAGE_LAYER 1
 #include "platform/InstanceLock.h"
 #include "platform/JvDirectorySpy.h"
 #include "platform/MessageWindow.h"
 #include "platform/WindowMessages.h"
-#else
-#define SG_HAVE_MESSAGE_LAYER 0
-#endif
 
 namespace sg {
 
-#if SG_HAVE_MESSAGE_LAYER
-
-const std::uint32_t TMonitorPlatform::kQuit = WM_QUIT;
-const std::uint32_t TMonitorPlatform::kStartForm = WM_STARTFORM;
-const std::uint32_t TMonitorPlatform::kReloadSettings = WM_RELOADSETTINGS;
-
 struct TMonitorPlatform::TImpl {
+    std::string folder;
     std::unique_ptr<TMessageWindow> window;
     std::unique_ptr<TInstanceLock> lock;
     std::vector<std::unique_ptr<TJvDirectorySpy>> spies;
 };
 
-TMonitorPlatform::TMonitorPlatform() : impl_(std::make_unique<TImpl>()) {}
+TMonitorPlatform::TMonitorPlatform(std::string folder) : impl_(std::make_unique<TImpl>()) {
+    impl_->folder = std::move(folder);
+}
 TMonitorPlatform::~TMonitorPlatform() = default;
 
 void TMonitorPlatform::RegisterWindow(const std::string& className, const std::string& title) {
-    impl_->window = std::make_unique<TMessageWindow>(className, title);
+    impl_->window = std::make_unique<TMessageWindow>(className, title, impl_->folder);
 }
 
 int TMonitorPlatform::MessageFd() const {
     return impl_->window ? impl_->window->Fd() : -1;
 }
 
-std::vector<TMonitorPlatform::TMessage> TMonitorPlatform::ReadMessages() {
-    std::vector<TMessage> out;
-    if (!impl_->window) return out;
-    for (const TWindowMessage& m : impl_->window->ReadMessages()) out.push_back({m.Msg, m.WParam, m.LParam});
-    return out;
+std::vector<TWindowMessage> TMonitorPlatform::ReadMessages() {
+    return impl_->window ? impl_->window->ReadMessages() : std::vector<TWindowMessage>{};
 }
 
 bool TMonitorPlatform::PostToSelf(std::uint32_t msg, std::int64_t wParam, std::int64_t lParam) {
-    return impl_->window && PostMessage(impl_->window->Handle(), msg, wParam, lParam);
+    return impl_->window && PostMessage(impl_->window->Handle(), msg, wParam, lParam, impl_->folder);
 }
 
 bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle) {
-    impl_->lock = std::make_unique<TInstanceLock>(applicationTitle);
+    impl_->lock = std::make_unique<TInstanceLock>(applicationTitle, impl_->folder);
     return impl_->lock->IsFirst();
 }
 
@@ -96,34 +82,9 @@ void TMonitorPlatform::DispatchWatch(int fd) {
     }
 }
 
-bool TMonitorPlatform::CloseSpoolgate(const std::string& className) {
-    const HWND window = FindWindow(className, "");
-    return window != 0 && PostMessage(window, WM_QUIT);
+bool TMonitorPlatform::CloseSpoolgate(const std::string& className, const std::string& folder) {
+    const HWND window = FindWindow(className, "", folder);
+    return window != 0 && PostMessage(window, WM_QUIT, 0, 0, folder);
 }
-
-#else
-
-const std::uint32_t TMonitorPlatform::kQuit = 0x0012;
-const std::uint32_t TMonitorPlatform::kStartForm = 0x0400 + 204;
-const std::uint32_t TMonitorPlatform::kReloadSettings = 0x0400 + 200;
-
-struct TMonitorPlatform::TImpl {
-    std::vector<TMessage> queue;
-};
-
-TMonitorPlatform::TMonitorPlatform() : impl_(std::make_unique<TImpl>()) {}
-TMonitorPlatform::~TMonitorPlatform() = default;
-void TMonitorPlatform::RegisterWindow(const std::string&, const std::string&) {}
-int TMonitorPlatform::MessageFd() const { return -1; }
-std::vector<TMonitorPlatform::TMessage> TMonitorPlatform::ReadMessages() { return std::move(impl_->queue); }
-bool TMonitorPlatform::PostToSelf(std::uint32_t, std::int64_t, std::int64_t) { return false; }
-bool TMonitorPlatform::TakeInstanceLock(const std::string&) { return true; }
-void TMonitorPlatform::WatchPrintFolders(const TPathList&, std::function<void()>,
-                                         std::function<void(const std::string&)>) {}
-std::vector<int> TMonitorPlatform::WatchFds() const { return {}; }
-void TMonitorPlatform::DispatchWatch(int) {}
-bool TMonitorPlatform::CloseSpoolgate(const std::string&) { return false; }
-
-#endif
 
 }  // namespace sg

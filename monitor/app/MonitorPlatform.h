@@ -1,6 +1,7 @@
 #pragma once
 
-#include "monitor/PrintPathRec.h"
+#include "engine/PathRec.h"
+#include "platform/WindowMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,13 +17,8 @@ namespace sg {
 // Dispatch function.
 class TMonitorPlatform {
 public:
-    struct TMessage {
-        std::uint32_t Msg = 0;
-        std::int64_t WParam = 0;
-        std::int64_t LParam = 0;
-    };
-
-    TMonitorPlatform();
+    // folder: where the programs meet ("" for the per-user runtime folder; tests use their own).
+    explicit TMonitorPlatform(std::string folder = {});
     ~TMonitorPlatform();
     TMonitorPlatform(const TMonitorPlatform&) = delete;
     TMonitorPlatform& operator=(const TMonitorPlatform&) = delete;
@@ -32,7 +28,7 @@ public:
     void RegisterWindow(const std::string& className, const std::string& title);
     // Readable when messages wait; -1 without a window.
     int MessageFd() const;
-    std::vector<TMessage> ReadMessages();
+    std::vector<TWindowMessage> ReadMessages();
     // Posts a message to our own window; false when that was not possible.
     bool PostToSelf(std::uint32_t msg, std::int64_t wParam = 0, std::int64_t lParam = 0);
 
@@ -48,11 +44,7 @@ public:
     void DispatchWatch(int fd);
 
     // Posts WM_QUIT to the running monitor's window (by its class); false when there is none.
-    static bool CloseSpoolgate(const std::string& className);
-
-    static const std::uint32_t kQuit;
-    static const std::uint32_t kStartForm;
-    static const std::uint32_t kReloadSettings;
+    static bool CloseSpoolgate(const std::string& className, const std::string& folder = {});
 
 private:
     struct TImpl;

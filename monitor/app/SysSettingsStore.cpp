@@ -1,18 +1,8 @@
 #include "monitor/app/SysSettingsStore.h"
 
-#include "base/Ansi.h"
-#include "base/Exception.h"
-
-#if __has_include("engine/SysSettings.h")
-#define SG_HAVE_SETTINGS_MODEL 1
 #include "engine/SysSettings.h"
-#else
-#define SG_HAVE_SETTINGS_MODEL 0
-#endif
 
 namespace sg {
-
-#if SG_HAVE_SETTINGS_MODEL
 
 struct TSysSettingsStore::TImpl {
     TIniPrint settings;
@@ -55,20 +45,5 @@ void TSysSettingsStore::SaveNoPaths() {
     s.settings.NoPaths = true;
     SaveSysSettings(&s.paths, &s.codes, &s.pictures, &s.texts, &s.signing, &s.autoSign, s.settings);
 }
-
-#else
-
-struct TSysSettingsStore::TImpl {};
-
-TSysSettingsStore::TSysSettingsStore(std::string) {}
-TSysSettingsStore::~TSysSettingsStore() = default;
-
-void TSysSettingsStore::Load(TMonitorSettings&) {
-    throw Exception(Utf8ToAnsi("Model nastavení není k dispozici."));
-}
-
-void TSysSettingsStore::SaveNoPaths() {}
-
-#endif
 
 }  // namespace sg

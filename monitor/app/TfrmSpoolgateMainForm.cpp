@@ -76,7 +76,7 @@ void TfrmSpoolgateMainForm::CreateTray() {
 }
 
 void TfrmSpoolgateMainForm::PostStartForm() {
-    if (!platform_.PostToSelf(TMonitorPlatform::kStartForm)) {
+    if (!platform_.PostToSelf(WM_STARTFORM)) {
         QTimer::singleShot(0, this, [this] { StartForm(); });
     }
 }
@@ -114,17 +114,17 @@ void TfrmSpoolgateMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmSpoolgateMainForm::ReadMessages() {
-    for (const TMonitorPlatform::TMessage& m : platform_.ReadMessages()) HandleMessage(m.Msg);
+    for (const TWindowMessage& m : platform_.ReadMessages()) HandleMessage(m.Msg);
 }
 
 void TfrmSpoolgateMainForm::HandleMessage(std::uint32_t msg) {
-    if (msg == TMonitorPlatform::kQuit) {
+    if (msg == WM_QUIT) {
         // Another instance (-U, /Q) or the setup program: no questions.
         engine_.SetCancelled(true);
         Quit();
-    } else if (msg == TMonitorPlatform::kStartForm) {
+    } else if (msg == WM_STARTFORM) {
         StartForm();
-    } else if (msg == TMonitorPlatform::kReloadSettings && started_ && !idle_) {
+    } else if (msg == WM_RELOADSETTINGS && started_ && !idle_) {
         monitor_.ReloadSettings();
     }
 }

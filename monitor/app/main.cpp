@@ -13,6 +13,8 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/desktop/GuardedApplication.h"
 #include "monitor/desktop/SystemMessageBox.h"
+#include "platform/CupsPrinterSystem.h"
+#include "platform/PrinterNames.h"
 
 #include <sys/stat.h>
 
@@ -58,6 +60,14 @@ int main(int argc, char** argv) {
         });
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
+        CupsPrinterSystem printers;
+        mainForm.PrinterLookup = [&printers](const std::string& name) {
+            try {
+                return FindPrinterQueue(printers.Queues(), name) >= 0;
+            } catch (const std::exception&) {
+                return false;  // a scheduler that cannot be asked has no such printer
+            }
+        };
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         ClearTemporaryPdfs(GetSpoolgateTempDir());

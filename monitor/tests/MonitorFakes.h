@@ -99,7 +99,7 @@ public:
         return it != answers.end() ? it->second : real.Check(path);
     }
     std::map<std::string, TSpoolCheck> answers;
-    TSpoolFileCheck real;
+    TSpoolFileCheck real{std::chrono::milliseconds(0)};
 };
 
 }  // namespace sg::test

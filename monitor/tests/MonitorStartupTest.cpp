@@ -1,0 +1,39 @@
+#include "monitor/MonitorStartup.h"
+
+#include "base/tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sg {
+namespace {
+
+using test::Exists;
+
+TEST(MonitorStartup, TemporaryPdfsGoUnlessSomebodyStillUsesThem) {
+    test::TestFolder dir;
+    const std::string done = dir.Write("A1.PDF", "%PDF"), lower = dir.Write("b.pdf", "%PDF");
+    const std::string used = dir.Write("C.PDF", "%PDF"), other = dir.Write("d.txt", "x");
+    dir.MakeDir("E.PDF");
+    const int reader = ::open(used.c_str(), O_RDONLY);  // a Jobfeed still mailing its PDF
+    ASSERT_GE(reader, 0);
+
+    EXPECT_EQ(ClearTemporaryPdfs(dir.Path()), 2);
+    EXPECT_FALSE(Exists(done) || Exists(lower));
+    EXPECT_TRUE(Exists(used) && Exists(other) && Exists(dir / "E.PDF"));
+    ::close(reader);
+}
+
+TEST(MonitorStartup, DuplicateStartIsReadFromTheDefaultFile) {
+    test::TestFolder dir;
+    EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
+    dir.Write("SPOOLGATE.INI", "[System]\r\nDuplicateStart=\r\n");
+    EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
+    dir.Write("SPOOLGATE.INI", "[system]\r\nduplicatestart=ano\r\n");
+    EXPECT_TRUE(DuplicateInstanceAllowed(dir.Path()));
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,6 +1,7 @@
 #include "monitor/SpoolgateMonitor.h"
 
 #include "base/Ansi.h"
+#include "monitor/SpoolFileNames.h"
 
 #include <cmath>
 #include <exception>
@@ -93,7 +94,11 @@ void TSpoolgateMonitor::ScanPass() {
     if (quitRequested_) host_.Quit();
 }
 
-void TSpoolgateMonitor::PrintPathChanged() {
+void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
+    if (settings_.RenameFiles && pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < settings_.Paths.size()) {
+        const TPathRec& path = settings_.Paths[static_cast<std::size_t>(pathIndex)];
+        RenameSpoolFiles(SpoolFolderOf(path), path.FileSpec, check_);
+    }
     rescanRequested_ = true;
     if (!engine_.Busy() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);
 }

@@ -36,8 +36,9 @@ public:
     void tmPrintTimer();
     // One pass over every active print folder.
     void ScanPass();
-    // A watched folder changed.
-    void PrintPathChanged();
+    // A watched folder changed: the index of its record in Settings().Paths, -1 when unknown.
+    // With RenameFiles, its ready spool files get new names first.
+    void PrintPathChanged(int pathIndex = -1);
     // The settings file changed: reload now, or after the running pass.
     void ReloadSettings();
 

@@ -10,6 +10,7 @@
 #include "base/Format.h"
 #include "engine/FileList.h"
 #include "monitor/JobfeedCommand.h"
+#include "monitor/SpoolFileNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,18 +24,9 @@ namespace sg {
 
 namespace {
 
-const char* const kSpoolSubFolder = "KTISKU/";
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The folder's spool sub-folder as a file-system name: the settings hold Windows-1250 text.
-std::string SpoolFolderOf(const TPathRec& path) {
-    std::string folder = AnsiToUtf8(path.Path);
-    if (folder.back() != '/') folder += '/';
-    return folder + kSpoolSubFolder;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle) {
     return impl_->lock->IsFirst();
 }
 
-void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<void()> onChange,
+void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<void(int pathIndex)> onChange,
                                          std::function<void(const std::string&)> onError) {
     impl_->spies.clear();
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -54,7 +54,7 @@ void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<v
         spy->StringTag = path.FileSpec;
         spy->SetMask(DirMasks({dmLastWriteChange}));
         spy->SetSubFolder("KTISKU");
-        spy->OnChange = [onChange](TJvDirectorySpy&) { onChange(); };
+        spy->OnChange = [onChange, index = static_cast<int>(i)](TJvDirectorySpy&) { onChange(index); };
         spy->OnError = [onError](TJvDirectorySpy&, const EJvDirectoryError& e) { onError(e.what()); };
         spy->SetDirectory(AnsiToUtf8(path.Path));
         try {

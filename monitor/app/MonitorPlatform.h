@@ -36,8 +36,9 @@ public:
     bool TakeInstanceLock(const std::string& applicationTitle);
 
     // One watch per print folder (Status above 0, Path not empty), with its "KTISKU/". onChange
-    // runs on the caller's thread from DispatchWatch; onError with a Windows-1250 message.
-    void WatchPrintFolders(const TPathList& paths, std::function<void()> onChange,
+    // runs on the caller's thread from DispatchWatch, with the folder's index in paths; onError
+    // with a Windows-1250 message.
+    void WatchPrintFolders(const TPathList& paths, std::function<void(int pathIndex)> onChange,
                            std::function<void(const std::string&)> onError);
     // The descriptors of the current watches; readable when a change waits.
     std::vector<int> WatchFds() const;

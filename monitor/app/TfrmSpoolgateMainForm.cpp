@@ -185,7 +185,7 @@ void TfrmSpoolgateMainForm::PostOpenSetup() {
 void TfrmSpoolgateMainForm::WatchPrintFolders(const TPathList& paths) {
     watchNotifiers_.clear();
     platform_.WatchPrintFolders(
-        paths, [this] { monitor_.PrintPathChanged(); }, [this](const std::string& text) { ReportError(text); });
+        paths, [this](int index) { monitor_.PrintPathChanged(index); }, [this](const std::string& text) { ReportError(text); });
     for (int fd : platform_.WatchFds()) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { platform_.DispatchWatch(fd); });

@@ -23,10 +23,7 @@
 
 int main(int argc, char** argv) {
     using namespace sg;
-    SetProgramArguments(argc, argv);
-    PrepareQtPlatform();
     TGuardedApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
     try {
         const std::string programFolder = ProgramFolder();
         TMonitorCommandLine line;

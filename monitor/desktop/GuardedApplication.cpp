@@ -1,13 +1,26 @@
 #include "monitor/desktop/GuardedApplication.h"
 
 #include "base/Ansi.h"
+#include "base/ProgramArguments.h"
 #include "monitor/desktop/SystemMessageBox.h"
 
 #include <exception>
 
 namespace sg {
 
-TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Runs before the QApplication is made: Qt reads its platform when it starts.
+int& Prepare(int& argc, char** argv) {
+    SetProgramArguments(argc, argv);
+    PrepareQtPlatform();
+    return argc;
+}
+
+}  // namespace
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
+    setQuitOnLastWindowClosed(false);
     OnException = [](const std::string& message) {
         ShowMessageBox(Utf8ToAnsi("Chyba"), message, TMessageIcon::Error);
     };

@@ -7,7 +7,9 @@
 
 namespace sg {
 
-// The application object of the programs: an exception thrown by a handler never crosses the Qt
+// The application object of the programs. It keeps the raw argv bytes for ParamStr, starts Qt on
+// its offscreen platform when there is no display, and does not end when a window closes (the
+// programs have no main window to close). An exception thrown by a handler never crosses the Qt
 // event loop; it ends up here and goes to OnException (by default a message box "Chyba" with its
 // text), and the program goes on.
 class TGuardedApplication : public QApplication {

@@ -34,9 +34,9 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-class ExternalPrint : public ::testing::Test {
+class ExternalPrint : public test::MonitorRig {
 protected:
-    ExternalPrint() : monitor(host, engine, store, check, dir.Path()) {
+    ExternalPrint() {
         store.settings.ExternalPrint = true;
         dir.MakeDir("a/KTISKU");
         TPathRec path;
@@ -60,13 +60,6 @@ protected:
         ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     }
     std::string Recorded() { return test::ReadAll(dir / "jobfeed.args"); }
-
-    test::TestFolder dir;
-    test::FakeHost host;
-    test::FakeEngine engine;
-    test::FakeStore store;
-    test::FakeCheck check;
-    TSpoolgateMonitor monitor;
 };
 
 TEST_F(ExternalPrint, JobfeedGetsTheFileAndTheFolderSettingsByteForByte) {

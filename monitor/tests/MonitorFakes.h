@@ -2,10 +2,14 @@
 
 // Stand-ins for the window, the engine and the settings file, recording what the monitor asks.
 
+#include "base/tests/TestFolder.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/SpoolFileCheck.h"
+#include "monitor/SpoolgateMonitor.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -100,6 +104,19 @@ public:
     }
     std::map<std::string, TSpoolCheck> answers;
     TSpoolFileCheck real{std::chrono::milliseconds(0)};
+};
+
+// A monitor over a scratch program folder with all the stand-ins above.
+class MonitorRig : public ::testing::Test {
+protected:
+    MonitorRig() : monitor(host, engine, store, check, dir.Path()) {}
+
+    TestFolder dir;
+    FakeHost host;
+    FakeEngine engine;
+    FakeStore store;
+    FakeCheck check;
+    TSpoolgateMonitor monitor;
 };
 
 }  // namespace sg::test

@@ -26,22 +26,15 @@ TPathRec Folder(const std::string& path, const std::string& masks = "", int stat
     return rec;
 }
 
-class ScanPass : public ::testing::Test {
+class ScanPass : public test::MonitorRig {
 protected:
-    ScanPass() : monitor(host, engine, store, check, dir.Path()) {
+    ScanPass() {
         store.settings.Delay = 5;
     }
 
     // The print folder "<name>/" with its spool sub-folder.
     std::string SpoolFolder(const std::string& name) { return dir.MakeDir(name + "/KTISKU"); }
     void Start(bool firstRun = false) { monitor.StartForm(firstRun); }
-
-    test::TestFolder dir;
-    test::FakeHost host;
-    test::FakeEngine engine;
-    test::FakeStore store;
-    test::FakeCheck check;
-    TSpoolgateMonitor monitor;
 };
 
 TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {

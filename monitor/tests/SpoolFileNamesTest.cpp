@@ -27,12 +27,9 @@ TEST(SpoolFileNames, NormalExt) {
     EXPECT_EQ(MaskExtension("*"), "");
 }
 
-TEST(SpoolFileNames, RenameFilesGivesReadySpoolFilesNewNamesInTheirFolder) {
-    test::TestFolder dir;
-    test::FakeHost host;
-    test::FakeEngine engine;
-    test::FakeStore store;
-    test::FakeCheck check;
+using RenameFiles = test::MonitorRig;
+
+TEST_F(RenameFiles, GivesReadySpoolFilesNewNamesInTheirFolder) {
     dir.MakeDir("p/KTISKU");
     TPathRec path;
     path.Path = dir / "p";
@@ -48,7 +45,6 @@ TEST(SpoolFileNames, RenameFilesGivesReadySpoolFilesNewNamesInTheirFolder) {
     ASSERT_GE(writer, 0);
     engine.print = [](const std::string&) { return false; };  // keep everything to look at
 
-    TSpoolgateMonitor monitor(host, engine, store, check, dir.Path());
     monitor.StartForm(true);
     monitor.PrintPathChanged(0);
 

@@ -9,10 +9,7 @@
 
 int main(int argc, char** argv) {
     using namespace sg;
-    SetProgramArguments(argc, argv);
-    PrepareQtPlatform();
     TGuardedApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
     const auto show = [](const std::string& caption, const std::string& text) {
         ShowMessageBox(caption, text, TMessageIcon::Error);
     };

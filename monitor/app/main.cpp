@@ -3,13 +3,15 @@
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "engine/EnginePaths.h"
+#include "engine/HeadlessEngineHost.h"
+#include "engine/PrintObject.h"
 #include "monitor/CaptureLines.h"
+#include "monitor/EnginePrinter.h"
 #include "monitor/MonitorCommandLine.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/SpoolFileCheck.h"
+#include "monitor/SysSettingsStore.h"
 #include "monitor/app/MonitorPlatform.h"
-#include "monitor/app/PendingEngine.h"
-#include "monitor/app/SysSettingsStore.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/desktop/GuardedApplication.h"
 #include "monitor/desktop/SystemMessageBox.h"
@@ -48,13 +50,22 @@ int main(int argc, char** argv) {
         options.StayIdleIfSecond = line.StayIdle;
         options.FirstRun = ::stat(DefaultIniFile(programFolder).c_str(), &st) != 0;
 
-        TMonitorPlatform platform;
-        TSysSettingsStore store(line.IniFile);
-        TSpoolFileCheck check;
+        // The engine's messages and errors go to the error list. Its output side (the printers
+        // and the internal PDF writer) is handed over with SetOutput and SetPageEngine; without
+        // one a job with something to print fails and its file stays.
         TfrmSpoolgateMainForm* form = nullptr;
-        TPendingEngine engine([&form](const std::string& text) {
+        const auto toErrorList = [&form](const std::string& text) {
             if (form) form->ReportError(text);
-        });
+        };
+        THeadlessEngineHost engineHost({}, toErrorList);
+        TPrintObject printObject(engineHost);
+        printObject.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
+            toErrorList(error ? message + " :: " + error->what() : message);
+        };
+        TEnginePrinter engine(printObject);
+        TMonitorPlatform platform;
+        TSysSettingsStore store(printObject, line.IniFile);
+        TSpoolFileCheck check;
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
         CupsPrinterSystem printers;

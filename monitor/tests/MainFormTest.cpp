@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace sg {
@@ -91,6 +94,41 @@ TEST_F(MainForm, ASecondInstanceRunsWhenTheDefaultSettingsAllowIt) {
     TfrmSpoolgateMainForm second(secondPlatform, engine, store, check, Options());
     second.StartForm();
     EXPECT_EQ(store.loads, 2);
+}
+
+TEST_F(MainForm, AFileDroppedIntoAWatchedFolderIsPrintedLongBeforeTheDelay) {
+    test::TestFolder data;
+    data.MakeDir("p/KTISKU");
+    TPathRec path;
+    path.Path = data / "p";
+    path.Status = 1;
+    store.settings.Paths = {path};
+    store.settings.Delay = 3600;  // only the watch can start a pass in this test
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.StartForm();
+
+    const std::string held = data / "p/KTISKU/held.txt";
+    int writer = -1;
+    engine.print = [&](const std::string& file) {
+        EXPECT_EQ(writer, -1) << "printed while its writer still had it open";
+        if (file == held) QCoreApplication::exit(0);
+        return true;
+    };
+    QTimer::singleShot(100, [&] {
+        writer = ::open(held.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "part", 4), 4);
+    });
+    // A pass started by the writer's own changes finds the file held and leaves it.
+    QTimer::singleShot(800, [&] {
+        EXPECT_TRUE(engine.printed.empty());
+        ::close(writer);
+        writer = -1;
+    });
+    EXPECT_TRUE(RunUntilQuit());
+    EXPECT_EQ(engine.printed, std::vector<std::string>{held});
+    EXPECT_FALSE(test::Exists(held));
 }
 
 }  // namespace

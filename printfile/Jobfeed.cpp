@@ -7,33 +7,15 @@
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
 #include "printfile/JobfeedArguments.h"
+#include "printfile/SpoolClaim.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <exception>
 
 namespace sg {
 
 namespace {
-
-// A descriptor closed at the end of its scope.
-class TOpenFile {
-public:
-    explicit TOpenFile(int fd) : fd_(fd) {}
-    ~TOpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TOpenFile(const TOpenFile&) = delete;
-    TOpenFile& operator=(const TOpenFile&) = delete;
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 bool EntryExists(const std::string& name) {
     struct stat st {};
@@ -51,7 +33,8 @@ std::string FromCodePage(const std::string& text, int codePage) {
 
 }  // namespace
 
-TJobfeed::TJobfeed(IJobfeedEngine& engine, TShow show) : engine_(engine), show_(std::move(show)) {}
+TJobfeed::TJobfeed(IJobfeedEngine& engine, TShow show, std::string claimFolder)
+    : engine_(engine), show_(std::move(show)), claimFolder_(std::move(claimFolder)) {}
 
 std::string TJobfeed::ResolveFileName(const std::string& name, int codePage) {
     if (EntryExists(name)) return name;
@@ -102,16 +85,8 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
 }
 
 bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
-    // The claim: an exclusive lock held from before printing until the file is gone, so that a
-    // second Jobfeed started for the same file leaves it alone.
-    TOpenFile fd(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.Valid()) return false;
-    struct stat held {}, now {};
-    if (::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
-    // Locked, but maybe only after the other Jobfeed printed and deleted it.
-    if (::lstat(fileName.c_str(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) return false;
-
+    const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
+    if (!claim) return false;  // another Jobfeed has it, or it is gone
     if (!engine_.PrintFile(fileName, options)) return false;
     if (EntryExists(fileName)) DeleteFile(fileName);
     return true;

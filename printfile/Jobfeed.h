@@ -17,7 +17,8 @@ public:
     // show(caption, text): a plain message box (Windows-1250 texts).
     using TShow = std::function<void(const std::string& caption, const std::string& text)>;
 
-    TJobfeed(IJobfeedEngine& engine, TShow show);
+    // claimFolder: where the claims on spool files are kept ("" the per-user runtime folder).
+    TJobfeed(IJobfeedEngine& engine, TShow show, std::string claimFolder = {});
 
     int Run(const std::vector<std::string>& arguments);
 
@@ -36,6 +37,7 @@ private:
 
     IJobfeedEngine& engine_;
     TShow show_;
+    std::string claimFolder_;
 };
 
 }  // namespace sg

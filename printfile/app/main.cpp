@@ -1,9 +1,11 @@
 // Jobfeed: prints the one file named on its command line.
 #include "base/ProgramArguments.h"
+#include "engine/HeadlessEngineHost.h"
+#include "engine/PrintObject.h"
 #include "monitor/desktop/GuardedApplication.h"
 #include "monitor/desktop/SystemMessageBox.h"
 #include "printfile/Jobfeed.h"
-#include "printfile/app/PendingJobEngine.h"
+#include "printfile/JobfeedEngine.h"
 
 #include <exception>
 
@@ -14,7 +16,13 @@ int main(int argc, char** argv) {
         ShowMessageBox(caption, text, TMessageIcon::Error);
     };
     try {
-        TPendingJobEngine engine([&](const std::string& text) { show(TJobfeed::kCaption, text); });
+        // The engine reports its own errors (to standard error here). Its output side (the
+        // printers and the internal PDF writer) is handed over with SetOutput and SetPageEngine;
+        // without one a job with something to print fails and the file stays.
+        THeadlessEngineHost host;
+        TPrintObject printObject(host);
+        TJobfeedEngine engine(printObject, nullptr);
+        engine.Show = show;
         TJobfeed(engine, show).Run(ProgramArguments());
     } catch (const std::exception& e) {
         show(TJobfeed::kCaption, e.what());

@@ -4,13 +4,13 @@
 #include "base/CodePage.h"
 #include "base/CommandLine.h"
 #include "base/Exception.h"
+#include "base/FileOperations.h"
 #include "base/tests/TestFolder.h"
+#include "printfile/SpoolClaim.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include <functional>
 
@@ -37,12 +37,17 @@ public:
 class JobfeedRun : public ::testing::Test {
 protected:
     int Run(const std::vector<std::string>& args) {
-        return TJobfeed(engine, [this](const std::string& caption, const std::string& text) {
-                   shown.push_back(caption + "|" + text);
-               }).Run(args);
+        return TJobfeed(
+                   engine,
+                   [this](const std::string& caption, const std::string& text) {
+                       shown.push_back(caption + "|" + text);
+                   },
+                   claims.Path())
+            .Run(args);
     }
 
     test::TestFolder dir;
+    test::TestFolder claims;
     FakeJobEngine engine;
     std::vector<std::string> shown;
 };
@@ -116,13 +121,19 @@ TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
 
 TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {
     const std::string file = dir.Write("a.txt", "x");
-    const int other = ::open(file.c_str(), O_RDONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    {
+        const auto other = TSpoolClaim::Take(file, claims.Path());
+        ASSERT_TRUE(other);
+        Run({file});
+        EXPECT_TRUE(engine.printed.empty());
+        EXPECT_TRUE(Exists(file));
+    }
+    // Nobody else has the file open while it prints, so the engine's own check lets it through.
+    engine.print = [](const std::string& f) { return CanOpenFileExclusive(f); };
     Run({file});
-    EXPECT_TRUE(engine.printed.empty());
-    EXPECT_TRUE(Exists(file));
-    ::close(other);
+    EXPECT_EQ(engine.printed.size(), 1u);
+    EXPECT_FALSE(Exists(file));
+    EXPECT_TRUE(std::filesystem::is_empty(claims.Path()));  // no claim left behind
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace sg {
+
+// A Jobfeed's claim on the spool file it prints, so that a second Jobfeed started for the same
+// file leaves it alone: an exclusive lock on a file in the per-user runtime folder named after the
+// spool file's device and inode, held until the job is over (the spool file is gone or stays for
+// a later attempt). The spool file itself is not held open, so the engine's check that nobody
+// else has it open is not disturbed.
+class TSpoolClaim {
+public:
+    // The claim on the regular file (not followed through a link), or null when another process
+    // holds it or the file is gone. folder "" is the per-user runtime folder.
+    static std::unique_ptr<TSpoolClaim> Take(const std::string& fileName, const std::string& folder = {});
+    ~TSpoolClaim();
+    TSpoolClaim(const TSpoolClaim&) = delete;
+    TSpoolClaim& operator=(const TSpoolClaim&) = delete;
+
+private:
+    TSpoolClaim(std::string lockName, int fd) : lockName_(std::move(lockName)), fd_(fd) {}
+    std::string lockName_;
+    int fd_;
+};
+
+}  // namespace sg

@@ -66,9 +66,9 @@ void TSpoolgateMonitor::ApplySettings() {
 }
 
 void TSpoolgateMonitor::tmPrintTimer() {
-    if (engine_.Busy() || !printingEnabled_) return;
+    if (Running() || !printingEnabled_) return;
     ScanPass();
-    while (rescanRequested_ && !engine_.Busy() && printingEnabled_) ScanPass();
+    while (rescanRequested_ && !Running() && printingEnabled_) ScanPass();
 }
 
 void TSpoolgateMonitor::ScanPass() {
@@ -76,6 +76,7 @@ void TSpoolgateMonitor::ScanPass() {
     retryInMs_ = 0;
     host_.StopPrintTimer();
     host_.StopSpyTimer();
+    passRunning_ = true;
     engine_.SetBusy(true);
     ScanPrintPaths();
     if (reloadPending_) {
@@ -86,6 +87,7 @@ void TSpoolgateMonitor::ScanPass() {
         }
     }
     engine_.SetBusy(false);
+    passRunning_ = false;
     if (printingEnabled_) {
         host_.StartPrintTimer(PrintInterval());
         // A file that was still settling is looked at again as soon as it may be ready.
@@ -100,11 +102,11 @@ void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
         RenameSpoolFiles(SpoolFolderOf(path), path.FileSpec, check_);
     }
     rescanRequested_ = true;
-    if (!engine_.Busy() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);
+    if (!Running() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);
 }
 
 void TSpoolgateMonitor::ReloadSettings() {
-    if (engine_.Busy()) {
+    if (Running()) {
         reloadPending_ = true;
         return;
     }
@@ -113,7 +115,7 @@ void TSpoolgateMonitor::ReloadSettings() {
 }
 
 bool TSpoolgateMonitor::FormCloseQuery() {
-    if (engine_.Busy() && !host_.AskYesNo(Utf8ToAnsi("Opravdu přerušit probíhající tisk?"))) {
+    if (Running() && !host_.AskYesNo(Utf8ToAnsi("Opravdu přerušit probíhající tisk?"))) {
         quitRequested_ = false;
         return false;
     }
@@ -130,7 +132,7 @@ void TSpoolgateMonitor::SetPrintingEnabled(bool enabled) {
     printingEnabled_ = enabled;
     if (enabled) {
         host_.ShowTrayImage(0);
-        if (!engine_.Busy()) host_.StartPrintTimer(PrintInterval());
+        if (!Running()) host_.StartPrintTimer(PrintInterval());
     } else {
         host_.StopPrintTimer();
         host_.StopSpyTimer();

@@ -55,6 +55,9 @@ public:
     bool PrintingEnabled() const { return printingEnabled_; }
     bool RescanRequested() const { return rescanRequested_; }
     bool QuitRequested() const { return quitRequested_; }
+    // A pass or a job runs. The engine clears its own flag at the end of every job, so the pass
+    // keeps one of its own for the time between two files.
+    bool Running() const { return passRunning_ || engine_.Busy(); }
     // The periodic pass's interval in milliseconds: trunc(Delay x 1000), 0 (off) for 0 or less.
     int PrintInterval() const;
 
@@ -87,6 +90,7 @@ private:
     bool reloadPending_ = false;
     bool rescanRequested_ = false;
     bool quitRequested_ = false;
+    bool passRunning_ = false;
     int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
 
     std::map<std::string, pid_t> jobfeeds_;      // spool file -> the Jobfeed printing it

@@ -105,7 +105,7 @@ void TfrmSpoolgateMainForm::StartForm() {
 void TfrmSpoolgateMainForm::QuitApplication() {
     monitor_.RequestQuit();
     // While a pass runs, it ends the application itself once its job has stopped.
-    if (monitor_.FormCloseQuery() && !engine_.Busy()) Quit();
+    if (monitor_.FormCloseQuery() && !monitor_.Running()) Quit();
 }
 
 void TfrmSpoolgateMainForm::closeEvent(QCloseEvent* event) {

@@ -69,7 +69,10 @@ public:
     bool PrintFile(const std::string& fileName, const TPathRec& path) override {
         printed.push_back(fileName);
         paths.push_back(path);
-        return print ? print(fileName) : true;
+        busy = true;
+        const bool result = print ? print(fileName) : true;
+        busy = false;  // as the engine does at the end of every job
+        return result;
     }
     bool Busy() const override { return busy; }
     void SetBusy(bool value) override { busy = value; }

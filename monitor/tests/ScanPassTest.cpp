@@ -174,6 +174,33 @@ TEST_F(ScanPass, AChangeDuringAPassRepeatsItAtOnce) {
     EXPECT_EQ(host.spyInterval, TSpoolgateMonitor::kSpyDelayMs);
 }
 
+TEST_F(ScanPass, EventsBetweenTwoFilesNeverStartASecondPass) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    dir.Write("a/KTISKU/1.txt", "x");
+    dir.Write("a/KTISKU/2.txt", "x");
+    std::string late;
+    host.onProcessMessages = [&] {
+        // The job is over and the engine no longer busy, but the pass goes on.
+        EXPECT_TRUE(monitor.Running());
+        if (!late.empty()) return;
+        late = dir.Write("a/KTISKU/3.txt", "x");
+        const std::size_t before = engine.printed.size();
+        monitor.PrintPathChanged();
+        monitor.ReloadSettings();
+        monitor.tmPrintTimer();
+        EXPECT_EQ(engine.printed.size(), before);
+        EXPECT_FALSE(host.spyTimerOn);
+        EXPECT_EQ(store.loads, 1);
+    };
+
+    Start();
+
+    EXPECT_EQ(engine.printed.size(), 3u);  // 3.txt in the repeated pass
+    EXPECT_EQ(store.loads, 2);             // the reload after the pass
+    EXPECT_FALSE(monitor.Running());
+}
+
 TEST_F(ScanPass, SuspendingStopsThePassAfterTheCurrentFile) {
     SpoolFolder("a");
     store.settings.Paths = {Folder(dir / "a")};

@@ -23,6 +23,18 @@
 #include <cstdlib>
 #include <exception>
 
+namespace {
+
+// The engine's host in the monitor: its messages go to the error list, and a running job lets the
+// window's events run (the tray, a quit, folder changes).
+class TMonitorEngineHost : public sg::THeadlessEngineHost {
+public:
+    using THeadlessEngineHost::THeadlessEngineHost;
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace sg;
     TGuardedApplication app(argc, argv);
@@ -57,7 +69,7 @@ int main(int argc, char** argv) {
         const auto toErrorList = [&form](const std::string& text) {
             if (form) form->ReportError(text);
         };
-        THeadlessEngineHost engineHost({}, toErrorList);
+        TMonitorEngineHost engineHost({}, toErrorList);
         TPrintObject printObject(engineHost);
         printObject.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
             toErrorList(error ? message + " :: " + error->what() : message);

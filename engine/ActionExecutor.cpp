@@ -1,0 +1,337 @@
+#include "engine/ActionExecutor.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "engine/EngineNumbers.h"
+#include "engine/FontCommands.h"
+#include "engine/OutputActions.h"
+#include "engine/PageLayout.h"
+#include "engine/PageMetrics.h"
+#include "engine/PrintObject.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace sg {
+
+namespace {
+
+using TAction = std::function<void(TPageLayout&, const std::string& param, double value)>;
+
+constexpr std::array<int, 5> kPitches = {10, 12, 15, 17, 20};
+
+// The most cells a horizontal position may skip: more than any page is wide.
+constexpr double kMaxHorizontalCells = 4096;
+constexpr double kMaxMarginMillimetres = 10000;
+constexpr double kMaxMarginLines = 1000;
+constexpr double kMaxDecipoints = 720.0 * 1000;
+constexpr double kMaxCopies = 999;
+
+void SetStyle(TPageLayout& page, bool TFontStyles::*style, bool on) {
+    page.Job().Font.Style.*style = on;
+    page.ApplyFont();
+}
+
+void ToggleStyle(TPageLayout& page, bool TFontStyles::*style, bool& toggle) {
+    page.Job().Font.Style.*style = !toggle;
+    toggle = !toggle;
+    page.ApplyFont();
+}
+
+void SetWidthFactor(TPageLayout& page, int factor) {
+    page.WidthFactor = factor;
+    page.CalcCharWidth();
+    page.ApplyFont();
+}
+
+void SetHeightFactor(TPageLayout& page, int factor) {
+    page.HeightFactor = factor;
+    page.CalcLineHeight();
+    page.ApplyFont();
+}
+
+// One step along the five pitches: up (a smaller font) or down; a pitch between them steps to its
+// neighbour in that direction.
+void StepPitch(TPageLayout& page, bool smaller) {
+    int next = page.Pitch;
+    if (smaller) {
+        for (int p : kPitches)
+            if (p > page.Pitch) {
+                next = p;
+                break;
+            }
+    } else {
+        for (auto it = kPitches.rbegin(); it != kPitches.rend(); ++it)
+            if (*it < page.Pitch) {
+                next = *it;
+                break;
+            }
+    }
+    if (next != page.Pitch) page.SetPitch(next, false);
+}
+
+// The master select of Epson printers: one byte of bits.
+void BitFont(TPageLayout& page, const std::string& param) {
+    const unsigned bits = param.empty() ? 0U : static_cast<unsigned char>(param[0]);
+    const auto bit = [bits](int n) { return ((bits >> n) & 1U) != 0; };
+    const int pitch = bit(2) ? (bit(0) ? 20 : 17) : (bit(0) ? 12 : 10);
+    page.SetPitch(pitch, false);
+    TFontStyles& style = page.Job().Font.Style;
+    // Bit 4 is double strike, which a laser page shows as bold; it does not double the height.
+    style.Bold = bit(3) || bit(4);
+    style.Italic = bit(6);
+    style.Underline = bit(7);
+    page.WidthFactor = bit(5) ? 2 : 1;
+    page.CalcCharWidth();
+    page.CalcLineHeight();
+    page.ApplyFont();
+}
+
+void HorizontalPosition(TPageLayout& page, double value) {
+    page.CarriageReturn();
+    const double fit = page.CellWidthExact > 0 ? page.PageWidth() / page.CellWidthExact + 1 : 1;
+    const auto cells = static_cast<long long>(MyRound(ClampValue(value, 0, std::min(fit, kMaxHorizontalCells))));
+    for (long long i = 0; i < cells; ++i) page.AdvanceX();
+}
+
+void DecipointForwardY(TPageLayout& page, double value) {
+    const double pixels = ClampValue(value, 0, kMaxDecipoints) * page.Canvas().PixelsPerInchY() / 720;
+    page.CursorYExact = ClampValue(page.CursorYExact + pixels, -MaxPageCoordinate, MaxPageCoordinate);
+    page.CursorY = TruncCoordinate(page.CursorYExact);
+    if (page.CursorY > page.PageHeight()) page.NewPagePending = true;
+}
+
+void SetTopMargin(TPageLayout& page, double value) {
+    const double mm = ClampValue(value, 0, kMaxMarginMillimetres);
+    page.TopMargin = TruncCoordinate(mm * KoefY(page.Canvas().PixelsPerInchY()));
+    page.TopMarginLandscape = TruncCoordinate(mm * KoefX(page.Canvas().PixelsPerInchX()));
+    page.SetTopPosition();
+}
+
+void SetLeftMargin(TPageLayout& page, double value) {
+    const double mm = ClampValue(value, 0, kMaxMarginMillimetres);
+    page.LeftMargin = TruncCoordinate(mm * KoefX(page.Canvas().PixelsPerInchX()));
+    page.LeftMarginLandscape = TruncCoordinate(mm * KoefY(page.Canvas().PixelsPerInchY()));
+    page.CarriageReturn();
+}
+
+// The top margin in lines. On a page that already holds text it holds from the next page on:
+// moving the cursor back to the top would print over that text.
+void PageTopMargin(TPageLayout& page, double value) {
+    const int margin = TruncCoordinate(static_cast<double>(MyRound(ClampValue(value, 0, kMaxMarginLines) * page.LineHeight)));
+    (page.Landscape() ? page.TopMarginLandscape : page.TopMargin) = margin;
+    if (page.PageChars == 0) page.StartPage(false);
+}
+
+void Copies(TPageLayout& page, double value) {
+    TPrintObject& job = page.Job();
+    if (job.CopiesLeft < 1) job.CopiesLeft = static_cast<int>(MyRound(ClampValue(value, 1, kMaxCopies)));
+}
+
+// The control-code set of the job: "HP" or "1" PCL, "EP" or "2" Epson, a digit 0 to 5 that set
+// (the user's sets 3 to 5 included); without a text the number.
+void CodeMode(TPageLayout& page, const std::string& param, double value) {
+    int mode = 0;
+    if (param.empty()) {
+        mode = static_cast<int>(MyRound(ClampValue(value, 0, 5)));
+    } else if (param == "HP") {
+        mode = 1;
+    } else if (param == "EP") {
+        mode = 2;
+    } else if (param.size() == 1 && param[0] >= '0' && param[0] <= '5') {
+        mode = param[0] - '0';
+    }
+    page.Job().CodeMode = mode;
+}
+
+// Print data colours as RGB; TColor keeps them as BGR.
+constexpr TColor Rgb(unsigned rgb) {
+    return static_cast<TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+// Stamps, pictures and bar codes are drawn by the stamp printer, which this engine does not have
+// yet: the data print on without them, and the job hears why once.
+void Unavailable(TPageLayout& page, const std::string& action) {
+    page.Flush();
+    if (!page.ReportUnavailableOnce(action)) return;
+    page.Job().ReportError(
+        Format(Utf8ToAnsi("Příkaz %s (obrázky, texty ze seznamu, čárové a QR kódy) zatím není k dispozici, tisk "
+                          "pokračuje bez něj.")
+                   .c_str(),
+               action),
+        nullptr);
+}
+
+const std::map<std::string, TAction, std::less<>>& Actions() {
+    static const std::map<std::string, TAction, std::less<>> actions = [] {
+        std::map<std::string, TAction, std::less<>> a;
+        const auto pitch = [](int p) { return [p](TPageLayout& page, const std::string&, double) { page.SetPitch(p, false); }; };
+        const auto resetWidth = [](int p) {
+            return [p](TPageLayout& page, const std::string&, double) {
+                page.ResetDoubleSize();
+                page.SetPitch(p, false);
+            };
+        };
+        const auto lpi = [](double l) {
+            return [l](TPageLayout& page, const std::string&, double) { page.SetLinesPerInch(l); };
+        };
+        const auto lpiOf = [](double units) {
+            return [units](TPageLayout& page, const std::string&, double v) {
+                if (v > 0) page.SetLinesPerInch(units / v);
+            };
+        };
+        const auto color = [](TColor c) { return [c](TPageLayout& page, const std::string&, double) { page.SetColor(c); }; };
+        const auto script = [](int mode) {
+            return [mode](TPageLayout& page, const std::string&, double) { page.Job().ScriptMode = mode; };
+        };
+        const auto style = [](bool TFontStyles::*s, bool on) {
+            return [s, on](TPageLayout& page, const std::string&, double) { SetStyle(page, s, on); };
+        };
+        const auto numeric = [](void (*f)(TPageLayout&, double)) {
+            return [f](TPageLayout& page, const std::string&, double v) {
+                if (v > 0) f(page, v);
+            };
+        };
+
+        a["NoAction"] = [](TPageLayout&, const std::string&, double) {};
+        a["FontSize10CPI"] = pitch(10);
+        a["FontSize12CPI"] = pitch(12);
+        a["FontSize15CPI"] = pitch(15);
+        a["FontSize17CPI"] = pitch(17);
+        a["FontSize20CPI"] = pitch(20);
+        a["FontSize23CPI"] = pitch(23);
+        a["10CPI+RESET"] = [](TPageLayout& page, const std::string&, double) {
+            page.ResetFont();
+            page.SetPitch(10, false);
+        };
+        a["10CPI+RESETWIDTH"] = resetWidth(10);
+        a["12CPI+RESETWIDTH"] = resetWidth(12);
+        a["15CPI+RESETWIDTH"] = resetWidth(15);
+        a["17CPI+RESETWIDTH"] = resetWidth(17);
+        a["20CPI+RESETWIDTH"] = resetWidth(20);
+        a["CondensedOn"] = [](TPageLayout& page, const std::string&, double) {
+            if (page.Pitch == 10) page.SetPitch(17, false);
+            else if (page.Pitch == 12) page.SetPitch(20, false);
+        };
+        a["CondensedOff"] = [](TPageLayout& page, const std::string&, double) {
+            page.WidthFactor = 1;
+            page.CalcCharWidth();
+            page.SetPitch(page.Pitch == 20 ? 12 : 10, false);
+        };
+        a["ReduceFont"] = [](TPageLayout& page, const std::string&, double) { StepPitch(page, true); };
+        a["IncreaseFont"] = [](TPageLayout& page, const std::string&, double) { StepPitch(page, false); };
+        a["FontBoldOn"] = style(&TFontStyles::Bold, true);
+        a["FontBoldOff"] = style(&TFontStyles::Bold, false);
+        a["FontUnderlineOn"] = style(&TFontStyles::Underline, true);
+        a["FontUnderlineOff"] = style(&TFontStyles::Underline, false);
+        a["FontItalicOn"] = style(&TFontStyles::Italic, true);
+        a["FontItalicOff"] = style(&TFontStyles::Italic, false);
+        a["ChangeBoldOnOff"] = [](TPageLayout& page, const std::string&, double) {
+            ToggleStyle(page, &TFontStyles::Bold, page.BoldToggle);
+        };
+        a["ChangeItalicOnOff"] = [](TPageLayout& page, const std::string&, double) {
+            ToggleStyle(page, &TFontStyles::Italic, page.ItalicToggle);
+        };
+        a["ChangeUnderlineOnOff"] = [](TPageLayout& page, const std::string&, double) {
+            ToggleStyle(page, &TFontStyles::Underline, page.UnderlineToggle);
+        };
+        a["ChangeEliteOnOff"] = [](TPageLayout& page, const std::string&, double) {
+            page.SetPitch(page.EliteToggle ? 10 : 12, false);
+            page.EliteToggle = !page.EliteToggle;
+        };
+        a["Change17CPI10CPI"] = [](TPageLayout& page, const std::string&, double) {
+            page.SetPitch(page.Pitch == 10 ? 17 : 10, false);
+        };
+        a["DoubleWidthOn"] = [](TPageLayout& page, const std::string&, double) { SetWidthFactor(page, 2); };
+        a["DoubleWidthOff"] = [](TPageLayout& page, const std::string&, double) { SetWidthFactor(page, 1); };
+        a["DoubleHeightOn"] = [](TPageLayout& page, const std::string&, double) { SetHeightFactor(page, 2); };
+        a["DoubleHeightOff"] = [](TPageLayout& page, const std::string&, double) { SetHeightFactor(page, 1); };
+        a["ChangeDoubleWidth"] = [](TPageLayout& page, const std::string&, double) {
+            page.WidthFactor = page.DoubleWidthToggle ? 1 : 2;
+            page.DoubleWidthToggle = !page.DoubleWidthToggle;
+            page.CalcCharWidth();
+            page.ApplyFont();
+        };
+        a["ChangeDoubleSize"] = [](TPageLayout& page, const std::string&, double) {
+            const int factor = page.DoubleSizeToggle ? 1 : 2;
+            page.WidthFactor = page.HeightFactor = factor;
+            page.DoubleSizeToggle = !page.DoubleSizeToggle;
+            page.CalcCharWidth();
+            page.CalcLineHeight();
+            page.ApplyFont();
+        };
+        a["BitFont"] = [](TPageLayout& page, const std::string& param, double) { BitFont(page, param); };
+        a["Reset"] = [](TPageLayout& page, const std::string&, double) { page.ResetFont(); };
+        a["CharsPerInch"] = [](TPageLayout& page, const std::string&, double v) {
+            if (v > 0) page.SetCharsPerInch(v);
+        };
+        a["LineHeight1/24"] = lpi(24);
+        a["LineHeight1/12"] = lpi(12);
+        a["LineHeight1/8"] = lpi(8);
+        a["LineHeight1/6"] = lpi(6);
+        a["LineHeight1/4"] = lpi(4);
+        a["LineHeight7/72"] = lpi(72.0 / 7);
+        a["LineHeightN/180"] = lpiOf(180);
+        a["LineHeightN/60"] = lpiOf(60);
+        a["LineHeightN/360"] = lpiOf(360);
+        a["LinesPerInch"] = [](TPageLayout& page, const std::string&, double v) {
+            if (v > 0) page.SetLinesPerInch(v);
+        };
+        a["VerticalMotionIndex"] = lpiOf(48);
+        a["UpperIndexOnOff"] = [](TPageLayout& page, const std::string&, double) {
+            page.Job().ScriptMode = page.Job().ScriptMode == 0 ? 1 : 0;
+        };
+        a["UpperIndexOn"] = script(1);
+        a["DownIndexOn"] = script(2);
+        a["IndexOff"] = script(0);
+        a["ColorWhite"] = color(Rgb(0xFFFFFF));
+        a["ColorBlack"] = color(Rgb(0x000000));
+        a["ColorPurple"] = color(Rgb(0x800080));
+        a["ColorMagenta"] = color(Rgb(0xFF00FF));
+        a["ColorBlue"] = color(Rgb(0x0000FF));
+        a["ColorYellow"] = color(Rgb(0xFFFF00));
+        a["ColorRed"] = color(Rgb(0xFF0000));
+        a["ColorCyan"] = color(Rgb(0x00FFFF));
+        a["ColorGreen"] = color(Rgb(0x008000));
+        a["InpCode895"] = [](TPageLayout& page, const std::string&, double) { page.Job().InputCodePage = 895; };
+        a["InpCode852"] = [](TPageLayout& page, const std::string&, double) { page.Job().InputCodePage = 852; };
+        a["SetFont"] = [](TPageLayout& page, const std::string& param, double) { SetFontCommand(page, param); };
+        a["PrintText"] = [](TPageLayout& page, const std::string& param, double) { PrintTextCommand(page, param); };
+
+        a["NewPage"] = [](TPageLayout& page, const std::string&, double) { page.NewPagePending = true; };
+        a["HorizontalPosition"] = numeric(&HorizontalPosition);
+        a["DecipointForwardY"] = numeric(&DecipointForwardY);
+        a["SetTopMargin"] = numeric(&SetTopMargin);
+        a["SetLeftMargin"] = numeric(&SetLeftMargin);
+        a["PageTopMargin"] = numeric(&PageTopMargin);
+        a["Copies"] = numeric(&Copies);
+        a["CodeMode"] = [](TPageLayout& page, const std::string& param, double v) {
+            if (v > 0 || !param.empty()) CodeMode(page, param, v);
+        };
+
+        for (const char* name : {"PrintPicture", "BarCode", "QRCode", "PrintListText"}) {
+            a[name] = [action = std::string(name)](TPageLayout& page, const std::string&, double) {
+                Unavailable(page, action);
+            };
+        }
+        return a;
+    }();
+    return actions;
+}
+
+}  // namespace
+
+void ExecuteAction(TPageLayout& page, const TCodeRec& row, const std::string& param, double value) {
+    const auto& actions = Actions();
+    if (const auto it = actions.find(row.Action); it != actions.end()) {
+        it->second(page, param, value);
+        return;
+    }
+    ExecuteOutputAction(page, row.Action, param, value);
+}
+
+}  // namespace sg

@@ -1,0 +1,243 @@
+#include "engine/OutputActions.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/NumberText.h"
+#include "engine/CommandParams.h"
+#include "engine/EngineNumbers.h"
+#include "engine/PageLayout.h"
+#include "engine/PageMetrics.h"
+#include "engine/PageSurface.h"
+#include "engine/PrintObject.h"
+#include "engine/SpecialPrinterNames.h"
+
+#include <algorithm>
+
+namespace sg {
+
+namespace {
+
+bool SameNoCase(std::string_view a, std::string_view b) { return SUpper(a) == SUpper(b); }
+
+// The password that asks for a PDF without protection.
+constexpr std::string_view kNoPassword = "(wjlekufleh)";
+
+// The internal writer takes the PDF unless the settings name an outside PDF printer.
+bool UsesInternalWriter(const TPrintObject& job) {
+    const std::string& printer = job.JobSettings().PDFPrinterName;
+    return STrim(printer).empty() || IsInternalPdfPrinter(printer) || IsDefaultPrinter(printer) ||
+           !job.PdfFileName.empty();
+}
+
+// Continues the job in a PDF: the document printed so far is ended, the rest goes into the PDF.
+// A PDF that cannot be made cancels the job.
+void SwitchToPdf(TPageLayout& page) {
+    TPrintObject& job = page.Job();
+    TOutputChange change;
+    change.ToPdf = true;
+    change.InternalPdf = UsesInternalWriter(job);
+    change.PdfPassword = job.PdfPassword;
+    try {
+        page.ChangeOutput(change, true);
+    } catch (const std::exception& error) {
+        job.Cancelled = true;
+        job.ReportError(error.what(), &error);
+        return;
+    }
+    job.PdfOutput = true;
+    job.InternalPdf = change.InternalPdf;
+}
+
+void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
+    TPrintObject& job = page.Job();
+    const std::string name = withName ? PdfNameFromData(GetCommandParam(param, 1)) : std::string();
+    const std::string password = GetCommandParam(param, withName ? 2 : 1);
+    const bool switchNeeded =
+        !job.PdfOutput || (job.InternalPdf && SUpper(job.PdfPassword) != SUpper(password));
+    if (!switchNeeded) {
+        if (!name.empty() && !SameNoCase(name, job.PdfFileName)) job.PdfFileName = name;
+        return;
+    }
+    if (!param.empty()) {
+        if (withName) job.PdfFileName = name;
+        if (!password.empty() && job.CallerMode == 0) {
+            if (!job.PdfPassword.empty() && job.PdfPassword != password && job.PasswordSource == 1) {
+                job.Host().ShowMessage(
+                    Utf8ToAnsi("V datech k vytištění je zadané jiné heslo pro PDF soubor, než jste zadali ručně.\r\n"
+                               "Pro PDF soubor je použito heslo ze vstupních dat."));
+            }
+            job.PasswordSource = 2;
+            job.PdfPassword = SameNoCase(password, kNoPassword) ? std::string() : password;
+        }
+    }
+    SwitchToPdf(page);
+}
+
+void PrinterNameAction(TPageLayout& page, const std::string& param) {
+    TPrintObject& job = page.Job();
+    const std::string name = STrim(GetCommandParam(param, 1));
+    if (name.empty()) return;
+    if (!job.PdfOutput && SameNoCase(name, job.PrinterName)) return;
+    const std::optional<std::string> listed = page.Surface().FindPrinter(name);
+    if (!listed) {
+        job.ReportError(Format(Utf8ToAnsi("Tiskárna [%s] zadaná v tiskovém souboru neexistuje.").c_str(), name), nullptr);
+        return;
+    }
+    TOutputChange change;
+    change.Printer = *listed;
+    try {
+        page.ChangeOutput(change, true);
+    } catch (const std::exception& error) {
+        job.ReportError(Format(Utf8ToAnsi("Nelze nastavit tisk na tiskárnu [%s]!").c_str(), *listed), &error);
+        return;
+    }
+    job.PdfOutput = job.InternalPdf = false;
+    job.PrinterName = *listed;
+    job.DevModeInitialized = false;
+}
+
+void PdfOutMail(TPageLayout& page, const std::string& param) {
+    TPrintObject& job = page.Job();
+    job.OutMail = true;
+    if (!param.empty()) {
+        job.OutMailTo = GetCommandParam(param, 1);
+        job.MailSubject = GetCommandParam(param, 2);
+        SetMailBody(job, GetCommandParam(param, 3));
+    }
+    if (job.PdfOutput && job.InternalPdf) return;
+    if (page.DocCharCount() > 0) {
+        // The pages already went to the printer: there is no PDF to mail.
+        job.ReportError(Format(Utf8ToAnsi("Požadavek na odeslání PDF mailem nelze splnit, tisk již probíhá na "
+                                          "tiskárně [%s].")
+                                   .c_str(),
+                               job.PrinterName),
+                        nullptr);
+        return;
+    }
+    TOutputChange change;
+    change.ToPdf = change.InternalPdf = true;
+    change.PdfPassword = job.PdfPassword;
+    try {
+        page.ChangeOutput(change, true);
+    } catch (const std::exception& error) {
+        job.Cancelled = true;
+        job.ReportError(error.what(), &error);
+        return;
+    }
+    job.PdfOutput = job.InternalPdf = true;
+}
+
+void PdfSign(TPageLayout& page, std::string param) {
+    TPrintObject& job = page.Job();
+    job.SignRequested = true;
+    const int width = page.PageWidth();
+    const int height = page.PageHeight();
+    const auto percent = [](double pos, int size) {
+        return size > 0 ? static_cast<int>(MyRound(ClampValue(pos * 100 / size, -1000, 1000))) : 0;
+    };
+    job.SignPosX = percent(page.CursorX, width);
+    job.SignPosY = percent(static_cast<double>(page.CursorY) - page.LineHeight, height);
+    if (param.empty()) return;
+    if (param.front() == '\x01') param.erase(0, 1);
+    job.SignSettingName = GetCommandParam(param, 1);
+    int x = 0, y = 0;
+    if (TextToInt(GetCommandParam(param, 2), x) && TextToInt(GetCommandParam(param, 3), y)) {
+        job.SignPosX = std::clamp(x, 0, 100);
+        job.SignPosY = std::clamp(y, 0, 100);
+    }
+}
+
+void Orientation(TPageLayout& page, int orientation) {
+    if (page.Landscape() == (orientation == 2)) return;
+    page.Flush();
+    TOutputChange change;
+    change.PageOrientation = orientation;
+    page.ChangeOutput(change, false);
+}
+
+void Paper(TPageLayout& page, const char* paper) {
+    TOutputChange change;
+    change.Paper = paper;
+    page.ChangeOutput(change, false);
+}
+
+void Duplex(TPageLayout& page, int mode) {
+    TPrintObject& job = page.Job();
+    if (job.DuplexMode == mode || job.PdfOutput) return;
+    TOutputChange change;
+    change.DuplexMode = mode;
+    page.ChangeOutput(change, false);
+    job.DuplexMode = mode;
+    // The settings' duplex comes back after the job, also after a simplex request.
+    job.DuplexOverridden = true;
+}
+
+}  // namespace
+
+std::string PdfNameFromData(std::string_view name) {
+    const size_t cut = name.find_last_of("/\\:");
+    std::string plain(cut == std::string_view::npos ? name : name.substr(cut + 1));
+    plain = STrim(plain);
+    if (std::all_of(plain.begin(), plain.end(), [](char c) { return c == '.'; })) plain.clear();
+    return plain;
+}
+
+void SetMailBody(TPrintObject& job, std::string_view text) {
+    std::string body = SStrTran(text, "#RIGHTBRACE#", "}");
+    body = SStrTran(body, "#CRLF#", "\r\n");
+    body = SStrTran(body, "#CR#", "\r");
+    job.MailBody = SStrTran(body, "#LF#", "\n");
+}
+
+bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std::string& param, double) {
+    TPrintObject& job = page.Job();
+    if (action == "Mail") {
+        if (param.empty()) return true;
+        job.MailTo = GetCommandParam(param, 1);
+        job.MailSubject = GetCommandParam(param, 2);
+        SetMailBody(job, GetCommandParam(param, 3));
+    } else if (action == "PDFOutFile") {
+        job.OutFile = true;
+        if (!param.empty()) job.OutFileName = PdfNameFromData(param);
+    } else if (action == "PDFOutMail") {
+        PdfOutMail(page, param);
+    } else if (action == "PDFOutView") {
+        job.OutView = true;
+    } else if (action == "PDFOutViewOff") {
+        job.OutViewOff = true;
+    } else if (action == "PDFOutForm") {
+        job.OutForm = true;
+    } else if (action == "PDFFileName") {
+        if (!param.empty()) job.PdfFileName = PdfNameFromData(param);
+    } else if (action == "PDFSign") {
+        PdfSign(page, param);
+    } else if (action == "PrintToPDFPrinter") {
+        PrintToPdf(page, param, false);
+    } else if (action == "PrintToPDFPrintName") {
+        PrintToPdf(page, param, true);
+    } else if (action == "PrinterName") {
+        PrinterNameAction(page, param);
+    } else if (action == "PaperPortrait") {
+        Orientation(page, 1);
+    } else if (action == "PaperLandscape") {
+        Orientation(page, 2);
+    } else if (action == "PaperFormatA4") {
+        Paper(page, "A4");
+    } else if (action == "PaperFormatA3") {
+        Paper(page, "A3");
+    } else if (action == "PaperFormatLetter") {
+        Paper(page, "Letter");
+    } else if (action == "ModeSimplex") {
+        Duplex(page, 1);
+    } else if (action == "ModeDuplexVertical") {
+        Duplex(page, 2);
+    } else if (action == "ModeDuplexHorizontal") {
+        Duplex(page, 3);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sg

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sg {
+
+class TPageLayout;
+class TPrintObject;
+
+// The actions of the print data that record requests for the finished PDF or change the output
+// in mid-job (into a PDF, onto another printer, orientation, paper, duplex).
+
+// Answers false when the action is none of these.
+bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std::string& param, double value);
+
+// MailBody from the data's text: "#RIGHTBRACE#" is "}", then "#CRLF#", "#CR#" and "#LF#" the line
+// ends.
+void SetMailBody(TPrintObject& job, std::string_view text);
+
+// A PDF file name asked for by the print data, kept to a plain name in the PDF folder: any folder
+// part (up to the last "/", "\" or the ":" of a drive) is dropped, and a name of dots alone is
+// empty. The data can then neither write nor replace a file outside that folder.
+std::string PdfNameFromData(std::string_view name);
+
+}  // namespace sg

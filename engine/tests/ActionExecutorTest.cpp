@@ -1,0 +1,221 @@
+#include "PageTestSupport.h"
+#include "base/Ansi.h"
+#include "engine/OutputActions.h"
+#include "engine/SpecialPrinterNames.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace sg {
+namespace {
+
+using test::TDrawnText;
+using test::TPageJob;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string esc = "\x1b";
+
+// A row of the code table: ESC "~" letter, with the action and an end character.
+void AddRow(TCodeList& codes, const std::string& letter, const std::string& action, int endChar = 0,
+            int charsAfter = 0) {
+    TCodeRec row;
+    row.Code = esc + "~" + letter;
+    row.Name = action;
+    row.Action = action;
+    row.EndChar = endChar;
+    row.CharsAfterCode = charsAfter;
+    codes.insert(codes.begin(), row);
+}
+
+struct TStateCase {
+    const char* name;
+    std::string data;
+    std::function<void(const TPageJob& job)> check;
+};
+
+TEST(ActionExecutorTest, ActionsSetThePageState) {
+    const std::vector<TStateCase> cases = {
+        {"CondensedOnAt15KeepsIt", "~F~C", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 15); }},
+        {"CondensedOffFrom17Gives10", "~S~c", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
+        {"EliteToggles", "~E", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 12); }},
+        {"EliteTogglesBack", "~E~E", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
+        // Double strike (bit 4) prints bold and keeps the height; every attribute is set.
+        {"MasterSelectDoubleStrike", "~B\x10",
+         [](const TPageJob& j) {
+             EXPECT_TRUE(j.job.Font.Style.Bold);
+             EXPECT_FALSE(j.job.Font.Style.Underline);
+             EXPECT_EQ(j.layout.HeightFactor, 1);
+             EXPECT_EQ(j.layout.LineHeight, 100);
+         }},
+        {"MasterSelectCondensedWideUnderlined", "~B\xa5",
+         [](const TPageJob& j) {
+             EXPECT_EQ(j.layout.Pitch, 20);
+             EXPECT_EQ(j.layout.WidthFactor, 2);
+             EXPECT_TRUE(j.job.Font.Style.Underline);
+             EXPECT_FALSE(j.job.Font.Style.Bold);
+         }},
+        {"SevenSeventySeconds", "~7",
+         [](const TPageJob& j) {
+             EXPECT_DOUBLE_EQ(j.layout.Lpi, 72.0 / 7);
+             EXPECT_EQ(j.layout.LineHeight, 58);  // 58.33 kept exact, not 58 per line
+             EXPECT_DOUBLE_EQ(j.layout.LineHeightExact, 600 / (72.0 / 7));
+         }},
+        {"MotionIndex8Is6Lpi", "~V8X", [](const TPageJob& j) { EXPECT_DOUBLE_EQ(j.layout.Lpi, 6); }},
+        {"CodeModeEpson", "~MEP}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 2); }},
+        {"CodeModeUserSet", "~M4}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 4); }},
+        {"CodeModeOtherText", "~Mx}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 0); }},
+        {"Copies", "~K3X", [](const TPageJob& j) { EXPECT_EQ(j.job.CopiesLeft, 3); }},
+        {"ColourRed", "~R", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clRed); }},
+        {"ColourBlue", "~b", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clBlue); }},
+    };
+    for (const TStateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPageJob job;
+        AddRow(job.codes, "F", "FontSize15CPI");
+        AddRow(job.codes, "S", "FontSize17CPI");
+        AddRow(job.codes, "C", "CondensedOn");
+        AddRow(job.codes, "c", "CondensedOff");
+        AddRow(job.codes, "E", "ChangeEliteOnOff");
+        AddRow(job.codes, "B", "BitFont", 0, 1);
+        AddRow(job.codes, "7", "LineHeight7/72");
+        AddRow(job.codes, "V", "VerticalMotionIndex", 'X');
+        AddRow(job.codes, "M", "CodeMode", '}');
+        AddRow(job.codes, "K", "Copies", 'X');
+        AddRow(job.codes, "R", "ColorRed");
+        AddRow(job.codes, "b", "ColorBlue");
+        std::string data;
+        for (char ch : std::string(c.data)) data += ch == '~' ? esc + "~" : std::string(1, ch);
+        job.Print(data + "A");
+        c.check(job);
+    }
+}
+
+TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("A\r\nB" + esc + "{MAIL:jan@example.cz;Faktura;Dobry den#CRLF#Jan#RIGHTBRACE#}" + esc +
+                          "{PDFFILENAME:../../home/jan/FAKTURA}" + esc + "{PDFOUTFILE:C:\\OUT\\KOPIE}" + esc +
+                          "{PDFSIGN\x01" "Firma}" + esc + "{PDFOUTVIEW}"));
+    EXPECT_EQ(job.job.MailTo, "jan@example.cz");
+    EXPECT_EQ(job.job.MailSubject, "Faktura");
+    EXPECT_EQ(job.job.MailBody, "Dobry den\r\nJan}");
+    EXPECT_EQ(job.job.PdfFileName, "FAKTURA");  // no folder from the data
+    EXPECT_TRUE(job.job.OutFile);
+    EXPECT_EQ(job.job.OutFileName, "KOPIE");
+    EXPECT_TRUE(job.job.OutView);
+    EXPECT_TRUE(job.job.SignRequested);
+    EXPECT_EQ(job.job.SignSettingName, "Firma");
+    EXPECT_EQ(job.job.SignPosX, 1);   // the cursor after "B": 60 of 4800 pixels
+    EXPECT_EQ(job.job.SignPosY, 2);   // the top of the second line: 100 of 6600
+}
+
+TEST(ActionExecutorTest, PdfNamesFromTheDataStayInThePdfFolder) {
+    EXPECT_EQ(PdfNameFromData("REPORT"), "REPORT");
+    EXPECT_EQ(PdfNameFromData("/etc/passwd"), "passwd");
+    EXPECT_EQ(PdfNameFromData("..\\..\\A.PDF"), "A.PDF");
+    EXPECT_EQ(PdfNameFromData("C:A"), "A");
+    EXPECT_EQ(PdfNameFromData(".."), "");
+    EXPECT_EQ(PdfNameFromData("dir/"), "");
+}
+
+TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("A\r\nB" + esc + "{PDF:VYPIS\theslo}C"));
+    ASSERT_EQ(job.output.changes.size(), 1u);
+    EXPECT_TRUE(job.output.changes[0].ToPdf);
+    EXPECT_TRUE(job.output.changes[0].InternalPdf);
+    EXPECT_EQ(job.output.changes[0].PdfPassword, "heslo");
+    EXPECT_TRUE(job.output.changePrinted[0]);
+    EXPECT_TRUE(job.job.PdfOutput);
+    EXPECT_EQ(job.job.PdfFileName, "VYPIS");
+    EXPECT_EQ(job.output.documents, 2);
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 2u);
+    // The PDF starts at the top of its first page, below the PDF's own top space, at the column
+    // where the command left the line.
+    ASSERT_EQ(pages[1].size(), 1u);
+    EXPECT_EQ(pages[1][0].Text, "C");
+}
+
+TEST(ActionExecutorTest, PrinterNamedByTheData) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print(esc + "{PRNNAME:Laser}A" + esc + "{PRNNAME:Nikde}B"));
+    EXPECT_TRUE(job.output.changes.empty());  // the printer in use, then an unknown one
+    ASSERT_EQ(job.errors.size(), 1u);
+    EXPECT_EQ(AnsiToUtf8(job.errors[0]), "Tiskárna [Nikde] zadaná v tiskovém souboru neexistuje.");
+    EXPECT_EQ(test::DrawnTexts(job.output.Pages().at(0)).size(), 2u);
+
+    TPageJob other;
+    ASSERT_TRUE(other.Print("A\r\nB" + esc + "{PRNNAME:Matrix}C"));
+    ASSERT_EQ(other.output.changes.size(), 1u);
+    EXPECT_EQ(other.output.changes[0].Printer, "Matrix");
+    EXPECT_EQ(other.job.PrinterName, "Matrix");
+    EXPECT_EQ(other.output.documents, 2);
+}
+
+TEST(ActionExecutorTest, FailedSwitchToPdfCancelsTheJob) {
+    TPageJob job;
+    job.output.failChanges = true;
+    EXPECT_FALSE(job.Print("A" + esc + "{PDF}B\r\nC"));
+    EXPECT_TRUE(job.job.Cancelled);
+    ASSERT_EQ(job.errors.size(), 1u);
+    EXPECT_EQ(job.errors[0], "output refused");
+}
+
+TEST(ActionExecutorTest, TopMarginInLinesNeverOverprintsAPage) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("A" + esc + "&l5EB\r\n\fC", 1));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(test::DrawnTexts(job.output.Pages()[0]).at(1).X, 65);  // B goes on after A
+    EXPECT_EQ(pages[1][0].Y, -10 + 500);                              // the next page starts lower
+}
+
+TEST(ActionExecutorTest, PicturesAndCodesAreReportedOnceAndPrintingGoesOn) {
+    TPageJob job;
+    AddRow(job.codes, "P", "PrintPicture", 1);
+    ASSERT_TRUE(job.Print("A" + esc + "~P12\x01" "B" + esc + "~P12\x01" "C"));
+    EXPECT_EQ(job.errors.size(), 1u);
+    EXPECT_THAT(AnsiToUtf8(job.errors.at(0)), HasSubstr("PrintPicture"));
+    EXPECT_EQ(test::DrawnTexts(job.output.Pages().at(0)).size(), 3u);
+}
+
+TEST(ActionExecutorTest, PrintTextDrawsWithItsOwnFontAndLeavesTheCursor) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("A" + esc + "{PRINTTEXT:Ahoj\tArial\t10\tBOLD INV}B"));
+    const auto calls = job.output.Pages().at(0);
+    const auto texts = test::DrawnTexts(calls);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1].Text, "Ahoj");
+    EXPECT_THAT(texts[1].Font, HasSubstr("Arial"));
+    EXPECT_THAT(texts[1].Font, HasSubstr("w700"));
+    EXPECT_EQ(texts[2].Text, "B");
+    EXPECT_EQ(texts[2].X, 65);  // the cursor did not move
+    EXPECT_EQ(texts[2].Font, texts[0].Font);
+    EXPECT_THAT(calls, testing::Contains(HasSubstr("FillRect(59,")));  // inverse: a box behind
+}
+
+TEST(ActionExecutorTest, SetFontWithAutoShrinksToTheCell) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print(esc + "{FONT:Courier New,40,BOLD}" + esc + "{FONT:Courier New,AUTO}A"));
+    const auto texts = job.TextPages().at(0);
+    ASSERT_EQ(texts.size(), 1u);
+    // 13 points: 108 pixels high, 54 wide; 14 points would be 59 and not leave 2 pixels.
+    EXPECT_EQ(texts[0].Font, "Courier New 120/54 w700 cs238");
+}
+
+TEST(ActionExecutorTest, LandscapeTurnsThePdfPageInPlace) {
+    TPageJob job;
+    job.job.Ini.PrinterName = InternalPdfPrinterName();
+    ASSERT_TRUE(job.Print("A" + esc + "&l1OB", 1));
+    ASSERT_EQ(job.output.changes.size(), 1u);
+    EXPECT_EQ(job.output.changes[0].PageOrientation, 2);
+    EXPECT_EQ(job.output.documents, 1);
+    EXPECT_TRUE(job.output.IsLandscape());
+}
+
+}  // namespace
+}  // namespace sg

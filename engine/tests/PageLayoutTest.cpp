@@ -1,0 +1,232 @@
+#include "PageTestSupport.h"
+#include "base/Ansi.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace sg {
+namespace {
+
+using test::TDrawnText;
+using test::TPageJob;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kEsc = "\x1b";
+
+std::string Joined(const std::vector<TDrawnText>& texts) {
+    std::string s;
+    for (const TDrawnText& t : texts) s += t.Text;
+    return s;
+}
+
+const TDrawnText& Find(const std::vector<TDrawnText>& texts, const std::string& text) {
+    static const TDrawnText none{-1, -1, "", ""};
+    for (const TDrawnText& t : texts)
+        if (t.Text == text) return t;
+    ADD_FAILURE() << "no glyph " << text;
+    return none;
+}
+
+struct TFragmentCase {
+    const char* name;
+    std::string data;
+    int codeMode;
+    int codePage;
+    std::function<void(const std::vector<std::vector<TDrawnText>>& pages)> check;
+};
+
+// The default 10-pitch font is Courier New 12 pt: at 600 dpi the fake measures it 50 pixels wide
+// and 120 high, and the job keeps that height for every pitch. The first glyph of a page sits at
+// x = cell/2 - width/2 = 5 and y = line - line/2 - height/2 = -10.
+std::vector<TFragmentCase> FragmentCases() {
+    const std::string esc = kEsc;
+    return {
+        {"PlainTextAdvancesByTheCell", "AB", 0, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 1u);
+             const auto& a = Find(pages[0], "A");
+             EXPECT_EQ(a.X, 5);
+             EXPECT_EQ(a.Y, -10);
+             EXPECT_EQ(a.Font, "Courier New 120/50 w400 cs238");
+             EXPECT_EQ(Find(pages[0], "B").X, 65);
+         }},
+        {"PclPitchSwitchTo12", "A" + esc + "(s12HB", 1, 852,
+         [](const auto& pages) {
+             const auto& b = Find(pages[0], "B");
+             EXPECT_EQ(b.X, 60 + 25 - 19);  // the 12-pitch cell is 50, the 9-point font 38 wide
+             EXPECT_EQ(b.Font, "Courier New 120/38 w400 cs238");
+         }},
+        {"EpsonElitePitchAndCondensed", esc + "MAB\x0f" "C", 2, 852,
+         [](const auto& pages) {
+             EXPECT_EQ(Find(pages[0], "B").X - Find(pages[0], "A").X, 50);
+             // condensed from 12 pitch is 20 pitch: cells of 30 pixels
+             const auto& c = Find(pages[0], "C");
+             EXPECT_EQ(c.X, 100 + 15 - 12);  // the 6-point 20-pitch font is 25 wide
+             EXPECT_EQ(c.Font, "Courier New 120/25 w400 cs238");
+         }},
+        {"PclBoldOnAndOff", "A" + esc + "(s3BB" + esc + "(s0BC", 1, 852,
+         [](const auto& pages) {
+             EXPECT_THAT(Find(pages[0], "A").Font, HasSubstr("w400"));
+             EXPECT_THAT(Find(pages[0], "B").Font, HasSubstr("w700"));
+             EXPECT_THAT(Find(pages[0], "C").Font, HasSubstr("w400"));
+             EXPECT_EQ(Find(pages[0], "C").X, 125);
+         }},
+        {"EpsonBoldOnAndOff", esc + "EA" + esc + "FB", 2, 852,
+         [](const auto& pages) {
+             EXPECT_THAT(Find(pages[0], "A").Font, HasSubstr("w700"));
+             EXPECT_THAT(Find(pages[0], "B").Font, HasSubstr("w400"));
+         }},
+        {"EpsonUnderlineDrawsBlanksOnlyWhileOn", esc + "-1A B" + esc + "-0C D", 2, 852,
+         [](const auto& pages) {
+             EXPECT_EQ(Joined(pages[0]), "A BCD");
+             EXPECT_THAT(Find(pages[0], " ").Font, HasSubstr("underline"));
+             EXPECT_THAT(Find(pages[0], "C").Font, Not(HasSubstr("underline")));
+             EXPECT_EQ(Find(pages[0], "D").X, 5 + 5 * 60);  // the blank keeps its cell
+         }},
+        {"EpsonLineSpacingSixThenEight", "A\r\nB\r\n" + esc + "0C\r\nD", 2, 852,
+         [](const auto& pages) {
+             EXPECT_EQ(Find(pages[0], "B").Y - Find(pages[0], "A").Y, 100);
+             EXPECT_EQ(Find(pages[0], "D").Y - Find(pages[0], "C").Y, 75);
+         }},
+        {"PclLinesPerInch8", esc + "&l8DA\r\nB", 1, 852,
+         [](const auto& pages) { EXPECT_EQ(Find(pages[0], "B").Y - Find(pages[0], "A").Y, 75); }},
+        {"FormFeedStartsANewSheet", "A\r\n\fB", 0, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 2u);
+             EXPECT_EQ(Joined(pages[1]), "B");
+             EXPECT_EQ(Find(pages[1], "B").Y, -10);
+         }},
+        {"TrailingFormFeedMakesNoEmptyPage", "A\r\n\f\r\n", 0, 852,
+         [](const auto& pages) { EXPECT_EQ(pages.size(), 1u); }},
+        {"LeadingFormFeedsMakeNoEmptyPage", "\f\f\fA", 0, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 1u);
+             EXPECT_EQ(Find(pages[0], "A").Y, -10);
+         }},
+        {"PclHorizontalPosition", esc + "&a10CA", 1, 852,
+         [](const auto& pages) { EXPECT_EQ(Find(pages[0], "A").X, 5 + 10 * 60); }},
+        {"LeftMarginCommandInMillimetres", esc + "#LM10#A", 0, 852,
+         [](const auto& pages) { EXPECT_EQ(Find(pages[0], "A").X, 236 + 5); }},
+        {"EpsonDoubleWidth", esc + "W1AB", 2, 852,
+         [](const auto& pages) {
+             const auto& a = Find(pages[0], "A");
+             EXPECT_EQ(a.X, 60 - 50);
+             EXPECT_EQ(a.Font, "Courier New 120/100 w400 cs238");
+             EXPECT_EQ(Find(pages[0], "B").X, 120 + 10);
+         }},
+        {"CzechIn852", "P\xfd\xa1li\xe7 \xa7lu\x9c" "ou\x9fk\xec", 0, 852,
+         [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
+        {"CzechIn895", "P\xa9\xa1li\xa8 \x91lu\x9f" "ou\x87k\x98", 0, 895,
+         [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
+        {"BoxDrawingIsDrawnNotPrinted", "\xda\xc4\xbf\r\n\xb3 \xb3\r\n\xc0\xc4\xd9", 0, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 1u);
+             EXPECT_TRUE(pages[0].empty()) << pages[0].front().Text;
+         }},
+    };
+}
+
+TEST(PageLayoutTest, SpoolFragments) {
+    for (const TFragmentCase& c : FragmentCases()) {
+        SCOPED_TRACE(c.name);
+        TPageJob job;
+        EXPECT_TRUE(job.Print(c.data, c.codeMode, c.codePage));
+        c.check(job.TextPages());
+        EXPECT_TRUE(job.errors.empty()) << job.errors.front();
+    }
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+// Lines of the frame's strokes: "LineTo(x,y)" calls of a page.
+std::vector<std::string> Strokes(const std::vector<std::string>& calls) {
+    std::vector<std::string> lines;
+    for (const std::string& c : calls)
+        if (c.rfind("MoveTo", 0) == 0 || c.rfind("LineTo", 0) == 0) lines.push_back(c.substr(0, c.find(')') + 1));
+    return lines;
+}
+
+TEST(PageLayoutTest, FrameStrokesJoinFromCellToCell) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("\xc4\xc4", 0, 852));  // two horizontal box lines, 60-pixel cells
+    const auto lines = Strokes(job.output.Pages().at(0));
+    // The line of the first cell reaches the second cell's left edge, where the second begins.
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "MoveTo(0,50)");
+    EXPECT_EQ(lines[1], "LineTo(61,50)");
+    EXPECT_EQ(lines[3], "MoveTo(60,50)");
+    EXPECT_EQ(lines[4], "LineTo(121,50)");
+}
+
+TEST(PageLayoutTest, BlankFileHasNothingToPrint) {
+    TPageJob job;
+    EXPECT_TRUE(job.Print("   \r\n  \r\n\f", 0, 852));
+    EXPECT_EQ(job.output.ended, 0);  // dropped, not ended: no empty page reaches the printer
+    EXPECT_TRUE(job.output.Pages().empty());
+}
+
+TEST(PageLayoutTest, OverflowMovesTheNextLineToANewPage) {
+    TPageJob job;
+    std::string data;
+    for (int i = 0; i < 70; ++i) data += "X\r\n";  // 6600 pixels hold 65 lines of 100
+    ASSERT_TRUE(job.Print(data, 0, 852));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size() + pages[1].size(), 70u);
+    EXPECT_EQ(pages[1].front().Y, -10);
+}
+
+TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print("A\x07" "B\r\n\f\x07", 0, 852));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Joined(pages[0]), "AB");
+    EXPECT_EQ(Find(pages[0], "B").X, 65);
+}
+
+// Absurd numbers and binary data end with a defined result, never a hang or a crash.
+TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
+    const std::string esc = kEsc;
+    const std::vector<std::string> hostile = {
+        esc + "&a999999999CA",            // horizontal position far beyond the page
+        esc + "(s0.00001HA\r\nB",         // a pitch of almost nothing
+        esc + "&l99999999DA\r\nB",        // lines per inch beyond any printer
+        esc + "&l0.0001DA\r\nB\r\nC",     // lines longer than the page
+        esc + "&a+99999999VA",            // a vertical move far below the page
+        esc + "#LM1e300#A" + esc + "#TM99999999#B",
+        esc + "&l99999999EA",             // top margin in lines
+        esc + "&l1000000XA",              // a million copies
+        esc + "{FONT:Courier New,99999999,BOLD}A" + esc + "{FONT:Courier New,AUTO}B",
+        esc + "{PRINTTEXT:Hi\tCourier New\t99999999\tINV}A",
+        esc + "!\xff" "A" + esc + "3" + esc + "A" + esc + "+",  // cut-off codes at the end
+        esc + "{PDFSIGN:x;99999999999;-5}",
+    };
+    for (const std::string& data : hostile) {
+        SCOPED_TRACE(data);
+        TPageJob job;
+        job.Print(data, 0, 852);
+        EXPECT_LE(job.output.Pages().size(), 3u);
+        EXPECT_LE(job.job.CopiesLeft, 999);
+    }
+
+    std::mt19937 random(7);
+    std::string garbage;
+    for (int i = 0; i < 65536; ++i) garbage += static_cast<char>(random() & 0xFF);
+    for (int mode : {0, 1, 2}) {
+        TPageJob job;
+        job.Print(garbage, mode, 852);
+        EXPECT_LT(job.output.Pages().size(), 2000u);
+    }
+}
+
+}  // namespace
+}  // namespace sg

@@ -27,7 +27,7 @@ constexpr std::uint8_t kOutTrueTypeOnly = 7;
 constexpr std::uint8_t kProofQuality = 2;
 constexpr std::uint8_t kVariablePitch = 2;
 
-int CanvasDescent(TCanvas& canvas) { return canvas.GetTextMetrics().Descent; }
+int CanvasDescent(TCanvas& canvas) { return canvas.GetTextMetrics().descent; }
 
 int CellSize(double value) { return static_cast<int>(ClampValue(value, 0, MaxPageCellSize)); }
 

@@ -30,13 +30,13 @@ bool UsesInternalWriter(const TPrintObject& job) {
            !job.PdfFileName.empty();
 }
 
-// Continues the job in a PDF: the document printed so far is ended, the rest goes into the PDF.
-// A PDF that cannot be made cancels the job.
-void SwitchToPdf(TPageLayout& page) {
+// Continues the job in a PDF (the internal writer or the outside PDF printer): the document
+// printed so far is ended, the rest goes into the PDF. A PDF that cannot be made cancels the job.
+void SwitchToPdf(TPageLayout& page, bool internal) {
     TPrintObject& job = page.Job();
     TOutputChange change;
     change.ToPdf = true;
-    change.InternalPdf = UsesInternalWriter(job);
+    change.InternalPdf = internal;
     change.PdfPassword = job.PdfPassword;
     try {
         page.ChangeOutput(change, true);
@@ -71,7 +71,7 @@ void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
             job.PdfPassword = SameNoCase(password, kNoPassword) ? std::string() : password;
         }
     }
-    SwitchToPdf(page);
+    SwitchToPdf(page, UsesInternalWriter(job));
 }
 
 void PrinterNameAction(TPageLayout& page, const std::string& param) {
@@ -115,17 +115,7 @@ void PdfOutMail(TPageLayout& page, const std::string& param) {
                         nullptr);
         return;
     }
-    TOutputChange change;
-    change.ToPdf = change.InternalPdf = true;
-    change.PdfPassword = job.PdfPassword;
-    try {
-        page.ChangeOutput(change, true);
-    } catch (const std::exception& error) {
-        job.Cancelled = true;
-        job.ReportError(error.what(), &error);
-        return;
-    }
-    job.PdfOutput = job.InternalPdf = true;
+    SwitchToPdf(page, true);
 }
 
 void PdfSign(TPageLayout& page, std::string param) {

@@ -156,6 +156,25 @@ TEST(ActionExecutorTest, PrinterNamedByTheData) {
     EXPECT_EQ(other.output.documents, 2);
 }
 
+TEST(ActionExecutorTest, MailRequestTurnsAnUnprintedJobIntoAPdf) {
+    TPageJob job;
+    ASSERT_TRUE(job.Print(esc + "{PDFOUTMAIL:jan@example.cz;Vypis;Dobry den}A"));
+    EXPECT_TRUE(job.job.OutMail);
+    EXPECT_EQ(job.job.OutMailTo, "jan@example.cz");
+    EXPECT_EQ(job.job.MailSubject, "Vypis");
+    ASSERT_EQ(job.output.changes.size(), 1u);
+    EXPECT_TRUE(job.output.changes[0].ToPdf && job.output.changes[0].InternalPdf);
+    EXPECT_FALSE(job.output.changePrinted[0]);  // nothing printed: the printer document is dropped
+    EXPECT_TRUE(job.job.PdfOutput && job.job.InternalPdf);
+
+    // Once pages went to the printer there is no PDF to mail: the request is reported, not lost.
+    TPageJob printed;
+    ASSERT_TRUE(printed.Print("A\r\n" + esc + "{PDFOUTMAIL:jan@example.cz}B"));
+    EXPECT_TRUE(printed.output.changes.empty());
+    ASSERT_EQ(printed.errors.size(), 1u);
+    EXPECT_THAT(AnsiToUtf8(printed.errors[0]), HasSubstr("Laser"));
+}
+
 TEST(ActionExecutorTest, FailedSwitchToPdfCancelsTheJob) {
     TPageJob job;
     job.output.failChanges = true;

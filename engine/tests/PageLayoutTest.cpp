@@ -1,5 +1,6 @@
 #include "PageTestSupport.h"
 #include "base/Ansi.h"
+#include "engine/SpecialPrinterNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,6 +123,27 @@ std::vector<TFragmentCase> FragmentCases() {
          [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
         {"CzechIn895", "P\xa9\xa1li\xa8 \x91lu\x9f" "ou\x87k\x98", 0, 895,
          [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
+        {"PitchBetweenThePitchFontsScalesTheNearestOne", "A" + esc + "(s13.3HB", 1, 852,
+         [](const auto& pages) {
+             // the 15-pitch font (8 pt) at 9 pt, cells of 600 / 13.3 = 45.1 pixels
+             const auto& b = Find(pages[0], "B");
+             EXPECT_EQ(b.X, 60 + 22 - 19);
+             EXPECT_EQ(b.Font, "Courier New 120/38 w400 cs238");
+         }},
+        {"SuperscriptAndSubscriptAtTwoThirds", esc + "S0A" + esc + "S1B" + esc + "TC", 2, 852,
+         [](const auto& pages) {
+             EXPECT_EQ(Find(pages[0], "A").Y, -10);
+             EXPECT_EQ(Find(pages[0], "A").Font, "Courier New 80/33 w400 cs238");
+             EXPECT_EQ(Find(pages[0], "B").Y, 50);
+             EXPECT_EQ(Find(pages[0], "C").Font, "Courier New 120/50 w400 cs238");
+         }},
+        {"DoubleHeightDoublesLineAndGlyph", esc + "w1A\r\nB", 2, 852,
+         [](const auto& pages) {
+             const auto& a = Find(pages[0], "A");
+             EXPECT_EQ(a.Font, "Courier New 240/50 w400 cs238");
+             EXPECT_EQ(a.Y, 100 + 24 - 100 - 120);  // shifted down by the larger descent
+             EXPECT_EQ(Find(pages[0], "B").Y - a.Y, 200);
+         }},
         {"BoxDrawingIsDrawnNotPrinted", "\xda\xc4\xbf\r\n\xb3 \xb3\r\n\xc0\xc4\xd9", 0, 852,
          [](const auto& pages) {
              ASSERT_EQ(pages.size(), 1u);
@@ -226,6 +248,37 @@ TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
         job.Print(garbage, mode, 852);
         EXPECT_LT(job.output.Pages().size(), 2000u);
     }
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+TEST(PageLayoutTest, LandscapeMarginsAndPdfSpaces) {
+    TPageJob job;
+    job.job.Ini.PrinterName = InternalPdfPrinterName();
+    job.job.Ini.PageOrientation = 2;
+    job.job.Ini.DeltaXLandscape = 10;  // 236 pixels
+    job.job.Ini.PDFTopSpace = 7;       // 165 pixels, added across in landscape
+    job.job.Ini.PDFLeftSpace = 5;      // 118 pixels, added down in landscape
+    ASSERT_TRUE(job.Print("A"));
+    const auto texts = job.Texts();
+    ASSERT_FALSE(texts.empty());
+    const auto& a = texts[0];
+    EXPECT_EQ(a.X, 236 + 165 + 5);
+    EXPECT_EQ(a.Y, 118 - 10);
+}
+
+TEST(PageLayoutTest, RowSizeByFontFollowsThePitch) {
+    TPageJob job;
+    job.job.Ini.StaticHeight = false;
+    job.job.Ini.RowSizeByFont = true;
+    ASSERT_TRUE(job.Print("A\r\nB\r\n\x1b(s20HC\r\nD", 1));
+    const auto texts = job.Texts();
+    EXPECT_EQ(Find(texts, "B").Y - Find(texts, "A").Y, 120);  // the 12-pt cell
+    EXPECT_EQ(Find(texts, "D").Y - Find(texts, "C").Y, 60);   // the 6-pt cell of 20 pitch
 }
 
 }  // namespace

@@ -56,8 +56,14 @@ public:
     std::string DefaultPrinter() override { return printers.front(); }
     std::optional<std::string> FindPdfPrinter(const std::string&) override { return std::nullopt; }
     bool IsTextOnlyPrinter(const std::string&) override { return false; }
-    void StartPrinter(const std::string&, const TPageSetup&, const std::string&) override { Start(false); }
-    void StartPdf(const TPageSetup&) override { Start(true); }
+    void StartPrinter(const std::string&, const TPageSetup& setup, const std::string&) override {
+        landscape_ = setup.PageOrientation == 2;
+        Start(false);
+    }
+    void StartPdf(const TPageSetup& setup) override {
+        landscape_ = setup.PageOrientation == 2;
+        Start(true);
+    }
     bool IsPrinting() const override { return open_; }
     bool IsAborted() const override { return false; }
     void EndOutput() override {

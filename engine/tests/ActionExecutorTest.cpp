@@ -234,6 +234,14 @@ TEST(ActionExecutorTest, LandscapeTurnsThePdfPageInPlace) {
     EXPECT_EQ(job.output.changes[0].PageOrientation, 2);
     EXPECT_EQ(job.output.documents, 1);
     EXPECT_TRUE(job.output.IsLandscape());
+
+    // A printer cannot turn a sheet: the pages so far are one document, the rest another.
+    TPageJob printer;
+    ASSERT_TRUE(printer.Print("A" + esc + "&l1OB", 1));
+    ASSERT_EQ(printer.output.changes.size(), 1u);
+    EXPECT_TRUE(printer.output.changePrinted[0]);
+    EXPECT_EQ(printer.output.documents, 2);
+    EXPECT_EQ(printer.output.ended, 2);
 }
 
 }  // namespace

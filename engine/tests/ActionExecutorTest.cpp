@@ -140,6 +140,24 @@ TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {
     EXPECT_EQ(pages[1][0].Text, "C");
 }
 
+// "Výchozí tiskárna" as the PDF printer means the internal writer here as at the start of a job.
+TEST(ActionExecutorTest, PdfCommandWithTheDefaultPrinterSettingUsesTheInternalWriter) {
+    TPageJob job;
+    job.job.Ini.PDFPrinterName = DefaultPrinterName();
+    ASSERT_TRUE(job.Print("A\r\n" + esc + "{PDF}B"));
+    ASSERT_EQ(job.output.changes.size(), 1u);
+    EXPECT_TRUE(job.output.changes[0].InternalPdf);
+    EXPECT_TRUE(job.job.PdfOutput && job.job.InternalPdf);
+
+    TPageJob outside;
+    outside.job.Ini.PDFPrinterName = "PDFCreator";
+    ASSERT_TRUE(outside.Print("A\r\n" + esc + "{PDF}B"));
+    ASSERT_EQ(outside.output.changes.size(), 1u);
+    EXPECT_FALSE(outside.output.changes[0].InternalPdf);
+    EXPECT_TRUE(outside.job.PdfOutput);  // an outside PDF printer is PDF output too
+    EXPECT_FALSE(outside.job.InternalPdf);
+}
+
 TEST(ActionExecutorTest, PrinterNamedByTheData) {
     TPageJob job;
     ASSERT_TRUE(job.Print(esc + "{PRNNAME:Laser}A" + esc + "{PRNNAME:Nikde}B"));

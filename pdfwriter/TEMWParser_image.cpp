@@ -1,0 +1,243 @@
+// The bitmap records of the metafile converter.
+
+#include "pdfwriter/TEMWParser.h"
+
+#include "pdfwriter/TPDFBitmap.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFImage.h"
+#include "pdfwriter/TPDFPage.h"
+#include "platform/Dib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sg {
+
+using namespace emf;
+
+namespace {
+
+// Raster operations of BITBLT that draw something; any other one leaves the record out.
+bool DrawingRop(std::uint32_t rop) {
+    switch (rop) {
+    case 0x00000042:  // BLACKNESS
+    case 0x001100A6:  // NOTSRCERASE
+    case 0x00330008:  // NOTSRCCOPY
+    case 0x00440328:  // SRCERASE
+    case 0x00550009:  // DSTINVERT
+    case 0x00660046:  // SRCINVERT
+    case 0x008800C6:  // SRCAND
+    case 0x00BB0226:  // MERGEPAINT
+    case 0x00C000CA:  // MERGECOPY
+    case 0x00CC0020:  // SRCCOPY
+    case 0x00EE0086:  // SRCPAINT
+    case 0x00F00021:  // PATCOPY
+    case 0x00FB0A09:  // PATPAINT
+    case 0x00FF0062:  // WHITENESS
+        return true;
+    default: return false;
+    }
+}
+
+// The most pixels a bitmap record may ask for: a page at 600 dpi, with room to spare.
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+int Luminance(TColorRef c) { return 299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF); }
+
+TPDFRGB ToRGB(TColorRef c) {
+    return TPDFRGB{static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+                   static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+}
+
+// Which part of a DIB a record draws, and how: the source rectangle in the DIB's own
+// coordinates (y from the bottom row for a bottom-up DIB, as GDI counts it), and mirroring.
+struct TSourceArea {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool FlipX = false, FlipY = false;
+};
+
+// The area of the DIB as a bitmap for the image writer, rows from the top. Pixels outside the
+// DIB are white, the colour of a fresh bitmap. A 1-bit DIB stays 1-bit.
+TPDFBitmap Extract(const TDib& dib, const TSourceArea& area) {
+    if (area.Width <= 0 || area.Height <= 0) throw FormatError("empty source rectangle", "DIB");
+    if (area.Width > TDib::kMaxDimension || area.Height > TDib::kMaxDimension ||
+        static_cast<long long>(area.Width) * area.Height > kMaxPixels) {
+        throw FormatError("bitmap of " + std::to_string(area.Width) + " x " + std::to_string(area.Height) +
+                              " pixels is too large", "DIB");
+    }
+    // The row of the DIB, counted from the top, that the area's top row is.
+    const int top = dib.TopDown() ? area.Y : dib.Height() - area.Y - area.Height;
+    TPDFBitmap out;
+    out.Width = area.Width;
+    out.Height = area.Height;
+    const bool mono = dib.BitCount() == 1;
+    out.BitsPerPixel = mono ? 1 : 24;
+    const int rowBytes = out.RowBytes();
+    out.Bits.assign(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(area.Height), 0);
+    std::uint32_t whiteIndex = 0;
+    if (mono) {
+        const std::vector<TColorRef>& palette = dib.Palette();
+        for (std::size_t i = 0; i < 2; ++i) {
+            out.Palette.push_back(ToRGB(i < palette.size() ? palette[i] : (i == 0 ? 0x000000u : 0xFFFFFFu)));
+        }
+        if (palette.size() >= 2 && Luminance(palette[0]) > Luminance(palette[1])) whiteIndex = 0;
+        else whiteIndex = 1;
+    }
+    for (int y = 0; y < area.Height; ++y) {
+        const int sy = top + (area.FlipY ? area.Height - 1 - y : y);
+        std::uint8_t* row = out.Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes);
+        for (int x = 0; x < area.Width; ++x) {
+            const int sx = area.X + (area.FlipX ? area.Width - 1 - x : x);
+            const bool inside = sx >= 0 && sy >= 0 && sx < dib.Width() && sy < dib.Height();
+            if (mono) {
+                const std::uint32_t v = inside ? dib.PixelValue(sx, sy) & 1 : whiteIndex;
+                if (v) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+            } else {
+                const TColorRef c = inside ? dib.PixelColor(sx, sy) : 0xFFFFFF;
+                row[3 * x] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
+                row[3 * x + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
+                row[3 * x + 2] = static_cast<std::uint8_t>(c & 0xFF);
+            }
+        }
+    }
+    return out;
+}
+
+TDib ParseSource(const std::optional<DibBytes>& source) {
+    if (!source) throw FormatError("bitmap record without a bitmap", "DIB");
+    return TDib::Parse(source->info, source->bits);
+}
+
+// Blends a 32-bit source onto white by an ALPHABLEND record's blend function (constant alpha in
+// its third byte, per-pixel premultiplied alpha when its fourth byte is set).
+void BlendOntoWhite(TPDFBitmap& bitmap, const TDib& dib, const TSourceArea& area, std::uint32_t blend) {
+    if (bitmap.BitsPerPixel != 24) return;
+    const int constant = static_cast<int>((blend >> 16) & 0xFF);
+    const bool perPixel = ((blend >> 24) & 0xFF) != 0 && dib.BitCount() == 32;
+    const int top = dib.TopDown() ? area.Y : dib.Height() - area.Y - area.Height;
+    for (int y = 0; y < bitmap.Height; ++y) {
+        std::uint8_t* row = bitmap.Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.RowBytes());
+        for (int x = 0; x < bitmap.Width; ++x) {
+            int alpha = 255;
+            const int sx = area.X + x;
+            const int sy = top + y;
+            if (perPixel && sx >= 0 && sy >= 0 && sx < dib.Width() && sy < dib.Height()) {
+                alpha = static_cast<int>(dib.PixelValue(sx, sy) >> 24);
+            }
+            for (int k = 0; k < 3; ++k) {
+                const int src = row[3 * x + k];
+                // With per-pixel alpha the source is premultiplied: it already carries its alpha.
+                const int scaledSrc = perPixel ? src * constant / 255 : src * alpha / 255 * constant / 255;
+                const int a = alpha * constant / 255;
+                row[3 * x + k] = static_cast<std::uint8_t>(std::clamp(scaledSrc + 255 * (255 - a) / 255, 0, 255));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void TEMWParser::ShowBitmap(const TPDFBitmap& bitmap, double x, double y, double width, double height) {
+    TPDFDocument& document = page_.Document();
+    int code = TPDFImage::kFlate;
+    if (bitmap.BitsPerPixel == 1) {
+        code = TPDFImage::kCcittG4;
+    } else if (document.EMFOptions().ColorImagesAsJPEG) {
+        code = TPDFImage::kJpeg;
+    }
+    const int index = document.AddImage(bitmap, code);
+    page_.ShowImage(index, x, y, width, height, 0);
+}
+
+void TEMWParser::FillDest(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    if (cx != 0 && cy != 0) {
+        page_.Rectangle(MapX(x), MapY(y), MapX(static_cast<double>(x) + cx), MapY(static_cast<double>(y) + cy));
+        page_.Fill();
+    } else {
+        page_.NewPath();
+    }
+}
+
+void TEMWParser::Blt(const emf::Blt& record) {
+    const RectL& b = record.bounds;
+    const double boundsX = MapX(b.left, false);
+    const double boundsY = MapY(b.top, false);
+    const double boundsW = MapX(static_cast<double>(b.right) - b.left + 1, false);
+    const double boundsH = MapY(static_cast<double>(b.bottom) - b.top + 1, false);
+
+    switch (record.type) {
+    case EMR_BITBLT:
+    case EMR_TRANSPARENTBLT:
+    case EMR_MASKBLT: {
+        if (record.type == EMR_BITBLT && !DrawingRop(record.rop)) return;
+        const bool wasInText = inText_;
+        SetInText(false);
+        if (record.cxDest != 0 && record.cyDest != 0) {
+            if (record.source) {
+                const TDib dib = ParseSource(record.source);
+                const TSourceArea area{record.xSrc, record.ySrc, std::abs(record.cxDest), std::abs(record.cyDest)};
+                ShowBitmap(Extract(dib, area), boundsX, boundsY, boundsW, boundsH);
+            } else {
+                SetBrushFill(!fontChanged_);
+                page_.Rectangle(MapX(record.xDest), MapY(record.yDest), MapX(static_cast<double>(record.xDest) + record.cxDest),
+                                MapY(static_cast<double>(record.yDest) + record.cyDest));
+                page_.Fill();
+            }
+        }
+        if (wasInText) SetInText(true);
+        return;
+    }
+    case EMR_STRETCHBLT: {
+        if (!record.source) {
+            FillDest(record.xDest, record.yDest, record.cxDest, record.cyDest);
+            return;
+        }
+        const TDib dib = ParseSource(record.source);
+        const TSourceArea area{0, 0, dib.Width(), dib.Height()};
+        ShowBitmap(Extract(dib, area), boundsX, boundsY, boundsW, boundsH);
+        return;
+    }
+    case EMR_ALPHABLEND: {
+        if (record.cxSrc < 1 || record.cySrc < 1 || !record.source) {
+            FillDest(record.xDest, record.yDest, record.cxDest, record.cyDest);
+            return;
+        }
+        const TDib dib = ParseSource(record.source);
+        const TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
+        TPDFBitmap bitmap = Extract(dib, area);
+        BlendOntoWhite(bitmap, dib, area, record.rop);
+        // Placed by its bounds like the other blits, the last pixel included.
+        ShowBitmap(bitmap, boundsX, boundsY, boundsW, boundsH);
+        return;
+    }
+    default: return;
+    }
+}
+
+void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
+    const RectL& b = record.bounds;
+    const double width = XRatio() * xScale_ * xMul_ * record.cxDest;
+    const double height = YRatio() * yScale_ * yMul_ * record.cyDest;
+    if ((b.right - b.left + 1 <= 0 || b.bottom - b.top + 1 <= 0) &&
+        (std::fabs(width) < 0.01 || std::fabs(height) < 0.01)) {
+        return;
+    }
+    const TDib dib = ParseSource(record.source);
+    TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
+    area.FlipX = record.cxDest < 0;
+    area.FlipY = record.cyDest < 0;
+    ShowBitmap(Extract(dib, area), MapX(record.xDest), MapY(record.yDest), std::fabs(width), std::fabs(height));
+}
+
+void TEMWParser::SetDIBitsToDevice(const emf::SetDIBitsToDevice& record) {
+    const TDib dib = ParseSource(record.source);
+    if (record.startScan != 0 || static_cast<int>(record.scans) < dib.Height()) {
+        throw FormatError("a bitmap given in bands of scan lines is not drawn", "DIB");
+    }
+    const TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
+    ShowBitmap(Extract(dib, area), MapX(record.bounds.left, false), MapY(record.bounds.top, false),
+               XRatio() * xScale_ * xMul_ * record.cxSrc, YRatio() * yScale_ * yMul_ * record.cySrc);
+}
+
+}  // namespace sg

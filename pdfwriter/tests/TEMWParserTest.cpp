@@ -1,0 +1,253 @@
+// The metafile converter's exact output for hand-built record sequences.
+
+#include <gtest/gtest.h>
+
+#include "pdfwriter/TEMWParser.h"
+#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/tests/EmwTestSupport.h"
+#include "pdfwriter/tests/PdfTestSupport.h"
+#include "platform/Dib.h"
+#include "platform/FixedTextMeasurer.h"
+
+namespace sg {
+namespace {
+
+using namespace emf;
+using testing::BuildMetafile;
+
+// The converter's operators for a metafile, lines joined by "\n"; the page's opening "q" and
+// the line cap, join and width every page starts with are left out.
+class TEMWParserTest : public ::testing::Test {
+protected:
+    TEMWParserTest() : document_(testing::FixedEnvironment()), page_(document_, 72), text_(page_) {
+        page_.Content().Clear();
+    }
+
+    std::string Convert(std::initializer_list<Record> records) {
+        bytes_ = BuildMetafile(records);
+        TEMWParser parser(page_, measurer_, &text_, nullptr);
+        parser.LoadMetafile(bytes_);
+        parser.Execute();
+        failures_ = parser.Failures();
+        page_.EndText();
+        std::string text = page_.Content().Take();
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') continue;
+            out += text[i];
+        }
+        const std::string spacing = "% scaling 100\n% spacing 0\n% words 0\n";
+        const std::string start = spacing + "2 J\n2 j\n0.75 w\n";
+        if (out.rfind(start, 0) == 0) out.erase(0, start.size());
+        if (out.size() >= spacing.size() && out.compare(out.size() - spacing.size(), spacing.size(), spacing) == 0) {
+            out.erase(out.size() - spacing.size());
+        }
+        return out;
+    }
+
+    TPDFDocument document_;
+    TPDFPage page_;
+    TFixedTextMeasurer measurer_;
+    testing::TRecordingTextOutput text_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<TEMWFailure> failures_;
+};
+
+LogFontW Font(const char16_t* face, std::int32_t height, std::int32_t width = 0, std::int32_t weight = 400,
+              std::uint8_t charset = 0) {
+    LogFontW f;
+    f.height = height;
+    f.width = width;
+    f.weight = weight;
+    f.charSet = charset;
+    for (int i = 0; face[i] && i < kFaceNameChars - 1; ++i) f.faceName[i] = face[i];
+    return f;
+}
+
+TextOut Text(std::int32_t x, std::int32_t y, std::u16string text, std::vector<std::int32_t> dx,
+             std::uint32_t options = 0, RectL rect = {0, 0, 0, 0}) {
+    TextOut t;
+    t.reference = PointL{x, y};
+    t.text = std::move(text);
+    t.dx = std::move(dx);
+    t.options = options;
+    t.rect = rect;
+    return t;
+}
+
+TEST_F(TEMWParserTest, EmptyMetafileHasNoExtent) {
+    bytes_ = BuildMetafile({}, RectL{0, 0, -1, -1});
+    TEMWParser parser(page_, measurer_, &text_, nullptr);
+    parser.LoadMetafile(bytes_);
+    int width = 5, height = 5;
+    parser.GetMetafileSize(width, height);
+    EXPECT_LT(width, 1);
+    EXPECT_LT(height, 1);
+}
+
+TEST_F(TEMWParserTest, AnisotropicMappingScalesPointsAndPenWidth) {
+    EXPECT_EQ(Convert({Value{EMR_SETMAPMODE, MM_ANISOTROPIC}, Pair{EMR_SETWINDOWEXTEX, 1000, 1000},
+                       Pair{EMR_SETVIEWPORTEXTEX, 500, 500}, CreatePen{1, LogPen{PS_SOLID, {10, 0}, 0x0000FF}},
+                       Value{EMR_SELECTOBJECT, 1}, Pair{EMR_MOVETOEX, 0, 0}, Pair{EMR_LINETO, 1000, 1000}}),
+              "1 0 0 RG\n3.75 w\n0 842 m\n375 467 l\nS\n");
+}
+
+TEST_F(TEMWParserTest, StockPensAndPaletteBrush) {
+    // NULL_PEN then BLACK_PEN: a solid black pen one logical pixel wide. A palette-index brush
+    // is the default palette's entry; the block is filled with it.
+    Blt fill;
+    fill.xDest = 10;
+    fill.yDest = 20;
+    fill.cxDest = 40;
+    fill.cyDest = 8;
+    fill.rop = PATCOPY;
+    EXPECT_EQ(Convert({Value{EMR_SELECTOBJECT, StockIndex(NULL_PEN)}, Value{EMR_SELECTOBJECT, StockIndex(BLACK_PEN)},
+                       CreateBrush{1, LogBrush{BS_SOLID, 0x01000004, 0}}, Value{EMR_SELECTOBJECT, 1}, fill}),
+              "0 0 0 RG\n0.75 w\n0 0 0.5 rg\n0 0 0.5 rg\n7.5 821 30 6 re\nf\n");
+}
+
+TEST_F(TEMWParserTest, PenStylesAndWidths) {
+    EXPECT_EQ(Convert({CreatePen{1, LogPen{PS_DASH, {1, 0}, 0}}, Value{EMR_SELECTOBJECT, 1},
+                       CreatePen{2, LogPen{PS_DASHDOT, {3, 0}, 0}}, Value{EMR_SELECTOBJECT, 2},
+                       CreatePen{3, LogPen{PS_DOT, {0, 0}, 0}}, Value{EMR_SELECTOBJECT, 3}}),
+              "[4 4] 0 d\n[] 0 d\n2.25 w\n[1 1] 0 d\n0.75 w\n");
+}
+
+TEST_F(TEMWParserTest, SecondClipRectangleReplacesTheFirst) {
+    EXPECT_EQ(Convert({Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}}, Box{EMR_INTERSECTCLIPRECT, RectL{8, 8, 16, 16}}}),
+              "q\nn\n0 812 75 30 re\nW\nn\nQ\n0 0 0 RG\n0 0 0 rg\n0.75 w\nq\nn\n6 830 6 6 re\nW\nn\nQ\n");
+}
+
+TEST_F(TEMWParserTest, RestoreAfterClipWritesTheRestoredStateAgain) {
+    // The red pen is chosen inside the clip; "Q" brings back black in the PDF, and the restored
+    // device context has black too: the converter must say so again.
+    EXPECT_EQ(Convert({NoParams{EMR_SAVEDC}, Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}},
+                       CreatePen{1, LogPen{PS_SOLID, {0, 0}, 0x0000FF}}, Value{EMR_SELECTOBJECT, 1},
+                       Value{EMR_RESTOREDC, static_cast<std::uint32_t>(-1)}, Pair{EMR_MOVETOEX, 0, 0},
+                       Pair{EMR_LINETO, 4, 0}}),
+              "q\nn\n0 812 75 30 re\nW\nn\n1 0 0 RG\nQ\n0 0 0 RG\n1 1 1 rg\n0.75 w\n"
+              "0 842 m\n3 842 l\nS\n");
+}
+
+TEST_F(TEMWParserTest, PolygonsInsidePathStayInThePath) {
+    // Two figures in one path: no "n" between them (it would drop the first), no "h" and no
+    // paint before FILLPATH.
+    emf::Poly a{EMR_POLYGON16, {}, {{0, 0}, {4, 0}, {4, 4}}};
+    emf::Poly b{EMR_POLYGON16, {}, {{8, 0}, {12, 0}, {12, 4}}};
+    EXPECT_EQ(Convert({NoParams{EMR_BEGINPATH}, a, b, NoParams{EMR_ENDPATH}, Box{EMR_FILLPATH, RectL{}}}),
+              "n\n0 842 m\n0 842 m\n3 842 l\n3 839 l\n6 842 m\n9 842 l\n9 839 l\nf\nn\n");
+}
+
+TEST_F(TEMWParserTest, ClipPathIsWrittenAfterTheStateOperators) {
+    emf::Poly a{EMR_POLYGON16, {}, {{0, 0}, {4, 0}, {4, 4}}};
+    EXPECT_EQ(Convert({Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}}, NoParams{EMR_BEGINPATH}, a,
+                       NoParams{EMR_ENDPATH}, Value{EMR_SELECTCLIPPATH, RGN_COPY}}),
+              "q\nn\n0 812 75 30 re\nW\nn\nQ\n0 0 0 RG\n0 0 0 rg\n0.75 w\nq\n"
+              "n\n0 842 m\n0 842 m\n3 842 l\n3 839 l\nW\nn\nQ\n");
+}
+
+TEST_F(TEMWParserTest, BoxesAndEmptyRectangle) {
+    EXPECT_EQ(Convert({Box{EMR_RECTANGLE, RectL{4, 4, 4, 20}}, Value{EMR_SELECTOBJECT, StockIndex(NULL_BRUSH)},
+                       Box{EMR_RECTANGLE, RectL{0, 0, 8, 4}}}),
+              "n\n1 1 1 rg\n0 839 6 3 re\nS\n");
+}
+
+TEST_F(TEMWParserTest, DamagedRecordIsReportedAndTheRestConverts) {
+    StretchDIBits picture;
+    picture.bounds = RectL{0, 0, 9, 9};
+    picture.cxDest = picture.cyDest = 10;
+    picture.cxSrc = picture.cySrc = 10;
+    TDib dib(10, 10, 24);
+    std::vector<std::uint8_t> bits = dib.Bits();
+    bits.resize(20);  // far fewer bytes than ten rows need
+    picture.source = DibBytes{dib.InfoBytes(), bits};
+    const std::string out = Convert({picture, Pair{EMR_MOVETOEX, 0, 0}, Pair{EMR_LINETO, 4, 0}});
+    ASSERT_EQ(failures_.size(), 1U);
+    EXPECT_EQ(failures_[0].RecordType, EMR_STRETCHDIBITS);
+    EXPECT_NE(failures_[0].Message.find("DIB"), std::string::npos) << failures_[0].Message;
+    EXPECT_EQ(out, "0 842 m\n3 842 l\nS\n");
+}
+
+TEST_F(TEMWParserTest, TextAlignmentMovesTheOrigin) {
+    // Advances 10, 10, 10 in MM_TEXT: right alignment moves the origin left by 30 logical units,
+    // centring by 15; bottom alignment moves it up by the cell height (16 here).
+    struct Case {
+        std::uint32_t align;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {TA_TOP | TA_LEFT, "% utext (abc) at 75 75 [7.5 7.5 7.5]\n"},
+        {TA_TOP | TA_RIGHT, "% utext (abc) at 52.5 75 [7.5 7.5 7.5]\n"},
+        {TA_TOP | TA_CENTER, "% utext (abc) at 63.75 75 [7.5 7.5 7.5]\n"},
+        {TA_BASELINE | TA_LEFT, "% baseline on\n% utext (abc) at 75 75 [7.5 7.5 7.5]\n"},
+        {TA_BOTTOM | TA_LEFT, "% utext (abc) at 75 63 [7.5 7.5 7.5]\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Convert({CreateFont{1, Font(u"Arial", 16), {}}, Value{EMR_SELECTOBJECT, 1},
+                                         Value{EMR_SETTEXTALIGN, c.align}, Text(100, 100, u"abc", {10, 10, 10})});
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.align << "\n" << out;
+        text_.SetTextBaseline(false);
+    }
+}
+
+TEST_F(TEMWParserTest, UpdatePositionChainsTextRecords) {
+    const std::string out = Convert({Value{EMR_SETTEXTALIGN, TA_UPDATECP}, Pair{EMR_MOVETOEX, 8, 0},
+                                     Text(0, 0, u"ab", {10, 10}), Text(0, 0, u"cd", {10, 10})});
+    EXPECT_NE(out.find("% utext (ab) at 6 0 ["), std::string::npos) << out;
+    EXPECT_NE(out.find("% utext (cd) at 21 0 ["), std::string::npos) << out;
+}
+
+TEST_F(TEMWParserTest, RotatedCentredText) {
+    // Escapement 900, centred, total advance 40: the origin moves 20 along the baseline, that
+    // is down the page by 20 logical units before mapping.
+    LogFontW font = Font(u"Arial", -16);
+    font.escapement = 900;
+    const std::string out = Convert({CreateFont{1, font, {}}, Value{EMR_SELECTOBJECT, 1}, Value{EMR_SETTEXTALIGN, TA_CENTER},
+                                     Text(100, 100, u"ab", {20, 20})});
+    EXPECT_NE(out.find("% utext (ab) at 75 "), std::string::npos) << out;
+    EXPECT_NE(out.find(" angle 90 [15 15]"), std::string::npos) << out;
+    // y: (100 + 20) * 0.75 = 90 (device units, Y down)
+    EXPECT_NE(out.find("at 75 90 angle 90"), std::string::npos) << out;
+}
+
+TEST_F(TEMWParserTest, FontChoiceAndSize) {
+    struct Case {
+        LogFontW font;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // -13 pixels at 96 dpi are 9.75 points, not rounded to whole points.
+        {Font(u"Arial", -13), "% font Arial 9.75 0\n% scaling 100\n"},
+        {Font(u"Arial", -16, 0, 599), "% font Arial 12 0\n% scaling 100\n"},
+        {Font(u"Arial", -16, 0, 600), "% font Arial bold 12 0\n% scaling 100\n"},
+        // Half the natural width (the fixed measurer's natural width is half the em).
+        {Font(u"Courier New", -16, 4), "% font Courier New 12 0\n% scaling 50\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out =
+            Convert({CreateFont{1, c.font, {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {8})});
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    }
+}
+
+TEST_F(TEMWParserTest, WidthOnlyFontChangeIsNotLost) {
+    const std::string out = Convert({CreateFont{1, Font(u"Arial", -16), {}}, Value{EMR_SELECTOBJECT, 1},
+                                     Text(0, 0, u"a", {8}), CreateFont{2, Font(u"Arial", -16, 16), {}},
+                                     Value{EMR_SELECTOBJECT, 2}, Text(8, 0, u"b", {16})});
+    EXPECT_NE(out.find("% scaling 200\n"), std::string::npos) << out;
+}
+
+TEST_F(TEMWParserTest, ClippedTextRestoresTheEarlierClip) {
+    // "q n re W n" before the text, "Q" after it, then the earlier clip again; a clipped record
+    // without characters opens nothing.
+    EXPECT_EQ(Convert({Value{EMR_SETBKMODE, TRANSPARENT}, Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}},
+                       Text(0, 0, u"a", {8}, ETO_CLIPPED, RectL{0, 0, 4, 8}),
+                       Text(0, 0, u"", {}, ETO_CLIPPED, RectL{0, 0, 4, 8})}),
+              "q\nn\n0 812 75 30 re\nW\nn\nQ\n"
+              "q\nn\n0 836 3 6 re\nW\nn\n0 0 0 rg\n% font System bold 10.5 0\n% scaling 104.67\n% utext (a) at 0 0 [6]\nQ\n"
+              "q\n0 812 75 30 re\nW\nn\n0 0 0 RG\n0 0 0 rg\n0.75 w\nQ\n");
+}
+
+}  // namespace
+}  // namespace sg

@@ -97,8 +97,8 @@ void TEMWParser::SetCurrentFont() {
     if (font_.height < 0) {
         size = std::fabs(static_cast<double>(font_.height)) * 72.0 / ppiY;
     } else {
-        const TTextMetrics metrics = measurer_.GetTextMetrics(ToLogFont(font_));
-        size = (metrics.Height - metrics.InternalLeading) * 72.0 / ppiY;
+        const TextMetric metrics = measurer_.GetTextMetrics(ToLogFont(font_));
+        size = (metrics.height - metrics.internalLeading) * 72.0 / ppiY;
     }
     size *= std::fabs(yMul_) * YRatio();
 
@@ -130,12 +130,12 @@ double TEMWParser::HorizontalScaling() {
     const std::vector<int> w0 = measurer_.CharAdvances(ToLogFont(natural, kMagnify), u"A");
     if (!w0.empty() && !w1.empty() && w0[0] > 0) return 100.0 * w1[0] / w0[0];
     // A face without "A": the average widths tell the same.
-    const TTextMetrics average = measurer_.GetTextMetrics(ToLogFont(natural, kMagnify));
-    if (average.AveCharWidth > 0) return 100.0 * std::abs(font_.width) * kMagnify / average.AveCharWidth;
+    const TextMetric average = measurer_.GetTextMetrics(ToLogFont(natural, kMagnify));
+    if (average.aveCharWidth > 0) return 100.0 * std::abs(font_.width) * kMagnify / average.aveCharWidth;
     return 100;
 }
 
-double TEMWParser::TextHeightOfWg() { return measurer_.GetTextMetrics(ToLogFont(font_)).Height; }
+double TEMWParser::TextHeightOfWg() { return measurer_.GetTextMetrics(ToLogFont(font_)).height; }
 
 // ---------------------------------------------------------------- placing
 
@@ -172,8 +172,8 @@ void TEMWParser::CalcPosition(double advance, const PointL& reference, double& x
     } else if (!(vAlign_ == VAlign::Top && hAlign_ == HAlign::Left)) {
         double h = 0;
         if (vAlign_ != VAlign::Top) {
-            const TTextMetrics m = measurer_.GetTextMetrics(ToLogFont(font_));
-            h = vAlign_ == VAlign::Baseline ? m.Ascent : m.Height;
+            const TextMetric m = measurer_.GetTextMetrics(ToLogFont(font_));
+            h = vAlign_ == VAlign::Baseline ? m.ascent : m.height;
         }
         const double w = hAlign_ == HAlign::Center ? advance / 2 : hAlign_ == HAlign::Right ? advance : 0;
         if (h == 0) {

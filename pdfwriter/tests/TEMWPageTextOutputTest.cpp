@@ -1,0 +1,128 @@
+// Engine-like pages drawn on page canvases with the system's fonts, read back by outside programs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Ansi.h"
+#include "pdfwriter/TEMWPageTextOutput.h"
+#include "pdfwriter/TPDFMetafileCanvas.h"
+#include "pdfwriter/tests/PdfTextTestSupport.h"
+#include "platform/FontServiceMeasurer.h"
+
+namespace sg {
+namespace {
+
+using testing::Quote;
+using testing::RunTool;
+
+TEST(TEMWPageTextOutput, WholeAdvancesFollowTheRunningTotal) {
+    // 6.75 13.5 20.25 27 rounded (halves to even) are 7 14 20 27.
+    EXPECT_EQ(TEMWPageTextOutput::WholeAdvances(std::vector<double>{6.75, 6.75, 6.75, 6.75}),
+              (std::vector<int>{7, 7, 6, 7}));
+    const std::vector<double> cases[] = {{7.5, 7.5, 7.5, 7.5, 7.5}, {}, {-3.25, 1, 0.4, 0.4}, {1e-3, 1e-3}};
+    for (const std::vector<double>& advances : cases) {
+        const std::vector<int> got = TEMWPageTextOutput::WholeAdvances(advances);
+        ASSERT_EQ(got.size(), advances.size());
+        double total = 0;
+        int placed = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            total += advances[i];
+            placed += got[i];
+            EXPECT_LE(std::abs(placed - total), 0.5);
+        }
+    }
+}
+
+class EnginePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SG_REQUIRE_LIBERATION();
+        ASSERT_TRUE(dir_.Ok());
+        services_.Measurer = &measurer_;
+        services_.Fonts = &testing::LiberationFonts();
+        services_.TextOutput = [](TPDFPage& page) -> std::unique_ptr<TEMWTextOutput> {
+            return std::make_unique<TEMWPageTextOutput>(page, testing::LiberationFonts());
+        };
+        document_.SetCanvasFactory(TPDFMetafileCanvas::Factory(document_, services_));
+        document_.SetOnePass(true);
+        document_.SetFileName(path_.string());
+    }
+
+    // Draws a line glyph by glyph, as the engine does, in cells of the font's average width.
+    void DrawLine(TCanvas& canvas, int y, const std::string& ansi) {
+        const int cell = canvas.GetTextMetrics().aveCharWidth;
+        for (std::size_t i = 0; i < ansi.size(); ++i) {
+            if (ansi[i] == ' ') continue;
+            canvas.TextOut(40 + static_cast<int>(i) * cell, y, ansi.substr(i, 1));
+        }
+    }
+
+    testing::ScratchDir dir_{"emwtext"};
+    std::filesystem::path path_ = dir_ / "page.pdf";
+    TFontServiceMeasurer measurer_{testing::LiberationFonts()};
+    TPDFMetafileServices services_;
+    TPDFDocument document_{testing::FixedEnvironment()};
+};
+
+TEST_F(EnginePageTest, GlyphByGlyphLinesComeBackAsTextWithLinks) {
+    document_.BeginDoc();
+    TCanvas& canvas = *GetCanvas(document_);
+    TLogFont font;
+    font.FaceName = "Courier New";
+    font.Height = -16;
+    font.CharSet = 238;
+    canvas.SetFont(font);
+    const std::string czech = Utf8ToAnsi("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    DrawLine(canvas, 40, "Invoice 2024/117");
+    DrawLine(canvas, 60, czech);
+    DrawLine(canvas, 80, "See http://example.com/doc for terms");
+    document_.EndDoc();
+
+    SG_REQUIRE_TOOL("qpdf");
+    const testing::ToolResult check = RunTool("qpdf --check " + Quote(path_));
+    EXPECT_EQ(check.status, 0) << check.output;
+    SG_REQUIRE_TOOL("pdftotext");
+    const testing::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
+    const std::size_t a = text.output.find("Invoice 2024/117");
+    const std::size_t b = text.output.find("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    const std::size_t c = text.output.find("See http://example.com/doc for terms");
+    ASSERT_NE(a, std::string::npos) << text.output;
+    ASSERT_NE(b, std::string::npos) << text.output;
+    ASSERT_NE(c, std::string::npos) << text.output;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    // The coalesced line holds the whole address, so it became a link.
+    const std::string pdf = testing::ReadFile(path_);
+    EXPECT_NE(pdf.find("/URI (http://example.com/doc)"), std::string::npos);
+}
+
+TEST_F(EnginePageTest, PlainReportPageStaysSmall) {
+    document_.BeginDoc();
+    TCanvas& canvas = *GetCanvas(document_);
+    TLogFont font;
+    font.FaceName = "Courier New";
+    font.Height = -13;
+    canvas.SetFont(font);
+    const int line = canvas.GetTextMetrics().height;
+    std::string row;
+    for (int i = 0; i < 80; ++i) row.push_back(static_cast<char>('A' + i % 26));
+    for (int y = 0; y < 66; ++y) DrawLine(canvas, 20 + y * line, row);
+    document_.EndDoc();
+    const std::string pdf = testing::ReadFile(path_);
+    // One text run per line: the 5,280 characters cost far less than an object per glyph.
+    const std::size_t length = pdf.find("/Length ");
+    ASSERT_NE(length, std::string::npos);
+    const long contentBytes = std::stol(pdf.substr(length + 8));
+    EXPECT_LT(contentBytes, 40000) << contentBytes;
+    RecordProperty("ContentBytes", std::to_string(contentBytes));
+    SG_REQUIRE_TOOL("pdftotext");
+    const testing::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
+    std::size_t count = 0;
+    for (std::size_t at = text.output.find(row); at != std::string::npos; at = text.output.find(row, at + 1)) ++count;
+    EXPECT_EQ(count, 66U) << text.output.substr(0, 400);
+}
+
+}  // namespace
+}  // namespace sg

@@ -227,7 +227,11 @@ void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
     TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
     area.FlipX = record.cxDest < 0;
     area.FlipY = record.cyDest < 0;
-    ShowBitmap(Extract(dib, area), MapX(record.xDest), MapY(record.yDest), std::fabs(width), std::fabs(height));
+    // A negative extent mirrors the picture within the destination rectangle, which then lies
+    // left of (or above) the destination point, as GDI draws it.
+    const double x = MapX(record.cxDest < 0 ? static_cast<double>(record.xDest) + record.cxDest : record.xDest);
+    const double y = MapY(record.cyDest < 0 ? static_cast<double>(record.yDest) + record.cyDest : record.yDest);
+    ShowBitmap(Extract(dib, area), x, y, std::fabs(width), std::fabs(height));
 }
 
 void TEMWParser::SetDIBitsToDevice(const emf::SetDIBitsToDevice& record) {

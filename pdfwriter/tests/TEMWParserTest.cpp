@@ -249,5 +249,86 @@ TEST_F(TEMWParserTest, ClippedTextRestoresTheEarlierClip) {
               "q\n0 812 75 30 re\nW\nn\n0 0 0 RG\n0 0 0 rg\n0.75 w\nQ\n");
 }
 
+TEST_F(TEMWParserTest, BlocksByRasterOperation) {
+    // PATINVERT draws nothing; BLACKNESS and WHITENESS without a source fill with the brush.
+    Blt block;
+    block.xDest = 0;
+    block.yDest = 0;
+    block.cxDest = 8;
+    block.cyDest = 8;
+    Blt inverted = block;
+    inverted.rop = PATINVERT;
+    Blt black = block;
+    black.rop = BLACKNESS;
+    Blt white = block;
+    white.rop = WHITENESS;
+    EXPECT_EQ(Convert({CreateBrush{1, LogBrush{BS_SOLID, 0x00FF00, 0}}, Value{EMR_SELECTOBJECT, 1}, inverted, black, white}),
+              "0 1 0 rg\n0 1 0 rg\n0 836 6 6 re\nf\n0 1 0 rg\n0 836 6 6 re\nf\n");
+}
+
+TEST_F(TEMWParserTest, SmallTextOutInItsPublishedLayout) {
+    SmallTextOut small;
+    small.point = PointL{40, 20};
+    small.options = ETO_NO_RECT | ETO_SMALL_CHARS;
+    small.text = u"Hi";
+    SmallTextOut clipped;
+    clipped.point = PointL{40, 20};
+    clipped.bounds = RectL{40, 20, 60, 36};
+    clipped.text = u"Yo";
+    EXPECT_EQ(Convert({Value{EMR_SETBKMODE, TRANSPARENT}, small, clipped}),
+              "% spacing 0\n0 0 0 rg\n% font System bold 10.5 0\n% scaling 104.67\n% text (Hi) at 30 15\n"
+              "% spacing 0\nq\nn\n30 815 15 12 re\nW\nn\n% utext (Yo) at 30 15\nQ\n");
+}
+
+TEST_F(TEMWParserTest, PolyPolygonInsidePathWaitsForThePathsPaint) {
+    PolyPoly figures{EMR_POLYPOLYGON16, {}, {2, 2}, {{0, 0}, {4, 0}, {8, 0}, {8, 4}}};
+    EXPECT_EQ(Convert({NoParams{EMR_BEGINPATH}, figures, NoParams{EMR_ENDPATH}, Box{EMR_STROKEPATH, RectL{}}}),
+              "n\n0 842 m\n0 842 m\n3 842 l\n0 842 l\n6 842 m\n6 839 l\n6 842 l\nS\nn\n");
+}
+
+TEST_F(TEMWParserTest, OversizedBitmapIsRefused) {
+    Blt huge;
+    huge.bounds = RectL{0, 0, 99, 99};
+    huge.cxDest = 100000;
+    huge.cyDest = 100000;
+    huge.rop = SRCCOPY;
+    TDib dib(2, 2, 24);
+    huge.source = DibBytes{dib.InfoBytes(), dib.Bits()};
+    EXPECT_EQ(Convert({huge}), "");
+    ASSERT_EQ(failures_.size(), 1U);
+    EXPECT_NE(failures_[0].Message.find("too large"), std::string::npos) << failures_[0].Message;
+}
+
+TEST_F(TEMWParserTest, AlignedTextIsMovedOnceByTheMapping) {
+    // Right-aligned in a mapping of 2 logical units per device pixel: the advances 20, 20 are
+    // 40 logical units, 20 device pixels, 15 page units.
+    const std::string out = Convert({Value{EMR_SETMAPMODE, MM_ANISOTROPIC}, Pair{EMR_SETWINDOWEXTEX, 2, 2},
+                                     Pair{EMR_SETVIEWPORTEXTEX, 1, 1}, Value{EMR_SETTEXTALIGN, TA_RIGHT},
+                                     Text(200, 0, u"ab", {20, 20})});
+    EXPECT_NE(out.find("% utext (ab) at 60 0 [7.5 7.5]"), std::string::npos) << out;
+}
+
+// Metrics of a face without "A" (as a symbol font is).
+class TNoAMeasurer : public TFixedTextMeasurer {
+public:
+    std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override {
+        std::vector<int> advances = TFixedTextMeasurer::CharAdvances(font, text);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'A') advances[i] = 0;
+        }
+        return advances;
+    }
+};
+
+TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
+    TNoAMeasurer measurer;
+    bytes_ = BuildMetafile({CreateFont{1, Font(u"Symbol", -16, 16), {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {16})});
+    TEMWParser parser(page_, measurer, &text_, nullptr);
+    parser.LoadMetafile(bytes_);
+    parser.Execute();
+    EXPECT_TRUE(parser.Failures().empty());
+    EXPECT_NE(page_.Content().Text().find("% scaling 200\r\n"), std::string::npos) << page_.Content().Text();
+}
+
 }  // namespace
 }  // namespace sg

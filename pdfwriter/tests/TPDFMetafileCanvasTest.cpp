@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -214,6 +215,73 @@ TEST_F(TPDFMetafileCanvasTest, FailedRecordFailsThePageUnlessSomeoneListens) {
     document_.EndDoc();
     ASSERT_EQ(heard.size(), 1U);
     EXPECT_NE(heard[0].find("text output"), std::string::npos) << heard[0];
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+using namespace emf;
+
+// A STRETCHDIBITS of the whole bitmap into the logical rectangle.
+StretchDIBits Picture(const TDib& dib, RectL dest) {
+    StretchDIBits record;
+    record.bounds = RectL{std::min(dest.left, dest.right), dest.top, std::max(dest.left, dest.right) - 1, dest.bottom - 1};
+    record.xDest = dest.left;
+    record.yDest = dest.top;
+    record.cxDest = dest.right - dest.left;
+    record.cyDest = dest.bottom - dest.top;
+    record.cxSrc = dib.Width();
+    record.cySrc = dib.Height();
+    record.source = DibBytes{dib.InfoBytes(), dib.Bits()};
+    return record;
+}
+
+TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
+    // The same checkerboard twice: once with black as palette entry 0, once with the palette
+    // turned round and the pixel values inverted. Both must render alike.
+    TDib plain = Checkerboard();
+    TDib turned = Checkerboard();
+    turned.SetPalette({0xFFFFFF, 0x000000});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) turned.SetPixelValue(x, y, plain.PixelValue(x, y) ^ 1);
+    // Red on the left, blue on the right; drawn with a negative width it is mirrored.
+    TDib pair(2, 1, 24);
+    pair.SetPixelColor(0, 0, 0x0000FF);
+    pair.SetPixelColor(1, 0, 0xFF0000);
+    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
+        {Picture(plain, RectL{0, 0, 96, 96}), Picture(turned, RectL{192, 0, 288, 96}),
+         Picture(pair, RectL{480, 192, 384, 288})},
+        RectL{0, 0, 480, 288});
+
+    document_.BeginDoc();
+    {
+        TEMWParser parser(*document_.CurrentPage(), measurer_, nullptr, nullptr);
+        parser.LoadMetafile(bytes);
+        parser.Execute();
+        EXPECT_TRUE(parser.Failures().empty());
+    }
+    document_.EndDoc();
+    const auto pdf = dir_ / "page.pdf";
+    SG_REQUIRE_TOOL("pdftoppm");
+    ASSERT_EQ(RunTool("pdftoppm -r 48 -gray " + Quote(pdf) + " " + Quote(dir_ / "r")).status, 0);
+    const TGreyImage image = ReadPgm(dir_ / "r-1.pgm");
+    // 96 recorded pixels are 48 rendered ones; each square of the board is 12.
+    for (int y = 2; y < 48; y += 6)
+        for (int x = 2; x < 48; x += 6) {
+            const int expectedDark = ((x / 12 + y / 12) % 2) == 0;
+            EXPECT_EQ(image.At(x, y) < 128, expectedDark) << x << "," << y;
+            EXPECT_EQ(image.At(96 + x, y) < 128, expectedDark) << "turned palette " << x << "," << y;
+        }
+    // Mirrored within its rectangle, left of the destination point: blue (darker in grey) on
+    // the left now, red on the right.
+    const int left = image.At(200, 120);
+    const int right = image.At(230, 120);
+    EXPECT_LT(left, 50);
+    EXPECT_GT(right, 60);
+    EXPECT_LT(right, 110);
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ private:
     void SetCurrentFont();
     bool SetClipBefore(std::uint32_t options, const emf::RectL& rect, bool hasChars);
     void SetClipAfter();
+    // After text clipped inside an earlier clip: that clip again, and the state written again.
+    void ReopenClip();
     void CalcPosition(double advance, const emf::PointL& reference, double& x, double& y);
     double TextHeightOfWg();
     double HorizontalScaling();

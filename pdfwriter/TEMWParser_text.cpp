@@ -238,18 +238,20 @@ void TEMWParser::SetClipAfter() {
     page_.GStateRestore();
     fontChanged_ = true;
     lastFill_ = savedFill_;
-    if (hadClip_) {
-        if (clipRectValid_) {
-            page_.GStateSave();
-            page_.Rectangle(clipRect_[0], clipRect_[1], clipRect_[2], clipRect_[3]);
-            page_.Clip();
-            page_.NewPath();
-        } else {
-            clipSaved_ = false;
-        }
-        // Back in the state before the earlier clip: write the converter's state again.
-        RewriteState();
+    if (hadClip_) ReopenClip();
+}
+
+void TEMWParser::ReopenClip() {
+    if (clipRectValid_) {
+        page_.GStateSave();
+        page_.Rectangle(clipRect_[0], clipRect_[1], clipRect_[2], clipRect_[3]);
+        page_.Clip();
+        page_.NewPath();
+    } else {
+        clipSaved_ = false;
     }
+    // Back in the state before the earlier clip: write the converter's state again.
+    RewriteState();
 }
 
 // ---------------------------------------------------------------- the records
@@ -369,17 +371,7 @@ void TEMWParser::SmallTextRecord(const emf::SmallTextOut& record) {
     page_.GStateRestore();
     fontChanged_ = true;
     lastFill_.reset();
-    if (hadClip) {
-        if (clipRectValid_) {
-            page_.GStateSave();
-            page_.Rectangle(clipRect_[0], clipRect_[1], clipRect_[2], clipRect_[3]);
-            page_.Clip();
-            page_.NewPath();
-        } else {
-            clipSaved_ = false;
-        }
-        RewriteState();
-    }
+    if (hadClip) ReopenClip();
 }
 
 }  // namespace sg

@@ -3,6 +3,7 @@
 #include "pdfwriter/TEMWParser.h"
 
 #include "base/Ansi.h"
+#include "pdfwriter/CharsetText.h"
 #include "pdfwriter/TEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
@@ -298,6 +299,22 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
             std::string bytes;
             bytes.reserve(n);
             for (const char16_t ch : record.text) bytes.push_back(static_cast<char>(ch & 0xFF));
+            // The page takes 8-bit text as Windows-1252: bytes of a font with another charset
+            // (a Czech 0xE8 is "č", not "è") go as the characters they stand for.
+            const int charset = font_.charSet;
+            if (charset != sg::ANSI_CHARSET && charset != sg::SYMBOL_CHARSET) {
+                const int systemCharset = fonts_ ? fonts_->DefaultCharset() : sg::EASTEUROPE_CHARSET;
+                const std::u16string wide = CodePageToUtf16(CharsetToCodePage(charset, systemCharset), bytes);
+                if (wide.size() == n) {
+                    if (!advances.empty()) {
+                        out.ExtUnicodeTextOut(wide, x, y, angle, advances);
+                    } else {
+                        out.UnicodeTextOut(wide, x, y, angle);
+                    }
+                    SetClipAfter();
+                    return;
+                }
+            }
             if (!advances.empty()) {
                 out.ExtTextOut(bytes, x, y, angle, advances);
             } else {

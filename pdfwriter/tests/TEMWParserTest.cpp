@@ -330,5 +330,16 @@ TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
     EXPECT_NE(page_.Content().Text().find("% scaling 200\r\n"), std::string::npos) << page_.Content().Text();
 }
 
+TEST_F(TEMWParserTest, EightBitTextKeepsItsCharset) {
+    // 0xE8 is "č" in a Central European font and "è" in a Western one.
+    TextOut czech = Text(0, 0, u"\u00E8", {8});
+    czech.type = EMR_EXTTEXTOUTA;
+    const std::string e8 = "\xE8";  // Windows-1250 "č", as the recording shows text
+    std::string out = Convert({CreateFont{1, Font(u"Arial", -16, 0, 400, 238), {}}, Value{EMR_SELECTOBJECT, 1}, czech});
+    EXPECT_NE(out.find("% utext (" + e8 + ") at 0 0 [6]"), std::string::npos) << out;
+    out = Convert({CreateFont{1, Font(u"Arial", -16, 0, 400, 0), {}}, Value{EMR_SELECTOBJECT, 1}, czech});
+    EXPECT_NE(out.find("% text (" + e8 + ") at 0 0 [6]"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace sg

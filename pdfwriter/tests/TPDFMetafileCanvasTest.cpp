@@ -284,5 +284,22 @@ TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
     EXPECT_LT(right, 110);
 }
 
+TEST_F(TPDFMetafileCanvasTest, ColourPicturesAsJpegWhenAsked) {
+    document_.EMFOptions().ColorImagesAsJPEG = true;
+    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
+        {Picture(RedPicture(), RectL{0, 0, 80, 80}), Picture(Checkerboard(), RectL{100, 0, 196, 96})});
+    document_.BeginDoc();
+    {
+        TEMWParser parser(*document_.CurrentPage(), measurer_, nullptr, nullptr);
+        parser.LoadMetafile(bytes);
+        parser.Execute();
+    }
+    document_.EndDoc();
+    SG_REQUIRE_TOOL("pdfimages");
+    const testing::ToolResult images = RunTool("pdfimages -list " + Quote(dir_ / "page.pdf"));
+    EXPECT_NE(images.output.find("jpeg"), std::string::npos) << images.output;
+    EXPECT_NE(images.output.find("ccitt"), std::string::npos) << images.output;
+}
+
 }  // namespace
 }  // namespace sg

@@ -58,9 +58,11 @@ struct TSourceArea {
 };
 
 // The area of the DIB as a bitmap for the image writer, rows from the top. Pixels outside the
-// DIB are white, the colour of a fresh bitmap. A 1-bit DIB stays 1-bit.
+// DIB are white, the colour of a fresh bitmap. A 1-bit DIB stays 1-bit; an empty area gives an
+// empty bitmap, which is not shown.
 TPDFBitmap Extract(const TDib& dib, const TSourceArea& area) {
-    if (area.Width <= 0 || area.Height <= 0) throw FormatError("empty source rectangle", "DIB");
+    TPDFBitmap out;
+    if (area.Width <= 0 || area.Height <= 0) return out;  // GDI draws nothing
     if (area.Width > TDib::kMaxDimension || area.Height > TDib::kMaxDimension ||
         static_cast<long long>(area.Width) * area.Height > kMaxPixels) {
         throw FormatError("bitmap of " + std::to_string(area.Width) + " x " + std::to_string(area.Height) +
@@ -68,7 +70,6 @@ TPDFBitmap Extract(const TDib& dib, const TSourceArea& area) {
     }
     // The row of the DIB, counted from the top, that the area's top row is.
     const int top = dib.TopDown() ? area.Y : dib.Height() - area.Y - area.Height;
-    TPDFBitmap out;
     out.Width = area.Width;
     out.Height = area.Height;
     const bool mono = dib.BitCount() == 1;
@@ -139,6 +140,7 @@ void BlendOntoWhite(TPDFBitmap& bitmap, const TDib& dib, const TSourceArea& area
 }  // namespace
 
 void TEMWParser::ShowBitmap(const TPDFBitmap& bitmap, double x, double y, double width, double height) {
+    if (bitmap.Width == 0 || bitmap.Height == 0) return;
     TPDFDocument& document = page_.Document();
     int code = TPDFImage::kFlate;
     if (bitmap.BitsPerPixel == 1) {

@@ -341,5 +341,11 @@ TEST_F(TEMWParserTest, EightBitTextKeepsItsCharset) {
     EXPECT_NE(out.find("% text (" + e8 + ") at 0 0 [6]"), std::string::npos) << out;
 }
 
+TEST_F(TEMWParserTest, PaletteTextColourIsResolved) {
+    // Written as it stands, palette index 4 would come out almost black.
+    const std::string out = Convert({Value{EMR_SETTEXTCOLOR, 0x01000004}, Text(0, 0, u"a", {8})});
+    EXPECT_NE(out.find("0 0 0.5 rg\n% font"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace sg

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace sg {
+
+// Names of finished PDFs. Names are Windows-1250 with "/" between folders.
+
+// A date and time by a pattern of the letters the settings use: yyyy or yy year, mm or m month,
+// dd or d day, hh or h hour, nn or n minute, ss or s second, zzz milliseconds with leading zeros
+// (z or zz without). "/" gives the date separator and ":" the time separator of the system's
+// conventions, "..." and '...' copy their contents; every other character is copied. In a name
+// of a file, a date separator that would make a folder is not wanted: callers use patterns
+// without "/".
+std::string FormatDateTimePattern(std::string_view pattern, std::chrono::system_clock::time_point when);
+
+// The name with the extension ".PDF": the last extension of the name part replaced, or ".PDF"
+// appended. An empty name stays empty.
+std::string WithPdfExtension(std::string_view name);
+
+// A name that came from the print data, made safe to store under the PDF folder: "\" becomes "/",
+// and a folder part that is absolute, names a drive or climbs with ".." is dropped, so that the
+// data can choose a sub-folder of the PDF folder but never a place outside it.
+std::string ConfinedDataName(std::string_view name);
+
+}  // namespace sg

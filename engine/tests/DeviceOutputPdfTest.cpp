@@ -1,0 +1,271 @@
+#include "engine/DeviceOutput.h"
+
+#include "OutputTestParts.h"
+#include "SettingsFiles.h"
+#include "base/Ansi.h"
+#include "base/GIniFile.h"
+#include "base/ProgramInfo.h"
+#include "engine/DeliveryUnavailable.h"
+#include "engine/EnginePaths.h"
+#include "engine/PdfDelivery.h"
+#include "engine/PdfFinisher.h"
+#include "engine/PrintObject.h"
+#include "engine/ScriptedEngineHost.h"
+#include "platform/FixedTextMeasurer.h"
+#include "platform/testsupport/FakePrinterSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+namespace fs = std::filesystem;
+
+// Delivery that records what finishing asked of it.
+class RecordingDelivery : public TPdfDelivery {
+public:
+    std::vector<std::string> calls;
+    bool dialogStores = false;
+    bool signOk = true;
+
+    bool SaveDialog(TPrintObject&, const TDialogRequest& request, bool&, bool&) override {
+        calls.push_back("dialog " + request.Folder + "|" + request.FileName);
+        return dialogStores;
+    }
+    void SendMail(TPrintObject&, const TMail& mail) override {
+        calls.push_back("mail " + mail.Recipient + "|" + mail.Subject + "|" + ExtractName(mail.File));
+    }
+    bool Sign(TPrintObject&, const std::string& file, const std::string& setting, int, int, bool) override {
+        calls.push_back("sign " + ExtractName(file) + "|" + setting);
+        return signOk;
+    }
+    void Show(TPrintObject&, const std::string& file, const std::string&) override {
+        calls.push_back("show " + ExtractName(file));
+    }
+
+private:
+    static std::string ExtractName(const std::string& file) { return fs::path(file).filename().string(); }
+};
+
+class DeviceOutputPdfTest : public ::testing::Test {
+protected:
+    DeviceOutputPdfTest() : engine(host), output(engine, printers, measurer, test::SquareConverter(), delivery),
+                            pages(output) {
+        engine.SetOutput(&output);
+        engine.SetPageEngine(&pages);
+        engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine.Ini.PDFPrinterName = "";
+        engine.Ini.DocT602 = false;
+        engine.Ini.PcFand = false;
+        engine.Ini.IniFontByDoc = false;
+        engine.Ini.PDFFilePath = (dir / "pdf").string() + "/";
+        engine.Ini.PDFAutoSave = true;
+        engine.Ini.OpenAfterSave = false;
+        engine.Ini.PDFSendMailAfterSave = false;
+        engine.Ini.PDFProtectionType = 0;
+        engine.Ini.PDFAutosaveNameType = 0;
+        engine.Ini.PDFExistsFileAction = 2;
+        engine.Ini.DefaultSignSetting.clear();
+        engine.Ini.PDFSignAfterSave = false;
+        fs::create_directories(dir / "pdf");
+    }
+
+    std::string Spool(const std::string& data, const std::string& name = "REPORT.TXT") {
+        const std::string file = dir / name;
+        test::WriteBytes(file, data);
+        return file;
+    }
+
+    std::string Errors() const {
+        std::string texts;
+        for (const auto& event : host.Events()) {
+            if (event.Call == TScriptedEngineHost::TCall::Error || event.Call == TScriptedEngineHost::TCall::Warning) {
+                texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
+            }
+        }
+        return texts;
+    }
+
+    std::vector<std::string> PdfFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "pdf")) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static bool TempPdfsLeft() {
+        for (const auto& entry : fs::directory_iterator(GetSpoolgateTempDir())) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("PDF", 0) == 0 || name.rfind("PRN", 0) == 0) return true;
+        }
+        return false;
+    }
+
+    test::TempDir dir;
+    TScriptedEngineHost host;
+    test::FakePrinterSystem printers;
+    TFixedTextMeasurer measurer;
+    RecordingDelivery delivery;
+    TPrintObject engine;
+    TDeviceOutput output;
+    test::CanvasPageEngine pages;
+};
+
+TEST_F(DeviceOutputPdfTest, StoredPdfIsSoundAndNamesItsMakers) {
+    ASSERT_TRUE(engine.PrintFile(Spool("Page one\r\n\fPage two\r\n"), nullptr, true)) << Errors();
+    ASSERT_THAT(PdfFolder(), ElementsAre("REPORT.PDF"));
+    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    EXPECT_THAT(test::RunCommand("qpdf --check " + pdf + " 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+    const std::string info = test::RunCommand("pdfinfo " + pdf + " 2>&1");
+    EXPECT_THAT(info, HasSubstr("Producer:        Quillpage 3.x"));
+    EXPECT_THAT(info, HasSubstr("Creator:         Spoolgate " + ProgramVersion()));
+    EXPECT_THAT(info, HasSubstr("Pages:           2"));
+    EXPECT_THAT(info, HasSubstr("Encrypted:       no"));
+    EXPECT_THAT(test::ReadBytes(pdf), HasSubstr("/PageMode /UseOutlines"));
+    EXPECT_THAT(delivery.calls, IsEmpty());
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+TEST_F(DeviceOutputPdfTest, PasswordFromTheSettingsGives128BitKeys) {
+    engine.Ini.PDFProtectionType = 2;
+    engine.Ini.PDFPassword = "tajne heslo";
+    ASSERT_TRUE(engine.PrintFile(Spool("Secret\r\n"), nullptr, true)) << Errors();
+    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    const std::string shown = test::RunCommand("qpdf --show-encryption --password='tajne heslo' " + pdf + " 2>&1");
+    EXPECT_THAT(shown, HasSubstr("R = 3"));
+    EXPECT_THAT(shown, HasSubstr("User password = tajne heslo"));
+    EXPECT_THAT(shown, HasSubstr("extract for any purpose: not allowed"));
+    EXPECT_THAT(test::RunCommand("qpdf --check --password='tajne heslo' " + pdf + " 2>&1"),
+                HasSubstr("No syntax or stream encoding errors"));
+    EXPECT_THAT(test::RunCommand("qpdf --check " + pdf + " 2>&1"), HasSubstr("invalid password"));
+}
+
+TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
+    engine.Ini.PDFProtectionType = 1;
+    engine.Ini.PDFPassword = "";
+    host.ScriptPdfPassword(std::string("(WJLEKUFLEH)"));
+    ASSERT_TRUE(engine.PrintFile(Spool("Open\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(test::RunCommand("pdfinfo " + (dir / "pdf" / "REPORT.PDF").string()), HasSubstr("Encrypted:       no"));
+    EXPECT_TRUE(host.ScriptsUsed());
+
+    // A dialog closed without a password makes no PDF and keeps the file: the settings ask for
+    // protection.
+    fs::remove(dir / "pdf" / "REPORT.PDF");
+    host.ScriptPdfPassword(std::nullopt);
+    EXPECT_FALSE(engine.PrintFile(Spool("Open\r\n"), nullptr, true));
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {
+    engine.Ini.PDFAutosaveNameType = 2;
+    engine.Ini.PDFConstFileName = "  Faktura ";
+    engine.Ini.PDFFileOrderFillZero = true;
+    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
+    ASSERT_TRUE(engine.PrintFile(Spool("One\r\n"), nullptr, true)) << Errors();
+    ASSERT_TRUE(engine.PrintFile(Spool("Two\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(PdfFolder(), ElementsAre("Faktura00000001.PDF", "Faktura00000002.PDF"));
+    EXPECT_EQ(TGIniFile(dir / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
+}
+
+TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDialog) {
+    engine.Ini.PDFExistsFileAction = 1;
+    test::WriteBytes(dir / "pdf" / "100%.PDF", "old");
+    test::WriteBytes(dir / "pdf" / "100%0.PDF", "old");
+    ASSERT_TRUE(engine.PrintFile(Spool("New\r\n", "100%.TXT"), nullptr, true)) << Errors();
+    EXPECT_THAT(PdfFolder(), ElementsAre("100%.PDF", "100%0.PDF", "100%1.PDF"));
+    EXPECT_EQ(test::ReadBytes(dir / "pdf" / "100%.PDF"), "old");
+
+    // Action 0: nothing is stored, the dialog decides; without a dialog the job stays.
+    engine.Ini.PDFExistsFileAction = 0;
+    EXPECT_FALSE(engine.PrintFile(Spool("New\r\n", "100%.TXT"), nullptr, true));
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|100%"));
+    EXPECT_EQ(PdfFolder().size(), 3u);
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
+    test::WriteBytes(dir / "blocker", "a file where the folder should be");
+    engine.Ini.PDFFilePath = (dir / "blocker" / "PDF").string();
+    const std::string file = Spool("Text\r\n");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir / "blocker" / "PDF").string()));
+    EXPECT_THAT(Errors(), HasSubstr("nelze vytvořit"));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+TEST_F(DeviceOutputPdfTest, WithoutAutomaticSavingTheUnavailableDialogKeepsTheFile) {
+    TDeviceOutput plain(engine, printers, measurer, test::SquareConverter(), UnavailablePdfDelivery());
+    test::CanvasPageEngine plainPages(plain);
+    engine.SetOutput(&plain);
+    engine.SetPageEngine(&plainPages);
+    engine.Ini.PDFAutoSave = false;
+    EXPECT_FALSE(engine.PrintFile(Spool("Text\r\n"), nullptr, true));
+    EXPECT_THAT(Errors(), HasSubstr("není k dispozici"));
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+class PdfFinisherTest : public DeviceOutputPdfTest {
+protected:
+    // A finished PDF as the writer leaves it, and the job fields the data's commands set.
+    std::string TempPdf() {
+        const std::string file = GetSpoolgateTempDir() + "PDFtest.PDF";
+        test::WriteBytes(file, "%PDF-1.4 test");
+        return file;
+    }
+    void Job() {
+        // What PrintFile sets up before the output starts.
+        ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
+        for (const auto& name : PdfFolder()) fs::remove(dir / "pdf" / name);
+        delivery.calls.clear();
+    }
+};
+
+TEST_F(PdfFinisherTest, CommandsOfTheDataInTheirOrder) {
+    engine.Ini.DefaultSignSetting = "Firma";
+    Job();
+    engine.OutMail = engine.OutView = engine.OutFile = true;
+    engine.OutFileName = "../../etc/evil.txt";
+    engine.MailTo = "a@b.cz";
+    TPdfFinisher finisher(engine, delivery);
+    const std::string temp = TempPdf();
+    finisher.FinishPdfOutput(temp);
+    EXPECT_THAT(PdfFolder(), ElementsAre("evil.PDF"));
+    EXPECT_THAT(delivery.calls, ElementsAre("sign evil.PDF|Firma", "mail a@b.cz|evil|evil.PDF", "show evil.PDF"));
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(PdfFinisherTest, NamesByTheirType) {
+    engine.Ini.PDFConstFileName = " Doc ";
+    engine.Ini.PDFFileDateFormat = "yyyy";
+    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=123456789\r\n");
+    engine.Ini.PDFFileOrder = 5;  // the file's counter counts, not a stale one in memory
+    const std::string year = std::to_string(static_cast<int>(
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year()));
+    struct Case {
+        int type;
+        bool fillZero;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, false, "REPORT.PDF"}, Case{1, false, "Doc" + year + ".PDF"},
+                          Case{2, true, "Doc123456789.PDF"}, Case{3, false, "Doc123456790-" + year + ".PDF"},
+                          Case{4, false, " Doc .PDF"}, Case{7, false, "REPORT.PDF"}}) {
+        engine.Ini.PDFAutosaveNameType = static_cast<std::uint8_t>(c.type);
+        engine.Ini.PDFFileOrderFillZero = c.fillZero;
+        ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
+        EXPECT_THAT(PdfFolder(), ElementsAre(c.expected)) << "type " << c.type;
+        for (const auto& name : PdfFolder()) fs::remove(dir / "pdf" / name);
+    }
+    EXPECT_EQ(TGIniFile(dir / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 123456791);
+}
+
+}  // namespace
+}  // namespace sg

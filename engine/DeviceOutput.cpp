@@ -282,17 +282,16 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
 void TDeviceOutput::StartPage() {
     TPDFPage* page = document_->CurrentPage();
     if (page == nullptr) return;
-    page->SetSize(pageCode_);
+    // The size last: it sizes the page's canvas for the orientation too.
     page->SetOrientation(orientation_);
-    if (TCanvas* canvas = Canvas()) canvas->SetMapMode(TMapMode::Text);
-}
-
-TCanvas* TDeviceOutput::Canvas() {
-    if (!document_ || !document_->Printing()) return nullptr;
+    page->SetSize(pageCode_);
     // Every page canvas of our documents comes from our own factories.
     auto* recorded = static_cast<TRecordedPageCanvas*>(document_->GetCanvas());
-    return recorded != nullptr ? &recorded->Canvas() : nullptr;
+    canvas_.SetTarget(recorded != nullptr ? &recorded->Canvas() : nullptr);
+    if (recorded != nullptr) canvas_.SetMapMode(TMapMode::Text);
 }
+
+TCanvas* TDeviceOutput::Canvas() { return IsPrinting() && canvas_.Target() != nullptr ? &canvas_ : nullptr; }
 
 void TDeviceOutput::NewPage() {
     if (!IsPrinting()) return;
@@ -325,6 +324,7 @@ bool TDeviceOutput::IsAborted() const {
 void TDeviceOutput::EndOutput() {
     if (!IsPrinting()) throw Exception(Text("Tisk nebyl zahájen, není co ukončit"));
     const TKind kind = kind_;
+    canvas_.SetTarget(nullptr);  // the last page's canvas goes with the page
     try {
         document_->EndDoc();
     } catch (const std::exception& error) {
@@ -370,6 +370,7 @@ void TDeviceOutput::AbortOutput() noexcept {
 }
 
 void TDeviceOutput::Cleanup() noexcept {
+    canvas_.SetTarget(nullptr);
     if (!documentFile_.empty()) ::unlink(documentFile_.c_str());
     documentFile_.clear();
     if (document_ && !document_->Printing()) document_.reset();

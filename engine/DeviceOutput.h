@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/JobOutput.h"
+#include "engine/PageCanvasProxy.h"
 #include "engine/RecordedPageCanvas.h"
 #include "pdfwriter/TPDFEnvironment.h"
 #include "platform/Printer.h"
@@ -54,8 +55,9 @@ public:
     void PrintRaw(const std::string& printer, const std::string& title, std::string_view data) override;
 
     // --- drawing
-    // The current page's canvas (text mapping: one unit per device pixel, the origin at the
-    // printable corner); null when no document is open.
+    // The canvas of the document's pages (text mapping: one unit per device pixel, the origin at
+    // the printable corner): one object for every page, whose font, colours, pen and brush carry
+    // over to the next page. Null when no document is open.
     TCanvas* Canvas();
     // Closes the current page and starts the next one with the same size and orientation.
     void NewPage();
@@ -96,6 +98,7 @@ private:
 
     TKind kind_ = TKind::None;
     std::unique_ptr<TPDFDocument> document_;
+    TPageCanvasProxy canvas_;
     std::string documentFile_;  // file-system name of the document being written
     int pageCode_ = 0;
     int orientation_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/PdfFinisher.h"
 #include "engine/PrintObject.h"
 #include "engine/ScriptedEngineHost.h"
+#include "pdfwriter/TPDFDocument.h"
 #include "platform/FixedTextMeasurer.h"
 #include "platform/testsupport/FakePrinterSystem.h"
 
@@ -265,6 +266,60 @@ TEST_F(PdfFinisherTest, NamesByTheirType) {
         for (const auto& name : PdfFolder()) fs::remove(dir / "pdf" / name);
     }
     EXPECT_EQ(TGIniFile(dir / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 123456791);
+}
+
+TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
+    engine.Ini.DefaultSignSetting = "Firma";
+    engine.Ini.PDFSignAfterSave = true;
+    engine.Ini.PDFSendMailAfterSave = true;
+    engine.Ini.PDFExistsFileAction = 0;
+    delivery.signOk = false;
+    engine.MailTo = "x@y.cz";
+    ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(delivery.calls, ElementsAre("sign REPORT.PDF|Firma", "show REPORT.PDF", "mail |REPORT|REPORT.PDF"));
+
+    // The target is there and may not be replaced: nothing is stored, signed or mailed; the
+    // dialog decides, and when it stores the PDF the job is done.
+    delivery.calls.clear();
+    delivery.dialogStores = true;
+    EXPECT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|REPORT"));
+}
+
+TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {
+    Job();
+    engine.OutForm = true;
+    delivery.dialogStores = true;
+    TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf());
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|REPORT"));
+}
+
+TEST_F(DeviceOutputPdfTest, PasswordOfAnOpenDocumentStays) {
+    engine.Ini.PDFProtectionType = 2;
+    engine.Ini.PDFPassword = "prvni";
+    ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
+    // Between jobs no document is open: a new password is taken by the next one.
+    output.StartPdf({});
+    output.SetPdfPassword("druhe");
+    EXPECT_THAT(Errors(), HasSubstr("Nelze změnit heslo výstupního PDF souboru"));
+    EXPECT_EQ(output.PdfDocument()->UserPassword(), "prvni");
+    output.AbortOutput();
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
+TEST_F(DeviceOutputPdfTest, CanvasStaysOneObjectFromPageToPage) {
+    output.StartPdf({2, 0, 2, 0});
+    TCanvas* canvas = output.Canvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Width(), 1123) << "A4 landscape at 96 pixels per inch";
+    canvas->SetTextColor(clRed);
+    output.NewPage();
+    EXPECT_EQ(output.Canvas(), canvas);
+    EXPECT_EQ(canvas->TextColor(), clRed);
+    EXPECT_EQ(output.GetOrientation(), 1);
+    output.AbortOutput();
+    EXPECT_EQ(output.Canvas(), nullptr);
 }
 
 }  // namespace

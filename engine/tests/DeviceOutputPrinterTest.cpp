@@ -1,0 +1,73 @@
+#include "engine/DeviceOutput.h"
+
+#include "OutputTestParts.h"
+#include "SettingsFiles.h"
+#include "base/Ansi.h"
+#include "base/Exception.h"
+#include "engine/PdfDelivery.h"
+#include "engine/PrintObject.h"
+#include "engine/ScriptedEngineHost.h"
+#include "platform/FixedTextMeasurer.h"
+#include "platform/testsupport/FakePrinterSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace sg {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Printer lookup and the raw copy on a scheduler in memory.
+class DeviceOutputPrinterTest : public ::testing::Test {
+protected:
+    DeviceOutputPrinterTest() : engine(host), output(engine, printers, measurer, test::SquareConverter(), UnavailablePdfDelivery()) {
+        for (const char* name : {"Tisk (přesměrováno relací 7)", "Laser", "Kasa"}) {
+            printers.AddQueue({name, "", "Generic Text-Only Printer", ""});
+        }
+    }
+
+    TScriptedEngineHost host;
+    test::FakePrinterSystem printers;
+    TFixedTextMeasurer measurer;
+    TPrintObject engine;
+    TDeviceOutput output;
+};
+
+TEST_F(DeviceOutputPrinterTest, SessionSuffixCountsOnlyOnATerminalServer) {
+    const std::string stored = Utf8ToAnsi("Tisk (přesměrováno relací 3)");
+    const std::string listed = Utf8ToAnsi("Tisk (přesměrováno relací 7)");
+    EXPECT_EQ(output.FindPrinter(stored), std::nullopt);
+    engine.Ini.TerminalServer = true;
+    // A job takes the settings: an empty file that has long settled is one.
+    test::TempDir dir;
+    test::WriteBytes(dir / "EMPTY.TXT", "");
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, (dir / "EMPTY.TXT").c_str(), old, 0);
+    ASSERT_TRUE(engine.PrintFile(dir / "EMPTY.TXT", nullptr, false));
+    EXPECT_EQ(output.FindPrinter(stored), listed);
+    EXPECT_EQ(output.FindPrinter("laser"), std::nullopt) << "names compare exactly there";
+}
+
+TEST_F(DeviceOutputPrinterTest, RawDataThatThePrinterStopsTakingFailsTheJob) {
+    printers.LimitData("Kasa", 2000);
+    EXPECT_THROW(output.PrintRaw("Kasa", "JOB", std::string(5000, 'x')), Exception);
+    ASSERT_EQ(printers.Jobs().size(), 1u);
+    EXPECT_FALSE(printers.Jobs()[0]->finished);
+
+    engine.Cancelled = true;
+    EXPECT_THROW(output.PrintRaw("Laser", "JOB", std::string(5000, 'x')), Exception);
+    EXPECT_TRUE(printers.Jobs()[1]->cancelled || !printers.Jobs()[1]->finished);
+
+    engine.Cancelled = false;
+    output.PrintRaw("Laser", "JOB", std::string(5000, 'x'));
+    EXPECT_EQ(printers.Jobs()[2]->data, std::string(5000, 'x'));
+    EXPECT_TRUE(printers.Jobs()[2]->finished);
+    EXPECT_THROW(output.PrintRaw("Nobody", "JOB", "x"), Exception);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,48 @@
+#include "engine/PdfFileNames.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace sg {
+namespace {
+
+TEST(PdfFileNamesTest, DatePatterns) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 7;
+    local.tm_hour = 9;
+    local.tm_min = 5;
+    local.tm_sec = 3;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(42);
+    struct Case {
+        const char* pattern;
+        const char* text;
+    };
+    for (const Case& c : {Case{"yyyymmdd-hh_nn_ss_zz", "20260307-09_05_03_42"},
+                          Case{"yyyymmdd-hh_nn_ss", "20260307-09_05_03"}, Case{"d.m.yy h:n:s zzz", "7.3.26 9:5:3 042"},
+                          Case{"dd/mm/yyyy", "07.03.2026"}, Case{"'mm' \"dd\"_x", "mm dd_x"}}) {
+        EXPECT_EQ(FormatDateTimePattern(c.pattern, when), c.text) << c.pattern;
+    }
+}
+
+TEST(PdfFileNamesTest, PdfExtensionAndNamesFromTheData) {
+    EXPECT_EQ(WithPdfExtension("a.txt"), "a.PDF");
+    EXPECT_EQ(WithPdfExtension("dir.x/report"), "dir.x/report.PDF");
+    EXPECT_EQ(WithPdfExtension(""), "");
+
+    struct Case {
+        const char* data;
+        const char* confined;
+    };
+    for (const Case& c : {Case{"a.pdf", "a.pdf"}, Case{"out/a.pdf", "out/a.pdf"}, Case{"out\\sub\\a", "out/sub/a"},
+                          Case{"C:\\OUT\\a.txt", "a.txt"}, Case{"/etc/a.pdf", "a.pdf"},
+                          Case{"../a.pdf", "a.pdf"}, Case{"out/../../a.pdf", "a.pdf"}}) {
+        EXPECT_EQ(ConfinedDataName(c.data), c.confined) << c.data;
+    }
+}
+
+}  // namespace
+}  // namespace sg

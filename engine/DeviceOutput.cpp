@@ -134,6 +134,10 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
                         printer_.LastError());
     }
     geometry_ = printer_.Page();
+    if (geometry_.dpi <= 0 || geometry_.printableWidth <= 0 || geometry_.printableHeight <= 0) {
+        throw Exception(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
+                        Text("Tiskárna neudává rozměry stránky."));
+    }
     options_.clear();
     // The pages of the document are already as wide and as tall as the sheet turns them: asking
     // the printer to turn them again would print landscape pages across portrait ones.

@@ -62,13 +62,7 @@ protected:
     }
 
     std::string Errors() const {
-        std::string texts;
-        for (const auto& event : host.Events()) {
-            if (event.Call == TScriptedEngineHost::TCall::Error || event.Call == TScriptedEngineHost::TCall::Warning) {
-                texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
-            }
-        }
-        return texts;
+        return test::HostErrors(host);
     }
 
     int PageCount(const std::string& pdf) {

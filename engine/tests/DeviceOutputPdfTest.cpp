@@ -18,7 +18,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -75,6 +77,18 @@ protected:
         engine.Ini.DefaultSignSetting.clear();
         engine.Ini.PDFSignAfterSave = false;
         fs::create_directories(dir / "pdf");
+        // A temporary folder of the test's own, so that what other tests leave there does not count.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) savedRuntime = runtime;
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+    }
+    ~DeviceOutputPdfTest() override {
+        if (savedRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
     }
 
     std::string Spool(const std::string& data, const std::string& name = "REPORT.TXT") {
@@ -84,13 +98,7 @@ protected:
     }
 
     std::string Errors() const {
-        std::string texts;
-        for (const auto& event : host.Events()) {
-            if (event.Call == TScriptedEngineHost::TCall::Error || event.Call == TScriptedEngineHost::TCall::Warning) {
-                texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
-            }
-        }
-        return texts;
+        return test::HostErrors(host);
     }
 
     std::vector<std::string> PdfFolder() const {
@@ -109,6 +117,7 @@ protected:
     }
 
     test::TempDir dir;
+    std::optional<std::string> savedRuntime;
     TScriptedEngineHost host;
     test::FakePrinterSystem printers;
     TFixedTextMeasurer measurer;

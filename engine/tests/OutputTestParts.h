@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Ansi.h"
 #include "engine/DeviceOutput.h"
+#include "engine/ScriptedEngineHost.h"
 #include "engine/PageEngine.h"
 #include "pdfwriter/TPDFPage.h"
 #include "platform/Canvas.h"
@@ -9,6 +11,17 @@
 #include <string_view>
 
 namespace sg::test {
+
+// The errors and warnings the host was shown, with the exceptions behind them, as UTF-8 lines.
+inline std::string HostErrors(const TScriptedEngineHost& host) {
+    std::string texts;
+    for (const auto& event : host.Events()) {
+        if (event.Call == TScriptedEngineHost::TCall::Error || event.Call == TScriptedEngineHost::TCall::Warning) {
+            texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
+        }
+    }
+    return texts;
+}
 
 // Stands in for the metafile converter: a page with drawing gets one filled square, enough for a
 // page to count as drawn on.

@@ -49,10 +49,15 @@ public:
             const size_t feed = line.find('\f', start);
             const std::string_view text = line.substr(start, feed == std::string_view::npos ? feed : feed - start);
             if (text.find_first_not_of(' ') != std::string_view::npos) {
+                TLogFont font;
+                font.FaceName = "Courier New";
+                font.Height = output_.Canvas()->PixelsPerInchY() / 6;
+                font.CharSet = 238;
+                output_.Canvas()->SetFont(font);
                 output_.Canvas()->TextOut(10, y_, text);
                 drawn_ += static_cast<long long>(text.size());
             }
-            y_ += 20;
+            y_ += output_.Canvas() != nullptr ? output_.Canvas()->PixelsPerInchY() / 6 : 20;
             if (feed == std::string_view::npos) break;
             output_.NewPage();
             y_ = 0;

@@ -1,0 +1,104 @@
+#include "engine/DeviceOutput.h"
+
+#include "OutputTestParts.h"
+#include "SettingsFiles.h"
+#include "engine/EnginePaths.h"
+#include "engine/PdfDelivery.h"
+#include "engine/PdfMetafileConverter.h"
+#include "engine/PrintObject.h"
+#include "engine/ScriptedEngineHost.h"
+#include "pdfwriter/TEMWPageTextOutput.h"
+#include "platform/FontServiceMeasurer.h"
+#include "platform/SystemFontService.h"
+#include "platform/testsupport/CupsTestServer.h"
+#include "platform/testsupport/FakePrinterSystem.h"
+#include "platform/CupsPrinterSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
+
+SystemFontService& Fonts() {
+    static SystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
+    return service;
+}
+
+// The whole road with the real converter and fonts: text drawn by the engine comes out of the
+// PDF as text, in the internal writer's PDF and in a printer's page job alike.
+class DeviceOutputTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        services.Measurer = &measurer;
+        services.Fonts = &Fonts();
+        services.TextOutput = [](TPDFPage& page) -> std::unique_ptr<TEMWTextOutput> {
+            return std::make_unique<TEMWPageTextOutput>(page, Fonts());
+        };
+        engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine.Ini.PDFPrinterName = "";
+        engine.Ini.DocT602 = false;
+        engine.Ini.PcFand = false;
+        engine.Ini.IniFontByDoc = false;
+        engine.Ini.PDFFilePath = (dir / "pdf").string();
+        engine.Ini.PDFAutoSave = true;
+        engine.Ini.OpenAfterSave = false;
+        engine.Ini.PDFExistsFileAction = 2;
+    }
+
+    std::string Spool(const std::string& data) {
+        test::WriteBytes(dir / "JOB.TXT", data);
+        return dir / "JOB.TXT";
+    }
+
+    std::string Text(const std::string& pdf) {
+        test::WriteBytes(dir / "out.pdf", pdf);
+        return test::RunCommand("pdftotext -layout " + (dir / "out.pdf").string() + " - 2>&1");
+    }
+
+    test::TempDir dir;
+    TScriptedEngineHost host;
+    TFontServiceMeasurer measurer{Fonts()};
+    TPDFMetafileServices services;
+    TPrintObject engine{host};
+};
+
+TEST_F(DeviceOutputTextTest, InternalPdfHoldsTheText) {
+    test::FakePrinterSystem printers;
+    TDeviceOutput output(engine, printers, measurer, PdfMetafileConverter(services), UnavailablePdfDelivery());
+    test::CanvasPageEngine pages(output);
+    engine.SetOutput(&output);
+    engine.SetPageEngine(&pages);
+    ASSERT_TRUE(engine.PrintFile(Spool("Faktura 2026\r\n\fStrana dva\r\n"), nullptr, true)) << test::HostErrors(host);
+    const std::string text = Text(test::ReadBytes(dir / "pdf" / "JOB.PDF"));
+    EXPECT_THAT(text, HasSubstr("Faktura 2026"));
+    EXPECT_THAT(text, HasSubstr("Strana dva"));
+}
+
+TEST_F(DeviceOutputTextTest, PrinterPageJobHoldsTheText) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Laser");  // a raw queue keeps the PDF as it was sent
+    CupsPrinterSystem printers;
+    TDeviceOutput output(engine, printers, measurer, PdfMetafileConverter(services), UnavailablePdfDelivery());
+    test::CanvasPageEngine pages(output);
+    engine.SetOutput(&output);
+    engine.SetPageEngine(&pages);
+    engine.Ini.PrinterName = "Laser";
+    output.StartPrinter("Laser", {}, "Spoolgate: text");
+    pages.InitLayout(true);
+    pages.PrintLine("Objednávka 17");
+    output.EndOutput();
+    EXPECT_THAT(Text(cups.WaitForJob("Laser", output.LastJobId()).data), HasSubstr("Objedn"));
+}
+
+}  // namespace
+}  // namespace sg

@@ -3,7 +3,6 @@
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "engine/EnginePaths.h"
-#include "engine/HeadlessEngineHost.h"
 #include "engine/PrintObject.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/EnginePrinter.h"
@@ -14,6 +13,7 @@
 #include "monitor/app/MonitorPlatform.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/desktop/GuardedApplication.h"
+#include "monitor/desktop/QtEngineHost.h"
 #include "monitor/desktop/SystemMessageBox.h"
 #include "platform/CupsPrinterSystem.h"
 #include "platform/PrinterNames.h"
@@ -22,18 +22,6 @@
 
 #include <cstdlib>
 #include <exception>
-
-namespace {
-
-// The engine's host in the monitor: its messages go to the error list, and a running job lets the
-// window's events run (the tray, a quit, folder changes).
-class TMonitorEngineHost : public sg::THeadlessEngineHost {
-public:
-    using THeadlessEngineHost::THeadlessEngineHost;
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sg;
@@ -62,14 +50,16 @@ int main(int argc, char** argv) {
         options.StayIdleIfSecond = line.StayIdle;
         options.FirstRun = ::stat(DefaultIniFile(programFolder).c_str(), &st) != 0;
 
-        // The engine's messages and errors go to the error list. Its output side (the printers
+        // The engine's boxes and dialogs are shown on a screen; without one its messages go to the
+        // error list. A running job lets the window's events run (the tray, a quit, folder
+        // changes). The engine's errors go to the error list. Its output side (the printers
         // and the internal PDF writer) is handed over with SetOutput and SetPageEngine; without
         // one a job with something to print fails and its file stays.
         TfrmSpoolgateMainForm* form = nullptr;
         const auto toErrorList = [&form](const std::string& text) {
             if (form) form->ReportError(text);
         };
-        TMonitorEngineHost engineHost({}, toErrorList);
+        TQtEngineHost engineHost({}, toErrorList);
         TPrintObject printObject(engineHost);
         printObject.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
             toErrorList(error ? message + " :: " + error->what() : message);

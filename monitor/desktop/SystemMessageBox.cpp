@@ -1,6 +1,7 @@
 #include "monitor/desktop/SystemMessageBox.h"
 
 #include "base/Ansi.h"
+#include "monitor/desktop/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,11 +24,6 @@ bool EnvSet(const char* name) {
 bool OffscreenRequested() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
-}
-
-QString Text(const std::string& ansi) {
-    const std::u16string text = AnsiToUtf16(ansi);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void WriteOut(const std::string& caption, const std::string& text, const char* answer) {
@@ -68,7 +64,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text, TMessag
         WriteOut(caption, text, nullptr);
         return;
     }
-    QMessageBox box(IconOf(icon), Text(caption), Text(text), QMessageBox::Ok);
+    QMessageBox box(IconOf(icon), ToQString(caption), ToQString(text), QMessageBox::Ok);
     box.exec();
 }
 
@@ -77,7 +73,7 @@ bool AskYesNo(const std::string& caption, const std::string& text, bool defaultA
         WriteOut(caption, text, defaultAnswer ? "Ano" : "Ne");
         return defaultAnswer;
     }
-    QMessageBox box(QMessageBox::Question, Text(caption), Text(text));
+    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text));
     QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
     box.setDefaultButton(defaultAnswer ? yes : no);

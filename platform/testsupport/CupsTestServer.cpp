@@ -421,6 +421,13 @@ void CupsTestServer::AddPpdQueue(const std::string& name, const fs::path& ppd,
     Admin(args);
 }
 
+void CupsTestServer::AddDeviceQueue(const std::string& name, const std::string& deviceUri) {
+    const std::string scheme = deviceUri.substr(0, deviceUri.find(':'));
+    const fs::path backend = root_ / "bin/backend" / scheme;
+    if (!scheme.empty() && !fs::exists(backend)) WriteFile(backend, kCaptureBackend, fs::perms::owner_all);
+    Admin({FindProgram("lpadmin").string(), "-p", name, "-E", "-v", deviceUri, "-m", "raw"});
+}
+
 void CupsTestServer::SetDefaultQueue(const std::string& name) {
     Admin({FindProgram("lpadmin").string(), "-d", name});
 }

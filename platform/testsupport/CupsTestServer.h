@@ -54,6 +54,10 @@ public:
     void AddRawQueue(const std::string& name, const std::string& description = {});
     void AddPpdQueue(const std::string& name, const std::filesystem::path& ppd,
                      const std::string& description = {});
+    // A raw queue on another device ("parallel:/dev/lp0", "usb://Maker/Model"), for looking
+    // printers up by their device; a scheme without a backend gets the capture backend under its
+    // name, so jobs sent there fail.
+    void AddDeviceQueue(const std::string& name, const std::string& deviceUri);
     void SetDefaultQueue(const std::string& name);
     // The queue refuses new jobs from now on.
     void RejectJobs(const std::string& name);

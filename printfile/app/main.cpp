@@ -1,9 +1,10 @@
 // Jobfeed: prints the one file named on its command line.
 #include "base/ProgramArguments.h"
-#include "engine/HeadlessEngineHost.h"
 #include "engine/PrintObject.h"
 #include "monitor/desktop/GuardedApplication.h"
+#include "monitor/desktop/QtEngineHost.h"
 #include "monitor/desktop/SystemMessageBox.h"
+#include "platform/PrinterPorts.h"
 #include "printfile/Jobfeed.h"
 #include "printfile/JobfeedEngine.h"
 
@@ -16,13 +17,15 @@ int main(int argc, char** argv) {
         ShowMessageBox(caption, text, TMessageIcon::Error);
     };
     try {
-        // The engine reports its own errors (to standard error here). Its output side (the
-        // printers and the internal PDF writer) is handed over with SetOutput and SetPageEngine;
-        // without one a job with something to print fails and the file stays.
-        THeadlessEngineHost host;
+        // The engine reports its own errors (in boxes, or to standard error without a display).
+        // Its output side (the printers and the internal PDF writer) is handed over with
+        // SetOutput and SetPageEngine; without one a job with something to print fails and the
+        // file stays.
+        TQtEngineHost host;
         TPrintObject printObject(host);
         TJobfeedEngine engine(printObject, nullptr);
         engine.Show = show;
+        engine.PrinterByPort = GetPrinterNameByPort;
         TJobfeed(engine, show).Run(ProgramArguments());
     } catch (const std::exception& e) {
         show(TJobfeed::kCaption, e.what());

@@ -4,6 +4,7 @@
 
 #include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "monitor/tests/OffscreenApplication.h"
 #include "platform/WindowMessages.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ namespace {
 
 class MainForm : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "monitor_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
 
     TfrmSpoolgateMainForm::TOptions Options(bool stayIdle = false) {
         TfrmSpoolgateMainForm::TOptions o;

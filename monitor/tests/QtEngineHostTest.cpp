@@ -6,6 +6,7 @@
 #include "monitor/desktop/PdfPasswordDialog.h"
 #include "monitor/desktop/QtText.h"
 #include "monitor/desktop/WaitWindow.h"
+#include "monitor/tests/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ namespace {
 
 class QtEngineHostTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "monitor_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
 
     // Runs answer on the modal window as soon as it is open (the box's exec() waits meanwhile).
     static void WhenModal(std::function<void(QWidget*)> answer) {

@@ -309,6 +309,12 @@ void TDeviceOutput::SetOrientation(int orientation) {
     if (IsPrinting() && document_->CurrentPage() != nullptr) document_->CurrentPage()->SetOrientation(orientation_);
 }
 
+void TDeviceOutput::SetPageFormat(int pageCode) {
+    if (kind_ != TKind::Pdf) return;
+    pageCode_ = pageCode;
+    if (IsPrinting() && document_->CurrentPage() != nullptr) document_->CurrentPage()->SetSize(pageCode_);
+}
+
 int TDeviceOutput::GetOrientation() const {
     if (kind_ == TKind::Pdf && document_ && document_->CurrentPage() != nullptr) {
         return document_->CurrentPage()->Orientation();

@@ -65,6 +65,11 @@ public:
     // pages keep the orientation their document started with.
     void SetOrientation(int orientation);
     int GetOrientation() const;
+    // The page format of the internal PDF writer (0 default, 1 Letter, 2 A4, 3 A3 ...): for the
+    // current and later pages, like SetOrientation.
+    void SetPageFormat(int pageCode);
+    // The open document is the internal PDF writer's (not a printer's job).
+    bool IsPdfDocument() const { return kind_ == TKind::Pdf && IsPrinting(); }
 
     // --- the internal PDF document
     TPDFDocument* PdfDocument() { return document_.get(); }

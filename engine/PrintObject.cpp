@@ -184,6 +184,8 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
 
 TPageSetup TPrintObject::Setup() const { return {PageFormat, PaperBin, PageOrientation, DuplexMode}; }
 
+std::string TPrintObject::JobTitle() const { return "Spoolgate: " + Utf8ToAnsi(InputFileName); }
+
 bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     const std::string firstLine = FirstLine(input_.Text);
     const bool pathIsInternal = path != nullptr && IsInternalPdfPrinter(path->Printer);
@@ -311,7 +313,7 @@ bool TPrintObject::StartOutput() {
         if (PdfOutput && InternalPdf) {
             output_->StartPdf(Setup());
         } else {
-            output_->StartPrinter(PrinterName, Setup(), "Spoolgate: " + Utf8ToAnsi(InputFileName));
+            output_->StartPrinter(PrinterName, Setup(), JobTitle());
         }
     } catch (const std::exception& error) {
         output_->AbortOutput();

@@ -110,6 +110,10 @@ public:
     std::string PrinterName;
     bool RawMode = false;
 
+    // The page setup the job asks of its output now, and the title of its printer documents.
+    TPageSetup Setup() const;
+    std::string JobTitle() const;
+
 private:
     void ResetJob(const std::string& fileName);
     void ApplyPdfRequest(const TPdfRequest& request);
@@ -120,7 +124,6 @@ private:
     bool RunOutput();
     bool CloseOutput(bool result);
     void PrintLines();
-    TPageSetup Setup() const;
     void RestoreDuplex();
 
     TEngineHost& host_;

@@ -3,6 +3,7 @@
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "engine/EnginePaths.h"
+#include "engine/PrintEngineAssembly.h"
 #include "engine/PrintObject.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/EnginePrinter.h"
@@ -52,9 +53,8 @@ int main(int argc, char** argv) {
 
         // The engine's boxes and dialogs are shown on a screen; without one its messages go to the
         // error list. A running job lets the window's events run (the tray, a quit, folder
-        // changes). The engine's errors go to the error list. Its output side (the printers
-        // and the internal PDF writer) is handed over with SetOutput and SetPageEngine; without
-        // one a job with something to print fails and its file stays.
+        // changes). The engine's errors go to the error list. It prints on the system's printers
+        // and into the internal PDF writer.
         TfrmSpoolgateMainForm* form = nullptr;
         const auto toErrorList = [&form](const std::string& text) {
             if (form) form->ReportError(text);
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         printObject.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
             toErrorList(error ? message + " :: " + error->what() : message);
         };
+        TPrintEngineAssembly printEngine(printObject);
         TEnginePrinter engine(printObject);
         TMonitorPlatform platform;
         TSysSettingsStore store(printObject, line.IniFile);

@@ -1,5 +1,6 @@
 // Jobfeed: prints the one file named on its command line.
 #include "base/ProgramArguments.h"
+#include "engine/PrintEngineAssembly.h"
 #include "engine/PrintObject.h"
 #include "monitor/desktop/GuardedApplication.h"
 #include "monitor/desktop/QtEngineHost.h"
@@ -17,13 +18,12 @@ int main(int argc, char** argv) {
         ShowMessageBox(caption, text, TMessageIcon::Error);
     };
     try {
-        // The engine reports its own errors (in boxes, or to standard error without a display).
-        // Its output side (the printers and the internal PDF writer) is handed over with
-        // SetOutput and SetPageEngine; without one a job with something to print fails and the
-        // file stays.
+        // The engine reports its own errors (in boxes, or to standard error without a display);
+        // it prints on the system's printers and into the internal PDF writer.
         TQtEngineHost host;
         TPrintObject printObject(host);
-        TJobfeedEngine engine(printObject, nullptr);
+        TPrintEngineAssembly printEngine(printObject);
+        TJobfeedEngine engine(printObject, &printEngine.Output());
         engine.Show = show;
         engine.PrinterByPort = GetPrinterNameByPort;
         TJobfeed(engine, show).Run(ProgramArguments());

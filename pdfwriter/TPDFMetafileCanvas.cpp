@@ -34,21 +34,22 @@ bool TPDFMetafileCanvas::HasDrawing() const {
     return width >= 1 && height >= 1;
 }
 
-void TPDFMetafileCanvas::Convert(TPDFPage& page) {
-    const std::vector<std::uint8_t>& bytes = recorder_.Finish();
+void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page,
+                         const TPDFMetafileServices& services) {
     std::unique_ptr<TEMWTextOutput> text;
-    if (services_.TextOutput) text = services_.TextOutput(page);
-    TEMWParser parser(page, *services_.Measurer, text.get(), services_.Fonts);
+    if (services.TextOutput) text = services.TextOutput(page);
+    TEMWParser parser(page, *services.Measurer, text.get(), services.Fonts);
     parser.LoadMetafile(bytes);
     int width = 0, height = 0;
     parser.GetMetafileSize(width, height);
     if (width < 1 || height < 1) return;
     parser.Execute();
     if (parser.Failures().empty()) return;
-    if (services_.OnFailure) {
-        for (const TEMWFailure& failure : parser.Failures()) services_.OnFailure(page, failure);
+    if (services.OnFailure) {
+        for (const TEMWFailure& failure : parser.Failures()) services.OnFailure(page, failure);
         return;
     }
+    // A page that lacks part of its drawing must not pass for printed.
     const TEMWFailure& first = parser.Failures().front();
     std::string message = "Page drawing could not be converted: " + emf::RecordName(first.RecordType) +
                           " at offset " + std::to_string(first.Offset) + ": " + first.Message;
@@ -57,6 +58,8 @@ void TPDFMetafileCanvas::Convert(TPDFPage& page) {
     }
     throw TEMWConversionError(message, "page metafile", static_cast<long long>(first.Offset));
 }
+
+void TPDFMetafileCanvas::Convert(TPDFPage& page) { ConvertPageMetafile(recorder_.Finish(), page, services_); }
 
 TPDFCanvasFactory TPDFMetafileCanvas::Factory(TPDFDocument& document, TPDFMetafileServices services) {
     return [&document, services](int widthPixels, int heightPixels) -> std::unique_ptr<TPDFPageCanvas> {

@@ -70,4 +70,9 @@ private:
 // document's pages have no metafile canvas.
 TCanvas* GetCanvas(TPDFDocument& document);
 
+// Turns one recorded page into the page's content. A record that fails goes to the services'
+// OnFailure listener; without one the page fails with TEMWConversionError.
+void ConvertPageMetafile(const std::vector<std::uint8_t>& metafile, TPDFPage& page,
+                         const TPDFMetafileServices& services);
+
 }  // namespace sg

@@ -1,0 +1,305 @@
+#include "engine/PrintEngineAssembly.h"
+
+#include "OutputTestParts.h"
+#include "SettingsFiles.h"
+#include "engine/FactoryCodes.h"
+#include "engine/PdfDelivery.h"
+#include "engine/PrintObject.h"
+#include "engine/PrintSpoolFile.h"
+#include "engine/ScriptedEngineHost.h"
+#include "engine/SpecialPrinterNames.h"
+#include "platform/CupsPrinterSystem.h"
+#include "platform/PaperBins.h"
+#include "platform/PaperSizes.h"
+#include "platform/testsupport/CupsTestServer.h"
+#include "platform/testsupport/FakePrinterSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace sg {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
+
+// A text line of the layout and the column one of its words must end at (both UTF-8).
+struct ColumnCheck {
+    std::string line;  // a piece of the line that finds it
+    std::string word;
+    std::string endsLike;  // a word of another line whose end must be in the same column
+};
+
+// One spool file of engine/tests/data/spool (written by make-fixtures.py there) and what its
+// PDF must show.
+struct SpoolCase {
+    const char* file;
+    int codePage;
+    int controlCodes;  // 0 all, 1 PCL, 2 Epson
+    int pages;
+    std::vector<std::string> texts;  // UTF-8, each somewhere in the layout
+    std::vector<ColumnCheck> columns;
+    int frameChars;  // width of the frame on page 1 in characters; 0: none
+    double frameCpi;
+};
+
+const SpoolCase kCases[] = {
+    {"PCL852.PRN", 852, 1, 2,
+     {"SESTAVA SKLADU", "kurzíva podtržené", "RÁMOVANÝ TEXT", "druhý řádek", "Strana dvě", "osm řádků na palec"},
+     {{"Šroub M8", "200", "Množství"}},
+     30, 12.0},
+    {"EPSON895.PRN", 895, 2, 2,
+     {"PŘÍJEMKA", "čeština podtržené", "kondenzované písmo", "ČÁSTKA", "příjem", "Konec stránky", "Druhá strana"},
+     {{"příjem", "1250", "KČ"}},
+     30, 12.0},
+    {"TEXT1250.TXT", 1250, 0, 3,
+     {"Faktura č. 17", "Strana 2", "Strana 3: Šťástný konec"},
+     {{"Červená barva", "125", "Cena"}},
+     0, 0.0},
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Characters (not bytes) before the end of word in line; -1 when it is not there.
+long EndColumn(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) return -1;
+    long column = 0;
+    for (size_t i = 0; i < at + word.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+}
+
+long EndColumnOnLineWith(const std::string& layout, const std::string& piece, const std::string& word) {
+    for (const std::string& line : Lines(layout)) {
+        if (line.find(piece) != std::string::npos) return EndColumn(line, word);
+    }
+    return -1;
+}
+
+// A grey page as pdftoppm writes it (binary PGM).
+struct GrayPage {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+    bool Dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<size_t>(y * width + x)]) < 128; }
+};
+
+GrayPage ReadPgm(const fs::path& file) {
+    const std::string data = test::ReadBytes(file);
+    std::istringstream in(data);
+    std::string magic;
+    int maxValue = 0;
+    GrayPage page;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    page.pixels = data.substr(static_cast<size_t>(in.tellg()));
+    if (magic != "P5" || page.pixels.size() < static_cast<size_t>(page.width * page.height)) return {};
+    return page;
+}
+
+// The longest run of dark pixels along any row of the page.
+int LongestDarkRow(const GrayPage& page) {
+    int longest = 0;
+    for (int y = 0; y < page.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < page.width; ++x) {
+            run = page.Dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        DefaultPrintCodes(codes, false);
+        ChceckSpecCodes(codes);
+        job.CodeList = &codes;
+        job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        TIniPrint& ini = job.Ini;
+        ini.IniFileName = dir / "SPOOLGATE.INI";
+        ini.PrinterName = InternalPdfPrinterName();
+        ini.PDFPrinterName = "";
+        ini.PDFAutoSave = true;
+        ini.PDFFilePath = (dir / "pdf").string();
+        ini.PDFAutosaveNameType = 0;
+        ini.OpenAfterSave = false;
+        ini.PDFExistsFileAction = 2;
+        ini.DocT602 = ini.PcFand = ini.IniFontByDoc = false;
+        fs::create_directories(dir / "pdf");
+        path.Path = (dir / "").string();
+        path.FileSpec = "*.*";
+        path.Printer = InternalPdfPrinterName();
+    }
+
+    static std::string Fixture(const SpoolCase& c) {
+        return test::ReadBytes(fs::path(SG_TEST_DATA_DIR) / "spool" / c.file);
+    }
+
+    // Prints the data as the case's spool file through the printers; the job id when it went
+    // to a queue, 0 when it did not, -1 when the print failed.
+    int Print(const SpoolCase& c, PrinterSystem& printers, const std::string& data) {
+        path.CodePage = c.codePage;
+        path.ControlCodeType = c.controlCodes;
+        const fs::path spool = dir / c.file;
+        test::WriteBytes(spool, data);
+        TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
+                                    {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
+        if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
+        return engine.Output().LastJobId();
+    }
+
+    std::string PrintToPdf(const SpoolCase& c) {
+        test::FakePrinterSystem printers;
+        if (Print(c, printers, Fixture(c)) < 0) return {};
+        std::vector<fs::path> pdfs;
+        for (const auto& entry : fs::directory_iterator(dir / "pdf")) pdfs.push_back(entry.path());
+        return pdfs.size() == 1 ? pdfs.front().string() : std::string();
+    }
+
+    test::TempDir dir;
+    TScriptedEngineHost host;
+    TPrintObject job{host};
+    TCodeList codes;
+    TPathRec path;
+    std::string errors;
+};
+
+TEST_P(SpoolFixturePrintTest, PrintsIntoAPdfWithItsColumnsPagesAndFrames) {
+    const SpoolCase& c = GetParam();
+    const std::string pdf = PrintToPdf(c);
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+
+    const std::string layout = test::RunCommand("pdftotext -layout '" + pdf + "' - 2>&1");
+    for (const std::string& text : c.texts) EXPECT_THAT(layout, HasSubstr(text)) << layout;
+    for (const ColumnCheck& check : c.columns) {
+        const long end = EndColumnOnLineWith(layout, check.line, check.word);
+        EXPECT_GT(end, 0) << check.word << "\n" << layout;
+        long other = -1;
+        for (const std::string& line : Lines(layout)) {
+            if (line.find(check.line) == std::string::npos && line.find(check.endsLike) != std::string::npos) {
+                other = EndColumn(line, check.endsLike);
+            }
+        }
+        EXPECT_EQ(end, other) << check.word << " under " << check.endsLike << "\n" << layout;
+    }
+
+    const std::string info = test::RunCommand("pdfinfo '" + pdf + "' 2>&1");
+    EXPECT_THAT(info, HasSubstr("Pages:           " + std::to_string(c.pages) + "\n")) << info;
+    const std::string last = test::RunCommand("pdftotext -f " + std::to_string(c.pages) + " -l " +
+                                              std::to_string(c.pages) + " '" + pdf + "' - 2>&1");
+    EXPECT_NE(last.find_first_not_of(" \n\f"), std::string::npos) << "the last page is empty";
+
+    if (c.frameChars == 0) return;
+    const fs::path png = dir / "page";
+    test::RunCommand("pdftoppm -r 72 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + pdf + "' '" + png.string() + "'");
+    const GrayPage page = ReadPgm(png.string() + ".pgm");
+    ASSERT_GT(page.width, 0);
+    // The frame's top and bottom lines run unbroken from corner to corner: the width of the
+    // frame's characters at 72 pixels per inch, less one character for the corners' halves, and
+    // a little for characters a shade narrower than the nominal pitch. A gap between two
+    // characters would cut the run to a part of that.
+    const int span = static_cast<int>((c.frameChars - 1) * 72.0 / c.frameCpi * 0.95);
+    EXPECT_GE(LongestDarkRow(page), span);
+}
+
+// On the private scheduler: a page queue gets one PDF job with the print folder's paper, bin,
+// duplex and orientation; a text-only queue named in the data gets the bytes as they are, less
+// that printer-selection command.
+TEST_P(SpoolFixturePrintTest, ReachesAPageQueueAsPdfAndATextQueueRaw) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    const SpoolCase& c = GetParam();
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                                         "platform/tests/data/office-laser.ppd");
+    CupsPrinterSystem printers;
+
+    path.Printer = "Office_Laser";
+    path.PrinterPageFormat = kPaperA5;
+    path.PrinterBin = kBinUpper;
+    path.DuplexMode = 2;
+    path.PageOrientation = 2;
+    const int pageJob = Print(c, printers, Fixture(c));
+    ASSERT_GT(pageJob, 0) << errors << test::HostErrors(host);
+    const test::CapturedJob page = cups.WaitForJob("Office_Laser", pageJob);
+    EXPECT_EQ(cups.CapturedJobIds("Office_Laser").size(), 1u);
+    EXPECT_EQ(page.data.substr(0, 5), "%PDF-");
+    EXPECT_EQ(page.Option("media"), "iso_a5_148x210mm") << page.options;
+    EXPECT_EQ(page.Option("sides"), "two-sided-long-edge") << page.options;
+    EXPECT_THAT(page.options, HasSubstr("Upper")) << "the bin";
+    test::WriteBytes(dir / "page.pdf", page.data);
+    const std::string info = test::RunCommand("pdfinfo '" + (dir / "page.pdf").string() + "' 2>&1");
+    EXPECT_THAT(info, HasSubstr("595 x 419")) << "A5 across\n" << info;
+    EXPECT_THAT(test::RunCommand("pdftotext -layout '" + (dir / "page.pdf").string() + "' - 2>&1"),
+                HasSubstr(c.texts.front()));
+
+    path.Printer = "Office_Laser";  // the data asks for the text-only queue
+    const std::string data = "\x1b{PRNNAME:Kasa}" + Fixture(c);
+    const int rawJob = Print(c, printers, data);
+    ASSERT_GT(rawJob, 0) << errors << test::HostErrors(host);
+    const test::CapturedJob raw = cups.WaitForJob("Kasa", rawJob);
+    EXPECT_EQ(raw.data, Fixture(c));
+    EXPECT_EQ(test::ReadBytes(dir / c.file), data) << "the spool file stays as it was";
+    EXPECT_EQ(errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SpoolFixturePrintTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { const std::string file = param.param.file; return file.substr(0, file.find('.')); });
+
+// A protected PDF: the password from the settings or from the data's request, 128-bit RC4, and the
+// file opens with that password only.
+using SpoolFixturePasswordTest = SpoolFixturePrintTest;
+
+TEST_F(SpoolFixturePasswordTest, PasswordFromSettingsOrDataLocksThePdf) {
+    const SpoolCase& c = kCases[2];
+    for (const bool fromData : {false, true}) {
+        SCOPED_TRACE(fromData ? "from the data" : "from the settings");
+        for (const auto& entry : fs::directory_iterator(dir / "pdf")) fs::remove(entry.path());
+        job.Ini.PDFPasswordProtected = !fromData;
+        job.Ini.PDFProtectionType = fromData ? 0 : 2;
+        job.Ini.PDFPassword = fromData ? "" : "Sklad2026";
+        const std::string password = fromData ? "Vydej77" : "Sklad2026";
+        const std::string data = fromData ? "\x1b{PDF:VYKAZ\tVydej77}" + Fixture(c) : Fixture(c);
+        test::FakePrinterSystem printers;
+        ASSERT_EQ(Print(c, printers, data), 0) << errors << test::HostErrors(host);
+        std::vector<fs::path> pdfs;
+        for (const auto& entry : fs::directory_iterator(dir / "pdf")) pdfs.push_back(entry.path());
+        ASSERT_EQ(pdfs.size(), 1u);
+        const std::string pdf = pdfs.front().string();
+
+        const std::string encryption =
+            test::RunCommand("qpdf --password='" + password + "' --show-encryption '" + pdf + "' 2>&1");
+        EXPECT_THAT(encryption, HasSubstr("R = 3")) << encryption;
+        // Revision 3 is RC4; its key of 16 bytes makes it 128-bit.
+        const std::string key =
+            test::RunCommand("qpdf --password='" + password + "' --show-encryption-key --show-encryption '" + pdf +
+                             "' 2>&1 | sed -n 's/^Encryption key = //p' | tr -d '\\n'");
+        EXPECT_EQ(key.size(), 32u) << encryption;
+        EXPECT_THAT(test::RunCommand("pdftotext -upw '" + password + "' '" + pdf + "' - 2>&1"),
+                    HasSubstr("Faktura č. 17"));
+        for (const std::string& wrong : {std::string(), std::string("sklad2026"), std::string("x")}) {
+            EXPECT_THAT(test::RunCommand("pdftotext -upw '" + wrong + "' '" + pdf + "' - 2>&1"),
+                        HasSubstr("Incorrect password")) << "opened with '" << wrong << "'";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sg

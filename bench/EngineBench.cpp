@@ -1,0 +1,168 @@
+// The whole print engine into PDF: a plain 1,000-page report and a 100-page report full of
+// control codes and box-drawing frames, each printed as the monitor prints a spool file (code
+// page 852, the internal PDF writer, automatic saving). Reports pages per second and the peak
+// memory of the process; beside them, the time cups-filters' texttopdf takes for the same plain
+// report (skipped when the filter is not installed).
+#include "engine/FactoryCodes.h"
+#include "engine/PdfDelivery.h"
+#include "engine/PrintEngineAssembly.h"
+#include "engine/PrintObject.h"
+#include "engine/PrintSpoolFile.h"
+#include "engine/ScriptedEngineHost.h"
+#include "engine/SpecialPrinterNames.h"
+#include "platform/CupsPrinterSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLinesPerPage = 60;
+const char* const kTextToPdf = "/usr/lib/cups/filter/texttopdf";
+
+fs::path WorkFolder() {
+    const fs::path dir = fs::temp_directory_path() / ("sg-enginebench-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "pdf");
+    return dir;
+}
+
+void WriteFile(const fs::path& file, const std::string& data) {
+    std::ofstream(file, std::ios::binary) << data;
+}
+
+// Numbered lines of a stock list, a form feed after each page.
+std::string PlainReport(int pages) {
+    std::string data;
+    for (int page = 0; page < pages; ++page) {
+        for (int line = 0; line < kLinesPerPage; ++line) {
+            const int item = page * kLinesPerPage + line;
+            data += "Polozka " + std::to_string(item) + "   sroub M" + std::to_string(4 + item % 9) +
+                    "          " + std::to_string(item % 997) + " ks      " + std::to_string(item * 7 % 10000) +
+                    ",50 Kc\r\n";
+        }
+        if (page + 1 < pages) data += "\f";
+    }
+    return data;
+}
+
+// PCL codes in every line (bold, italic, underline, pitch, line spacing) and double-line frames
+// (code page 852) around each block of rows.
+std::string CodedReport(int pages) {
+    const std::string esc = "\x1b";
+    std::string data = esc + "E" + esc + "(s12H" + esc + "&l6D";
+    for (int page = 0; page < pages; ++page) {
+        data += esc + "(s3BSESTAVA " + std::to_string(page + 1) + esc + "(s0B\r\n";
+        for (int block = 0; block < 6; ++block) {
+            data += "\xc9" + std::string(40, '\xcd') + "\xcb" + std::string(15, '\xcd') + "\xbb\r\n";
+            for (int row = 0; row < 6; ++row) {
+                data += "\xba " + esc + "(s1S\xe6roub M" + std::to_string(row + 4) + esc + "(s0S" +
+                        std::string(30, ' ') + "\xba " + esc + "&d0D" + std::to_string(row * 37) + esc +
+                        "&d3D" + std::string(11, ' ') + "\xba\r\n";
+            }
+            data += "\xc8" + std::string(40, '\xcd') + "\xca" + std::string(15, '\xcd') + "\xbc\r\n";
+        }
+        data += esc + "&l8D" + esc + "(s17H" + "kondenzovane pismo na konci strany" + esc + "(s12H" + esc + "&l6D";
+        if (page + 1 < pages) data += "\f";
+    }
+    return data;
+}
+
+double PeakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// One print of the data into a PDF file through the whole engine; the PDF is removed after.
+bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
+    sg::TScriptedEngineHost host;
+    sg::TPrintObject job(host);
+    sg::TCodeList codes;
+    sg::DefaultPrintCodes(codes, false);
+    sg::ChceckSpecCodes(codes);
+    job.CodeList = &codes;
+    sg::TIniPrint& ini = job.Ini;
+    ini.IniFileName = dir / "SPOOLGATE.INI";
+    ini.PrinterName = sg::InternalPdfPrinterName();
+    ini.PDFPrinterName = "";
+    ini.PDFAutoSave = true;
+    ini.PDFFilePath = (dir / "pdf").string();
+    ini.PDFAutosaveNameType = 0;
+    ini.OpenAfterSave = false;
+    ini.PDFExistsFileAction = 2;
+    ini.DocT602 = ini.PcFand = ini.IniFontByDoc = false;
+    sg::TPathRec path;
+    path.Path = (dir / "").string();
+    path.FileSpec = "*.TXT";
+    path.CodePage = 852;
+    path.ControlCodeType = 1;
+    path.Printer = sg::InternalPdfPrinterName();
+    sg::CupsPrinterSystem printers;
+    sg::SystemFontServiceOptions fonts;
+    fonts.defaultCharset = 238;
+    if (fs::exists("/usr/share/fonts/truetype/liberation2")) {
+        fonts.systemFonts = false;
+        fonts.fontDirs = {"/usr/share/fonts/truetype/liberation2"};
+    }
+    sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), fonts);
+    const bool printed = sg::PrintSpoolFile(job, (dir / name).string(), &path, false);
+    for (const auto& entry : fs::directory_iterator(dir / "pdf")) fs::remove(entry.path());
+    return printed;
+}
+
+void PrintReport(benchmark::State& state, const std::string& data, int pages) {
+    const fs::path dir = WorkFolder();
+    WriteFile(dir / "SESTAVA.TXT", data);
+    for (auto _ : state) {
+        if (!PrintIntoPdf(dir, "SESTAVA.TXT")) {
+            state.SkipWithError("the engine did not print the report");
+            break;
+        }
+    }
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MiB"] = PeakMemoryMiB();
+    fs::remove_all(dir);
+}
+
+void BM_EnginePlainReport(benchmark::State& state) { PrintReport(state, PlainReport(1000), 1000); }
+void BM_EngineCodedReport(benchmark::State& state) { PrintReport(state, CodedReport(100), 100); }
+
+// cups-filters' texttopdf on the same plain report (as UTF-8: the filter knows no DOS code
+// pages), run as CUPS runs a filter: job id, user, title, copies, options, file.
+void BM_TextToPdfPlainReport(benchmark::State& state) {
+    if (::access(kTextToPdf, X_OK) != 0) {
+        state.SkipWithError("cups-filters' texttopdf is not installed");
+        return;
+    }
+    const fs::path dir = WorkFolder();
+    WriteFile(dir / "report.txt", PlainReport(1000));
+    const std::string command = "env -u PPD CHARSET=utf-8 CONTENT_TYPE=text/plain " + std::string(kTextToPdf) +
+                                " 1 bench report 1 '' '" + (dir / "report.txt").string() + "' > '" +
+                                (dir / "out.pdf").string() + "' 2>/dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("texttopdf failed");
+            break;
+        }
+    }
+    state.counters["pages_per_s"] =
+        benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    fs::remove_all(dir);
+}
+
+BENCHMARK(BM_EnginePlainReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_EngineCodedReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TextToPdfPlainReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace

@@ -3,13 +3,12 @@
 // page 852, the internal PDF writer, automatic saving). Reports pages per second and the peak
 // memory of the process; beside them, the time cups-filters' texttopdf takes for the same plain
 // report (skipped when the filter is not installed).
-#include "engine/FactoryCodes.h"
 #include "engine/PdfDelivery.h"
 #include "engine/PrintEngineAssembly.h"
 #include "engine/PrintObject.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/ScriptedEngineHost.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/tests/InternalPdfJob.h"
 #include "platform/CupsPrinterSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -88,25 +87,8 @@ bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
     sg::TScriptedEngineHost host;
     sg::TPrintObject job(host);
     sg::TCodeList codes;
-    sg::DefaultPrintCodes(codes, false);
-    sg::ChceckSpecCodes(codes);
-    job.CodeList = &codes;
-    sg::TIniPrint& ini = job.Ini;
-    ini.IniFileName = dir / "SPOOLGATE.INI";
-    ini.PrinterName = sg::InternalPdfPrinterName();
-    ini.PDFPrinterName = "";
-    ini.PDFAutoSave = true;
-    ini.PDFFilePath = (dir / "pdf").string();
-    ini.PDFAutosaveNameType = 0;
-    ini.OpenAfterSave = false;
-    ini.PDFExistsFileAction = 2;
-    ini.DocT602 = ini.PcFand = ini.IniFontByDoc = false;
     sg::TPathRec path;
-    path.Path = (dir / "").string();
-    path.FileSpec = "*.TXT";
-    path.CodePage = 852;
-    path.ControlCodeType = 1;
-    path.Printer = sg::InternalPdfPrinterName();
+    sg::test::SetUpInternalPdfJob(job, codes, path, dir);
     sg::CupsPrinterSystem printers;
     sg::SystemFontServiceOptions fonts;
     fonts.defaultCharset = 238;

@@ -1,14 +1,13 @@
 #include "engine/PrintEngineAssembly.h"
 
+#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "SettingsFiles.h"
 #include "base/Exception.h"
-#include "engine/FactoryCodes.h"
 #include "engine/PdfDelivery.h"
 #include "engine/PrintObject.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/ScriptedEngineHost.h"
-#include "engine/SpecialPrinterNames.h"
 #include "platform/Canvas.h"
 #include "platform/CupsPrinterSystem.h"
 #include "platform/testsupport/CupsTestServer.h"
@@ -45,26 +44,8 @@ class PrintEngineAssemblyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        DefaultPrintCodes(codes, false);
-        ChceckSpecCodes(codes);
-        job.CodeList = &codes;
+        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
         job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
-        TIniPrint& ini = job.Ini;
-        ini.IniFileName = dir / "SPOOLGATE.INI";
-        ini.PrinterName = InternalPdfPrinterName();
-        ini.PDFPrinterName = "";
-        ini.PDFAutoSave = true;
-        ini.PDFFilePath = (dir / "pdf").string();
-        ini.PDFAutosaveNameType = 0;
-        ini.OpenAfterSave = false;
-        ini.PDFExistsFileAction = 2;
-        ini.DocT602 = ini.PcFand = ini.IniFontByDoc = false;
-        fs::create_directories(dir / "pdf");
-        path.Path = (dir / "").string();
-        path.FileSpec = "*.TXT";
-        path.CodePage = 852;
-        path.ControlCodeType = 1;
-        path.Printer = InternalPdfPrinterName();
     }
 
     std::string Spool() {

@@ -1,13 +1,12 @@
 #include "engine/PrintEngineAssembly.h"
 
+#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "SettingsFiles.h"
-#include "engine/FactoryCodes.h"
 #include "engine/PdfDelivery.h"
 #include "engine/PrintObject.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/ScriptedEngineHost.h"
-#include "engine/SpecialPrinterNames.h"
 #include "platform/CupsPrinterSystem.h"
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
@@ -127,24 +126,9 @@ class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
 protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        DefaultPrintCodes(codes, false);
-        ChceckSpecCodes(codes);
-        job.CodeList = &codes;
+        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
         job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
-        TIniPrint& ini = job.Ini;
-        ini.IniFileName = dir / "SPOOLGATE.INI";
-        ini.PrinterName = InternalPdfPrinterName();
-        ini.PDFPrinterName = "";
-        ini.PDFAutoSave = true;
-        ini.PDFFilePath = (dir / "pdf").string();
-        ini.PDFAutosaveNameType = 0;
-        ini.OpenAfterSave = false;
-        ini.PDFExistsFileAction = 2;
-        ini.DocT602 = ini.PcFand = ini.IniFontByDoc = false;
-        fs::create_directories(dir / "pdf");
-        path.Path = (dir / "").string();
         path.FileSpec = "*.*";
-        path.Printer = InternalPdfPrinterName();
     }
 
     static std::string Fixture(const SpoolCase& c) {

@@ -1,0 +1,123 @@
+// The real Spoolgate program on two print folders with the internal PDF writer.
+#include "base/Ansi.h"
+#include "platform/testsupport/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::WaitUntil;
+
+// Well inside the scan delay of the settings below: a file printed sooner came through the watch.
+constexpr auto kWatchTimeout = 20s;
+
+class MonitorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Short: the message layer's socket lives under it, and socket names are short.
+        root_ = fs::temp_directory_path() / ("sg-mon-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) {
+            fs::create_directories(root_ / sub);
+        }
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        WriteSettings();
+    }
+    void TearDown() override {
+        monitor_.reset();
+        if (!HasFailure()) fs::remove_all(root_);
+    }
+
+    void WriteSettings() {
+        const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
+        std::string text = "[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
+                           "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root_ / "PDF").string() +
+                           "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
+                           "\r\nShowPDFAfterSave=0\r\nDelay=60\r\n\r\n[Paths]\r\n";
+        int index = 0;
+        for (const char* folder : {"prodej", "sklad"}) {
+            text += "Path" + std::to_string(index++) + "=" + (root_ / folder).string() + "#*.TXT#852#1#1#" +
+                    folder + "#" + pdf + "#0#0#0#0#1\r\n";
+        }
+        std::ofstream(root_ / "SPOOLGATE.INI", std::ios::binary) << Utf8ToAnsi(text);
+    }
+
+    std::vector<std::pair<std::string, std::string>> Environment() const {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"HOME", (root_ / "home").string()},
+                {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
+    }
+    std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
+
+    void StartMonitor() {
+        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()},
+                                                  Environment(), (root_ / "monitor").string());
+    }
+
+    size_t PdfCount() const {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(root_ / "PDF")) {
+            if (entry.path().extension() == ".pdf" || entry.path().extension() == ".PDF") ++count;
+        }
+        return count;
+    }
+
+    static void WriteSpoolFile(const fs::path& path) {
+        std::ofstream(path, std::ios::binary) << "\x1b" "E" "Faktura " << path.filename().string()
+                                              << "\r\n\x0c";
+    }
+
+    std::string MonitorErrors() const { return monitor_ ? monitor_->Stderr() : std::string(); }
+
+    fs::path root_;
+    std::unique_ptr<ChildProcess> monitor_;
+};
+
+TEST_F(MonitorEndToEnd, PrintsFilesOfBothFoldersThroughTheWatchAndEndsOnUninstallSwitch) {
+    StartMonitor();
+    // Every print folder and its "KTISKU/" watched: from then on a dropped file is seen at once.
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4; }, 20s)) << MonitorErrors();
+    ASSERT_TRUE(monitor_->Running()) << MonitorErrors();
+
+    size_t expected = 0;
+    for (const char* folder : {"prodej", "sklad"}) {
+        const fs::path spool = root_ / folder / "KTISKU" / (std::string(folder) + ".TXT");
+        WriteSpoolFile(spool);
+        ++expected;
+        EXPECT_TRUE(WaitUntil([&] { return PdfCount() == expected && !fs::exists(spool); }, kWatchTimeout))
+            << folder << ": " << PdfCount() << " PDFs, spool file there: " << fs::exists(spool) << "\n"
+            << MonitorErrors();
+    }
+
+    // A writer that keeps the file open holds it back, however quiet the file is.
+    const fs::path held = root_ / "sklad" / "KTISKU" / "DRZENY.TXT";
+    const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string text = "Drzeny soubor\r\n\x0c";
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_EQ(PdfCount(), expected);
+    ::close(fd);
+    ++expected;
+    EXPECT_TRUE(WaitUntil([&] { return PdfCount() == expected && !fs::exists(held); }, kWatchTimeout))
+        << MonitorErrors();
+
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
+}  // namespace
+}  // namespace sg

@@ -4,6 +4,7 @@
 #include "base/CodePage.h"
 #include "base/Exception.h"
 #include "base/FileOperations.h"
+#include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
 #include "printfile/JobfeedArguments.h"
@@ -75,7 +76,11 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
         return 0;
     }
     const std::string file = ResolveFileName(options.FileName, options.CodePage);
-    if (file.empty()) return 0;  // nothing to print: not an error for the programs that call us
+    if (file.empty()) {
+        // Nothing to print: no box for the programs that call us, a line for whoever reads one.
+        if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
+        return 0;
+    }
     try {
         PrintClaimed(file, options);
     } catch (const std::exception& e) {

@@ -22,6 +22,11 @@ public:
 
     int Run(const std::vector<std::string>& arguments);
 
+    // A line for the log or standard error only, never a box (Windows-1250): a spool file that is
+    // not there is no error for the monitor, which may hand over a file another Jobfeed has just
+    // printed, but a person or script that named a wrong file needs to be told.
+    std::function<void(const std::string& text)> Note;
+
     // The spool file as it lies on the disk: the name as given when such an entry exists, else the
     // name read in the code page (a DOS program's name for the file) as a file-system name; "" when
     // neither exists.

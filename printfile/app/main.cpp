@@ -1,4 +1,5 @@
 // Jobfeed: prints the one file named on its command line.
+#include "base/Ansi.h"
 #include "base/ProgramArguments.h"
 #include "engine/PrintEngineAssembly.h"
 #include "engine/PrintObject.h"
@@ -10,6 +11,7 @@
 #include "printfile/JobfeedEngine.h"
 
 #include <exception>
+#include <iostream>
 
 int main(int argc, char** argv) {
     using namespace sg;
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
         TJobfeedEngine engine(printObject, &printEngine.Output());
         engine.Show = show;
         engine.PrinterByPort = GetPrinterNameByPort;
-        TJobfeed(engine, show).Run(ProgramArguments());
+        TJobfeed jobfeed(engine, show);
+        jobfeed.Note = [](const std::string& text) { std::cerr << AnsiToUtf8(text) << std::endl; };
+        jobfeed.Run(ProgramArguments());
     } catch (const std::exception& e) {
         show(TJobfeed::kCaption, e.what());
     }

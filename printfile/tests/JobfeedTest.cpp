@@ -8,6 +8,7 @@
 #include "base/tests/TestFolder.h"
 #include "printfile/SpoolClaim.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,19 +38,18 @@ public:
 class JobfeedRun : public ::testing::Test {
 protected:
     int Run(const std::vector<std::string>& args) {
-        return TJobfeed(
-                   engine,
-                   [this](const std::string& caption, const std::string& text) {
-                       shown.push_back(caption + "|" + text);
-                   },
-                   claims.Path())
-            .Run(args);
+        TJobfeed jobfeed(
+            engine, [this](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); },
+            claims.Path());
+        jobfeed.Note = [this](const std::string& text) { notes.push_back(text); };
+        return jobfeed.Run(args);
     }
 
     test::TestFolder dir;
     test::TestFolder claims;
     FakeJobEngine engine;
     std::vector<std::string> shown;
+    std::vector<std::string> notes;  // lines for the log only
 };
 
 TEST_F(JobfeedRun, PrintsAndDeletesOnlyAfterSuccess) {
@@ -79,9 +79,11 @@ TEST_F(JobfeedRun, FindsTheFileByItsDosNameOrItsBlankMarks) {
     EXPECT_FALSE(Exists(onDisk));
 
     engine.printed.clear();
-    EXPECT_EQ(Run({dir / "missing.txt"}), 0);  // quietly nothing
+    EXPECT_EQ(Run({dir / "missing.txt"}), 0);  // no box, only a line for a log
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_THAT(notes[0], ::testing::HasSubstr("missing.txt"));
 }
 
 TEST_F(JobfeedRun, PrinterPortAndPasswordArriveAsWindowsText) {

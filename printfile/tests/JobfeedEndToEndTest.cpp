@@ -1,0 +1,143 @@
+// The real Jobfeed program printing the demo invoice to the tests' private CUPS and into a PDF.
+#include "base/Ansi.h"
+#include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/CupsTestServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using ::testing::HasSubstr;
+
+class JobfeedEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        root_ = fs::temp_directory_path() / ("sg-feed-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"home", "run", "PDF"}) fs::create_directories(root_ / sub);
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
+        std::ofstream(root_ / "SPOOLGATE.INI", std::ios::binary)
+            << Utf8ToAnsi("[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
+                          "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root_ / "PDF").string() +
+                          "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
+                          "\r\nShowPDFAfterSave=0\r\n");
+    }
+    void TearDown() override {
+        if (!HasFailure() && !root_.empty()) fs::remove_all(root_);
+    }
+
+    // A fresh copy of the demo invoice (Jobfeed may take the file away once printed).
+    std::string Invoice(const std::string& name = "FAKTURA.TXT") const {
+        fs::copy_file(fs::path(SG_DEMO_DIR) / "FAKTURA.TXT", root_ / name, fs::copy_options::overwrite_existing);
+        return (root_ / name).string();
+    }
+
+    // Runs Jobfeed; answers its exit code, its standard error in errors_.
+    int Jobfeed(std::vector<std::string> arguments) {
+        arguments.push_back("-I=" + (root_ / "SPOOLGATE.INI").string());
+        return ChildProcess::Run(SG_JOBFEED_PROGRAM, {arguments.begin(), arguments.end()},
+                                 {{"QT_QPA_PLATFORM", "offscreen"},
+                                  {"HOME", (root_ / "home").string()},
+                                  {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
+                                 (root_ / "jobfeed").string(), nullptr, &errors_);
+    }
+
+    std::vector<fs::path> Pdfs() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(root_ / "PDF")) found.push_back(entry.path());
+        return found;
+    }
+
+    static std::string Command(const std::string& command) {
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return out;
+    }
+
+    fs::path root_;
+    std::string errors_;
+};
+
+TEST_F(JobfeedEndToEnd, PrintsToAPageQueueWithTheSwitchesEffects) {
+    test::CupsTestServer cups;
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_PLATFORM_TEST_DATA_DIR) / "office-laser.ppd");
+    // Two copies of an A5 page from the upper tray, across.
+    EXPECT_EQ(Jobfeed({Invoice(), "-T=Office_Laser", "-C=2", "-F=11", "-B=1", "-O=2"}), 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return cups.CapturedJobIds("Office_Laser").size() >= 2; }, 30s))
+        << errors_ << cups.LogTail();
+    const std::vector<int> ids = cups.CapturedJobIds("Office_Laser");
+    EXPECT_EQ(ids.size(), 2u);
+    for (int id : ids) {
+        const test::CapturedJob job = cups.WaitForJob("Office_Laser", id);
+        SCOPED_TRACE(job.options);
+        EXPECT_THAT(job.options, HasSubstr("PageSize=A5"));
+        EXPECT_THAT(job.options, HasSubstr("InputSlot=Upper"));
+        // The page is turned in the document itself: A5 across.
+        const fs::path page = root_ / ("page" + std::to_string(id) + ".pdf");
+        std::ofstream(page, std::ios::binary) << job.data;
+        EXPECT_THAT(Command("pdfinfo '" + page.string() + "' 2>&1"), ::testing::ContainsRegex("Page size: +59[56] x 4(19|20) pts"));
+    }
+}
+
+TEST_F(JobfeedEndToEnd, PrintsTheBytesToARawQueue) {
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    EXPECT_EQ(Jobfeed({Invoice(), "-T=Kasa"}), 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Kasa").empty(); }, 30s)) << errors_;
+    const test::CapturedJob job = cups.WaitForJob("Kasa", cups.CapturedJobIds("Kasa").front());
+    EXPECT_THAT(job.data, HasSubstr("Kovov\xecroba"));  // the bytes as they were, in 852
+}
+
+TEST_F(JobfeedEndToEnd, PrintsIntoAPdfWithTheInternalWriter) {
+    test::CupsTestServer cups;  // so that no look-up reaches the system's scheduler
+    // The printer name comes in the code page of the command line, 852.
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}), 0);
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    std::ifstream pdf(Pdfs().front(), std::ios::binary);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(JobfeedEndToEnd, BadArgumentsGiveAMessageAndNoOutput) {
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{Invoice(), "-T=Kasa", "-X=1"}, "-X=1"},
+        {{(root_ / "CHYBI.TXT").string(), "-T=Kasa"}, "CHYBI.TXT"},
+        {{Invoice(), "-T=Kasa", "-C=100"}, ""},
+        {{Invoice(), "-T=Kasa", "-K=999"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        EXPECT_EQ(Jobfeed(c.arguments), 0);
+        EXPECT_FALSE(errors_.empty());
+        EXPECT_THAT(errors_, HasSubstr(c.message));
+    }
+    EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
+    EXPECT_TRUE(Pdfs().empty());
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,7 +1,7 @@
 // The monitor under load: 1,000 small spool files dropped into two print folders while the real
 // program runs with the internal PDF writer. Every file must come out exactly once; reports the
 // files per second and the time from a file's arrival to its finished PDF.
-#include "base/Ansi.h"
+#include "monitor/tests/MonitorSettingsFile.h"
 #include "platform/testsupport/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -28,18 +28,7 @@ fs::path PrepareRoot() {
     fs::remove_all(root);
     for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) fs::create_directories(root / sub);
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    // A long scan delay: the files are found through the watch.
-    const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
-    std::string text = "[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
-                       "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root / "PDF").string() +
-                       "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
-                       "\r\nShowPDFAfterSave=0\r\nDelay=60\r\n\r\n[Paths]\r\n";
-    int index = 0;
-    for (const char* folder : kFolders) {
-        text += "Path" + std::to_string(index++) + "=" + (root / folder).string() + "#*.TXT#852#1#1#" + folder +
-                "#" + pdf + "#0#0#0#0#1\r\n";
-    }
-    std::ofstream(root / "SPOOLGATE.INI", std::ios::binary) << sg::Utf8ToAnsi(text);
+    sg::test::WriteMonitorSettings(root, {kFolders[0], kFolders[1]});
     return root;
 }
 

@@ -1,5 +1,5 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
-#include "base/Ansi.h"
+#include "monitor/tests/MonitorSettingsFile.h"
 #include "platform/testsupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +33,11 @@ protected:
             fs::create_directories(root_ / sub);
         }
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        WriteSettings();
+        test::WriteMonitorSettings(root_, {"prodej", "sklad"});
     }
     void TearDown() override {
         monitor_.reset();
         if (!HasFailure()) fs::remove_all(root_);
-    }
-
-    void WriteSettings() {
-        const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
-        std::string text = "[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
-                           "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root_ / "PDF").string() +
-                           "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
-                           "\r\nShowPDFAfterSave=0\r\nDelay=60\r\n\r\n[Paths]\r\n";
-        int index = 0;
-        for (const char* folder : {"prodej", "sklad"}) {
-            text += "Path" + std::to_string(index++) + "=" + (root_ / folder).string() + "#*.TXT#852#1#1#" +
-                    folder + "#" + pdf + "#0#0#0#0#1\r\n";
-        }
-        std::ofstream(root_ / "SPOOLGATE.INI", std::ios::binary) << Utf8ToAnsi(text);
     }
 
     std::vector<std::pair<std::string, std::string>> Environment() const {

@@ -10,7 +10,7 @@
 #include "engine/PdfDelivery.h"
 #include "engine/PdfFinisher.h"
 #include "engine/PrintObject.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 #include "pdfwriter/PDFPageSizes.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "platform/PrinterSettings.h"

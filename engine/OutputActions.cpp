@@ -10,7 +10,7 @@
 #include "engine/PageMetrics.h"
 #include "engine/PageSurface.h"
 #include "engine/PrintObject.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "engine/FirstLineRequests.h"
 #include "engine/LineReader.h"
 #include "engine/PageEngine.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 #include "engine/SpoolFile.h"
 #include "engine/SysSettings.h"
 #include "platform/SpoolFileProbe.h"

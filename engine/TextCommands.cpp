@@ -3,7 +3,7 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include <array>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 #include "engine/SysSettings.h"
 
 namespace sg {

@@ -3,7 +3,7 @@
 #include "engine/FactoryCodes.h"
 #include "engine/PathRec.h"
 #include "engine/PrintObject.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include <filesystem>
 

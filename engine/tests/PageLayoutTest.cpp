@@ -1,6 +1,6 @@
 #include "PageTestSupport.h"
 #include "base/Ansi.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "base/Ansi.h"
 #include "base/Exception.h"
 #include "engine/ScriptedEngineHost.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "base/Ansi.h"
 #include "base/tests/TestFolder.h"
 #include "engine/ScriptedEngineHost.h"
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 #include "engine/tests/FakeJobParts.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/SpecialPrinterNames.h"
+#include "engine/ReservedPrinterNames.h"
 
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"

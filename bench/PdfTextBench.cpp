@@ -39,7 +39,7 @@ void WriteDocument(benchmark::State& state, bool perCharacter) {
         std::filesystem::temp_directory_path() / ("sg-textbench-" + std::to_string(::getpid()) + ".pdf");
     std::vector<std::u16string> lines;
     for (int i = 0; i < kLines; ++i) lines.push_back(LineText(i));
-    const std::vector<int> advances(kColumns, kCellWidth);
+    const std::vector<double> advances(kColumns, kCellWidth);
     std::uintmax_t size = 0;
     for (auto _ : state) {
         sg::TPDFDocument doc;
@@ -59,7 +59,7 @@ void WriteDocument(benchmark::State& state, bool perCharacter) {
                     for (int column = 0; column < kColumns; ++column) {
                         text.ExtUnicodeTextOut(std::u16string_view(chars).substr(static_cast<std::size_t>(column), 1),
                                                48 + column * kCellWidth, y, 0,
-                                               std::span<const int>(advances).first(1));
+                                               std::span<const double>(advances).first(1));
                     }
                 } else {
                     text.ExtUnicodeTextOut(chars, 48, y, 0, advances);

@@ -4,8 +4,6 @@
 #include "pdfwriter/TPDFFontRegistry.h"
 #include "pdfwriter/TPDFPageText.h"
 
-#include <vector>
-
 namespace sg {
 
 class FontService;
@@ -14,10 +12,9 @@ class TPDFPage;
 // The metafile converter's text going to a page's text output (fonts of the document, text
 // operators, links).
 //
-// The page's text output takes whole device units for advances, while the converter's advances
-// are fractions (a 96 dpi advance of 9 pixels is 6.75 units at 72 units per inch). Each advance
-// is therefore rounded at its running total: every character lands within half a unit of where
-// it was drawn, and no error piles up along a line.
+// Advances go through as the fractions the converter made of them (a 96 dpi advance of 9 pixels
+// is 6.75 units at 72 units per inch): rounding them would move characters by up to half a unit,
+// and where a word switches between a face's two fonts such a gap reads as a word break.
 class TEMWPageTextOutput : public TEMWTextOutput {
 public:
     // The service must outlive the output.
@@ -34,14 +31,17 @@ public:
     void UnicodeTextOut(std::u16string_view text, double x, double y, double angle) override {
         text_.UnicodeTextOut(text, x, y, angle);
     }
-    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances) override;
+    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances) override {
+        text_.ExtTextOut(text, x, y, angle, advances);
+    }
     void ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,
-                           std::span<const double> advances) override;
+                           std::span<const double> advances) override {
+        text_.ExtUnicodeTextOut(text, x, y, angle, advances);
+    }
     void ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
-                         std::span<const double> advances) override;
-
-    // Whole units whose running totals are the rounded running totals of the advances.
-    static std::vector<int> WholeAdvances(std::span<const double> advances);
+                         std::span<const double> advances) override {
+        text_.ExtGlyphTextOut(glyphs, x, y, angle, advances);
+    }
 
 private:
     TPDFFontRegistry fonts_;

@@ -211,7 +211,7 @@ void TPDFPageText::UnicodeTextOut(std::u16string_view text, double x, double y, 
 }
 
 void TPDFPageText::ExtTextOut(std::string_view text, double x, double y, double angle,
-                              std::span<const int> advances) {
+                              std::span<const double> advances) {
     if (advances.empty()) {
         TextOut(text, x, y, angle);
         return;
@@ -231,7 +231,7 @@ void TPDFPageText::ExtTextOut(std::string_view text, double x, double y, double 
 }
 
 void TPDFPageText::ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,
-                                     std::span<const int> advances) {
+                                     std::span<const double> advances) {
     if (advances.empty()) {
         UnicodeTextOut(text, x, y, angle);
         return;
@@ -298,7 +298,7 @@ void TPDFPageText::ShowUnicode(std::u16string text) {
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(UnicodeTextWidth(text));
 }
 
-void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advances) {
+void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> advances) {
     SelectFont(TPDFFontMode::Ansi);
     if (!font_->IsStandard()) BlankNoBreakSpaces(text);
     font_->MarkUsedChars(text);
@@ -318,7 +318,7 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const int> advan
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
 }
 
-void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const int> advances) {
+void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const double> advances) {
     if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
     SetWordSpacing(0);
     BlankNoBreakSpaces(text);
@@ -354,7 +354,7 @@ void TPDFPageText::MoveToNextRun(const TAdvanceRun& run, std::size_t length) {
 }
 
 void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
-                                   std::span<const int> advances) {
+                                   std::span<const double> advances) {
     if (glyphs.empty()) return;
     if (!advances.empty() && advances.size() < glyphs.size()) throw TPDFException("Too few advances for the text");
     Position(x, y, angle);
@@ -437,7 +437,7 @@ void TPDFPageText::DrawTextDecoration(double width) {
     }
 }
 
-void TPDFPageText::DetectLinks(std::u16string_view text, double x, double y, std::span<const int> advances) {
+void TPDFPageText::DetectLinks(std::u16string_view text, double x, double y, std::span<const double> advances) {
     const double k = page_.Scale();
     for (const TTextLink& link : FindTextLinks(text)) {
         double before = 0;

@@ -45,12 +45,12 @@ public:
     void TextOut(std::string_view text, double x, double y, double angle);
     void UnicodeTextOut(std::u16string_view text, double x, double y, double angle);
     // With one advance per character (device units), or none (as TextOut).
-    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const int> advances);
+    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances);
     void ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,
-                           std::span<const int> advances);
+                           std::span<const double> advances);
     // Glyph indexes of the face's Type0 font, as text shaping chose them.
     void ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
-                         std::span<const int> advances);
+                         std::span<const double> advances);
 
     // Widths in points with the current font, size and spacing.
     double TextWidth(std::string_view text);
@@ -73,13 +73,13 @@ private:
     std::u16string Widened(std::string_view text) const;
     void ShowAnsi(std::string text);
     void ShowUnicode(std::u16string text);
-    void ShowAnsiAdvances(std::string text, std::span<const int> advances);
-    void ShowUnicodeAdvances(std::u16string text, std::span<const int> advances);
+    void ShowAnsiAdvances(std::string text, std::span<const double> advances);
+    void ShowUnicodeAdvances(std::u16string text, std::span<const double> advances);
     void WriteRun(TPDFFontMode mode, std::u16string_view run);
     void MoveToNextRun(const TAdvanceRun& run, std::size_t length);
     double WidthOf(double thousandths, int characters, int blanks, bool lastHasWidth) const;
     void DrawTextDecoration(double width);
-    void DetectLinks(std::u16string_view text, double x, double y, std::span<const int> advances);
+    void DetectLinks(std::u16string_view text, double x, double y, std::span<const double> advances);
 
     TPDFPage& page_;
     TPDFFontRegistry& fonts_;

@@ -17,24 +17,6 @@ namespace {
 using testing::Quote;
 using testing::RunTool;
 
-TEST(TEMWPageTextOutput, WholeAdvancesFollowTheRunningTotal) {
-    // 6.75 13.5 20.25 27 rounded (halves to even) are 7 14 20 27.
-    EXPECT_EQ(TEMWPageTextOutput::WholeAdvances(std::vector<double>{6.75, 6.75, 6.75, 6.75}),
-              (std::vector<int>{7, 7, 6, 7}));
-    const std::vector<double> cases[] = {{7.5, 7.5, 7.5, 7.5, 7.5}, {}, {-3.25, 1, 0.4, 0.4}, {1e-3, 1e-3}};
-    for (const std::vector<double>& advances : cases) {
-        const std::vector<int> got = TEMWPageTextOutput::WholeAdvances(advances);
-        ASSERT_EQ(got.size(), advances.size());
-        double total = 0;
-        int placed = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            total += advances[i];
-            placed += got[i];
-            EXPECT_LE(std::abs(placed - total), 0.5);
-        }
-    }
-}
-
 class EnginePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +78,58 @@ TEST_F(EnginePageTest, GlyphByGlyphLinesComeBackAsTextWithLinks) {
     // The coalesced line holds the whole address, so it became a link.
     const std::string pdf = testing::ReadFile(path_);
     EXPECT_NE(pdf.find("/URI (http://example.com/doc)"), std::string::npos);
+}
+
+// The engine centres each glyph in a cell of the printer's pitch, which is rarely a whole number
+// of points: where a word switches between the face's 8-bit font and its Type0 font, a glyph set
+// off its recorded place by a fraction of a point reads as a word break.
+TEST_F(EnginePageTest, WordsMixingBothFontsStayWhole) {
+    const std::vector<std::string> lines = {"Účetní kancelář Řehoř & Dvořák", "Příliš žluťoučký kůň úpěl ďábelské ódy"};
+    struct Case {
+        int height;
+        int cell;  // 0: the font's average width
+    };
+    const Case cases[] = {{-16, 0}, {-13, 8}, {-16, 9}, {-15, 10}, {-11, 7}, {-20, 13}};
+    document_.BeginDoc();
+    TCanvas& canvas = *GetCanvas(document_);
+    int y = 40;
+    for (const Case& c : cases) {
+        TLogFont font;
+        font.FaceName = "Courier New";
+        font.Height = c.height;
+        font.CharSet = 238;
+        canvas.SetFont(font);
+        const int cell = c.cell != 0 ? c.cell : canvas.GetTextMetrics().aveCharWidth;
+        const int glyph = canvas.GetTextMetrics().aveCharWidth;
+        for (const std::string& line : lines) {
+            const std::string ansi = Utf8ToAnsi(line);
+            for (std::size_t i = 0; i < ansi.size(); ++i) {
+                if (ansi[i] == ' ') continue;
+                canvas.TextOut(40 + static_cast<int>(i) * cell + cell / 2 - glyph / 2, y, ansi.substr(i, 1));
+            }
+            y += 40;
+        }
+    }
+    document_.EndDoc();
+
+    SG_REQUIRE_TOOL("pdftotext");
+    for (const std::string options : {"", "-layout "}) {
+        const testing::ToolResult text = RunTool("pdftotext -enc UTF-8 " + options + Quote(path_) + " -");
+        ASSERT_EQ(text.status, 0) << text.output;
+        std::vector<std::string> got;
+        std::size_t start = 0;
+        while (start < text.output.size()) {
+            std::size_t end = text.output.find('\n', start);
+            if (end == std::string::npos) end = text.output.size();
+            std::string row = text.output.substr(start, end - start);
+            row.erase(0, row.find_first_not_of(" \f"));
+            if (!row.empty()) got.push_back(row);
+            start = end + 1;
+        }
+        std::vector<std::string> want;
+        for (std::size_t i = 0; i < std::size(cases); ++i) want.insert(want.end(), lines.begin(), lines.end());
+        EXPECT_EQ(got, want) << options << "\n" << text.output;
+    }
 }
 
 TEST_F(EnginePageTest, PlainReportPageStaysSmall) {

@@ -85,18 +85,18 @@ TEST_F(TextPageTest, UnderlinesAndStrikesOutUnderTheText) {
 TEST_F(TextPageTest, EightBitAdvancesMoveCharacterByCharacter) {
     text_->SetActiveFont("Helvetica", {}, 10, 0);
     text_->SetHorizontalScaling(80);
-    const std::vector<int> advances = {12, 15};
+    const std::vector<double> advances = {12, 15};
     text_->ExtTextOut("AB", 0, 0, 0, advances);
     EXPECT_NE(Content().find("100 Tz\r\n/F0 1 Tf\r\n(A) Tj 1.2 0 Td\r\n(B) Tj 1.5 0 Td\r\n"), std::string::npos)
         << Content();
-    const std::vector<int> tooFew = {12};
+    const std::vector<double> tooFew = {12};
     EXPECT_THROW(text_->ExtTextOut("AB", 0, 0, 0, tooFew), TPDFException);
 }
 
 TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     text_->SetActiveFont("Helvetica", {}, 10, 0);
     // 0.7 given against 0.667 natural: one run, the difference spread over the first two.
-    const std::vector<int> close = {7, 7, 7};
+    const std::vector<double> close = {7, 7, 7};
     text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, close);
     EXPECT_NE(Content().find("0.033 Tc\r\n(AAA) Tj\r\n"), std::string::npos) << Content();
 
@@ -107,7 +107,7 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     // Every character too far from its natural advance closes a run of its own: no spacing to
     // spread (never a division by zero), a move after each run but the last.
     Page().Content().Clear();
-    const std::vector<int> far = {10, 10, 10};
+    const std::vector<double> far = {10, 10, 10};
     text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, far);
     EXPECT_EQ(Count(Content(), "Tc"), 0) << Content();
     EXPECT_EQ(Count(Content(), "1 0 Td"), 2) << Content();
@@ -130,6 +130,14 @@ TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     // A character the face does not have is drawn as the missing-character glyph.
     text_->UnicodeTextOut(u"\u4E2D", 0, 20, 0);
     EXPECT_NE(Content().find("<0000> Tj"), std::string::npos);
+
+    // Fractional advances move from font to font by exactly what was given: a cell of 6.75
+    // points stays 0.675 at size 10, never a rounded 0.6 or 0.7.
+    Page().Content().Clear();
+    text_->SetActiveFont("Courier New", {}, 10, 238);
+    const std::vector<double> cells = {6.75, 6.75, 6.75};
+    text_->ExtUnicodeTextOut(u"a\u0158a", 0, 40, 0, cells);
+    EXPECT_EQ(Count(Content(), "\r\n0.675 0 Td\r\n"), 2) << Content();
 }
 
 TEST_F(TextPageTest, MakesLinksOnlyForUnturnedAddresses) {

@@ -312,7 +312,7 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> ad
         AppendPDFLiteral(literal, std::string_view(text).substr(i, 1));
         content.Raw(literal);
         content.Raw(" Tj ");
-        content.Number(advance);
+        content.Number(advance, true);
         content.Operator("0 Td");
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
@@ -349,7 +349,7 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
 
 void TPDFPageText::MoveToNextRun(const TAdvanceRun& run, std::size_t length) {
     if (run.End >= length) return;
-    page_.Content().Number(run.Given);
+    page_.Content().Number(run.Given, true);
     page_.Content().Operator("0 Td");
 }
 

@@ -7,23 +7,31 @@
 
 namespace sg {
 
-// A run of text shown with one "Tj": characters [Start, End), the sum of their given advances
-// (the move to the next run), and the character spacing that places its characters at their
-// given advances when the run has more than one character.
+// A piece of text shown with one "Tj": characters [Start, End) of one kind (the font they are
+// set in). Pieces form placed stretches: a stretch starts exactly where its first character's
+// given advances put it, and spreads what the given advances add to the natural ones evenly
+// over its characters with one character spacing. The last piece of a stretch that is not the
+// last one Moves on, by the stretch's total given advance (Given), to the next stretch.
 struct TAdvanceRun {
     std::size_t Start = 0;
     std::size_t End = 0;
     double Given = 0;
     bool HasSpacing = false;
     double Spacing = 0;
+    bool Moves = false;
 };
 
-// Splits text with given advances into runs, all in text space. A run holds characters of one
-// kind (the font they are set in) while each one's natural advance is within 0.1 of its given
-// advance; the first character further off closes the run, itself included. The spacing spreads
-// what the given advances add to the natural ones over the characters before the run's last one,
-// so a run of one character needs none. The three spans have the same length.
+// Splits text with given advances into pieces, all in text space; the spans have the same
+// length. A stretch holds characters while even spacing keeps every one of them that is not
+// blank within tolerance of its given place (a blank shows nothing, so where it stands does
+// not matter); the spacing is chosen so that the stretch's last character is
+// exactly in place, which lets a wide gap after it (a tab, skipped columns) cost nothing. A
+// stretch that strays further is split where it strays most. A change of kind only changes the
+// font: the characters go on at the same spacing, so a word with letters from both fonts is not
+// broken apart. Grid text drawn at whole device units (one character per cell, the cells a
+// fraction of a unit off the font's advance) stays one stretch per line.
 std::vector<TAdvanceRun> SplitAdvanceRuns(std::span<const double> natural, std::span<const double> given,
-                                          std::span<const std::uint8_t> kind);
+                                          std::span<const std::uint8_t> kind, std::span<const std::uint8_t> blank,
+                                          double tolerance);
 
 }  // namespace sg

@@ -327,28 +327,37 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
     std::vector<double> natural(n);
     std::vector<double> given(n);
     std::vector<std::uint8_t> kind(n);
+    std::vector<std::uint8_t> blank(n);
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t ch = text[i];
         const bool ansi = IsAnsiKind(ch);
         kind[i] = ansi ? 1 : 0;
+        blank[i] = ch == u' ' ? 1 : 0;
         natural[i] = (ansi ? FontFor(TPDFFontMode::Ansi).CharWidth(ANSIUNICODEToByte(ch))
                            : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch)) / 1000.0;
         if (scale != 100) natural[i] *= scale / 100.0;
         given[i] = page_.PointLength(advances[i]) / size_;
         total += given[i];
     }
-    for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind)) {
+    for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
         SelectFont(kind[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
         if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
         WriteRun(mode_, std::u16string_view(text).substr(run.Start, run.End - run.Start));
-        MoveToNextRun(run, n);
+        MoveToNextRun(run);
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
 }
 
-void TPDFPageText::MoveToNextRun(const TAdvanceRun& run, std::size_t length) {
-    if (run.End >= length) return;
+// How far, in text space, even character spacing may place a character from its given place:
+// a twentieth of the font size, and never less than one device unit, the unit the given
+// advances were rounded to.
+double TPDFPageText::PlacingTolerance() {
+    return std::max(0.05, page_.PointLength(1) / size_) + 1e-9;
+}
+
+void TPDFPageText::MoveToNextRun(const TAdvanceRun& run) {
+    if (!run.Moves) return;
     page_.Content().Number(run.Given, true);
     page_.Content().Operator("0 Td");
 }
@@ -385,15 +394,17 @@ void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double
         std::vector<double> natural(n);
         std::vector<double> given(n);
         const std::vector<std::uint8_t> kind(n, 0);
+        std::vector<std::uint8_t> blank(n);
         for (std::size_t i = 0; i < n; ++i) {
+            blank[i] = font_->GlyphIsBlank(glyphs[i]) ? 1 : 0;
             natural[i] = font_->GlyphWidth(glyphs[i]) / 1000.0 * (scale != 100 ? scale / 100.0 : 1.0);
             given[i] = page_.PointLength(advances[i]) / size_;
             width += given[i] * size_;
         }
-        for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind)) {
+        for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
             if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
             show(run.Start, run.End);
-            MoveToNextRun(run, n);
+            MoveToNextRun(run);
         }
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(width);

@@ -76,7 +76,8 @@ private:
     void ShowAnsiAdvances(std::string text, std::span<const double> advances);
     void ShowUnicodeAdvances(std::u16string text, std::span<const double> advances);
     void WriteRun(TPDFFontMode mode, std::u16string_view run);
-    void MoveToNextRun(const TAdvanceRun& run, std::size_t length);
+    double PlacingTolerance();
+    void MoveToNextRun(const TAdvanceRun& run);
     double WidthOf(double thousandths, int characters, int blanks, bool lastHasWidth) const;
     void DrawTextDecoration(double width);
     void DetectLinks(std::u16string_view text, double x, double y, std::span<const double> advances);

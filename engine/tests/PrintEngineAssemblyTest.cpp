@@ -89,6 +89,23 @@ TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {
     EXPECT_THAT(test::RunCommand("pdfinfo -url '" + pdf + "' 2>&1"), HasSubstr("http://www.example.cz/faktury"));
 }
 
+// The demo invoice at 12.2 characters per inch: its cells are a fraction of a pixel off the
+// font's advance and its words mix letters of the simple and the Type0 font; text taken from
+// the PDF still has them whole.
+TEST_F(PrintEngineAssemblyTest, DemoInvoiceKeepsItsWordsWhole) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const fs::path file = dir / "FAKTURA.TXT";
+    fs::copy_file(fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources/demo/FAKTURA.TXT", file);
+    ASSERT_TRUE(PrintSpoolFile(job, file.string(), &path, false)) << errors << test::HostErrors(host);
+    ASSERT_EQ(Pdfs().size(), 1u);
+    const std::string text = test::RunCommand("pdftotext -layout '" + Pdfs().front().string() + "' - 2>&1");
+    for (const char* line : {"Odběratel: Účetní kancelář Řehoř & Dvořák, Náměstí Míru 3, Plzeň",
+                             "Celkem k úhradě: 736,00 Kč", "Příliš žluťoučký kůň úpěl ďábelské ódy."}) {
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    }
+}
+
 // Changes in mid-job: the PDF writer turns and resizes its page, a switch into a new PDF ends the
 // document so far and starts the next one, an empty document is dropped.
 TEST_F(PrintEngineAssemblyTest, SurfaceTakesChangesOnThePdfPageOrRestarts) {
@@ -158,3 +175,4 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
 
 }  // namespace
 }  // namespace sg
+

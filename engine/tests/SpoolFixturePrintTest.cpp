@@ -54,7 +54,7 @@ const SpoolCase kCases[] = {
      {{"Šroub M8", "200", "Množství"}},
      30, 12.0},
     {"EPSON895.PRN", 895, 2, 2,
-     {"PŘÍJEMKA", "čeština podtržené", "kondenzované písmo", "ČÁSTKA", "příjem", "Konec stránky", "Druhá strana"},
+     {"PŘÍJEMKA", "čeština podtržené", "kondenzované písmo", "DVOJITÁ", "ČÁSTKA", "příjem", "Konec stránky", "Druhá strana"},
      {{"příjem", "1250", "KČ"}},
      30, 12.0},
     {"TEXT1250.TXT", 1250, 0, 3,

@@ -104,13 +104,18 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     text_->SetCharacterSpacing(0);
     EXPECT_NE(Content().find("(AAA) Tj\r\n0 Tc\r\n"), std::string::npos) << Content();
 
-    // Every character too far from its natural advance closes a run of its own: no spacing to
-    // spread (never a division by zero), a move after each run but the last.
+    // A wide gap after the second character closes its stretch: a move by what the stretch was
+    // given, then the rest at the same spacing (written once). A lone character spreads nothing
+    // (never a division by zero).
+    Page().Content().Clear();
+    const std::vector<double> gap = {7, 20, 7, 7};
+    text_->ExtUnicodeTextOut(u"AAAA", 0, 0, 0, gap);
+    EXPECT_NE(Content().find("0.033 Tc\r\n(AA) Tj\r\n2.7 0 Td\r\n(AA) Tj\r\n"), std::string::npos) << Content();
     Page().Content().Clear();
     const std::vector<double> far = {10, 10, 10};
-    text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, far);
-    EXPECT_EQ(Count(Content(), "Tc"), 0) << Content();
-    EXPECT_EQ(Count(Content(), "1 0 Td"), 2) << Content();
+    text_->SetCharacterSpacing(0);
+    text_->ExtUnicodeTextOut(u"A", 0, 0, 0, far);
+    EXPECT_EQ(Count(Content(), "Tc"), 1) << Content();  // only the reset to 0
     EXPECT_EQ(Content().find("INF"), std::string::npos);
 
     // A font of size 0 (from damaged print data) gives plain numbers, never "inf" or "nan".
@@ -131,13 +136,15 @@ TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     text_->UnicodeTextOut(u"\u4E2D", 0, 20, 0);
     EXPECT_NE(Content().find("<0000> Tj"), std::string::npos);
 
-    // Fractional advances move from font to font by exactly what was given: a cell of 6.75
-    // points stays 0.675 at size 10, never a rounded 0.6 or 0.7.
+    // A word with letters from both fonts stays one stretch: the font changes, the spacing of
+    // the fractional cells (6.75 points at size 10 against Courier's 0.6) goes on, nothing moves.
     Page().Content().Clear();
     text_->SetActiveFont("Courier New", {}, 10, 238);
     const std::vector<double> cells = {6.75, 6.75, 6.75};
     text_->ExtUnicodeTextOut(u"a\u0158a", 0, 40, 0, cells);
-    EXPECT_EQ(Count(Content(), "\r\n0.675 0 Td\r\n"), 2) << Content();
+    const std::regex word("0.075 Tc\r\n\\(a\\) Tj\r\n/TT[0-9] 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT[0-9] 1 Tf\r\n\\(a\\) Tj\r\n");
+    EXPECT_TRUE(std::regex_search(Content(), word)) << Content();
+    EXPECT_EQ(Count(Content(), "Td"), 0) << Content();
 }
 
 TEST_F(TextPageTest, MakesLinksOnlyForUnturnedAddresses) {

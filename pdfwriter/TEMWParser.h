@@ -3,6 +3,7 @@
 #include "platform/DcState.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecords.h"
+#include "platform/FontMetrics.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,7 @@ private:
 
     // ---- text (TEMWParser_text.cpp)
     void TextRecord(const emf::TextOut& record);
+    std::optional<CharacterPlacement> CheckCombine(const std::u16string& text);
     void SmallTextRecord(const emf::SmallTextOut& record);
     TEMWTextOutput& Text();
     void SetCurrentFont();

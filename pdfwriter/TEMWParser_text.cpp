@@ -10,6 +10,7 @@
 #include "pdfwriter/TPDFPage.h"
 #include "platform/EmfError.h"
 #include "platform/FontService.h"
+#include "platform/MarkComposition.h"
 #include "platform/TextMeasurer.h"
 
 #include <algorithm>
@@ -257,28 +258,55 @@ void TEMWParser::ReopenClip() {
 
 // ---------------------------------------------------------------- the records
 
+std::optional<CharacterPlacement> TEMWParser::CheckCombine(const std::u16string& text) {
+    if (std::none_of(text.begin(), text.end(), IsCombiningMark)) return std::nullopt;
+    std::optional<CharacterPlacement> placed;
+    try {
+        placed = measurer_.GetCharacterPlacement(ToLogFont(font_), text);
+    } catch (const std::exception&) {
+        return std::nullopt;  // a face that cannot be placed: the text goes as it is
+    }
+    if (!placed || placed->Glyphs.size() == text.size() || placed->Advances.size() != placed->Glyphs.size())
+        return std::nullopt;
+    return placed;
+}
+
 void TEMWParser::TextRecord(const emf::TextOut& record) {
     TEMWTextOutput& out = Text();
     out.SetTextBaseline(false);
-    const bool glyphs = (record.options & ETO_GLYPH_INDEX) != 0;
-    const std::size_t n = record.text.size();
+    bool glyphs = (record.options & ETO_GLYPH_INDEX) != 0;
+    std::size_t n = record.text.size();
     SetClipBefore(record.options, record.rect, n != 0);
     if (n != 0) {
         SetTextFill();
         SetCurrentFont();
+        std::u16string_view text = record.text;
+        std::span<const std::int32_t> dx = record.dx;
+        std::size_t step = (record.options & ETO_PDY) ? 2 : 1;
+        // Text with combining marks becomes the glyphs they compose to, with their advances.
+        std::optional<CharacterPlacement> placed;
+        if (record.type == EMR_EXTTEXTOUTW && !glyphs) placed = CheckCombine(record.text);
+        std::u16string glyphText;
+        if (placed) {
+            glyphText.assign(placed->Glyphs.begin(), placed->Glyphs.end());
+            text = glyphText;
+            n = glyphText.size();
+            dx = placed->Advances;
+            step = 1;
+            glyphs = true;
+        }
         // One advance per character; with ETO_PDY the array holds pairs (x, y) per character.
         std::vector<double> advances;
         double total = 0;
-        if (!record.dx.empty()) {
-            const std::size_t step = (record.options & ETO_PDY) ? 2 : 1;
-            if (record.dx.size() < n * step) throw EmfError(record.type, currentOffset_, "fewer advances than characters");
+        if (!dx.empty()) {
+            if (dx.size() < n * step) throw EmfError(record.type, currentOffset_, "fewer advances than characters");
             advances.reserve(n);
             const double scale = XRatio() * xScale_ * std::fabs(yMul_);
             for (std::size_t i = 0; i < n; ++i) {
-                const double dx = record.dx[i * step];
+                const double advance = dx[i * step];
                 // The total stays in logical units: mapping scales it once, with the position.
-                total += dx;
-                advances.push_back(dx * scale);
+                total += advance;
+                advances.push_back(advance * scale);
             }
         } else {
             total = static_cast<double>(record.rect.right) - record.rect.left;
@@ -288,12 +316,12 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
         const double angle = font_.escapement / 10.0;
         if (record.type == EMR_EXTTEXTOUTW) {
             if (glyphs) {
-                const std::vector<std::uint16_t> ids(record.text.begin(), record.text.end());
+                const std::vector<std::uint16_t> ids(text.begin(), text.end());
                 out.ExtGlyphTextOut(ids, x, y, angle, advances);
             } else if (!advances.empty()) {
-                out.ExtUnicodeTextOut(record.text, x, y, angle, advances);
+                out.ExtUnicodeTextOut(text, x, y, angle, advances);
             } else {
-                out.UnicodeTextOut(record.text, x, y, angle);
+                out.UnicodeTextOut(text, x, y, angle);
             }
         } else {
             std::string bytes;

@@ -103,7 +103,9 @@ std::vector<TTTFData::UsedGlyph> TTTFData::CollectUsed() const {
     for (const auto& [glyph, text] : directGlyphs_) {
         if (seen[glyph]) continue;
         seen[glyph] = true;
-        used.push_back({glyph, GlyphWidth(glyph), text});
+        // A glyph that a code maps to stands for that code's character.
+        const std::optional<Entry> code = glyph != 0 ? FindByGlyph(glyph) : std::nullopt;
+        used.push_back({glyph, GlyphWidth(glyph), code ? std::u16string(1, static_cast<char16_t>(code->code)) : text});
     }
     return used;
 }

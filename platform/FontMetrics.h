@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sg {
 
@@ -141,6 +142,13 @@ struct AbcWidth {
 
     int Advance() const { return a + b + c; }
     bool operator==(const AbcWidth&) const = default;
+};
+
+// GetCharacterPlacement's answer: the glyphs of a text, a character and the combining marks
+// that compose with it becoming one glyph, and the advance of each glyph in pixels.
+struct CharacterPlacement {
+    std::vector<std::uint16_t> Glyphs;
+    std::vector<int> Advances;
 };
 
 // GetTextExtentPoint32: the sum of the advances and the cell height.

@@ -3,6 +3,7 @@
 #include "platform/FontCharsets.h"
 #include "platform/FontError.h"
 #include "platform/GdiFontMetrics.h"
+#include "platform/MarkComposition.h"
 
 namespace sg {
 
@@ -55,6 +56,32 @@ std::vector<int> FontService::CharAdvances(const FontFace& face, const FontSize&
         if (units == 2) advances.push_back(0);
     });
     return advances;
+}
+
+CharacterPlacement FontService::GetCharacterPlacement(const FontFace& face, const FontSize& size,
+                                                     std::u16string_view text) {
+    const FontScale scale = Scale(face, size);
+    CharacterPlacement placement;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t ch = text[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            i += 2;
+        } else {
+            ++i;
+            // Marks compose one by one while the face has the character they make.
+            while (i < text.size() && IsCombiningMark(text[i])) {
+                const char16_t composed = ComposeMark(static_cast<char16_t>(ch), text[i]);
+                if (composed == 0 || GlyphIndex(face, composed) == 0) break;
+                ch = composed;
+                ++i;
+            }
+        }
+        const std::uint16_t glyph = GlyphIndex(face, ch);
+        placement.Glyphs.push_back(glyph);
+        placement.Advances.push_back(GlyphAdvance(face, scale, glyph));
+    }
+    return placement;
 }
 
 TextExtent FontService::GetTextExtent(const FontFace& face, const FontSize& size,

@@ -62,6 +62,11 @@ public:
     // them: a surrogate pair's advance goes to its first unit, 0 to the second.
     std::vector<int> CharAdvances(const FontFace& face, const FontSize& size,
                                   std::u16string_view text);
+    // GetCharacterPlacement with diacritics handled: a character followed by combining marks
+    // (U+0300 to U+036F) becomes the glyph of the character they compose to, as long as the
+    // face has that glyph; marks that do not compose keep glyphs of their own.
+    CharacterPlacement GetCharacterPlacement(const FontFace& face, const FontSize& size,
+                                             std::u16string_view text);
     // GetTextExtentPoint32: the sum of the advances and the cell height.
     TextExtent GetTextExtent(const FontFace& face, const FontSize& size, std::u16string_view text);
     AbcWidth GetCharAbc(const FontFace& face, const FontSize& size, char32_t ch);

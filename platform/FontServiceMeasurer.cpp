@@ -20,4 +20,9 @@ std::vector<int> TFontServiceMeasurer::CharAdvances(const TLogFont& font, std::u
     return service_.CharAdvances(Face(font), FontSize{font.Height, font.Width}, text);
 }
 
+std::optional<CharacterPlacement> TFontServiceMeasurer::GetCharacterPlacement(const TLogFont& font,
+                                                                             std::u16string_view text) {
+    return service_.GetCharacterPlacement(Face(font), FontSize{font.Height, font.Width}, text);
+}
+
 }  // namespace sg

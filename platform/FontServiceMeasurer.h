@@ -21,6 +21,7 @@ public:
 
     TextMetric GetTextMetrics(const TLogFont& font) override;
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override;
+    std::optional<CharacterPlacement> GetCharacterPlacement(const TLogFont& font, std::u16string_view text) override;
 
 private:
     const FontFace& Face(const TLogFont& font);

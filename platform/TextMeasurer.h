@@ -3,6 +3,7 @@
 #include "platform/CanvasTypes.h"
 #include "platform/FontMetrics.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
     virtual TextMetric GetTextMetrics(const TLogFont& font) = 0;
     // One advance per UTF-16 code unit, as EMR_EXTTEXTOUTW's advances are.
     virtual std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) = 0;
+    // GetCharacterPlacement with diacritics composed (see FontService); nullopt when the
+    // measurer cannot place glyphs, which leaves a text as it is.
+    virtual std::optional<CharacterPlacement> GetCharacterPlacement(const TLogFont&, std::u16string_view) {
+        return std::nullopt;
+    }
 
 protected:
     TTextMeasurer() = default;

@@ -1,7 +1,11 @@
 // A page of Czech and Western text, checked with the independent PDF and font readers.
 
 #include "base/Ansi.h"
+#include "pdfwriter/TEMWPageTextOutput.h"
+#include "pdfwriter/TEMWParser.h"
+#include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
+#include "platform/FontServiceMeasurer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,32 @@ TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
 }
 
 // Font programs and ToUnicode maps are encrypted like every other stream of a protected file.
+// Text with combining marks (not from DOS data, but any metafile may hold it) is shown with the
+// face's composed glyphs, and readers get the composed characters back.
+TEST_F(TextPageTest, CombiningMarksComeOutComposed) {
+    SG_REQUIRE_TOOL("pdftotext");
+    emf::LogFontW font;
+    font.height = -16;
+    const std::u16string face = u"Arial";
+    std::copy(face.begin(), face.end(), font.faceName);
+    emf::TextOut line;
+    line.reference = {40, 40};
+    line.text = u"Cafe\u0301 a\u0300 la carte";
+    line.dx.assign(line.text.size(), 9);
+    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
+        {emf::CreateFont{1, font, {}}, emf::Value{emf::EMR_SELECTOBJECT, 1}, line});
+    TFontServiceMeasurer measurer(testing::LiberationFonts());
+    TEMWPageTextOutput output(Page(), testing::LiberationFonts());
+    TEMWParser parser(Page(), measurer, &output, &testing::LiberationFonts());
+    parser.LoadMetafile(bytes);
+    parser.Execute();
+    EXPECT_TRUE(parser.Failures().empty());
+    Finish();
+    const auto text = RunTool("pdftotext -enc UTF-8 " + Quote(path_) + " -");
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(text.output.find("Café à la carte"), std::string::npos) << text.output;
+}
+
 TEST(PdfTextEndToEnd, ProtectedFilesKeepTheirText) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_TOOL("pdftotext");

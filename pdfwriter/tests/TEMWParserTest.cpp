@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "pdfwriter/TEMWParser.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFPage.h"
@@ -328,6 +330,46 @@ TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
     parser.Execute();
     EXPECT_TRUE(parser.Failures().empty());
     EXPECT_NE(page_.Content().Text().find("% scaling 200\r\n"), std::string::npos) << page_.Content().Text();
+}
+
+// Places glyphs as a face that has "é" would, each glyph 7 pixels wide; a face named "Broken"
+// cannot be placed.
+class TComposingMeasurer : public TFixedTextMeasurer {
+public:
+    std::optional<CharacterPlacement> GetCharacterPlacement(const TLogFont& font, std::u16string_view text) override {
+        if (font.FaceName == "Broken") throw std::runtime_error("no such face");
+        CharacterPlacement placed;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool acute = text[i] == u'e' && i + 1 < text.size() && text[i + 1] == 0x301;
+            placed.Glyphs.push_back(acute ? 0xE9 : text[i]);
+            placed.Advances.push_back(7);
+            if (acute) ++i;
+        }
+        return placed;
+    }
+};
+
+TEST_F(TEMWParserTest, CombiningMarksBecomeComposedGlyphs) {
+    TComposingMeasurer measurer;
+    const auto convert = [&](const char16_t* face, TextOut text) {
+        bytes_ = BuildMetafile({CreateFont{1, Font(face, -16), {}}, Value{EMR_SELECTOBJECT, 1}, text});
+        TEMWParser parser(page_, measurer, &text_, nullptr);
+        parser.LoadMetafile(bytes_);
+        parser.Execute();
+        EXPECT_TRUE(parser.Failures().empty());
+        return page_.Content().Take();
+    };
+    // The text becomes the placed glyphs, with the placement's advances.
+    std::string out = convert(u"Arial", Text(0, 0, u"Cafe\u0301", {8, 8, 8, 8, 0}));
+    EXPECT_NE(out.find("% glyphs [67 97 102 233] at 0 0 [5.25 5.25 5.25 5.25]"), std::string::npos) << out;
+    // Nothing composed, no mark, or a face that cannot be placed: the text as it was.
+    out = convert(u"Arial", Text(0, 0, u"x\u0301", {8, 0}));
+    EXPECT_NE(out.find("% utext (x?) at 0 0 [6 0]"), std::string::npos) << out;
+    out = convert(u"Broken", Text(0, 0, u"Cafe\u0301", {8, 8, 8, 8, 0}));
+    EXPECT_NE(out.find("% utext (Cafe?) at 0 0 [6 6 6 6 0]"), std::string::npos) << out;
+    // Glyph indices already: never placed again.
+    out = convert(u"Arial", Text(0, 0, u"e\u0301", {8, 0}, ETO_GLYPH_INDEX));
+    EXPECT_NE(out.find("% glyphs [101 769] at 0 0 [6 0]"), std::string::npos) << out;
 }
 
 TEST_F(TEMWParserTest, EightBitTextKeepsItsCharset) {

@@ -1,6 +1,7 @@
 #include "platform/FontService.h"
 
 #include "platform/FontError.h"
+#include "platform/MarkComposition.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,37 @@ TEST(FontService, MeasuresThroughAnySubstitutedService) {
     EXPECT_EQ(service.GetTextExtent(face, {-20, 1000}, u"abc"), (TextExtent{3000, 20}));
     EXPECT_EQ(service.GetTextMetric(face, {40, 0}).height, 40);
     EXPECT_EQ(service.GetCharAbc(face, size, U'x'), (AbcWidth{0, 0, 10}));
+}
+
+TEST(FontService, CombiningMarksBecomeTheGlyphsTheyComposeTo) {
+    EXPECT_EQ(ComposeMark(u'e', 0x301), u'\u00E9');
+    EXPECT_EQ(ComposeMark(u'c', 0x30C), u'\u010D');
+    EXPECT_EQ(ComposeMark(u'\u00E9', 0x301), 0);  // nothing composes further
+    EXPECT_EQ(ComposeMark(u'x', 0x301), 0);
+    EXPECT_EQ(ComposeMark(u'e', u'a'), 0);  // not a mark
+
+    FakeFontService service;  // glyphs below U+1000 only
+    const FontFace face = service.FindFace({"Zeta Sans"});
+    const FontSize size{-20, 0};
+    struct Case {
+        std::u16string text;
+        std::vector<std::uint16_t> glyphs;
+    };
+    const Case cases[] = {
+        {u"Cafe\u0301", {'C', 'a', 'f', 0xE9}},
+        // Marks compose one by one: e + macron is U+0113; + acute would be U+1E17, which the face
+        // lacks, so the acute keeps its own glyph.
+        {u"e\u0304\u0301", {0x113, 0x301}},
+        {u"x\u0301", {'x', 0x301}},  // no such character
+        {u"\u0301a", {0x301, 'a'}},  // a mark with nothing before it
+        {u"a\U0001F600", {'a', 0}},  // a pair is one character
+    };
+    for (const Case& c : cases) {
+        const CharacterPlacement placed = service.GetCharacterPlacement(face, size, c.text);
+        EXPECT_EQ(placed.Glyphs, c.glyphs);
+        EXPECT_EQ(placed.Advances.size(), c.glyphs.size());
+    }
+    EXPECT_EQ(service.GetCharacterPlacement(face, size, u"\U0001F600").Advances, (std::vector<int>{20}));
 }
 
 TEST(FontService, CharsetLookupsFollowTheListedOrder) {

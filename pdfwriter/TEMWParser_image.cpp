@@ -236,14 +236,75 @@ void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
     ShowBitmap(Extract(dib, area), x, y, std::fabs(width), std::fabs(height));
 }
 
-void TEMWParser::SetDIBitsToDevice(const emf::SetDIBitsToDevice& record) {
-    const TDib dib = ParseSource(record.source);
-    if (record.startScan != 0 || static_cast<int>(record.scans) < dib.Height()) {
-        throw FormatError("a bitmap given in bands of scan lines is not drawn", "DIB");
+namespace {
+
+// The height a BITMAPINFO gives (positive) and its direction.
+struct TDibRows {
+    long long Height = 0;
+    bool TopDown = false;
+    std::size_t Offset = 8;  // of the height field
+    bool Core = false;  // BITMAPCOREHEADER: a 16-bit height, always bottom-up
+};
+
+TDibRows ReadRows(const std::vector<std::uint8_t>& info) {
+    if (info.size() < 12) throw FormatError("bitmap header too short", "DIB");
+    const std::uint32_t size = info[0] | info[1] << 8 | info[2] << 16 | static_cast<std::uint32_t>(info[3]) << 24;
+    TDibRows rows;
+    if (size == 12) {
+        rows.Core = true;
+        rows.Offset = 6;
+        rows.Height = info[6] | info[7] << 8;
+        return rows;
     }
-    const TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
-    ShowBitmap(Extract(dib, area), MapX(record.bounds.left, false), MapY(record.bounds.top, false),
-               XRatio() * xScale_ * xMul_ * record.cxSrc, YRatio() * yScale_ * yMul_ * record.cySrc);
+    const std::int32_t height = static_cast<std::int32_t>(info[8] | info[9] << 8 | info[10] << 16 |
+                                                          static_cast<std::uint32_t>(info[11]) << 24);
+    rows.TopDown = height < 0;
+    rows.Height = std::llabs(static_cast<long long>(height));
+    return rows;
+}
+
+// The BITMAPINFO of a band of rows of a DIB: the header's height becomes the band's, its
+// direction kept.
+std::vector<std::uint8_t> BandInfo(std::vector<std::uint8_t> info, const TDibRows& whole, std::uint32_t rows) {
+    if (whole.Core) {
+        info[6] = static_cast<std::uint8_t>(rows);
+        info[7] = static_cast<std::uint8_t>(rows >> 8);
+        return info;
+    }
+    const std::uint32_t band = whole.TopDown ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(rows)) : rows;
+    for (std::size_t i = 0; i < 4; ++i) info[whole.Offset + i] = static_cast<std::uint8_t>(band >> (8 * i));
+    return info;
+}
+
+}  // namespace
+
+void TEMWParser::SetDIBitsToDevice(const emf::SetDIBitsToDevice& record) {
+    if (!record.source) throw FormatError("bitmap record without a bitmap", "DIB");
+    const double x = MapX(record.bounds.left, false);
+    const double y = MapY(record.bounds.top, false);
+    const double width = XRatio() * xScale_ * xMul_ * record.cxSrc;
+    const double rowHeight = YRatio() * yScale_ * yMul_;
+    const TDibRows whole = ReadRows(record.source->info);
+    if (record.startScan == 0 && static_cast<long long>(record.scans) >= whole.Height) {
+        const TDib dib = ParseSource(record.source);
+        const TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
+        ShowBitmap(Extract(dib, area), x, y, width, rowHeight * record.cySrc);
+        return;
+    }
+    // A band of scan lines (printer drivers send a picture in several): only the rows it holds
+    // are drawn, where they lie in the whole picture, so the bands of one picture add up.
+    // Scan lines count from the bottom row of a bottom-up bitmap, from the top row of a top-down
+    // one, as the source area's y does.
+    if (record.scans > static_cast<std::uint32_t>(TDib::kMaxDimension)) throw FormatError("too many scan lines", "DIB");
+    const TDib band = TDib::Parse(BandInfo(record.source->info, whole, record.scans), record.source->bits);
+    const long long start = record.startScan;
+    const long long first = std::max<long long>(record.ySrc, start);
+    const long long end = std::min<long long>(static_cast<long long>(record.ySrc) + record.cySrc, start + record.scans);
+    if (end <= first) return;  // the band lies outside the area drawn
+    const TSourceArea slice{record.xSrc, static_cast<int>(first - start), record.cxSrc, static_cast<int>(end - first)};
+    const long long fromTop = whole.TopDown ? first - record.ySrc : static_cast<long long>(record.ySrc) + record.cySrc - end;
+    ShowBitmap(Extract(band, slice), x, y + rowHeight * static_cast<double>(fromTop), width,
+               rowHeight * static_cast<double>(end - first));
 }
 
 }  // namespace sg

@@ -1,6 +1,7 @@
 // The metafile converter's exact output for hand-built record sequences.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <stdexcept>
 
@@ -169,6 +170,81 @@ TEST_F(TEMWParserTest, DamagedRecordIsReportedAndTheRestConverts) {
     EXPECT_EQ(failures_[0].RecordType, EMR_STRETCHDIBITS);
     EXPECT_NE(failures_[0].Message.find("DIB"), std::string::npos) << failures_[0].Message;
     EXPECT_EQ(out, "0 842 m\n3 842 l\nS\n");
+}
+
+// The red, green and blue of each row of a document image, top row first.
+std::vector<std::uint32_t> ImageRows(const TPDFImage& image) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.Width() * image.Height() * 3));
+    uLongf size = pixels.size();
+    EXPECT_EQ(uncompress(pixels.data(), &size, image.Data().data(), image.Data().size()), Z_OK);
+    std::vector<std::uint32_t> rows;
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y * image.Width() * 3);
+        rows.push_back(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+    }
+    return rows;
+}
+
+TEST(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
+    testing::ScratchDir dir{"bands"};
+    TPDFDocument document(testing::FixedEnvironment());
+    document.SetFileName((dir / "bands.pdf").string());
+    document.BeginDoc();
+    TFixedTextMeasurer measurer;
+    std::vector<std::uint8_t> bytes;
+    const auto Convert = [&](std::initializer_list<Record> records) {
+        TPDFPage& page = *document.CurrentPage();
+        page.Content().Clear();
+        bytes = BuildMetafile(records);
+        TEMWParser parser(page, measurer, nullptr, nullptr);
+        parser.LoadMetafile(bytes);
+        parser.Execute();
+        for (const TEMWFailure& f : parser.Failures()) ADD_FAILURE() << f.Message;
+        std::string out;
+        for (const char c : page.Content().Take()) {
+            if (c != '\r') out += c;
+        }
+        return out;
+    };
+    // Two pixels wide, rows red, green, blue, white from the top; bottom-up, so scan line 0 is
+    // the white row. Printer drivers send such a picture in bands of scan lines.
+    TDib dib(2, 4, 24);
+    const TColorRef colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 2; ++x) dib.SetPixelColor(x, y, colours[y]);
+    }
+    const auto band = [&](std::uint32_t start, std::uint32_t scans, std::int32_t ySrc, std::int32_t cySrc) {
+        SetDIBitsToDevice record;
+        record.bounds = RectL{0, 0, 1, cySrc - 1};
+        record.cxSrc = 2;
+        record.ySrc = ySrc;
+        record.cySrc = cySrc;
+        record.startScan = start;
+        record.scans = scans;
+        const std::size_t stride = static_cast<std::size_t>(dib.Stride());
+        record.source = DibBytes{dib.InfoBytes(), std::vector<std::uint8_t>(dib.Bits().begin() + static_cast<std::ptrdiff_t>(start * stride),
+                                                                            dib.Bits().begin() + static_cast<std::ptrdiff_t>((start + scans) * stride))};
+        return record;
+    };
+    // The top band (scan lines 2 and 3) at the top, the bottom band two rows (1.5 points) lower.
+    std::string out = Convert({band(2, 2, 0, 4), band(0, 2, 0, 4)});
+    EXPECT_NE(out.find("q\n1 0 0 1 0 840.5 cm\n1.5 0 0 1.5 0 0 cm\n/Im0 Do\nQ\n"
+                   "q\n1 0 0 1 0 839 cm\n1.5 0 0 1.5 0 0 cm\n/Im1 Do\nQ\n"), std::string::npos) << out;
+    ASSERT_EQ(document.Images().Count(), 2);
+    EXPECT_EQ(ImageRows(document.Images().Item(0)), (std::vector<std::uint32_t>{0xFF0000, 0x00FF00}));
+    EXPECT_EQ(ImageRows(document.Images().Item(1)), (std::vector<std::uint32_t>{0x0000FF, 0xFFFFFF}));
+    // Of the middle rows (scan lines 1 and 2) each band gives the row it holds; a band outside
+    // the area draws nothing.
+    out = Convert({band(2, 2, 1, 2), band(0, 2, 1, 2), band(3, 1, 1, 2)});
+    ASSERT_EQ(document.Images().Count(), 4);
+    EXPECT_EQ(ImageRows(document.Images().Item(2)), (std::vector<std::uint32_t>{0x00FF00}));
+    EXPECT_EQ(ImageRows(document.Images().Item(3)), (std::vector<std::uint32_t>{0x0000FF}));
+    EXPECT_NE(out.find("q\n1 0 0 1 0 841.25 cm\n1.5 0 0 0.75 0 0 cm\n/Im2 Do\nQ\nq\n1 0 0 1 0 840.5 cm\n"), std::string::npos)
+        << out;
+    std::size_t shown = 0;
+    for (std::size_t at = out.find(" Do"); at != std::string::npos; at = out.find(" Do", at + 1)) ++shown;
+    EXPECT_EQ(shown, 2U) << out;
+    document.EndDoc();
 }
 
 TEST_F(TEMWParserTest, TextAlignmentMovesTheOrigin) {

@@ -50,6 +50,32 @@ TPDFRGB ToRGB(TColorRef c) {
                    static_cast<std::uint8_t>((c >> 16) & 0xFF)};
 }
 
+// What a raster operation makes of a source drawn onto a fresh bitmap, whose pixels and brush
+// are white: each bit of the result is bit 7 of the operation's index where the source bit is 1
+// and bit 5 where it is 0. So SRCCOPY keeps the source, NOTSRCCOPY and SRCINVERT invert it, and
+// operations such as SRCPAINT or BLACKNESS give a white or black bitmap.
+void ApplyRopOnWhite(TPDFBitmap& bitmap, std::uint32_t rop) {
+    const std::uint32_t index = (rop >> 16) & 0xFF;
+    const bool one = (index & 0x80) != 0;
+    const bool zero = (index & 0x20) != 0;
+    if (one && !zero) return;
+    const auto apply = [&](std::uint8_t b) -> std::uint8_t {
+        if (one) return 0xFF;  // and zero: white whatever the source
+        return zero ? static_cast<std::uint8_t>(~b) : 0;
+    };
+    if (bitmap.BitsPerPixel == 1) {
+        // The pixels stay; their two colours change.
+        std::vector<TPDFRGB> palette;
+        for (int i = 0; i < 2; ++i) {
+            const TPDFRGB c = bitmap.PaletteColor(i);
+            palette.push_back(TPDFRGB{apply(c.R), apply(c.G), apply(c.B)});
+        }
+        bitmap.Palette = std::move(palette);
+        return;
+    }
+    for (std::uint8_t& b : bitmap.Bits) b = apply(b);
+}
+
 // Which part of a DIB a record draws, and how: the source rectangle in the DIB's own
 // coordinates (y from the bottom row for a bottom-up DIB, as GDI counts it), and mirroring.
 struct TSourceArea {
@@ -179,7 +205,9 @@ void TEMWParser::Blt(const emf::Blt& record) {
             if (record.source) {
                 const TDib dib = ParseSource(record.source);
                 const TSourceArea area{record.xSrc, record.ySrc, std::abs(record.cxDest), std::abs(record.cyDest)};
-                ShowBitmap(Extract(dib, area), boundsX, boundsY, boundsW, boundsH);
+                TPDFBitmap bitmap = Extract(dib, area);
+                if (record.type != EMR_TRANSPARENTBLT) ApplyRopOnWhite(bitmap, record.rop);
+                ShowBitmap(bitmap, boundsX, boundsY, boundsW, boundsH);
             } else {
                 SetBrushFill(!fontChanged_);
                 page_.Rectangle(MapX(record.xDest), MapY(record.yDest), MapX(static_cast<double>(record.xDest) + record.cxDest),
@@ -197,7 +225,9 @@ void TEMWParser::Blt(const emf::Blt& record) {
         }
         const TDib dib = ParseSource(record.source);
         const TSourceArea area{0, 0, dib.Width(), dib.Height()};
-        ShowBitmap(Extract(dib, area), boundsX, boundsY, boundsW, boundsH);
+        TPDFBitmap bitmap = Extract(dib, area);
+        ApplyRopOnWhite(bitmap, record.rop);
+        ShowBitmap(bitmap, boundsX, boundsY, boundsW, boundsH);
         return;
     }
     case EMR_ALPHABLEND: {
@@ -233,7 +263,10 @@ void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
     // left of (or above) the destination point, as GDI draws it.
     const double x = MapX(record.cxDest < 0 ? static_cast<double>(record.xDest) + record.cxDest : record.xDest);
     const double y = MapY(record.cyDest < 0 ? static_cast<double>(record.yDest) + record.cyDest : record.yDest);
-    ShowBitmap(Extract(dib, area), x, y, std::fabs(width), std::fabs(height));
+    TPDFBitmap bitmap = Extract(dib, area);
+    // PSDPxax, which drivers use to draw a monochrome picture through the brush, counts as a copy.
+    ApplyRopOnWhite(bitmap, record.rop == 0x00B8074A ? SRCCOPY : record.rop);
+    ShowBitmap(bitmap, x, y, std::fabs(width), std::fabs(height));
 }
 
 namespace {

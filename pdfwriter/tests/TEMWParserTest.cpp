@@ -247,6 +247,47 @@ TEST(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
     document.EndDoc();
 }
 
+// A picture drawn with a raster operation is what that operation makes of it on a fresh, white
+// bitmap.
+TEST(TEMWParserImages, RasterOperationsActOnAFreshWhiteBitmap) {
+    testing::ScratchDir dir{"rops"};
+    TPDFDocument document(testing::FixedEnvironment());
+    document.SetFileName((dir / "rops.pdf").string());
+    document.BeginDoc();
+    TFixedTextMeasurer measurer;
+    TDib dib(1, 1, 24);
+    dib.SetPixelColor(0, 0, 0x3366CC);  // red CC, green 66, blue 33
+    struct Case {
+        std::uint32_t rop;
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {
+        {SRCCOPY, 0xCC6633},    {0x00330008, 0x3399CC},  // NOTSRCCOPY inverts
+        {0x00660046, 0x3399CC},  // SRCINVERT: the source against white
+        {0x008800C6, 0xCC6633},  // SRCAND keeps it
+        {0x00EE0086, 0xFFFFFF},  // SRCPAINT: white
+        {0x00000042, 0x000000},  // BLACKNESS
+        {0x00B8074A, 0xCC6633},  // PSDPxax counts as a copy
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        emf::StretchDIBits record;
+        record.bounds = RectL{0, 0, 0, 0};
+        record.cxSrc = record.cySrc = record.cxDest = record.cyDest = 1;
+        record.rop = c.rop;
+        record.source = DibBytes{dib.InfoBytes(), dib.Bits()};
+        const std::vector<std::uint8_t> bytes = BuildMetafile({record});
+        TEMWParser parser(*document.CurrentPage(), measurer, nullptr, nullptr);
+        parser.LoadMetafile(bytes);
+        parser.Execute();
+        EXPECT_TRUE(parser.Failures().empty());
+        ASSERT_EQ(document.Images().Count(), index + 1) << std::hex << c.rop;
+        EXPECT_EQ(ImageRows(document.Images().Item(index)), (std::vector<std::uint32_t>{c.rgb})) << std::hex << c.rop;
+        ++index;
+    }
+    document.EndDoc();
+}
+
 TEST_F(TEMWParserTest, TextAlignmentMovesTheOrigin) {
     // Advances 10, 10, 10 in MM_TEXT: right alignment moves the origin left by 30 logical units,
     // centring by 15; bottom alignment moves it up by the cell height (16 here).

@@ -185,17 +185,20 @@ std::vector<std::uint32_t> ImageRows(const TPDFImage& image) {
     return rows;
 }
 
-TEST(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
-    testing::ScratchDir dir{"bands"};
-    TPDFDocument document(testing::FixedEnvironment());
-    document.SetFileName((dir / "bands.pdf").string());
-    document.BeginDoc();
-    TFixedTextMeasurer measurer;
-    std::vector<std::uint8_t> bytes;
-    const auto Convert = [&](std::initializer_list<Record> records) {
+// Pictures converted onto a page of an open document, which keeps their images.
+class TEMWParserImages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        document.SetFileName((dir / "images.pdf").string());
+        document.BeginDoc();
+    }
+    void TearDown() override { document.EndDoc(); }
+
+    // The page content the records give (without CR); every record must convert.
+    std::string Convert(std::initializer_list<Record> records) {
         TPDFPage& page = *document.CurrentPage();
         page.Content().Clear();
-        bytes = BuildMetafile(records);
+        const std::vector<std::uint8_t> bytes = BuildMetafile(records);
         TEMWParser parser(page, measurer, nullptr, nullptr);
         parser.LoadMetafile(bytes);
         parser.Execute();
@@ -205,7 +208,14 @@ TEST(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
             if (c != '\r') out += c;
         }
         return out;
-    };
+    }
+
+    testing::ScratchDir dir{"images"};
+    TPDFDocument document{testing::FixedEnvironment()};
+    TFixedTextMeasurer measurer;
+};
+
+TEST_F(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
     // Two pixels wide, rows red, green, blue, white from the top; bottom-up, so scan line 0 is
     // the white row. Printer drivers send such a picture in bands of scan lines.
     TDib dib(2, 4, 24);
@@ -244,17 +254,11 @@ TEST(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
     std::size_t shown = 0;
     for (std::size_t at = out.find(" Do"); at != std::string::npos; at = out.find(" Do", at + 1)) ++shown;
     EXPECT_EQ(shown, 2U) << out;
-    document.EndDoc();
 }
 
 // A picture drawn with a raster operation is what that operation makes of it on a fresh, white
 // bitmap.
-TEST(TEMWParserImages, RasterOperationsActOnAFreshWhiteBitmap) {
-    testing::ScratchDir dir{"rops"};
-    TPDFDocument document(testing::FixedEnvironment());
-    document.SetFileName((dir / "rops.pdf").string());
-    document.BeginDoc();
-    TFixedTextMeasurer measurer;
+TEST_F(TEMWParserImages, RasterOperationsActOnAFreshWhiteBitmap) {
     TDib dib(1, 1, 24);
     dib.SetPixelColor(0, 0, 0x3366CC);  // red CC, green 66, blue 33
     struct Case {
@@ -276,16 +280,11 @@ TEST(TEMWParserImages, RasterOperationsActOnAFreshWhiteBitmap) {
         record.cxSrc = record.cySrc = record.cxDest = record.cyDest = 1;
         record.rop = c.rop;
         record.source = DibBytes{dib.InfoBytes(), dib.Bits()};
-        const std::vector<std::uint8_t> bytes = BuildMetafile({record});
-        TEMWParser parser(*document.CurrentPage(), measurer, nullptr, nullptr);
-        parser.LoadMetafile(bytes);
-        parser.Execute();
-        EXPECT_TRUE(parser.Failures().empty());
+        Convert({record});
         ASSERT_EQ(document.Images().Count(), index + 1) << std::hex << c.rop;
         EXPECT_EQ(ImageRows(document.Images().Item(index)), (std::vector<std::uint32_t>{c.rgb})) << std::hex << c.rop;
         ++index;
     }
-    document.EndDoc();
 }
 
 TEST_F(TEMWParserTest, TextAlignmentMovesTheOrigin) {

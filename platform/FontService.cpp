@@ -9,21 +9,26 @@ namespace sg {
 
 namespace {
 
+// The character at text[i], a surrogate pair read as one; moves i past it. A lone surrogate is a
+// character of its own (it has no glyph, so it measures as .notdef).
+char32_t NextChar(std::u16string_view text, size_t& i) {
+    const char32_t hi = text[i];
+    if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        i += 2;
+        return 0x10000 + ((hi - 0xD800) << 10) + (text[i - 1] - 0xDC00);
+    }
+    ++i;
+    return hi;
+}
+
 // Walks a UTF-16 text character by character: calls f(character, units) for each, where units is
-// 2 for a surrogate pair and 1 otherwise. A lone surrogate is a character of its own (it has no
-// glyph, so it measures as .notdef).
+// 2 for a surrogate pair and 1 otherwise.
 template <typename F>
 void ForEachChar(std::u16string_view text, F&& f) {
     for (size_t i = 0; i < text.size();) {
-        const char32_t hi = text[i];
-        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            f(0x10000 + ((hi - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2);
-            i += 2;
-        } else {
-            f(hi, 1);
-            ++i;
-        }
+        const size_t start = i;
+        const char32_t ch = NextChar(text, i);
+        f(ch, static_cast<int>(i - start));
     }
 }
 
@@ -63,19 +68,13 @@ CharacterPlacement FontService::GetCharacterPlacement(const FontFace& face, cons
     const FontScale scale = Scale(face, size);
     CharacterPlacement placement;
     for (std::size_t i = 0; i < text.size();) {
-        char32_t ch = text[i];
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            i += 2;
-        } else {
+        char32_t ch = NextChar(text, i);
+        // Marks compose one by one while the face has the character they make.
+        while (ch <= 0xFFFF && i < text.size() && IsCombiningMark(text[i])) {
+            const char16_t composed = ComposeMark(static_cast<char16_t>(ch), text[i]);
+            if (composed == 0 || GlyphIndex(face, composed) == 0) break;
+            ch = composed;
             ++i;
-            // Marks compose one by one while the face has the character they make.
-            while (i < text.size() && IsCombiningMark(text[i])) {
-                const char16_t composed = ComposeMark(static_cast<char16_t>(ch), text[i]);
-                if (composed == 0 || GlyphIndex(face, composed) == 0) break;
-                ch = composed;
-                ++i;
-            }
         }
         const std::uint16_t glyph = GlyphIndex(face, ch);
         placement.Glyphs.push_back(glyph);

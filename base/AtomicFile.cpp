@@ -1,6 +1,6 @@
 #include "base/AtomicFile.h"
 
-#include "base/ReplacementFile.h"
+#include "base/TReplacementFile.h"
 
 namespace sg {
 

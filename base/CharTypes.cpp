@@ -1,7 +1,7 @@
 #include "base/CharTypes.h"
 
 #include "base/CharTypeTables.h"
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 
 #include <array>
 

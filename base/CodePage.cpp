@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/CodePageTables.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ constexpr std::array<Route, 9> kRoutes = {{
 }};
 
 [[noreturn]] void ThrowUnknownConversion(const char* operation) {
-    throw Exception(Format(Utf8ToAnsi("Neznámý typ konverze v [%s]").c_str(), operation));
+    throw SpoolgateError(Format(Utf8ToAnsi("Neznámý typ konverze v [%s]").c_str(), operation));
 }
 
 const Route& FindRoute(int codePage, const char* operation) {

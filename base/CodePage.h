@@ -15,7 +15,7 @@ namespace sg {
 // Conversion-type codes select one table: 1-8 convert a DOS page to its Windows page, 101-108
 // convert into code page 895, 201-208 (no 205) convert a Windows page back to a DOS page.
 //
-// An unknown code or code page raises sg::Exception "Neznámý typ konverze v [<operation>]"; the
+// An unknown code or code page raises sg::SpoolgateError "Neznámý typ konverze v [<operation>]"; the
 // functions that take a code page check it before they look at the text.
 
 // Bytes below 0x80 come back unchanged whatever the code; others go through the code's table.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 
 namespace sg {
 

@@ -4,7 +4,7 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "base/FileErrors.h"
 #include "base/FileMask.h"
 #include "base/PathNames.h"
-#include "base/ReplacementFile.h"
+#include "base/TReplacementFile.h"
 #include "base/SoleOpener.h"
 #include "base/UniqueFd.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/Ansi.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"

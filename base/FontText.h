@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/Font.h"
+#include "base/TFont.h"
 
 namespace sg {
 

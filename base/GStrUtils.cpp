@@ -1,7 +1,7 @@
 #include "base/GStrUtils.h"
 
 #include "base/CharTypes.h"
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CharSet.h"
+#include "base/TCharSet.h"
 
 #include <string>
 #include <string_view>

@@ -46,7 +46,7 @@ bool ReadTagColor(std::string_view text, TColor& color) {
 
 class THtRenderer {
 public:
-    THtRenderer(TTextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
+    THtRenderer(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
                 const THtDrawOptions& options)
         : canvas_(canvas), rect_(rect), state_(state), options_(options),
           x_(rect.Left), y_(rect.Top), maxX_(rect.Left) {}
@@ -176,7 +176,7 @@ private:
         if (ReadTagColor(name, color)) canvas_->SetFontColor(color);
     }
 
-    TTextCanvas* canvas_;
+    ITextCanvas* canvas_;
     TRect rect_;
     TOwnerDrawState state_;
     THtDrawOptions options_;
@@ -188,7 +188,7 @@ private:
 
 }  // namespace
 
-THtDrawResult ItemHtDrawEx(TTextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
+THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
                            std::string_view text, const THtDrawOptions& options) {
     THtRenderer renderer(canvas, rect, state, options);
     if (!canvas) return renderer.Run(text);
@@ -209,17 +209,17 @@ THtDrawResult ItemHtDrawEx(TTextCanvas* canvas, const TRect& rect, TOwnerDrawSta
     return result;
 }
 
-void ItemHtDraw(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                 std::string_view text, bool hideSelColor, bool wordWrap) {
     ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, false, wordWrap});
 }
 
-int ItemHtWidth(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                 std::string_view text, bool hideSelColor) {
     return ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, true, false}).Width;
 }
 
-TRect ItemHtRect(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                  std::string_view text, bool hideSelColor, bool wordWrap) {
     THtDrawResult r = ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, true, wordWrap});
     return {rect.Left, rect.Top, rect.Left + r.Width, rect.Top + r.Height};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Rect.h"
-#include "base/TextCanvas.h"
+#include "base/TRect.h"
+#include "base/ITextCanvas.h"
 
 #include <string>
 #include <string_view>
@@ -42,16 +42,16 @@ struct THtDrawResult {
 
 // Draws or measures tagged text in rect. Without a canvas only the plain text is produced. The
 // canvas's font style and colour are restored afterwards, also when drawing fails.
-THtDrawResult ItemHtDrawEx(TTextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
+THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
                            std::string_view text, const THtDrawOptions& options);
 
-void ItemHtDraw(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                 std::string_view text, bool hideSelColor, bool wordWrap);
 // The width of the text, measured without drawing and without word wrap.
-int ItemHtWidth(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                 std::string_view text, bool hideSelColor);
 // The rectangle the text takes: rect's left and top, with the measured width and height.
-TRect ItemHtRect(TTextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
+TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
                  std::string_view text, bool hideSelColor, bool wordWrap);
 // The text with the recognised tags and the CR LF pairs removed.
 std::string ItemHtPlain(std::string_view text);

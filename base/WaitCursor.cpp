@@ -4,7 +4,7 @@ namespace sg {
 namespace {
 
 struct WaitState {
-    TWaitCursorHost* host = nullptr;
+    IWaitCursorHost* host = nullptr;
     int counter = 0;
     bool shown = false;  // the hourglass is up and the saved cursor not yet restored
 };
@@ -16,7 +16,7 @@ WaitState& State() {
 
 }  // namespace
 
-void SetWaitCursorHost(TWaitCursorHost* host) {
+void SetWaitCursorHost(IWaitCursorHost* host) {
     State().host = host;
 }
 

@@ -7,9 +7,9 @@ namespace sg {
 // what the cursor looks like is the user interface's business, through the host below. Used on
 // the GUI thread only.
 
-class TWaitCursorHost {
+class IWaitCursorHost {
 public:
-    virtual ~TWaitCursorHost() = default;
+    virtual ~IWaitCursorHost() = default;
     // Saves the current cursor and shows the hourglass.
     virtual void ShowWaitCursor() = 0;
     // Puts the saved cursor back.
@@ -17,7 +17,7 @@ public:
 };
 
 // The programs install their host at start; without one the counter still counts.
-void SetWaitCursorHost(TWaitCursorHost* host);
+void SetWaitCursorHost(IWaitCursorHost* host);
 
 // At counter 0 shows the hourglass; then counts up.
 void StartWait();

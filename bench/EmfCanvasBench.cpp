@@ -1,14 +1,14 @@
 // Recording a plain report page: 66 lines of 80 glyphs drawn one per call, as the engine draws
 // them, and reading the page back.
-#include "platform/EmfCanvas.h"
+#include "platform/TEmfCanvas.h"
 #include "platform/EmfReader.h"
-#include "platform/FixedTextMeasurer.h"
+#include "testsupport/FixedTextMeasurer.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::vector<std::uint8_t> RecordPage(sg::TTextMeasurer& measurer) {
+std::vector<std::uint8_t> RecordPage(sg::ITextMeasurer& measurer) {
     sg::TEmfCanvas canvas(measurer, sg::TEmfDevice{794, 1123, 96, 96});
     sg::TLogFont font;
     font.FaceName = "Courier New";
@@ -25,13 +25,13 @@ std::vector<std::uint8_t> RecordPage(sg::TTextMeasurer& measurer) {
 }
 
 void RecordReportPage(benchmark::State& state) {
-    sg::TFixedTextMeasurer measurer;
+    sg::FixedTextMeasurer measurer;
     for (auto _ : state) benchmark::DoNotOptimize(RecordPage(measurer));
 }
 BENCHMARK(RecordReportPage);
 
 void ReadReportPage(benchmark::State& state) {
-    sg::TFixedTextMeasurer measurer;
+    sg::FixedTextMeasurer measurer;
     auto bytes = RecordPage(measurer);
     for (auto _ : state) benchmark::DoNotOptimize(sg::emf::DecodeAll(sg::emf::ReadMetafile(bytes)));
 }

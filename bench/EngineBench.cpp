@@ -3,13 +3,13 @@
 // page 852, the internal PDF writer, automatic saving). Reports pages per second and the peak
 // memory of the process; beside them, the time cups-filters' texttopdf takes for the same plain
 // report (skipped when the filter is not installed).
-#include "engine/PdfDelivery.h"
-#include "engine/PrintEngineAssembly.h"
-#include "engine/PrintObject.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPrintEngineAssembly.h"
+#include "engine/TPrintObject.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/ScriptedEngineHost.h"
+#include "testsupport/ScriptedEngineHost.h"
 #include "engine/tests/InternalPdfJob.h"
-#include "platform/CupsPrinterSystem.h"
+#include "platform/TCupsPrinterSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,13 +84,13 @@ double PeakMemoryMiB() {
 
 // One print of the data into a PDF file through the whole engine; the PDF is removed after.
 bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
-    sg::TScriptedEngineHost host;
+    sg::ScriptedEngineHost host;
     sg::TPrintObject job(host);
     sg::TCodeList codes;
     sg::TPathRec path;
     sg::test::SetUpInternalPdfJob(job, codes, path, dir);
-    sg::CupsPrinterSystem printers;
-    sg::SystemFontServiceOptions fonts;
+    sg::TCupsPrinterSystem printers;
+    sg::TSystemFontServiceOptions fonts;
     fonts.defaultCharset = 238;
     if (fs::exists("/usr/share/fonts/truetype/liberation2")) {
         fonts.systemFonts = false;

@@ -2,7 +2,7 @@
 // program runs with the internal PDF writer. Every file must come out exactly once; reports the
 // files per second and the time from a file's arrival to its finished PDF.
 #include "monitor/tests/MonitorSettingsFile.h"
-#include "platform/testsupport/ChildProcess.h"
+#include "testsupport/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFFontRegistry.h"
 #include "pdfwriter/TPDFPageText.h"
-#include "platform/SystemFontService.h"
+#include "platform/TSystemFontService.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ std::u16string LineText(int line) {
 }
 
 void WriteDocument(benchmark::State& state, bool perCharacter) {
-    sg::SystemFontService service;
+    sg::TSystemFontService service;
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("sg-textbench-" + std::to_string(::getpid()) + ".pdf");
     std::vector<std::u16string> lines;

@@ -1,7 +1,12 @@
 # Helpers shared by every folder of the tree.
 #
-# sg_library(NAME DIR... DEPS ...): a static library from every .cpp of its folder (tests/ excluded).
-# sg_tests(NAME DEPS ...): one GoogleTest executable from every .cpp under tests/ of the calling folder.
+# Each folder is one library or program and lists only its own sources: the globs below are not
+# recursive, so a sub-folder (tests/, app/, host/) never leaks into its parent's target.
+#
+# sg_library(NAME DEPS ... PRIVATE_DEPS ...): a static library from the .cpp files of its folder.
+# sg_qt_library(NAME DEPS ... PRIVATE_DEPS ...): the same with Qt's moc, uic and rcc switched on and
+#   the .ui and .qrc files of the folder compiled in.
+# sg_tests(NAME DEPS ...): one GoogleTest executable from the .cpp files of the folder's tests/.
 
 function(sg_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
@@ -16,27 +21,46 @@ function(sg_warnings target)
   endif()
 endfunction()
 
-function(sg_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/tests/")
-  if(NOT sources)
-    # A folder whose code has not landed yet: keep the target so that dependents link.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
+# The .cpp files directly in the calling folder, less those named in EXCLUDE.
+function(sg_folder_sources out)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;PATTERNS" ${ARGN})
+  if(NOT ARG_PATTERNS)
+    set(ARG_PATTERNS *.cpp)
   endif()
+  set(globs)
+  foreach(p ${ARG_PATTERNS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(sg_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   sg_warnings(${name})
 endfunction()
 
+function(sg_qt_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE} PATTERNS *.cpp *.h *.ui *.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets PRIVATE ${ARG_PRIVATE_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  sg_warnings(${name})
+endfunction()
+
 function(sg_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -5,10 +5,10 @@
 #include "engine/EngineNumbers.h"
 #include "engine/FontCommands.h"
 #include "engine/OutputActions.h"
-#include "engine/PageLayout.h"
+#include "engine/TPageLayout.h"
 #include "engine/PageMetrics.h"
-#include "engine/PrintObject.h"
-#include "platform/Canvas.h"
+#include "engine/TPrintObject.h"
+#include "platform/TCanvas.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/IniPrint.h"
+#include "settings/TIniPrint.h"
 #include "engine/JobCallbacks.h"
-#include "engine/PictureRec.h"
-#include "engine/TextRec.h"
+#include "settings/TPictureRec.h"
+#include "settings/TTextRec.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "engine/CommandParams.h"
 
-#include "base/CharSet.h"
+#include "base/TCharSet.h"
 #include "base/GStrUtils.h"
 
 namespace sg {

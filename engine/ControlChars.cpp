@@ -1,6 +1,6 @@
 #include "engine/ControlChars.h"
 
-#include "engine/CodeMatching.h"
+#include "settings/CodeMatching.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/DocumentPrePasses.h"
 
 #include "engine/ControlChars.h"
-#include "engine/LineReader.h"
+#include "engine/TLineReader.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CodeRec.h"
+#include "settings/TCodeRec.h"
 
 #include <string>
 #include <string_view>

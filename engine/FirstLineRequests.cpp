@@ -1,10 +1,10 @@
 #include "engine/FirstLineRequests.h"
 
 #include "base/Ansi.h"
-#include "base/CharSet.h"
+#include "base/TCharSet.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
-#include "engine/LineReader.h"
+#include "engine/TLineReader.h"
 
 #include <optional>
 

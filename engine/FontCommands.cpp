@@ -2,11 +2,11 @@
 
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
-#include "engine/IniPrint.h"
-#include "engine/PageLayout.h"
+#include "settings/TIniPrint.h"
+#include "engine/TPageLayout.h"
 #include "engine/PageMetrics.h"
-#include "engine/PrintObject.h"
-#include "platform/Canvas.h"
+#include "engine/TPrintObject.h"
+#include "platform/TCanvas.h"
 
 #include <algorithm>
 

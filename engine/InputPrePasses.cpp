@@ -2,7 +2,7 @@
 
 #include "engine/AfterTextInsertion.h"
 #include "engine/DocumentPrePasses.h"
-#include "engine/FandConversion.h"
+#include "engine/TFandConversion.h"
 
 namespace sg {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/CodeRec.h"
-#include "engine/IniPrint.h"
+#include "settings/TCodeRec.h"
+#include "settings/TIniPrint.h"
 #include "engine/JobCallbacks.h"
-#include "engine/PictureRec.h"
-#include "engine/TextRec.h"
+#include "settings/TPictureRec.h"
+#include "settings/TTextRec.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 #include "base/NumberText.h"
 #include "engine/CommandParams.h"
 #include "engine/EngineNumbers.h"
-#include "engine/PageLayout.h"
+#include "engine/TPageLayout.h"
 #include "engine/PageMetrics.h"
-#include "engine/PageSurface.h"
-#include "engine/PrintObject.h"
+#include "engine/IPageSurface.h"
+#include "engine/TPrintObject.h"
 #include "engine/ReservedPrinterNames.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/PdfFileNames.h"
 
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RecordedPageCanvas.h"
+#include "engine/TRecordedPageCanvas.h"
 #include "pdfwriter/TPDFMetafileCanvas.h"
 
 namespace sg {

@@ -14,7 +14,7 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         engine.CopiesLeft = 0;
     }
     engine.Cancelled = false;
-    TEngineHost& host = engine.Host();
+    IEngineHost& host = engine.Host();
     bool result = false;
     do {
         engine.CallerMode = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PathRec.h"
-#include "engine/PrintObject.h"
+#include "settings/TPathRec.h"
+#include "engine/TPrintObject.h"
 
 #include <string>
 

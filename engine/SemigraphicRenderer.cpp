@@ -53,7 +53,7 @@ struct TCellGeometry {
     }
 };
 
-void Line(TSemigraphicCanvas& canvas, int x1, int y1, int x2, int y2) {
+void Line(ISemigraphicCanvas& canvas, int x1, int y1, int x2, int y2) {
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
 }
@@ -61,7 +61,7 @@ void Line(TSemigraphicCanvas& canvas, int x1, int y1, int x2, int y2) {
 // Sets a brush for one fill and puts the canvas's brush back afterwards, also when the fill fails.
 class TBrushScope {
 public:
-    TBrushScope(TSemigraphicCanvas& canvas, const TCellBrush& brush) : canvas_(canvas), saved_(canvas.Brush()) {
+    TBrushScope(ISemigraphicCanvas& canvas, const TCellBrush& brush) : canvas_(canvas), saved_(canvas.Brush()) {
         canvas_.SetBrush(brush);
     }
     ~TBrushScope() { canvas_.SetBrush(saved_); }
@@ -69,16 +69,16 @@ public:
     TBrushScope& operator=(const TBrushScope&) = delete;
 
 private:
-    TSemigraphicCanvas& canvas_;
+    ISemigraphicCanvas& canvas_;
     TCellBrush saved_;
 };
 
-void FillWithPenColor(TSemigraphicCanvas& canvas, const TRect& rect, TCellBrushStyle style) {
+void FillWithPenColor(ISemigraphicCanvas& canvas, const TRect& rect, TCellBrushStyle style) {
     const TBrushScope brush(canvas, {style, canvas.PenColor()});
     canvas.FillRect(rect);
 }
 
-bool DrawBoxStrokes(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
+bool DrawBoxStrokes(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
     const std::vector<detail::TStroke>& strokes = detail::BoxDrawingStrokes(c);
     if (strokes.empty()) return false;
     for (const detail::TStroke& stroke : strokes) {
@@ -88,7 +88,7 @@ bool DrawBoxStrokes(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeom
     return true;
 }
 
-bool DrawBlock(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
+bool DrawBlock(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
     const int halfW = Rnd(g.W, 2);
     const int halfH = Rnd(g.H, 2);
     TRect rect{g.X, g.Y, g.X + g.W, g.Y + g.H};
@@ -110,7 +110,7 @@ bool DrawBlock(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry&
     return true;
 }
 
-bool DrawArrow(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
+bool DrawArrow(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g) {
     const int X = g.X, Y = g.Y, W = g.W, H = g.H;
     switch (c) {
     case 24: {
@@ -138,7 +138,7 @@ bool DrawArrow(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry&
     }
 }
 
-bool DrawSymbol(TSemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g, const TSemigraphicCell& cell) {
+bool DrawSymbol(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry& g, const TSemigraphicCell& cell) {
     const int x0 = g.X + g.W / 2;
     const int ym = g.Y + g.H - g.H / 2;
     if (c == 237) {
@@ -185,7 +185,7 @@ const TMonoPattern& ShadePattern(unsigned char character) {
     return dark;
 }
 
-bool DrawSemigraphicChar(TSemigraphicCanvas& canvas, unsigned char character, const TSemigraphicCell& cell) {
+bool DrawSemigraphicChar(ISemigraphicCanvas& canvas, unsigned char character, const TSemigraphicCell& cell) {
     const TCellGeometry g(cell);
     if (character >= 176 && character <= 178) {
         if (!cell.NotPrintFillChars) {
@@ -207,7 +207,7 @@ bool DrawSemigraphicChar(TSemigraphicCanvas& canvas, unsigned char character, co
 
 namespace sg {
 
-bool DrawSemigraphicByte(TSemigraphicCanvas& canvas, char byte, int inputCodePage, const TSemigraphicCell& cell) {
+bool DrawSemigraphicByte(ISemigraphicCanvas& canvas, char byte, int inputCodePage, const TSemigraphicCell& cell) {
     const auto b = static_cast<unsigned char>(byte);
     if (inputCodePage == 1250 || !(b > 126 || (b >= 24 && b <= 27))) return false;
     return DrawSemigraphicChar(canvas, static_cast<unsigned char>(ConvertTo895CodePage(byte, inputCodePage)), cell);

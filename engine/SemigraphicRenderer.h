@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SemigraphicCanvas.h"
+#include "engine/ISemigraphicCanvas.h"
 
 namespace sg {
 
@@ -26,12 +26,12 @@ inline constexpr int MaxCellCoordinate = 1 << 28;
 // NotPrintFillChars leaves the cell empty), false (nothing drawn) for every other byte, so that
 // the caller prints it as a glyph. The pen is never changed; the brush is the same afterwards,
 // also when drawing fails.
-bool DrawSemigraphicChar(TSemigraphicCanvas& canvas, unsigned char character, const TSemigraphicCell& cell);
+bool DrawSemigraphicChar(ISemigraphicCanvas& canvas, unsigned char character, const TSemigraphicCell& cell);
 
 // The page engine's way in: a byte of the print data in its DOS code page. Bytes above 126 and
 // from 24 to 27 are converted to code page 895 and drawn as above; data already in Windows-1250
 // and every other byte give false without drawing.
-bool DrawSemigraphicByte(TSemigraphicCanvas& canvas, char byte, int inputCodePage, const TSemigraphicCell& cell);
+bool DrawSemigraphicByte(ISemigraphicCanvas& canvas, char byte, int inputCodePage, const TSemigraphicCell& cell);
 
 // The three shade patterns ("CHAR176" to "CHAR178"), 8 by 16 pixels.
 const TMonoPattern& ShadePattern(unsigned char character);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IniPrint.h"
+#include "settings/TIniPrint.h"
 #include "engine/JobCallbacks.h"
 
 #include <string>

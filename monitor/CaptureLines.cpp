@@ -1,7 +1,7 @@
 #include "monitor/CaptureLines.h"
 
 #include "base/GStrUtils.h"
-#include "base/ReplacementFile.h"
+#include "base/TReplacementFile.h"
 
 #include <fstream>
 #include <iterator>

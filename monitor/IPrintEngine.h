@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PathRec.h"
+#include "settings/TPathRec.h"
 
 #include <string>
 

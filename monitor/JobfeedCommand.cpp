@@ -1,7 +1,7 @@
 #include "monitor/JobfeedCommand.h"
 
 #include "base/CodePage.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 namespace sg {
 
@@ -9,7 +9,7 @@ std::string ConvParamToCodePage(const std::string& text, int codePage) {
     if (codePage <= 0) return text;
     try {
         return ConvertWinToDosCodePage(text, codePage);
-    } catch (const Exception&) {
+    } catch (const SpoolgateError&) {
         return text;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Process.h"
-#include "monitor/MonitorSettings.h"
+#include "monitor/TMonitorSettings.h"
 
 #include <string>
 

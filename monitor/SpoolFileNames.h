@@ -1,11 +1,11 @@
 #pragma once
 
-#include "monitor/SpoolFileCheck.h"
+#include "monitor/TSpoolFileCheck.h"
 
 #include <string>
 #include <string_view>
 
-#include "engine/PathRec.h"
+#include "settings/TPathRec.h"
 
 namespace sg {
 

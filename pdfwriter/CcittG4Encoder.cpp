@@ -1,6 +1,6 @@
 #include "pdfwriter/CcittG4Encoder.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 
 #include <array>
@@ -200,12 +200,12 @@ void EncodeRow(BitWriter& writer, const std::vector<int>& coding, const std::vec
 
 std::vector<std::uint8_t> EncodeCcittG4(const std::uint8_t* rows, int width, int height, int stride) {
     if (width < 0 || height < 0)
-        throw Exception(Format("Invalid one-bit image size %dx%d.", width, height));
+        throw SpoolgateError(Format("Invalid one-bit image size %dx%d.", width, height));
     std::vector<std::uint8_t> out;
     if (width == 0 || height == 0) return out;
-    if (rows == nullptr) throw Exception("One-bit image has no pixel data.");
+    if (rows == nullptr) throw SpoolgateError("One-bit image has no pixel data.");
     if (stride < (width + 7) / 8)
-        throw Exception(Format("One-bit image rows of %d bytes cannot hold %d pixels.", stride, width));
+        throw SpoolgateError(Format("One-bit image rows of %d bytes cannot hold %d pixels.", stride, width));
 
     BitWriter writer(out);
     std::vector<int> reference(3, width);  // the line above the first: all white, no changes

@@ -28,7 +28,7 @@ namespace sg {
 //
 // A width or height of 0 gives no data at all: such an image must not be written (a PDF image
 // needs at least one row and column). A negative size, a stride shorter than a row or missing
-// rows raise sg::Exception.
+// rows raise sg::SpoolgateError.
 std::vector<std::uint8_t> EncodeCcittG4(const std::uint8_t* rows, int width, int height, int stride);
 
 }  // namespace sg

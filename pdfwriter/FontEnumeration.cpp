@@ -2,7 +2,7 @@
 
 #include "platform/FontCharsets.h"
 #include "platform/FontError.h"
-#include "platform/FontService.h"
+#include "platform/IFontService.h"
 
 namespace sg {
 namespace {
@@ -10,8 +10,8 @@ namespace {
 // The charsets a face can list as its own.
 constexpr std::uint8_t kCharsets[] = {0, 238, 204, 161, 162, 177, 178, 186, 163, 222, 128, 134, 129, 136, 130, 77, 2};
 
-EnumeratedFont Entry(const FontFace& face, const FaceStyle& style) {
-    EnumeratedFont font;
+TEnumeratedFont Entry(const TFontFace& face, const TFaceStyle& style) {
+    TEnumeratedFont font;
     font.family = face.name;
     font.trueType = true;
     font.bold = style.Bold();
@@ -24,13 +24,13 @@ EnumeratedFont Entry(const FontFace& face, const FaceStyle& style) {
 
 }  // namespace
 
-std::vector<EnumeratedFont> EnumerateFace(FontService& service, const std::string& name) {
-    std::vector<EnumeratedFont> fonts;
-    const std::vector<FaceStyle> styles = service.Styles(name);
+std::vector<TEnumeratedFont> EnumerateFace(IFontService& service, const std::string& name) {
+    std::vector<TEnumeratedFont> fonts;
+    const std::vector<TFaceStyle> styles = service.Styles(name);
     if (styles.empty()) return fonts;
     try {
-        for (const FaceStyle& style : styles) {
-            const FontFace face = service.FindFace({name, style.weight, style.italic});
+        for (const TFaceStyle& style : styles) {
+            const TFontFace face = service.FindFace({name, style.weight, style.italic});
             fonts.push_back(Entry(face, style));
         }
     } catch (const FontError&) {
@@ -39,13 +39,13 @@ std::vector<EnumeratedFont> EnumerateFace(FontService& service, const std::strin
     return fonts;
 }
 
-std::vector<EnumeratedFont> EnumerateFamilies(FontService& service) {
-    std::vector<EnumeratedFont> fonts;
+std::vector<TEnumeratedFont> EnumerateFamilies(IFontService& service) {
+    std::vector<TEnumeratedFont> fonts;
     for (const std::string& family : service.Families()) {
-        const std::vector<FaceStyle> styles = service.Styles(family);
+        const std::vector<TFaceStyle> styles = service.Styles(family);
         if (styles.empty()) continue;
-        FaceStyle style = styles.front();
-        for (const FaceStyle& s : styles) {
+        TFaceStyle style = styles.front();
+        for (const TFaceStyle& s : styles) {
             if (!s.Bold() && !s.italic) style = s;
         }
         try {

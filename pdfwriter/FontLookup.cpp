@@ -15,7 +15,7 @@ struct Pass {
     bool firstItalic = false;
 };
 
-Pass Back(std::span<const EnumeratedFont> fonts, bool bold, bool italic) {
+Pass Back(std::span<const TEnumeratedFont> fonts, bool bold, bool italic) {
     Pass pass;
     for (const auto& f : fonts) {
         if (!f.trueType) continue;
@@ -35,7 +35,7 @@ Pass Back(std::span<const EnumeratedFont> fonts, bool bold, bool italic) {
 
 }  // namespace
 
-bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, TFontStyles& style) {
+bool FontTest(std::span<const TEnumeratedFont> fonts, std::string& name, TFontStyles& style) {
     bool bold = style.Bold;
     bool italic = style.Italic;
     Pass pass = Back(fonts, bold, italic);
@@ -61,11 +61,11 @@ bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, TFontSty
     return pass.matched;
 }
 
-bool IsTrueType(std::span<const EnumeratedFont> fonts, const std::string& name) {
+bool IsTrueType(std::span<const TEnumeratedFont> fonts, const std::string& name) {
     return !name.empty() && !fonts.empty() && fonts.front().trueType;
 }
 
-std::string GetFontByCharset(std::span<const EnumeratedFont> fonts, std::uint8_t charset,
+std::string GetFontByCharset(std::span<const TEnumeratedFont> fonts, std::uint8_t charset,
                              std::uint8_t defaultCharset) {
     if (charset == 1) charset = defaultCharset;
     for (const auto& f : fonts) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FontStyles.h"
+#include "base/TFontStyles.h"
 
 #include <cstdint>
 #include <span>
@@ -10,7 +10,7 @@
 namespace sg {
 
 // One font as the system's font enumeration lists it, in the system's order.
-struct EnumeratedFont {
+struct TEnumeratedFont {
     std::string family;  // as the system spells it
     bool trueType = false;
     bool bold = false;    // weight 600 or more
@@ -24,16 +24,16 @@ struct EnumeratedFont {
 // On success `name` becomes the family as the system spells it and the bold and italic of
 // `style` the ones found (underline and strike-out stay). Without any TrueType font the answer is false and
 // `style` stays as it was.
-bool FontTest(std::span<const EnumeratedFont> fonts, std::string& name, TFontStyles& style);
+bool FontTest(std::span<const TEnumeratedFont> fonts, std::string& name, TFontStyles& style);
 
 // True when the first font the system lists for a face and character set is TrueType; false
 // for an empty name or list.
-bool IsTrueType(std::span<const EnumeratedFont> fonts, const std::string& name);
+bool IsTrueType(std::span<const TEnumeratedFont> fonts, const std::string& name);
 
 // The first TrueType family listed for a character set that also names that character set
 // among its own, at most 31 characters; empty when there is none. Character set 1 stands for
 // the system's default one.
-std::string GetFontByCharset(std::span<const EnumeratedFont> fonts, std::uint8_t charset,
+std::string GetFontByCharset(std::span<const TEnumeratedFont> fonts, std::uint8_t charset,
                              std::uint8_t defaultCharset);
 
 }  // namespace sg

@@ -1,6 +1,6 @@
 #include "pdfwriter/GlyphComponents.h"
 
-#include "pdfwriter/TrueTypeFont.h"
+#include "pdfwriter/TTrueTypeFont.h"
 #include "pdfwriter/TrueTypeRead.h"
 
 #include <algorithm>
@@ -14,9 +14,9 @@ bool IsCompositeGlyph(std::span<const std::uint8_t> glyphData) {
     return glyphData.size() >= sizeof(GlyphHeader) && (glyphData[0] & 0x80) != 0;
 }
 
-std::vector<GlyphComponent> CompositeComponents(const TrueTypeFont& font, std::uint16_t glyph) {
+std::vector<TGlyphComponent> CompositeComponents(const TTrueTypeFont& font, std::uint16_t glyph) {
     const auto data = font.GlyphData(glyph);
-    std::vector<GlyphComponent> components;
+    std::vector<TGlyphComponent> components;
     if (!IsCompositeGlyph(data)) return components;
     const std::string& name = font.Name();
     constexpr std::uint32_t kGlyf = Tag("glyf");
@@ -44,14 +44,14 @@ std::vector<GlyphComponent> CompositeComponents(const TrueTypeFont& font, std::u
     return components;
 }
 
-void MarkComponentGlyphs(const TrueTypeFont& font, std::vector<bool>& used) {
+void MarkComponentGlyphs(const TTrueTypeFont& font, std::vector<bool>& used) {
     // Depth-first walk without recursion. A glyph is "open" while its components are being
     // walked; meeting an open glyph again is a loop.
     enum class State : std::uint8_t { kNew, kOpen, kDone };
     std::vector<State> state(font.NumGlyphs(), State::kNew);
     struct Frame {
         std::uint16_t glyph;
-        std::vector<GlyphComponent> components;
+        std::vector<TGlyphComponent> components;
         std::size_t next;
     };
     std::vector<Frame> stack;

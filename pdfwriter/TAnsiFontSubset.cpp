@@ -1,7 +1,7 @@
 #include "pdfwriter/TAnsiFontSubset.h"
 
 #include "pdfwriter/GlyphComponents.h"
-#include "pdfwriter/TrueTypeFileWriter.h"
+#include "pdfwriter/TTrueTypeFileWriter.h"
 #include "pdfwriter/TrueTypeRead.h"
 #include "pdfwriter/WinAnsiCodes.h"
 
@@ -41,7 +41,7 @@ std::u16string Widen(const std::string& text) { return {text.begin(), text.end()
 
 }  // namespace
 
-TAnsiFontSubset::TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, TFontStyles style)
+TAnsiFontSubset::TAnsiFontSubset(const TTrueTypeFont& font, std::string faceName, TFontStyles style)
     : font_(font), faceName_(std::move(faceName)), style_(style), used_(font.NumGlyphs(), false),
       newIndex_(font.NumGlyphs(), 0) {}
 
@@ -243,7 +243,7 @@ std::vector<std::uint8_t> TAnsiFontSubset::BuildName() const {
 }
 
 std::vector<std::uint8_t> TAnsiFontSubset::BuildPost() const {
-    const TrueTypeMetrics metrics = font_.Metrics();
+    const TTrueTypeMetrics metrics = font_.Metrics();
     const bool hasPost = font_.Table(Tag("post")).has_value();
     TableBuilder post;
     post.U32(0x00030000);  // no glyph names
@@ -282,7 +282,7 @@ std::vector<std::uint8_t> TAnsiFontSubset::WriteSubset() const {
             loca.U16(static_cast<std::uint16_t>(offset / 2));
     }
 
-    TrueTypeFileWriter writer;
+    TTrueTypeFileWriter writer;
     writer.AddTable(Tag("cmap"), BuildCmap(MakeEntries()));
     for (const auto tag : {Tag("cvt "), Tag("fpgm"), Tag("prep")})
         if (const auto table = font_.Table(tag)) writer.AddTable(tag, {table->begin(), table->end()});
@@ -303,7 +303,7 @@ std::vector<std::uint8_t> TAnsiFontSubset::WriteSubset() const {
     return writer.Write();
 }
 
-std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, TFontStyles style,
+std::vector<std::uint8_t> GetFontSubset(const TTrueTypeFont& font, const std::string& faceName, TFontStyles style,
                                         std::span<const std::uint16_t> codes) {
     TAnsiFontSubset subset(font, faceName, style);
     return subset.MakeSubset(codes);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/FontStyles.h"
-#include "pdfwriter/TrueTypeFont.h"
+#include "base/TFontStyles.h"
+#include "pdfwriter/TTrueTypeFont.h"
 
 #include <cstdint>
 #include <span>
@@ -21,7 +21,7 @@ namespace sg {
 class TAnsiFontSubset {
 public:
     // The style names the subset when the font has no 'name' table.
-    TAnsiFontSubset(const TrueTypeFont& font, std::string faceName, TFontStyles style);
+    TAnsiFontSubset(const TTrueTypeFont& font, std::string faceName, TFontStyles style);
 
     // The program for the given characters (Unicode values, ascending); empty for none. A font
     // whose face is Marlett is returned whole.
@@ -43,7 +43,7 @@ private:
     std::vector<std::uint8_t> BuildName() const;
     std::vector<std::uint8_t> BuildPost() const;
 
-    const TrueTypeFont& font_;
+    const TTrueTypeFont& font_;
     std::string faceName_;
     TFontStyles style_;
     std::vector<bool> used_;                 // by glyph of the font
@@ -54,7 +54,7 @@ private:
 };
 
 // Builds the subset program of a face for the used characters (Unicode values, ascending).
-std::vector<std::uint8_t> GetFontSubset(const TrueTypeFont& font, const std::string& faceName, TFontStyles style,
+std::vector<std::uint8_t> GetFontSubset(const TTrueTypeFont& font, const std::string& faceName, TFontStyles style,
                                         std::span<const std::uint16_t> codes);
 
 }  // namespace sg

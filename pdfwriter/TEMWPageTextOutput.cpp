@@ -5,7 +5,7 @@
 
 namespace sg {
 
-TEMWPageTextOutput::TEMWPageTextOutput(TPDFPage& page, FontService& service)
+TEMWPageTextOutput::TEMWPageTextOutput(TPDFPage& page, IFontService& service)
     : fonts_(page.Document(), service), text_(page, fonts_) {}
 
 }  // namespace sg

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pdfwriter/TEMWTextOutput.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFFontRegistry.h"
 #include "pdfwriter/TPDFPageText.h"
 
 namespace sg {
 
-class FontService;
+class IFontService;
 class TPDFPage;
 
 // The metafile converter's text going to a page's text output (fonts of the document, text
@@ -15,10 +15,10 @@ class TPDFPage;
 // Advances go through as the fractions the converter made of them (a 96 dpi advance of 9 pixels
 // is 6.75 units at 72 units per inch): rounding them would move characters by up to half a unit,
 // and where a word switches between a face's two fonts such a gap reads as a word break.
-class TEMWPageTextOutput : public TEMWTextOutput {
+class TEMWPageTextOutput : public IEMWTextOutput {
 public:
     // The service must outlive the output.
-    TEMWPageTextOutput(TPDFPage& page, FontService& service);
+    TEMWPageTextOutput(TPDFPage& page, IFontService& service);
 
     void SetCharacterSpacing(double spacing) override { text_.SetCharacterSpacing(spacing); }
     void SetWordSpacing(double spacing) override { text_.SetWordSpacing(spacing); }

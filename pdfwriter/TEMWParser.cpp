@@ -1,6 +1,6 @@
 #include "pdfwriter/TEMWParser.h"
 
-#include "pdfwriter/TEMWTextOutput.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFPage.h"
 #include "platform/EmfError.h"
@@ -75,7 +75,7 @@ bool SameFace(const LogFontW& a, const LogFontW& b) {
 
 }  // namespace
 
-TEMWParser::TEMWParser(TPDFPage& page, TTextMeasurer& measurer, TEMWTextOutput* text, FontService* fonts)
+TEMWParser::TEMWParser(TPDFPage& page, ITextMeasurer& measurer, IEMWTextOutput* text, IFontService* fonts)
     : page_(page), measurer_(measurer), text_(text), fonts_(fonts) {
     const TPDFEMFParseOptions& options = page.Document().EMFOptions();
     const double resolution = page.Scale() * 72.0;

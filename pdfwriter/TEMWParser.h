@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DcState.h"
+#include "platform/TDcState.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecords.h"
-#include "platform/FontMetrics.h"
+#include "platform/TFontMetrics.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,10 @@
 
 namespace sg {
 
-class FontService;
-class TEMWTextOutput;
+class IFontService;
+class IEMWTextOutput;
 class TPDFPage;
-class TTextMeasurer;
+class ITextMeasurer;
 struct TPDFBitmap;
 
 // A record the converter could not turn into page content, with the reason.
@@ -50,7 +50,7 @@ public:
     // The page receives the operators; text goes to `text` (a text record without one fails).
     // `measurer` answers text metrics in logical units of the metafile's reference device;
     // `fonts` tells which faces are installed TrueType faces (none: every face counts as one).
-    TEMWParser(TPDFPage& page, TTextMeasurer& measurer, TEMWTextOutput* text, FontService* fonts);
+    TEMWParser(TPDFPage& page, ITextMeasurer& measurer, IEMWTextOutput* text, IFontService* fonts);
     ~TEMWParser();
     TEMWParser(const TEMWParser&) = delete;
     TEMWParser& operator=(const TEMWParser&) = delete;
@@ -136,9 +136,9 @@ private:
 
     // ---- text (TEMWParser_text.cpp)
     void TextRecord(const emf::TextOut& record);
-    std::optional<CharacterPlacement> CheckCombine(const std::u16string& text);
+    std::optional<TCharacterPlacement> CheckCombine(const std::u16string& text);
     void SmallTextRecord(const emf::SmallTextOut& record);
-    TEMWTextOutput& Text();
+    IEMWTextOutput& Text();
     void SetCurrentFont();
     bool SetClipBefore(std::uint32_t options, const emf::RectL& rect, bool hasChars);
     void SetClipAfter();
@@ -149,9 +149,9 @@ private:
     double HorizontalScaling();
 
     TPDFPage& page_;
-    TTextMeasurer& measurer_;
-    TEMWTextOutput* text_;
-    FontService* fonts_;
+    ITextMeasurer& measurer_;
+    IEMWTextOutput* text_;
+    IFontService* fonts_;
 
     std::span<const std::uint8_t> bytes_;
     std::optional<emf::Metafile> metafile_;

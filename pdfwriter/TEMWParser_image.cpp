@@ -6,7 +6,7 @@
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFImage.h"
 #include "pdfwriter/TPDFPage.h"
-#include "platform/Dib.h"
+#include "platform/TDib.h"
 
 #include <algorithm>
 #include <cmath>

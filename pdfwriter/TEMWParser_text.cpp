@@ -4,14 +4,14 @@
 
 #include "base/Ansi.h"
 #include "pdfwriter/CharsetText.h"
-#include "pdfwriter/TEMWTextOutput.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/TPDFPage.h"
 #include "platform/EmfError.h"
-#include "platform/FontService.h"
+#include "platform/IFontService.h"
 #include "platform/MarkComposition.h"
-#include "platform/TextMeasurer.h"
+#include "platform/ITextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,7 @@ bool RectNotEmpty(const RectL& r) { return r.right - r.left > 0 && r.bottom - r.
 
 }  // namespace
 
-TEMWTextOutput& TEMWParser::Text() {
+IEMWTextOutput& TEMWParser::Text() {
     if (!text_) throw TPDFException("No text output for the page's text");
     return *text_;
 }
@@ -99,7 +99,7 @@ void TEMWParser::SetCurrentFont() {
     if (font_.height < 0) {
         size = std::fabs(static_cast<double>(font_.height)) * 72.0 / ppiY;
     } else {
-        const TextMetric metrics = measurer_.GetTextMetrics(ToLogFont(font_));
+        const TTextMetric metrics = measurer_.GetTextMetrics(ToLogFont(font_));
         size = (metrics.height - metrics.internalLeading) * 72.0 / ppiY;
     }
     size *= std::fabs(yMul_) * YRatio();
@@ -132,7 +132,7 @@ double TEMWParser::HorizontalScaling() {
     const std::vector<int> w0 = measurer_.CharAdvances(ToLogFont(natural, kMagnify), u"A");
     if (!w0.empty() && !w1.empty() && w0[0] > 0) return 100.0 * w1[0] / w0[0];
     // A face without "A": the average widths tell the same.
-    const TextMetric average = measurer_.GetTextMetrics(ToLogFont(natural, kMagnify));
+    const TTextMetric average = measurer_.GetTextMetrics(ToLogFont(natural, kMagnify));
     if (average.aveCharWidth > 0) return 100.0 * std::abs(font_.width) * kMagnify / average.aveCharWidth;
     return 100;
 }
@@ -174,7 +174,7 @@ void TEMWParser::CalcPosition(double advance, const PointL& reference, double& x
     } else if (!(vAlign_ == VAlign::Top && hAlign_ == HAlign::Left)) {
         double h = 0;
         if (vAlign_ != VAlign::Top) {
-            const TextMetric m = measurer_.GetTextMetrics(ToLogFont(font_));
+            const TTextMetric m = measurer_.GetTextMetrics(ToLogFont(font_));
             h = vAlign_ == VAlign::Baseline ? m.ascent : m.height;
         }
         const double w = hAlign_ == HAlign::Center ? advance / 2 : hAlign_ == HAlign::Right ? advance : 0;
@@ -258,9 +258,9 @@ void TEMWParser::ReopenClip() {
 
 // ---------------------------------------------------------------- the records
 
-std::optional<CharacterPlacement> TEMWParser::CheckCombine(const std::u16string& text) {
+std::optional<TCharacterPlacement> TEMWParser::CheckCombine(const std::u16string& text) {
     if (std::none_of(text.begin(), text.end(), IsCombiningMark)) return std::nullopt;
-    std::optional<CharacterPlacement> placed;
+    std::optional<TCharacterPlacement> placed;
     try {
         placed = measurer_.GetCharacterPlacement(ToLogFont(font_), text);
     } catch (const std::exception&) {
@@ -272,7 +272,7 @@ std::optional<CharacterPlacement> TEMWParser::CheckCombine(const std::u16string&
 }
 
 void TEMWParser::TextRecord(const emf::TextOut& record) {
-    TEMWTextOutput& out = Text();
+    IEMWTextOutput& out = Text();
     out.SetTextBaseline(false);
     bool glyphs = (record.options & ETO_GLYPH_INDEX) != 0;
     std::size_t n = record.text.size();
@@ -284,7 +284,7 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
         std::span<const std::int32_t> dx = record.dx;
         std::size_t step = (record.options & ETO_PDY) ? 2 : 1;
         // Text with combining marks becomes the glyphs they compose to, with their advances.
-        std::optional<CharacterPlacement> placed;
+        std::optional<TCharacterPlacement> placed;
         if (record.type == EMR_EXTTEXTOUTW && !glyphs) placed = CheckCombine(record.text);
         std::u16string glyphText;
         if (placed) {
@@ -355,7 +355,7 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
 
 void TEMWParser::SmallTextRecord(const emf::SmallTextOut& record) {
     if (record.text.empty()) return;
-    TEMWTextOutput& out = Text();
+    IEMWTextOutput& out = Text();
     out.SetCharacterSpacing(0);
     const bool smallChars = (record.options & ETO_SMALL_CHARS) != 0;
     const auto placeY = [&] {

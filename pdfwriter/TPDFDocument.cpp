@@ -170,7 +170,7 @@ void TPDFDocument::NewPage() {
     StartPage();
 }
 
-TPDFPageCanvas* TPDFDocument::GetCanvas() {
+IPDFPageCanvas* TPDFDocument::GetCanvas() {
     if (currentPage_ == nullptr) return nullptr;
     currentPage_->MarkCanvasHandedOut();
     return currentPage_->Canvas();

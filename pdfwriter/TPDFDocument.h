@@ -17,7 +17,7 @@
 #include "pdfwriter/TPDFFonts.h"
 #include "pdfwriter/TPDFImages.h"
 #include "pdfwriter/TPDFPage.h"
-#include "pdfwriter/TPDFPageCanvas.h"
+#include "pdfwriter/IPDFPageCanvas.h"
 
 namespace sg {
 
@@ -96,7 +96,7 @@ public:
     // --- the document's life
     void BeginDoc();
     // The current page's canvas (marked as handed out), or null.
-    TPDFPageCanvas* GetCanvas();
+    IPDFPageCanvas* GetCanvas();
     void NewPage();
     // The current page's size in pixels of the reference device (both with the horizontal ppi).
     int GetPageWidth() const;

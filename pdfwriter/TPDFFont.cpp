@@ -2,9 +2,9 @@
 
 #include "base/GStrUtils.h"
 #include "pdfwriter/Md5.h"
-#include "pdfwriter/StandardFontMetrics.h"
+#include "pdfwriter/TStandardFontMetrics.h"
 #include "pdfwriter/WinAnsiCodes.h"
-#include "platform/FontService.h"
+#include "platform/IFontService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace sg {
 
 std::unique_ptr<TPDFFont> TPDFFont::MakeStandard(int index) {
-    const StandardFontMetrics& metrics = GetStandardFontMetrics(index);
+    const TStandardFontMetrics& metrics = GetStandardFontMetrics(index);
     std::unique_ptr<TPDFFont> font(new TPDFFont("F" + std::to_string(index)));
     font->standardIndex_ = index;
     font->name_ = metrics.baseFont;
@@ -20,8 +20,8 @@ std::unique_ptr<TPDFFont> TPDFFont::MakeStandard(int index) {
     return font;
 }
 
-std::unique_ptr<TPDFFont> TPDFFont::MakeTrueType(std::string resourceName, FontService& service,
-                                                 const FontFace& face, std::string name,
+std::unique_ptr<TPDFFont> TPDFFont::MakeTrueType(std::string resourceName, IFontService& service,
+                                                 const TFontFace& face, std::string name,
                                                  TFontStyles style, TPDFFontMode mode, bool embed,
                                                  bool symbolic) {
     std::unique_ptr<TPDFFont> font(new TPDFFont(std::move(resourceName)));
@@ -35,9 +35,9 @@ std::unique_ptr<TPDFFont> TPDFFont::MakeTrueType(std::string resourceName, FontS
     return font;
 }
 
-void TPDFFont::LoadMetrics(FontService& service, const FontFace& face) {
-    const FontSize em{-1000, 0};
-    const OutlineTextMetric otm = service.GetOutlineTextMetric(face, em);
+void TPDFFont::LoadMetrics(IFontService& service, const TFontFace& face) {
+    const TFontSize em{-1000, 0};
+    const TOutlineTextMetric otm = service.GetOutlineTextMetric(face, em);
     textAscent_ = otm.textMetric.ascent;
     textDescent_ = otm.textMetric.descent;
     fixedPitch_ = otm.textMetric.fixedPitch;
@@ -48,7 +48,7 @@ void TPDFFont::LoadMetrics(FontService& service, const FontFace& face) {
 
     // The program is read (and checked) now, so that a damaged face is refused before any text
     // is set in it rather than when the document is already being finished.
-    TrueTypeFont program = TrueTypeFont::FromFile(face.path, face.faceIndex);
+    TTrueTypeFont program = TTrueTypeFont::FromFile(face.path, face.faceIndex);
     if (mode_ == TPDFFontMode::Unicode) {
         data_ = std::make_unique<TTTFData>(std::move(program), name_, static_cast<std::uint8_t>(face.charset), style_);
         return;

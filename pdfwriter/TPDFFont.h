@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/FontStyles.h"
+#include "base/TFontStyles.h"
 #include "pdfwriter/TPDFFontResource.h"
 #include "pdfwriter/TTTFData.h"
-#include "pdfwriter/TrueTypeFont.h"
+#include "pdfwriter/TTrueTypeFont.h"
 
 #include <array>
 #include <bitset>
@@ -15,8 +15,8 @@
 
 namespace sg {
 
-class FontService;
-struct FontFace;
+class IFontService;
+struct TFontFace;
 
 // How a font takes text: 8-bit WinAnsi bytes, or glyph indexes of the whole face (Type0).
 enum class TPDFFontMode { Ansi, Unicode };
@@ -26,12 +26,12 @@ enum class TPDFFontMode { Ansi, Unicode };
 // indexes as CIDs) with a ToUnicode map. Metrics are in 1/1000 em.
 class TPDFFont : public TPDFFontResource {
 public:
-    // Standard font 0..13 (see StandardFontMetrics.h), resource name "F" + index.
+    // Standard font 0..13 (see TStandardFontMetrics.h), resource name "F" + index.
     static std::unique_ptr<TPDFFont> MakeStandard(int index);
     // A TrueType font of an installed face, measured at once at 1000 units per em. Throws
     // FontError, FontFormatError or IoError when the face cannot serve.
-    static std::unique_ptr<TPDFFont> MakeTrueType(std::string resourceName, FontService& service,
-                                                  const FontFace& face, std::string name,
+    static std::unique_ptr<TPDFFont> MakeTrueType(std::string resourceName, IFontService& service,
+                                                  const TFontFace& face, std::string name,
                                                   TFontStyles style, TPDFFontMode mode, bool embed,
                                                   bool symbolic);
 
@@ -69,7 +69,7 @@ public:
 
 private:
     explicit TPDFFont(std::string resourceName) : TPDFFontResource(std::move(resourceName)) {}
-    void LoadMetrics(FontService& service, const FontFace& face);
+    void LoadMetrics(IFontService& service, const TFontFace& face);
     void SaveStandard(TPDFDocument& document);
     void SaveAnsi(TPDFDocument& document);
     void SaveType0(TPDFDocument& document);
@@ -96,7 +96,7 @@ private:
     std::bitset<256> usedCodes_;
     int firstUsed_ = 255;
     int lastUsed_ = 0;
-    std::optional<TrueTypeFont> program_;  // 8-bit fonts
+    std::optional<TTrueTypeFont> program_;  // 8-bit fonts
     std::unique_ptr<TTTFData> data_;       // Type0 fonts
 };
 

@@ -1,6 +1,6 @@
 #include "pdfwriter/TPDFFontRegistry.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "pdfwriter/FontEnumeration.h"
@@ -8,7 +8,7 @@
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
 #include "platform/FontError.h"
-#include "platform/FontService.h"
+#include "platform/IFontService.h"
 
 #include <algorithm>
 
@@ -97,13 +97,13 @@ TPDFFont* TPDFFontRegistry::FindTrueType(const std::string& name, TFontStyles st
     const bool embed = std::none_of(nonEmbedded.begin(), nonEmbedded.end(),
                                     [&](const std::string& n) { return SUpper(n) == upper; });
     try {
-        FontRequest request{systemName, found.Bold ? kBoldWeight : kNormalWeight, found.Italic,
+        TFontRequest request{systemName, found.Bold ? kBoldWeight : kNormalWeight, found.Italic,
                             mode == TPDFFontMode::Ansi ? ANSI_CHARSET : DEFAULT_CHARSET};
-        const FontFace face = service_.FindFace(request);
+        const TFontFace face = service_.FindFace(request);
         auto font = TPDFFont::MakeTrueType("TT" + std::to_string(trueTypeCount), service_, face, systemName, found,
                                            mode, embed, upper == "WINGDINGS");
         return &static_cast<TPDFFont&>(fonts.Add(std::move(font)));
-    } catch (const Exception&) {
+    } catch (const SpoolgateError&) {
         // Installed but unusable (no outlines we can read, a damaged file): as if not installed.
         return nullptr;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/FontStyles.h"
+#include "base/TFontStyles.h"
 #include "pdfwriter/TPDFFont.h"
 
 #include <string>
 
 namespace sg {
 
-class FontService;
+class IFontService;
 class TPDFDocument;
 
 // Finds the font for a face name, style and mode in a document's font list, creating it when
@@ -22,10 +22,10 @@ class TPDFDocument;
 // charset, and when no TrueType face can serve at all, a TPDFException.
 class TPDFFontRegistry {
 public:
-    TPDFFontRegistry(TPDFDocument& document, FontService& service) : document_(document), service_(service) {}
+    TPDFFontRegistry(TPDFDocument& document, IFontService& service) : document_(document), service_(service) {}
 
     TPDFFont& FindFont(const std::string& name, TFontStyles style, TPDFFontMode mode);
-    FontService& Service() const { return service_; }
+    IFontService& Service() const { return service_; }
 
 private:
     TPDFFont* FindListed(const std::string& name, const TFontStyles& style, TPDFFontMode mode) const;
@@ -35,7 +35,7 @@ private:
     TPDFFont& Fallback(const std::string& name, TFontStyles style, TPDFFontMode mode);
 
     TPDFDocument& document_;
-    FontService& service_;
+    IFontService& service_;
 };
 
 }  // namespace sg

@@ -2,11 +2,11 @@
 
 #include "pdfwriter/TPDFFont.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/StandardFontMetrics.h"
+#include "pdfwriter/TStandardFontMetrics.h"
 #include "pdfwriter/TAnsiFontSubset.h"
 #include "pdfwriter/WinAnsiCodes.h"
 
@@ -96,7 +96,7 @@ void TPDFFont::SaveAnsi(TPDFDocument& document) {
         std::vector<std::uint8_t> program;
         try {
             program = GetFontSubset(*program_, name_, style_, codes);
-        } catch (const Exception&) {
+        } catch (const SpoolgateError&) {
             program.clear();  // a face we cannot subset is referred to, not embedded: the file stays whole
         }
         if (!program.empty()) {
@@ -142,7 +142,7 @@ void TPDFFont::SaveType0(TPDFDocument& document) {
             } else {
                 program = data_->WriteFontFile();
             }
-        } catch (const Exception&) {
+        } catch (const SpoolgateError&) {
             program.clear();
         }
         if (!program.empty()) {

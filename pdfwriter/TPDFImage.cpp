@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/CcittG4Encoder.h"
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/JpegCodec.h"
@@ -69,7 +69,7 @@ std::unique_ptr<TPDFImage> TPDFImage::FromBitmap(const TPDFBitmap& bitmap, int c
         break;
     }
     case kCcittG4: {
-        if (bitmap.BitsPerPixel != 1) throw Exception("Cannot compress not monochrome image via CCITT");
+        if (bitmap.BitsPerPixel != 1) throw SpoolgateError("Cannot compress not monochrome image via CCITT");
         // The coder takes a 0 bit as black, and /BlackIs1 tells the decoder when 1 is black.
         // Which is black is decided by the palette for the whole image: the darker entry.
         image->blackIs1_ = Luminance(bitmap.PaletteColor(1)) < Luminance(bitmap.PaletteColor(0));

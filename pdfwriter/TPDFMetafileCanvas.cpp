@@ -1,6 +1,6 @@
 #include "pdfwriter/TPDFMetafileCanvas.h"
 
-#include "pdfwriter/TEMWTextOutput.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/TPDFPage.h"
@@ -12,7 +12,7 @@ namespace sg {
 
 namespace {
 
-TTextMeasurer& Required(TTextMeasurer* measurer) {
+ITextMeasurer& Required(ITextMeasurer* measurer) {
     if (!measurer) throw TPDFException("A page canvas needs a text measurer");
     return *measurer;
 }
@@ -36,7 +36,7 @@ bool TPDFMetafileCanvas::HasDrawing() const {
 
 void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page,
                          const TPDFMetafileServices& services) {
-    std::unique_ptr<TEMWTextOutput> text;
+    std::unique_ptr<IEMWTextOutput> text;
     if (services.TextOutput) text = services.TextOutput(page);
     TEMWParser parser(page, *services.Measurer, text.get(), services.Fonts);
     parser.LoadMetafile(bytes);
@@ -62,7 +62,7 @@ void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page,
 void TPDFMetafileCanvas::Convert(TPDFPage& page) { ConvertPageMetafile(recorder_.Finish(), page, services_); }
 
 TPDFCanvasFactory TPDFMetafileCanvas::Factory(TPDFDocument& document, TPDFMetafileServices services) {
-    return [&document, services](int widthPixels, int heightPixels) -> std::unique_ptr<TPDFPageCanvas> {
+    return [&document, services](int widthPixels, int heightPixels) -> std::unique_ptr<IPDFPageCanvas> {
         const TPDFEMFParseOptions& options = document.EMFOptions();
         const TEmfDevice device{widthPixels, heightPixels, options.ReferencePpiX, options.ReferencePpiY};
         return std::make_unique<TPDFMetafileCanvas>(services, device, static_cast<double>(document.Resolution()));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/TEMWParser.h"
-#include "pdfwriter/TPDFPageCanvas.h"
-#include "platform/EmfCanvas.h"
+#include "pdfwriter/IPDFPageCanvas.h"
+#include "platform/TEmfCanvas.h"
 
 #include <functional>
 #include <memory>
@@ -11,11 +11,11 @@
 
 namespace sg {
 
-class FontService;
+class IFontService;
 class TCanvas;
-class TEMWTextOutput;
+class IEMWTextOutput;
 class TPDFDocument;
-class TTextMeasurer;
+class ITextMeasurer;
 
 // A damaged or unconvertible record met while a page was closed, with nobody listening for
 // such failures: the page's drawing is incomplete, so the document must not pass for finished.
@@ -29,11 +29,11 @@ public:
 struct TPDFMetafileServices {
     // Text measurements for the recorder and the converter (logical units of the reference
     // device); must outlive the document's pages.
-    TTextMeasurer* Measurer = nullptr;
+    ITextMeasurer* Measurer = nullptr;
     // Which faces are installed TrueType faces; none: every face counts as one.
-    FontService* Fonts = nullptr;
+    IFontService* Fonts = nullptr;
     // The text output of a page; without one, a page with text fails to convert.
-    std::function<std::unique_ptr<TEMWTextOutput>(TPDFPage&)> TextOutput;
+    std::function<std::unique_ptr<IEMWTextOutput>(TPDFPage&)> TextOutput;
     // Hears every record that could not be converted (the rest of the page is converted).
     // Without a listener the first page with such a record raises TEMWConversionError when it
     // is closed, after its conversion.
@@ -42,7 +42,7 @@ struct TPDFMetafileServices {
 
 // A PDF page's canvas: the engine draws on a metafile recorder at the reference device's
 // resolution, and when the page closes the recorded metafile becomes the page's content.
-class TPDFMetafileCanvas : public TPDFPageCanvas {
+class TPDFMetafileCanvas : public IPDFPageCanvas {
 public:
     TPDFMetafileCanvas(const TPDFMetafileServices& services, const TEmfDevice& device, double resolution);
 

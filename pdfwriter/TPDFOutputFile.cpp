@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "base/Ansi.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/Format.h"
 
 namespace sg {

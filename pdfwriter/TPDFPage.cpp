@@ -75,7 +75,7 @@ void TPDFPage::CreateCanvas() {
 
 void TPDFPage::CloseCanvas() {
     if (!canvas_) return;
-    std::unique_ptr<TPDFPageCanvas> canvas = std::move(canvas_);
+    std::unique_ptr<IPDFPageCanvas> canvas = std::move(canvas_);
     if (canvas->HasDrawing()) {
         EndText();
         std::string earlier = content_.Take();

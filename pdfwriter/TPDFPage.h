@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pdfwriter/TPDFContent.h"
-#include "pdfwriter/TPDFPageCanvas.h"
+#include "pdfwriter/IPDFPageCanvas.h"
 #include "pdfwriter/TPDFTextSpacing.h"
 
 namespace sg {
@@ -51,7 +51,7 @@ public:
 
     // --- the canvas that records the page's drawing until it is closed
     void CreateCanvas();
-    TPDFPageCanvas* Canvas() const { return canvas_.get(); }
+    IPDFPageCanvas* Canvas() const { return canvas_.get(); }
     bool CanvasHandedOut() const { return handedOut_; }
     void MarkCanvasHandedOut() { handedOut_ = true; }
     // Converts what the canvas recorded into content and frees the canvas.
@@ -159,7 +159,7 @@ private:
     int fontDepth_ = 0;
     std::vector<GState> states_;
     TPDFContent content_;
-    std::unique_ptr<TPDFPageCanvas> canvas_;
+    std::unique_ptr<IPDFPageCanvas> canvas_;
     bool handedOut_ = false;
     bool procText_ = false;
     bool procImageB_ = false;

@@ -10,7 +10,7 @@
 #include "pdfwriter/TPDFPage.h"
 #include "pdfwriter/TextLinks.h"
 #include "pdfwriter/WinAnsiCodes.h"
-#include "platform/FontService.h"
+#include "platform/IFontService.h"
 
 #include <cmath>
 #include <numbers>

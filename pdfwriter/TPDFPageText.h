@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FontStyles.h"
+#include "base/TFontStyles.h"
 #include "pdfwriter/AdvanceRuns.h"
 #include "pdfwriter/TPDFFont.h"
 

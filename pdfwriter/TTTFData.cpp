@@ -2,7 +2,7 @@
 
 #include "pdfwriter/FontFormatError.h"
 #include "pdfwriter/GlyphComponents.h"
-#include "pdfwriter/TrueTypeFileWriter.h"
+#include "pdfwriter/TTrueTypeFileWriter.h"
 #include "pdfwriter/TrueTypeTables.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> table) { return {ta
 
 }  // namespace
 
-TTTFData::TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style)
+TTTFData::TTTFData(TTrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style)
     : font_(std::move(font)), faceName_(std::move(faceName)), charset_(charset), style_(style),
       fixedPitch_(font_.IsFixedPitch()) {
     BuildGlyphMap();
@@ -187,7 +187,7 @@ std::vector<std::uint8_t> TTTFData::WriteSubset(const std::vector<bool>& keep) c
         if (!longLoca && glyf.Size() % 2) glyf.U8(0);
     }
 
-    TrueTypeFileWriter writer;
+    TTrueTypeFileWriter writer;
     for (const auto tag : {Tag("cmap"), Tag("head"), Tag("hhea"), Tag("hmtx"), Tag("maxp")})
         writer.AddTable(tag, Copy(*font_.Table(tag)));
     // The instructions of a hinted font; an unhinted one has none of these tables.

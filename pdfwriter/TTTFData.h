@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/FontStyles.h"
-#include "pdfwriter/TrueTypeFont.h"
+#include "base/TFontStyles.h"
+#include "pdfwriter/TTrueTypeFont.h"
 
 #include <cstdint>
 #include <map>
@@ -31,9 +31,9 @@ public:
 
     // The charset and style are kept for the font object, not used here. Throws FontFormatError
     // when the font's cmap has no usable code at all.
-    TTTFData(TrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style);
+    TTTFData(TTrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style);
 
-    const TrueTypeFont& Font() const { return font_; }
+    const TTrueTypeFont& Font() const { return font_; }
     const std::string& FaceName() const { return faceName_; }
     const TFontStyles& Style() const { return style_; }
     std::uint8_t Charset() const { return charset_; }
@@ -81,7 +81,7 @@ private:
     std::vector<std::uint8_t> WriteSubset(const std::vector<bool>& keep) const;
     const Entry* FindCode(std::uint16_t code) const;
 
-    TrueTypeFont font_;
+    TTrueTypeFont font_;
     std::string faceName_;
     std::uint8_t charset_;
     TFontStyles style_;

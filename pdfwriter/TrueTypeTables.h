@@ -2,7 +2,7 @@
 
 // Layouts of the TrueType structures that the font readers and subset writers touch, as the
 // OpenType format defines them: big-endian, packed, every size pinned below. Only read
-// them through TrueTypeFont, which checks offsets and lengths first.
+// them through TTrueTypeFont, which checks offsets and lengths first.
 
 #include <cstddef>
 #include <cstdint>

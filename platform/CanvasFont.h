@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Font.h"
+#include "base/TFont.h"
 #include "platform/CanvasTypes.h"
 
 namespace sg {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Color.h"
-#include "base/Rect.h"
+#include "base/TRect.h"
 
 #include <cstdint>
 #include <optional>

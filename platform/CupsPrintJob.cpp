@@ -15,7 +15,7 @@ struct OptionList {
 
 }  // namespace
 
-CupsPrintJob::CupsPrintJob(const std::string& queue, const JobTicket& ticket)
+CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket)
     : queue_(queue), http_(Connect(queue)) {
     OptionList list;
     for (const auto& option : ticket.options) {

@@ -3,16 +3,16 @@
 // Private to the CUPS printer layer: one job on its own connection.
 
 #include "platform/CupsConnection.h"
-#include "platform/PrinterSystem.h"
+#include "platform/IPrinterSystem.h"
 
 #include <string>
 
 namespace sg::cups {
 
-class CupsPrintJob final : public PrintJob {
+class CupsPrintJob final : public IPrintJob {
 public:
     // Creates the job and opens its document; a PrinterError when the queue refuses.
-    CupsPrintJob(const std::string& queue, const JobTicket& ticket);
+    CupsPrintJob(const std::string& queue, const TJobTicket& ticket);
     ~CupsPrintJob() override;
 
     int Id() const override { return id_; }

@@ -1,7 +1,7 @@
 #include "platform/EmfDecode.h"
 
 #include "base/Format.h"
-#include "platform/Dib.h"
+#include "platform/TDib.h"
 #include "platform/EmfBytes.h"
 #include "platform/EmfShape.h"
 

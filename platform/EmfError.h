@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 #include <cstdint>
 #include <string>

@@ -274,7 +274,7 @@ enum DibCompression : std::uint32_t {
 };
 
 // Font weights and the precision and quality values a font record carries (the charsets are
-// those of base/Font.h and platform/FontMetrics.h).
+// those of base/Font.h and platform/TFontMetrics.h).
 enum FontWeight : std::int32_t { FW_NORMAL = 400, FW_BOLD = 700 };
 enum FontPrecision : std::uint8_t {
     OUT_DEFAULT_PRECIS = 0,

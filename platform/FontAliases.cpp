@@ -10,7 +10,7 @@ namespace {
 // text measures the same. The other stand-ins are the nearest in design and width among the fonts
 // the setup installs: DejaVu Sans is Verdana's width, its condensed cut Tahoma's; DejaVu Sans Mono
 // is the monospace with the large x height of Lucida Console and Consolas.
-constexpr FontAlias kAliases[] = {
+constexpr TFontAlias kAliases[] = {
     {"Arial", {{"Liberation Sans", true}}, true},
     {"Arial Narrow", {{"Liberation Sans Narrow", true}, {"DejaVu Sans Condensed"}}, true},
     {"Times New Roman", {{"Liberation Serif", true}}, true},
@@ -30,12 +30,12 @@ constexpr FontAlias kAliases[] = {
 
 }  // namespace
 
-const FontAlias* FindFontAlias(std::string_view name) {
+const TFontAlias* FindFontAlias(std::string_view name) {
     for (const auto& alias : kAliases)
         if (SameFontName(alias.name, name)) return &alias;
     return nullptr;
 }
 
-std::span<const FontAlias> FontAliases() { return kAliases; }
+std::span<const TFontAlias> FontAliases() { return kAliases; }
 
 }  // namespace sg

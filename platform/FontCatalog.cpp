@@ -35,7 +35,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 // Appends the scalable faces of a font set, leaving out named instances of variable fonts.
-void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
+void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
     for (int i = 0; i < set.nfont; ++i) {
         FcPattern* font = set.fonts[i];
         FcChar8* file = nullptr;
@@ -46,7 +46,7 @@ void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
             continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         if ((index >> 16) != 0) continue;
-        FontCatalogEntry entry;
+        TFontCatalogEntry entry;
         entry.file = reinterpret_cast<const char*>(file);
         entry.index = index;
         FcChar8* family = nullptr;
@@ -63,7 +63,7 @@ void AddFaces(const FcFontSet& set, std::vector<FontCatalogEntry>& entries) {
 }
 
 // The process's fontconfig set-up, loaded once and kept: every service lists from it.
-void AddSystemFaces(std::vector<FontCatalogEntry>& entries) {
+void AddSystemFaces(std::vector<TFontCatalogEntry>& entries) {
     if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
@@ -75,7 +75,7 @@ void AddSystemFaces(std::vector<FontCatalogEntry>& entries) {
 }
 
 // A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
-void AddFolderFaces(const std::string& dir, std::vector<FontCatalogEntry>& entries) {
+void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entries) {
     std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontSetCreate());
     std::unique_ptr<FcStrSet, StrSetDeleter> subdirs(FcStrSetCreate());
     if (!IsDirectory(dir) || !set || !subdirs ||
@@ -87,8 +87,8 @@ void AddFolderFaces(const std::string& dir, std::vector<FontCatalogEntry>& entri
 
 }  // namespace
 
-std::vector<FontCatalogEntry> ListFonts(const FontCatalogSources& sources) {
-    std::vector<FontCatalogEntry> entries;
+std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources) {
+    std::vector<TFontCatalogEntry> entries;
     if (sources.systemFonts) AddSystemFaces(entries);
     for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {

@@ -6,7 +6,7 @@
 namespace sg {
 
 // One scalable face that fontconfig knows.
-struct FontCatalogEntry {
+struct TFontCatalogEntry {
     std::string file;                  // UTF-8 path
     int index = 0;                     // face within the file
     // Every family name it is known by that Windows-1250 can write, as FontNameKey.
@@ -16,7 +16,7 @@ struct FontCatalogEntry {
 
 // What the catalog lists: the fonts the system's fontconfig set-up knows, and more folders that
 // are scanned directly (the tests' fixture fonts).
-struct FontCatalogSources {
+struct TFontCatalogSources {
     bool systemFonts = true;
     std::vector<std::string> fontDirs;  // UTF-8
 };
@@ -24,6 +24,6 @@ struct FontCatalogSources {
 // Lists every scalable face of the sources, sorted by file and face index so that no answer
 // depends on the order of fontconfig's caches. Named instances of variable fonts are left out.
 // Throws FontError when fontconfig cannot start and IoError for a folder it cannot scan.
-std::vector<FontCatalogEntry> ListFonts(const FontCatalogSources& sources);
+std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources);
 
 }  // namespace sg

@@ -39,14 +39,14 @@ int CodePageBitOfCharset(int charset) {
     return -1;
 }
 
-bool FaceSupportsCharset(const FontMetrics& m, int charset) {
+bool FaceSupportsCharset(const TFontMetrics& m, int charset) {
     if (m.codePageRange1 == 0 && m.codePageRange2 == 0)
         return charset == (m.symbolEncoded ? SYMBOL_CHARSET : ANSI_CHARSET);
     const int bit = CodePageBitOfCharset(charset);
     return bit >= 0 && (m.codePageRange1 >> bit & 1u) != 0;
 }
 
-int FirstSupportedCharset(const FontMetrics& m) {
+int FirstSupportedCharset(const TFontMetrics& m) {
     for (const auto& entry : kCharsetBits)
         if (FaceSupportsCharset(m, entry.charset)) return entry.charset;
     return ANSI_CHARSET;

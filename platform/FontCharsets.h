@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FontMetrics.h"
+#include "platform/TFontMetrics.h"
 
 namespace sg {
 
@@ -13,10 +13,10 @@ int CodePageBitOfCharset(int charset);
 
 // Whether the face serves the charset. A face whose OS/2 table predates the code page ranges
 // serves the symbol charset when its cmap is the symbol one, else ANSI alone.
-bool FaceSupportsCharset(const FontMetrics& metrics, int charset);
+bool FaceSupportsCharset(const TFontMetrics& metrics, int charset);
 
 // The charset a face reports when it does not serve the one asked for: the first it serves in
 // bit order (ANSI first), or ANSI when it names none.
-int FirstSupportedCharset(const FontMetrics& metrics);
+int FirstSupportedCharset(const TFontMetrics& metrics);
 
 }  // namespace sg

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 #include <string>
 
@@ -8,10 +8,10 @@ namespace sg {
 
 // A font that cannot serve: not installed, without TrueType outlines, or a file FreeType cannot
 // read. Carries the face name asked for and, where one is known, the font file.
-class FontError : public Exception {
+class FontError : public SpoolgateError {
 public:
     FontError(const std::string& message, std::string family, std::string path = {})
-        : Exception(message), family_(std::move(family)), path_(std::move(path)) {}
+        : SpoolgateError(message), family_(std::move(family)), path_(std::move(path)) {}
 
     const std::string& Family() const noexcept { return family_; }
     const std::string& Path() const noexcept { return path_; }

@@ -19,15 +19,15 @@ int ClampPpem(long long ppem) {
     return static_cast<int>(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm));
 }
 
-int UnitsPerEm(const FontMetrics& m) { return std::max(1, m.unitsPerEm); }
+int UnitsPerEm(const TFontMetrics& m) { return std::max(1, m.unitsPerEm); }
 
 // The cell of the design: usWinAscent + usWinDescent, or the em when a face leaves both 0.
-long long DesignCell(const FontMetrics& m) {
+long long DesignCell(const TFontMetrics& m) {
     const long long cell = static_cast<long long>(m.winAscent) + m.winDescent;
     return cell > 0 ? cell : UnitsPerEm(m);
 }
 
-int CellHeightAt(const FontMetrics& m, int ppem) {
+int CellHeightAt(const TFontMetrics& m, int ppem) {
     if (static_cast<long long>(m.winAscent) + m.winDescent <= 0) return ppem;
     return ScaleFontUnits(m.winAscent, ppem, UnitsPerEm(m)) +
            ScaleFontUnits(m.winDescent, ppem, UnitsPerEm(m));
@@ -61,10 +61,10 @@ int LegacyAverageWidth(const std::function<int(char32_t)>& advanceOf) {
 // for the default cell of kDefaultCellHeight pixels.
 // Width: 0 keeps the em square. Otherwise the face is stretched so that its average character
 // width (OS/2 xAvgCharWidth) comes to the width asked for: ppemX = width × unitsPerEm / xAvg.
-FontScale ScaleForSize(const FontMetrics& m, const FontSize& size) {
+TFontScale ScaleForSize(const TFontMetrics& m, const TFontSize& size) {
     const int upm = UnitsPerEm(m);
     long long height = size.height == 0 ? kDefaultCellHeight : size.height;
-    FontScale scale;
+    TFontScale scale;
     if (height < 0) {
         scale.ppemY = ClampPpem(-height);
     } else {
@@ -90,10 +90,10 @@ FontScale ScaleForSize(const FontMetrics& m, const FontSize& size) {
 // tmAveCharWidth is OS/2 xAvgCharWidth scaled, tmMaxCharWidth hhea advanceWidthMax scaled, both
 // horizontally. A bold or italic style the family lacks is reported as GDI reports its simulation
 // (weight 700, italic), with no overhang.
-TextMetric MakeTextMetric(const FontFace& face, const FontScale& scale) {
-    const FontMetrics& m = face.metrics;
+TTextMetric MakeTextMetric(const TFontFace& face, const TFontScale& scale) {
+    const TFontMetrics& m = face.metrics;
     const int upm = UnitsPerEm(m);
-    TextMetric tm;
+    TTextMetric tm;
     tm.ascent = ScaleFontUnits(m.winAscent, scale.ppemY, upm);
     tm.descent = ScaleFontUnits(m.winDescent, scale.ppemY, upm);
     tm.height = tm.ascent + tm.descent;
@@ -117,12 +117,12 @@ TextMetric MakeTextMetric(const FontFace& face, const FontScale& scale) {
 // The typographic values (OS/2 sTypo*, sCapHeight, sxHeight, strikeout), the hhea ("Mac")
 // values, the post underline and the head font box, scaled like the text metric: vertical values
 // by ppemY, horizontal ones by ppemX. The italic angle is post.italicAngle in tenths of a degree.
-OutlineTextMetric MakeOutlineTextMetric(const FontFace& face, const FontScale& scale) {
-    const FontMetrics& m = face.metrics;
+TOutlineTextMetric MakeOutlineTextMetric(const TFontFace& face, const TFontScale& scale) {
+    const TFontMetrics& m = face.metrics;
     const int upm = UnitsPerEm(m);
     const auto y = [&](long long v) { return ScaleFontUnits(v, scale.ppemY, upm); };
     const auto x = [&](long long v) { return ScaleFontUnits(v, scale.ppemX, upm); };
-    OutlineTextMetric otm;
+    TOutlineTextMetric otm;
     otm.textMetric = MakeTextMetric(face, scale);
     otm.emSquare = m.unitsPerEm;
     otm.ascent = y(m.typoAscender);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FontMetrics.h"
+#include "platform/TFontMetrics.h"
 
 #include <functional>
 
@@ -26,12 +26,12 @@ int ScaleFontUnits(long long units, int ppem, int unitsPerEm);
 int LegacyAverageWidth(const std::function<int(char32_t)>& advanceOf);
 
 // The pixels per em of a LOGFONT height and width for a face.
-FontScale ScaleForSize(const FontMetrics& metrics, const FontSize& size);
+TFontScale ScaleForSize(const TFontMetrics& metrics, const TFontSize& size);
 
 // GetTextMetrics of the face at a scale.
-TextMetric MakeTextMetric(const FontFace& face, const FontScale& scale);
+TTextMetric MakeTextMetric(const TFontFace& face, const TFontScale& scale);
 
 // GetOutlineTextMetrics of the face at a scale.
-OutlineTextMetric MakeOutlineTextMetric(const FontFace& face, const FontScale& scale);
+TOutlineTextMetric MakeOutlineTextMetric(const TFontFace& face, const TFontScale& scale);
 
 }  // namespace sg

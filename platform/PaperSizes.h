@@ -6,7 +6,7 @@ namespace sg {
 
 // Windows paper numbers, as the settings store them, and the self-describing media names of the
 // print scheduler ("iso_a4_210x297mm"). Only standard sizes have a number here; a queue's other
-// sizes get numbers of their own (PrinterCapabilities).
+// sizes get numbers of their own (TPrinterCapabilities).
 
 inline constexpr int kPaperLetter = 1;
 inline constexpr int kPaperLegal = 5;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 #include <string>
 
@@ -9,10 +9,10 @@ namespace sg {
 // A printer or the print scheduler failed: a queue that does not exist, a scheduler that cannot be
 // reached, a job that was refused or did not take all of its data. The message is Windows-1250
 // text for people; Printer() names the queue concerned (empty when none is).
-class PrinterError : public Exception {
+class PrinterError : public SpoolgateError {
 public:
     PrinterError(const std::string& message, std::string printer)
-        : Exception(message), printer_(std::move(printer)) {}
+        : SpoolgateError(message), printer_(std::move(printer)) {}
 
     const std::string& Printer() const noexcept { return printer_; }
     const char* ClassName() const noexcept override { return "PrinterError"; }

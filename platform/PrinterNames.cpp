@@ -17,7 +17,7 @@ bool SamePrinterName(std::string_view a, std::string_view b) {
     return PrinterNameKey(a) == PrinterNameKey(b);
 }
 
-int FindPrinterQueue(const std::vector<PrinterQueue>& queues, std::string_view name) {
+int FindPrinterQueue(const std::vector<TPrinterQueue>& queues, std::string_view name) {
     const std::string key = PrinterNameKey(name);
     if (key.empty()) return -1;
     for (size_t i = 0; i < queues.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterSystem.h"
+#include "platform/IPrinterSystem.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +19,6 @@ bool SamePrinterName(std::string_view a, std::string_view b);
 
 // The index of the first queue whose name matches; failing that, of the first whose description
 // matches; -1 when none does. The queues' texts are UTF-8, the name is Windows-1250.
-int FindPrinterQueue(const std::vector<PrinterQueue>& queues, std::string_view name);
+int FindPrinterQueue(const std::vector<TPrinterQueue>& queues, std::string_view name);
 
 }  // namespace sg

@@ -87,21 +87,21 @@ bool PortMatchesDevice(std::string_view port, std::string_view deviceUri) {
     return !text.empty() && text == Trim(deviceUri);
 }
 
-std::string FindQueueByPort(const std::vector<QueueDevice>& queues, std::string_view port) {
-    for (const QueueDevice& queue : queues) {
+std::string FindQueueByPort(const std::vector<TQueueDevice>& queues, std::string_view port) {
+    for (const TQueueDevice& queue : queues) {
         if (PortMatchesDevice(port, queue.deviceUri)) return queue.name;
     }
     // A USB printer's URI names the printer, not the socket: "USB001" is the first of them.
     const PortName name = ParsePort(port);
     if (name.kind != "USB") return {};
     int seen = 0;
-    for (const QueueDevice& queue : queues) {
+    for (const TQueueDevice& queue : queues) {
         if (SplitUri(queue.deviceUri).scheme == "USB" && ++seen == name.number) return queue.name;
     }
     return {};
 }
 
-std::vector<QueueDevice> CupsQueueDevices() {
+std::vector<TQueueDevice> CupsQueueDevices() {
     cups::Connection http = cups::Connect();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(http.get(), &dests);
@@ -109,7 +109,7 @@ std::vector<QueueDevice> CupsQueueDevices() {
         cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
         throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {});
     }
-    std::vector<QueueDevice> queues;
+    std::vector<TQueueDevice> queues;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance != nullptr) continue;  // a saved set of options, not a printer
         const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);

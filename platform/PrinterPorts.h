@@ -18,7 +18,7 @@ namespace sg {
 //
 // Port names ignore letter case, blanks around them and a final ":" ("lpt1:" is "LPT1").
 
-struct QueueDevice {
+struct TQueueDevice {
     std::string name;       // the queue name (UTF-8)
     std::string deviceUri;  // its "device-uri"
 };
@@ -27,11 +27,11 @@ struct QueueDevice {
 bool PortMatchesDevice(std::string_view port, std::string_view deviceUri);
 
 // The name of the first queue attached to the port, in the order given; "" when none is.
-std::string FindQueueByPort(const std::vector<QueueDevice>& queues, std::string_view port);
+std::string FindQueueByPort(const std::vector<TQueueDevice>& queues, std::string_view port);
 
 // The scheduler's queues with their device URIs, in its order (by name). Throws PrinterError when
 // the scheduler cannot be asked.
-std::vector<QueueDevice> CupsQueueDevices();
+std::vector<TQueueDevice> CupsQueueDevices();
 
 // The installed printer attached to the port (Windows-1250 in and out); "" when none is or the
 // scheduler cannot be asked.

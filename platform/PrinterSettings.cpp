@@ -13,7 +13,7 @@ const std::string& DefaultEntryName() {
 }
 
 // The current printer's capabilities; nullptr when the printer cannot tell.
-const PrinterCapabilities* CapabilitiesOf(Printer& printer) {
+const TPrinterCapabilities* CapabilitiesOf(TPrinter& printer) {
     try {
         return &printer.Capabilities();
     } catch (const PrinterError&) {
@@ -22,7 +22,7 @@ const PrinterCapabilities* CapabilitiesOf(Printer& printer) {
 }
 
 // The device mode to change, reset to the driver's defaults at the first call of a job.
-DevMode* JobDevMode(Printer& printer, bool& resetDone) {
+TDevMode* JobDevMode(TPrinter& printer, bool& resetDone) {
     if (!resetDone) {
         printer.ResetDevMode();
         resetDone = true;
@@ -30,7 +30,7 @@ DevMode* JobDevMode(Printer& printer, bool& resetDone) {
     return printer.DevModeHandle();
 }
 
-bool ApplyOrientation(DevMode& devMode, int orientation) {
+bool ApplyOrientation(TDevMode& devMode, int orientation) {
     int wanted = 0;
     if (orientation == kPagePortrait) wanted = kDmOrientPortrait;
     if (orientation == kPageLandscape) wanted = kDmOrientLandscape;
@@ -58,9 +58,9 @@ int PositionOf(const std::vector<Item>& items, int id) {
 
 }  // namespace
 
-bool SetPrinterProperties(Printer& printer, bool& resetDone, int paperId, int binId,
+bool SetPrinterProperties(TPrinter& printer, bool& resetDone, int paperId, int binId,
                           int duplexMode, bool forceDuplex, int orientation) {
-    DevMode* devMode = JobDevMode(printer, resetDone);
+    TDevMode* devMode = JobDevMode(printer, resetDone);
     if (devMode == nullptr) return false;
     bool changed = false;
     if (paperId > 0 && GetPrinterPageFormatId(printer, paperId) >= 0) {
@@ -84,41 +84,41 @@ bool SetPrinterProperties(Printer& printer, bool& resetDone, int paperId, int bi
     return changed;
 }
 
-bool SetPrinterPageOrientation(Printer& printer, bool& resetDone, int orientation) {
-    DevMode* devMode = JobDevMode(printer, resetDone);
+bool SetPrinterPageOrientation(TPrinter& printer, bool& resetDone, int orientation) {
+    TDevMode* devMode = JobDevMode(printer, resetDone);
     return devMode != nullptr && ApplyOrientation(*devMode, orientation);
 }
 
-std::string CheckPrinterName(Printer& printer, std::string_view name) {
+std::string CheckPrinterName(TPrinter& printer, std::string_view name) {
     const int index = printer.IndexOf(name);
     return index >= 0 ? printer.Printers()[static_cast<size_t>(index)] : std::string();
 }
 
-PrinterList LoadPrinterPapers(Printer& printer, bool withDefault) {
-    const PrinterCapabilities* caps = CapabilitiesOf(printer);
-    return ListOf(caps != nullptr ? caps->papers : std::vector<PrinterPaper>{}, withDefault,
+PrinterList LoadPrinterPapers(TPrinter& printer, bool withDefault) {
+    const TPrinterCapabilities* caps = CapabilitiesOf(printer);
+    return ListOf(caps != nullptr ? caps->papers : std::vector<TPrinterPaper>{}, withDefault,
                   kPaperNameLength);
 }
 
-PrinterList LoadPrinterBins(Printer& printer, bool withDefault) {
-    const PrinterCapabilities* caps = CapabilitiesOf(printer);
-    return ListOf(caps != nullptr ? caps->bins : std::vector<PrinterBin>{}, withDefault,
+PrinterList LoadPrinterBins(TPrinter& printer, bool withDefault) {
+    const TPrinterCapabilities* caps = CapabilitiesOf(printer);
+    return ListOf(caps != nullptr ? caps->bins : std::vector<TPrinterBin>{}, withDefault,
                   kBinNameLength);
 }
 
-int GetPrinterPageFormatId(Printer& printer, int paperId) {
-    const PrinterCapabilities* caps = CapabilitiesOf(printer);
+int GetPrinterPageFormatId(TPrinter& printer, int paperId) {
+    const TPrinterCapabilities* caps = CapabilitiesOf(printer);
     return caps != nullptr ? PositionOf(caps->papers, paperId) : -1;
 }
 
-int GetPrinterBinId(Printer& printer, int binId) {
-    const PrinterCapabilities* caps = CapabilitiesOf(printer);
+int GetPrinterBinId(TPrinter& printer, int binId) {
+    const TPrinterCapabilities* caps = CapabilitiesOf(printer);
     return caps != nullptr ? PositionOf(caps->bins, binId) : -1;
 }
 
-int GetPrinterPageFormatIdFromString(Printer& printer, std::string_view text, bool returnId) {
+int GetPrinterPageFormatIdFromString(TPrinter& printer, std::string_view text, bool returnId) {
     const std::string key = SUpper(text);
-    const PrinterCapabilities* caps = CapabilitiesOf(printer);
+    const TPrinterCapabilities* caps = CapabilitiesOf(printer);
     if (key.empty() || caps == nullptr) return -1;
     const auto& papers = caps->papers;
     int found = -1;
@@ -133,7 +133,7 @@ int GetPrinterPageFormatIdFromString(Printer& printer, std::string_view text, bo
     return returnId ? papers[static_cast<size_t>(found)].id : found;
 }
 
-bool GenericTextOnlyPrinter(Printer& printer, std::string_view printerName) {
+bool GenericTextOnlyPrinter(TPrinter& printer, std::string_view printerName) {
     const int index = printer.IndexOf(printerName);
     return index >= 0 && IsTextOnlyQueue(printer.Queues()[static_cast<size_t>(index)]);
 }

@@ -1,7 +1,7 @@
 #include "platform/TRawPrint.h"
 
 #include "base/Ansi.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "platform/PrinterError.h"
 #include "platform/PrinterNames.h"
 
@@ -14,7 +14,7 @@ constexpr std::string_view kDefaultDocName = "Spoolgate";
 
 }  // namespace
 
-TRawPrint::TRawPrint(PrinterSystem& system)
+TRawPrint::TRawPrint(IPrinterSystem& system)
     : system_(system), docName_(kDefaultDocName), uncaught_(std::uncaught_exceptions()) {}
 
 TRawPrint::~TRawPrint() {
@@ -38,17 +38,17 @@ bool TRawPrint::Open(std::string_view printerName) {
     }
     if (docName_.empty()) docName_ = kDefaultDocName;
     try {
-        const std::vector<PrinterQueue> queues = system_.Queues();
+        const std::vector<TPrinterQueue> queues = system_.Queues();
         const int index = FindPrinterQueue(queues, printerName_);
         if (index < 0) {
             error_ = PrinterNotInstalled(printerName_).what();
             return false;
         }
-        JobTicket ticket;
+        TJobTicket ticket;
         ticket.title = AnsiToUtf8(docName_);
         ticket.format = kRawDocument;
         job_ = system_.StartJob(queues[static_cast<size_t>(index)].name, ticket);
-    } catch (const Exception& e) {
+    } catch (const SpoolgateError& e) {
         error_ = e.what();
         return false;
     }
@@ -67,7 +67,7 @@ bool TRawPrint::Write(std::string_view bytes) {
     if (failed_) return false;  // the job is withdrawn; error_ says why
     try {
         job_->Write(bytes);
-    } catch (const Exception& e) {
+    } catch (const SpoolgateError& e) {
         error_ = e.what();
         failed_ = true;
         job_->Cancel();
@@ -79,11 +79,11 @@ bool TRawPrint::Write(std::string_view bytes) {
 
 bool TRawPrint::Close() {
     if (!IsOpen()) return false;
-    std::unique_ptr<PrintJob> job = std::move(job_);
+    std::unique_ptr<IPrintJob> job = std::move(job_);
     if (failed_) return false;
     try {
         job->Finish();
-    } catch (const Exception& e) {
+    } catch (const SpoolgateError& e) {
         error_ = e.what();
         return false;
     }

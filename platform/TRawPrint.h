@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterSystem.h"
+#include "platform/IPrinterSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,7 @@ namespace sg {
 // exception is on its way, which withdraws it.
 class TRawPrint {
 public:
-    explicit TRawPrint(PrinterSystem& system);
+    explicit TRawPrint(IPrinterSystem& system);
     ~TRawPrint();
     TRawPrint(const TRawPrint&) = delete;
     TRawPrint& operator=(const TRawPrint&) = delete;
@@ -52,10 +52,10 @@ public:
     const std::string& ErrorMessage() const { return error_; }
 
 private:
-    PrinterSystem& system_;
+    IPrinterSystem& system_;
     std::string docName_;
     std::string printerName_;
-    std::unique_ptr<PrintJob> job_;
+    std::unique_ptr<IPrintJob> job_;
     bool failed_ = false;
     int jobId_ = 0;
     std::uint64_t bytesWritten_ = 0;

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "base/CharTypes.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/UniqueFd.h"
 #include "platform/WindowFiles.h"
 
@@ -41,7 +41,7 @@ HWND FindWindow(std::string_view className, std::string_view title, const std::s
     std::string dir;
     try {
         dir = MessageFolder(folder);
-    } catch (const Exception&) {
+    } catch (const SpoolgateError&) {
         return 0;
     }
     DIR* d = ::opendir(dir.c_str());
@@ -71,7 +71,7 @@ bool IsWindow(HWND window, const std::string& folder) {
     if (window == 0 || window > kMaxWindowHandle) return false;
     try {
         return ProbeWindow(MessageFolder(folder), window) == TWindowState::Alive;
-    } catch (const Exception&) {
+    } catch (const SpoolgateError&) {
         return false;
     }
 }
@@ -82,7 +82,7 @@ bool PostMessage(HWND window, std::uint32_t msg, std::int64_t wParam, std::int64
     std::string dir;
     try {
         dir = MessageFolder(folder);
-    } catch (const Exception&) {
+    } catch (const SpoolgateError&) {
         return false;
     }
     sockaddr_un address{};

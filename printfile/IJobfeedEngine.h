@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printfile/JobfeedOptions.h"
+#include "printfile/TJobfeedOptions.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "base/CharTypes.h"
 
 #include "base/Ansi.h"
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 
 #include <gtest/gtest.h>
 

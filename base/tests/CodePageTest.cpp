@@ -1,7 +1,7 @@
 #include "base/CodePage.h"
 
 #include "base/Ansi.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(CodePage, UnknownCodeOrPageNamesTheOperation) {
         try {
             c.call();
             ADD_FAILURE() << c.operation << " did not fail";
-        } catch (const Exception& e) {
+        } catch (const SpoolgateError& e) {
             EXPECT_EQ(e.what(), Utf8ToAnsi("Neznámý typ konverze v [" + std::string(c.operation) + "]"));
         }
     }

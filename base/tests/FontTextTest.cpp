@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 namespace sg {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/GIniFile.h"
+#include "base/TGIniFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "base/Exception.h"
-#include "base/FileLock.h"
+#include "base/SpoolgateError.h"
+#include "base/TFileLock.h"
 
 namespace sg {
 namespace {

@@ -1,7 +1,7 @@
 #include "base/GStrUtils.h"
 
 #include "base/Ansi.h"
-#include "base/FormatSettings.h"
+#include "base/TFormatSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

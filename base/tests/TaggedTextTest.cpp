@@ -1,6 +1,6 @@
 #include "base/TaggedText.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,14 +14,14 @@ using ::testing::ElementsAre;
 
 // A canvas with fixed metrics: every character is 10 units wide (12 in bold), a line is 16 high.
 // It records what is drawn as "text@x,y" with "/b", "/i", "/u" and "/$colour" when they are on.
-class TFakeCanvas : public TTextCanvas {
+class FakeCanvas : public ITextCanvas {
 public:
     int TextWidth(std::string_view text) override {
         return static_cast<int>(text.size()) * (style_.Bold ? 12 : 10);
     }
     int TextHeight(std::string_view) override { return 16; }
     void TextOut(int x, int y, std::string_view text) override {
-        if (text == failOn) throw Exception("drawing failed");
+        if (text == failOn) throw SpoolgateError("drawing failed");
         std::string entry = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y);
         if (style_.Bold) entry += "/b";
         if (style_.Italic) entry += "/i";
@@ -77,7 +77,7 @@ TEST(TaggedText, ContHtmlSyntaxLooksForTagStarts) {
 }
 
 TEST(TaggedText, DrawsPiecesInTheirStyleAndRestoresTheCanvas) {
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     canvas.SetFontStyle({.Italic = true});
     THtDrawResult r = ItemHtDrawEx(&canvas, {5, 10, 400, 100}, 0,
                                    "ab<b>cd</b><u>e</I>\r\nf<c:red>g</c>h", {});
@@ -109,7 +109,7 @@ TEST(TaggedText, ColourTags) {
         {"<c:red></c>x", 0, false, "x@0,0"},
     };
     for (const Case& c : cases) {
-        TFakeCanvas canvas;
+        FakeCanvas canvas;
         ItemHtDraw(canvas, kWide, c.state, c.text, c.hideSel, false);
         EXPECT_THAT(canvas.drawn, ElementsAre(c.drawn)) << c.text;
         EXPECT_EQ(canvas.FontColor(), clWindowText) << c.text;
@@ -117,7 +117,7 @@ TEST(TaggedText, ColourTags) {
 }
 
 TEST(TaggedText, HiddenSelectionDrawsInWindowColours) {
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     canvas.SetFontColor(clHighlightText);
     canvas.SetBrushColor(clHighlight);
     ItemHtDraw(canvas, kWide, odSelected, "a<c:blue>b</c>c", true, false);
@@ -129,7 +129,7 @@ TEST(TaggedText, HiddenSelectionDrawsInWindowColours) {
 }
 
 TEST(TaggedText, MeasuringDrawsAndFillsNothing) {
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     EXPECT_EQ(ItemHtWidth(canvas, kWide, 0, "<b>ab</b>cd", true), 44);
     EXPECT_EQ(ItemHtRect(canvas, {5, 10, 400, 100}, 0, "<b>ab</b>\r\ncd\r\n", false, false),
               (TRect{5, 10, 29, 58}));
@@ -145,9 +145,9 @@ TEST(TaggedText, MeasuringDrawsAndFillsNothing) {
 }
 
 TEST(TaggedText, FontIsRestoredWhenDrawingFails) {
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     canvas.failOn = "boom";
-    EXPECT_THROW(ItemHtDraw(canvas, kWide, 0, "<b><u><c:red>boom", false, false), Exception);
+    EXPECT_THROW(ItemHtDraw(canvas, kWide, 0, "<b><u><c:red>boom", false, false), SpoolgateError);
     EXPECT_EQ(canvas.FontStyle(), TFontStyles{});
     EXPECT_EQ(canvas.FontColor(), clWindowText);
 }
@@ -184,14 +184,14 @@ TEST(TaggedText, WordWrap) {
         {"no right edge, no wrap", "aaaa bbbb cccc", 0, {"aaaa bbbb cccc@0,0"}, 140, 16},
     };
     for (const Case& c : cases) {
-        TFakeCanvas canvas;
+        FakeCanvas canvas;
         THtDrawResult r =
             ItemHtDrawEx(&canvas, {0, 0, c.right, 100}, 0, c.text, {false, false, true});
         EXPECT_EQ(canvas.drawn, c.drawn) << c.name;
         EXPECT_EQ(r.Width, c.width) << c.name;
         EXPECT_EQ(r.Height, c.height) << c.name;
     }
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     ItemHtDraw(canvas, {0, 0, 100, 100}, 0, "aaaa bbbb cccc dd", false, false);
     EXPECT_THAT(canvas.drawn, ElementsAre("aaaa bbbb cccc dd@0,0"));
 }

@@ -1,6 +1,6 @@
 #include "base/TempFiles.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
 
 #include <gtest/gtest.h>

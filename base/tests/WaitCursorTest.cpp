@@ -7,7 +7,7 @@
 namespace sg {
 namespace {
 
-class RecordingHost : public TWaitCursorHost {
+class RecordingHost : public IWaitCursorHost {
 public:
     void ShowWaitCursor() override { log += "show "; }
     void RestoreCursor() override { log += "restore "; }

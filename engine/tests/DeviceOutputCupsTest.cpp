@@ -1,17 +1,17 @@
-#include "engine/DeviceOutput.h"
+#include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "SettingsFiles.h"
+#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
-#include "base/Exception.h"
-#include "engine/PdfDelivery.h"
-#include "engine/PrintObject.h"
-#include "engine/ScriptedEngineHost.h"
-#include "platform/CupsPrinterSystem.h"
-#include "platform/FixedTextMeasurer.h"
+#include "base/SpoolgateError.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPrintObject.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "testsupport/FixedTextMeasurer.h"
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
-#include "platform/testsupport/CupsTestServer.h"
+#include "testsupport/CupsTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ protected:
         cups->AddPpdQueue("Office_Laser", kPpd, "Kancelářská laserová");
         cups->AddRawQueue("Kasa", "Pokladní tiskárna");
         cups->SetDefaultQueue("Office_Laser");
-        system = std::make_unique<CupsPrinterSystem>();
+        system = std::make_unique<TCupsPrinterSystem>();
         engine = std::make_unique<TPrintObject>(host);
         output = std::make_unique<TDeviceOutput>(*engine, *system, measurer, test::SquareConverter(),
                                                  UnavailablePdfDelivery());
@@ -72,9 +72,9 @@ protected:
 
     test::TempDir dir;
     std::unique_ptr<CupsTestServer> cups;
-    std::unique_ptr<CupsPrinterSystem> system;
-    TScriptedEngineHost host;
-    TFixedTextMeasurer measurer;
+    std::unique_ptr<TCupsPrinterSystem> system;
+    ScriptedEngineHost host;
+    FixedTextMeasurer measurer;
     std::unique_ptr<TPrintObject> engine;
     std::unique_ptr<TDeviceOutput> output;
     std::unique_ptr<test::CanvasPageEngine> pages;
@@ -131,7 +131,7 @@ TEST_F(DeviceOutputCupsTest, RawJobArrivesByteForByteWithoutThePrinterCommand) {
 TEST_F(DeviceOutputCupsTest, RawJobLetsEventsRunEvery31Blocks) {
     engine->Ini.PrinterName = "Kasa";
     ASSERT_TRUE(engine->PrintFile(Spool(std::string(64 * 1024, 'x')), nullptr, false)) << Errors();
-    EXPECT_EQ(host.Count(TScriptedEngineHost::TCall::ProcessEvents), 64 / 31);
+    EXPECT_EQ(host.Count(ScriptedEngineHost::TCall::ProcessEvents), 64 / 31);
 }
 
 TEST_F(DeviceOutputCupsTest, QueueThatRefusesJobsFailsTheJob) {
@@ -153,7 +153,7 @@ TEST_F(DeviceOutputCupsTest, EndOutputThrowsWhenTheSchedulerIsGone) {
     output->StartPrinter("Office_Laser", {kPaperA4, 0, 1, 1}, "Spoolgate: gone");
     output->Canvas()->TextOut(0, 0, "x");
     cups->Stop();
-    EXPECT_THROW(output->EndOutput(), Exception);
+    EXPECT_THROW(output->EndOutput(), SpoolgateError);
     EXPECT_FALSE(output->IsPrinting());
 }
 

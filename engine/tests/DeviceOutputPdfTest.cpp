@@ -1,19 +1,19 @@
-#include "engine/DeviceOutput.h"
+#include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "SettingsFiles.h"
+#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
-#include "base/GIniFile.h"
+#include "base/TGIniFile.h"
 #include "base/ProgramInfo.h"
-#include "engine/DeliveryUnavailable.h"
-#include "engine/EnginePaths.h"
-#include "engine/PdfDelivery.h"
-#include "engine/PdfFinisher.h"
-#include "engine/PrintObject.h"
-#include "engine/ScriptedEngineHost.h"
+#include "engine/DeliveryUnavailableError.h"
+#include "settings/ProductFolders.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPdfFinisher.h"
+#include "engine/TPrintObject.h"
+#include "testsupport/ScriptedEngineHost.h"
 #include "pdfwriter/TPDFDocument.h"
-#include "platform/FixedTextMeasurer.h"
-#include "platform/testsupport/FakePrinterSystem.h"
+#include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/FakePrinterSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 
 // Delivery that records what finishing asked of it.
-class RecordingDelivery : public TPdfDelivery {
+class RecordingDelivery : public IPdfDelivery {
 public:
     std::vector<std::string> calls;
     bool dialogStores = false;
@@ -118,9 +118,9 @@ protected:
 
     test::TempDir dir;
     std::optional<std::string> savedRuntime;
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     test::FakePrinterSystem printers;
-    TFixedTextMeasurer measurer;
+    FixedTextMeasurer measurer;
     RecordingDelivery delivery;
     TPrintObject engine;
     TDeviceOutput output;

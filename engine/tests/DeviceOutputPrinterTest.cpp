@@ -1,14 +1,14 @@
-#include "engine/DeviceOutput.h"
+#include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "SettingsFiles.h"
+#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
-#include "base/Exception.h"
-#include "engine/PdfDelivery.h"
-#include "engine/PrintObject.h"
-#include "engine/ScriptedEngineHost.h"
-#include "platform/FixedTextMeasurer.h"
-#include "platform/testsupport/FakePrinterSystem.h"
+#include "base/SpoolgateError.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPrintObject.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/FakePrinterSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ protected:
         }
     }
 
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     test::FakePrinterSystem printers;
-    TFixedTextMeasurer measurer;
+    FixedTextMeasurer measurer;
     TPrintObject engine;
     TDeviceOutput output;
 };
@@ -54,19 +54,19 @@ TEST_F(DeviceOutputPrinterTest, SessionSuffixCountsOnlyOnATerminalServer) {
 
 TEST_F(DeviceOutputPrinterTest, RawDataThatThePrinterStopsTakingFailsTheJob) {
     printers.LimitData("Kasa", 2000);
-    EXPECT_THROW(output.PrintRaw("Kasa", "JOB", std::string(5000, 'x')), Exception);
+    EXPECT_THROW(output.PrintRaw("Kasa", "JOB", std::string(5000, 'x')), SpoolgateError);
     ASSERT_EQ(printers.Jobs().size(), 1u);
     EXPECT_FALSE(printers.Jobs()[0]->finished);
 
     engine.Cancelled = true;
-    EXPECT_THROW(output.PrintRaw("Laser", "JOB", std::string(5000, 'x')), Exception);
+    EXPECT_THROW(output.PrintRaw("Laser", "JOB", std::string(5000, 'x')), SpoolgateError);
     EXPECT_TRUE(printers.Jobs()[1]->cancelled || !printers.Jobs()[1]->finished);
 
     engine.Cancelled = false;
     output.PrintRaw("Laser", "JOB", std::string(5000, 'x'));
     EXPECT_EQ(printers.Jobs()[2]->data, std::string(5000, 'x'));
     EXPECT_TRUE(printers.Jobs()[2]->finished);
-    EXPECT_THROW(output.PrintRaw("Nobody", "JOB", "x"), Exception);
+    EXPECT_THROW(output.PrintRaw("Nobody", "JOB", "x"), SpoolgateError);
 }
 
 }  // namespace

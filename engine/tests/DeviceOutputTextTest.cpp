@@ -1,18 +1,18 @@
-#include "engine/DeviceOutput.h"
+#include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "SettingsFiles.h"
-#include "engine/EnginePaths.h"
-#include "engine/PdfDelivery.h"
+#include "testsupport/SettingsFiles.h"
+#include "settings/ProductFolders.h"
+#include "engine/IPdfDelivery.h"
 #include "engine/PdfMetafileConverter.h"
-#include "engine/PrintObject.h"
-#include "engine/ScriptedEngineHost.h"
+#include "engine/TPrintObject.h"
+#include "testsupport/ScriptedEngineHost.h"
 #include "pdfwriter/TEMWPageTextOutput.h"
-#include "platform/FontServiceMeasurer.h"
-#include "platform/SystemFontService.h"
-#include "platform/testsupport/CupsTestServer.h"
-#include "platform/testsupport/FakePrinterSystem.h"
-#include "platform/CupsPrinterSystem.h"
+#include "platform/TFontServiceMeasurer.h"
+#include "platform/TSystemFontService.h"
+#include "testsupport/CupsTestServer.h"
+#include "testsupport/FakePrinterSystem.h"
+#include "platform/TCupsPrinterSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
 
-SystemFontService& Fonts() {
-    static SystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
+TSystemFontService& Fonts() {
+    static TSystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
     return service;
 }
 
@@ -40,7 +40,7 @@ protected:
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
         services.Measurer = &measurer;
         services.Fonts = &Fonts();
-        services.TextOutput = [](TPDFPage& page) -> std::unique_ptr<TEMWTextOutput> {
+        services.TextOutput = [](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
             return std::make_unique<TEMWPageTextOutput>(page, Fonts());
         };
         engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
@@ -65,7 +65,7 @@ protected:
     }
 
     test::TempDir dir;
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TFontServiceMeasurer measurer{Fonts()};
     TPDFMetafileServices services;
     TPrintObject engine{host};
@@ -87,7 +87,7 @@ TEST_F(DeviceOutputTextTest, PrinterPageJobHoldsTheText) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Laser");  // a raw queue keeps the PDF as it was sent
-    CupsPrinterSystem printers;
+    TCupsPrinterSystem printers;
     TDeviceOutput output(engine, printers, measurer, PdfMetafileConverter(services), UnavailablePdfDelivery());
     test::CanvasPageEngine pages(output);
     engine.SetOutput(&output);

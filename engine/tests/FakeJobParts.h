@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/JobOutput.h"
-#include "engine/PageEngine.h"
+#include "engine/IJobOutput.h"
+#include "engine/IPageEngine.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +13,7 @@
 namespace sg::test {
 
 // An output side with a fixed printer list that records what the job does with it.
-class FakeJobOutput : public TJobOutput {
+class FakeJobOutput : public IJobOutput {
 public:
     std::vector<std::string> printers = {"Laser", "Matrix", "PDFCreator"};
     std::string defaultPrinter = "Laser";
@@ -80,7 +80,7 @@ private:
 };
 
 // A page engine that keeps the lines and counts the non-blank bytes as drawn.
-class FakePageEngine : public TPageEngine {
+class FakePageEngine : public IPageEngine {
 public:
     std::vector<std::string> lines;
     int layouts = 0;

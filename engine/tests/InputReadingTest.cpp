@@ -1,8 +1,8 @@
-#include "engine/LineReader.h"
+#include "engine/TLineReader.h"
 #include "engine/SpoolFile.h"
 
-#include "SettingsFiles.h"
-#include "base/Exception.h"
+#include "testsupport/SettingsFiles.h"
+#include "base/SpoolgateError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/FactoryCodes.h"
-#include "engine/PathRec.h"
-#include "engine/PrintObject.h"
+#include "settings/FactoryCodes.h"
+#include "settings/TPathRec.h"
+#include "engine/TPrintObject.h"
 #include "engine/ReservedPrinterNames.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/Ansi.h"
-#include "engine/DeviceOutput.h"
-#include "engine/ScriptedEngineHost.h"
-#include "engine/PageEngine.h"
+#include "engine/TDeviceOutput.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "engine/IPageEngine.h"
 #include "pdfwriter/TPDFPage.h"
-#include "platform/Canvas.h"
+#include "platform/TCanvas.h"
 
 #include <string>
 #include <string_view>
@@ -13,10 +13,10 @@
 namespace sg::test {
 
 // The errors and warnings the host was shown, with the exceptions behind them, as UTF-8 lines.
-inline std::string HostErrors(const TScriptedEngineHost& host) {
+inline std::string HostErrors(const ScriptedEngineHost& host) {
     std::string texts;
     for (const auto& event : host.Events()) {
-        if (event.Call == TScriptedEngineHost::TCall::Error || event.Call == TScriptedEngineHost::TCall::Warning) {
+        if (event.Call == ScriptedEngineHost::TCall::Error || event.Call == ScriptedEngineHost::TCall::Warning) {
             texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
         }
     }
@@ -35,7 +35,7 @@ inline TMetafileConverter SquareConverter() {
 
 // A page engine that writes each non-blank line on the output's canvas and starts a new page at
 // every form feed.
-class CanvasPageEngine : public TPageEngine {
+class CanvasPageEngine : public IPageEngine {
 public:
     explicit CanvasPageEngine(TDeviceOutput& output) : output_(output) {}
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "SettingsFiles.h"
-#include "engine/FactoryCodes.h"
-#include "engine/JobOutput.h"
-#include "engine/PageLayout.h"
-#include "engine/PageSurface.h"
-#include "engine/PrintObject.h"
-#include "engine/ScriptedEngineHost.h"
-#include "platform/FakeCanvas.h"
+#include "testsupport/SettingsFiles.h"
+#include "settings/FactoryCodes.h"
+#include "engine/IJobOutput.h"
+#include "engine/TPageLayout.h"
+#include "engine/IPageSurface.h"
+#include "engine/TPrintObject.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/FakeCanvas.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ struct TDrawnText {
 // A printer of 600 dpi with an A4-like printable area, recording every page on a fake canvas.
 // It is both the job's output and the page engine's surface. Changes of the output restart the
 // document on a printer; the PDF writer takes orientation on the page.
-class TRecordingPageOutput : public TJobOutput, public TPageSurface {
+class TRecordingPageOutput : public IJobOutput, public IPageSurface {
 public:
     static constexpr int Dpi = 600, Width = 4800, Height = 6600;
 
@@ -114,7 +114,7 @@ private:
         open_ = false;
     }
 
-    TFakeCanvas canvas_{Dpi, Dpi, Width, Height};
+    FakeCanvas canvas_{Dpi, Dpi, Width, Height};
     std::vector<std::vector<std::string>> pages_;
     bool open_ = false;
     bool pdf_ = false;
@@ -186,7 +186,7 @@ public:
     }
 
     TempDir dir;
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TCodeList codes;
     TRecordingPageOutput output;
     TPrintObject job;

@@ -1,9 +1,9 @@
-#include "engine/CanvasCellAdapter.h"
+#include "engine/TCanvasCellAdapter.h"
 #include "engine/SemigraphicRenderer.h"
-#include "platform/Dib.h"
-#include "platform/EmfCanvas.h"
+#include "platform/TDib.h"
+#include "platform/TEmfCanvas.h"
 #include "platform/EmfReader.h"
-#include "platform/FixedTextMeasurer.h"
+#include "testsupport/FixedTextMeasurer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace emf;
 
 // The renderer on the platform's own canvas and bitmap, recorded as the PDF page records it.
 TEST(PlatformCellAdapter, BoxDrawingReachesTheMetafileAsStrokesFillsAndOneBitBitmaps) {
-    TFixedTextMeasurer measurer;
+    FixedTextMeasurer measurer;
     TEmfCanvas canvas(measurer, TEmfDevice{794, 1123, 96, 96});
     canvas.SetPen(TLogPen{TPenStyle::Solid, 1, clRed});
     canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});

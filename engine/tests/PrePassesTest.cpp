@@ -1,15 +1,15 @@
 #include "engine/AfterTextInsertion.h"
 #include "engine/CommandParams.h"
 #include "engine/DocumentPrePasses.h"
-#include "engine/FactoryCodes.h"
-#include "engine/FandConversion.h"
+#include "settings/FactoryCodes.h"
+#include "engine/TFandConversion.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/InputPrePasses.h"
 #include "engine/TextCommands.h"
 
-#include "SettingsFiles.h"
+#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
-#include "engine/CodeTable.h"
+#include "settings/CodeTable.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SemigraphicCanvas.h"
+#include "engine/ISemigraphicCanvas.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +10,7 @@ namespace sg::test {
 
 // Records every drawing call as text: "M x,y", "L x,y", "F l,t,r,b style colour", "T x,y text",
 // "S l,t,r,b name". Line segments are also kept as numbers for geometric checks.
-class RecordingSemigraphicCanvas : public TSemigraphicCanvas {
+class RecordingSemigraphicCanvas : public ISemigraphicCanvas {
 public:
     struct Segment {
         int X1, Y1, X2, Y2;

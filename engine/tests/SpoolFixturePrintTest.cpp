@@ -1,17 +1,17 @@
-#include "engine/PrintEngineAssembly.h"
+#include "engine/TPrintEngineAssembly.h"
 
 #include "InternalPdfJob.h"
 #include "OutputTestParts.h"
-#include "SettingsFiles.h"
-#include "engine/PdfDelivery.h"
-#include "engine/PrintObject.h"
+#include "testsupport/SettingsFiles.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPrintObject.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/ScriptedEngineHost.h"
-#include "platform/CupsPrinterSystem.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
-#include "platform/testsupport/CupsTestServer.h"
-#include "platform/testsupport/FakePrinterSystem.h"
+#include "testsupport/CupsTestServer.h"
+#include "testsupport/FakePrinterSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ protected:
 
     // Prints the data as the case's spool file through the printers; the job id when it went
     // to a queue, 0 when it did not, -1 when the print failed.
-    int Print(const SpoolCase& c, PrinterSystem& printers, const std::string& data) {
+    int Print(const SpoolCase& c, IPrinterSystem& printers, const std::string& data) {
         path.CodePage = c.codePage;
         path.ControlCodeType = c.controlCodes;
         const fs::path spool = dir / c.file;
@@ -157,7 +157,7 @@ protected:
     }
 
     test::TempDir dir;
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TPrintObject job{host};
     TCodeList codes;
     TPathRec path;
@@ -213,7 +213,7 @@ TEST_P(SpoolFixturePrintTest, ReachesAPageQueueAsPdfAndATextQueueRaw) {
     cups.AddRawQueue("Kasa");
     cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
                                          "platform/tests/data/office-laser.ppd");
-    CupsPrinterSystem printers;
+    TCupsPrinterSystem printers;
 
     path.Printer = "Office_Laser";
     path.PrinterPageFormat = kPaperA5;

@@ -3,7 +3,7 @@
 #include "base/Ansi.h"
 #include "base/ProcessPriority.h"
 #include "monitor/MonitorStartup.h"
-#include "monitor/desktop/SystemMessageBox.h"
+#include "gui/SystemMessageBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "monitor/IMonitorHost.h"
-#include "monitor/SpoolgateMonitor.h"
-#include "monitor/app/MonitorPlatform.h"
+#include "monitor/TSpoolgateMonitor.h"
+#include "monitor/app/TMonitorPlatform.h"
 
 #include <QWidget>
 

@@ -2,21 +2,21 @@
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
-#include "engine/EnginePaths.h"
-#include "engine/PrintEngineAssembly.h"
-#include "engine/PrintObject.h"
+#include "settings/ProductFolders.h"
+#include "engine/TPrintEngineAssembly.h"
+#include "engine/TPrintObject.h"
 #include "monitor/CaptureLines.h"
-#include "monitor/EnginePrinter.h"
-#include "monitor/MonitorCommandLine.h"
+#include "monitor/TEnginePrinter.h"
+#include "monitor/TMonitorCommandLine.h"
 #include "monitor/MonitorStartup.h"
-#include "monitor/SpoolFileCheck.h"
-#include "monitor/SysSettingsStore.h"
-#include "monitor/app/MonitorPlatform.h"
+#include "monitor/TSpoolFileCheck.h"
+#include "monitor/TSysSettingsStore.h"
+#include "monitor/app/TMonitorPlatform.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
-#include "monitor/desktop/GuardedApplication.h"
-#include "monitor/desktop/QtEngineHost.h"
-#include "monitor/desktop/SystemMessageBox.h"
-#include "platform/CupsPrinterSystem.h"
+#include "gui/TGuardedApplication.h"
+#include "gui/host/TQtEngineHost.h"
+#include "gui/SystemMessageBox.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "platform/PrinterNames.h"
 
 #include <sys/stat.h>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         TSpoolFileCheck check;
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
-        CupsPrinterSystem printers;
+        TCupsPrinterSystem printers;
         mainForm.PrinterLookup = [&printers](const std::string& name) {
             try {
                 return FindPrinterQueue(printers.Queues(), name) >= 0;

@@ -1,9 +1,9 @@
 // The monitor over the real settings model and print engine.
 #include "base/Ansi.h"
 #include "base/tests/TestFolder.h"
-#include "engine/ScriptedEngineHost.h"
-#include "monitor/EnginePrinter.h"
-#include "monitor/SysSettingsStore.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "monitor/TEnginePrinter.h"
+#include "monitor/TSysSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     const std::string ini = dir.Write("s.ini",
                                       "[System]\r\nDelay=2,5\r\nExternalPrint=1\r\nRenameFiles=1\r\n\r\n"
                                       "[Paths]\r\nPath0=" + dir / "tisk" + "#*.TXT#895#1#2#x#\r\n");
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
@@ -38,7 +38,7 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
     test::TestFolder dir;
     const std::string ini = dir.Write("s.ini", "[System]\r\nAutoStart=1\r\nDelay=7\r\n");
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
@@ -54,7 +54,7 @@ TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
 }
 
 TEST(EngineWiring, TheEnginesFlagsAreTheMonitors) {
-    TScriptedEngineHost host;
+    ScriptedEngineHost host;
     TPrintObject engine(host);
     TEnginePrinter printer(engine);
     printer.SetBusy(true);

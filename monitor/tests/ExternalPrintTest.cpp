@@ -1,4 +1,4 @@
-#include "monitor/SpoolgateMonitor.h"
+#include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Ansi.h"
 #include "base/CodePage.h"

@@ -4,7 +4,7 @@
 
 #include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
-#include "monitor/tests/OffscreenApplication.h"
+#include "testsupport/OffscreenApplication.h"
 #include "platform/WindowMessages.h"
 
 #include <gtest/gtest.h>

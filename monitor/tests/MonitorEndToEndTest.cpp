@@ -1,6 +1,6 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
 #include "monitor/tests/MonitorSettingsFile.h"
-#include "platform/testsupport/ChildProcess.h"
+#include "testsupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

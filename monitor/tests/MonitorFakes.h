@@ -5,9 +5,9 @@
 #include "base/tests/TestFolder.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
-#include "monitor/MonitorSettings.h"
-#include "monitor/SpoolFileCheck.h"
-#include "monitor/SpoolgateMonitor.h"
+#include "monitor/TMonitorSettings.h"
+#include "monitor/TSpoolFileCheck.h"
+#include "monitor/TSpoolgateMonitor.h"
 
 #include <gtest/gtest.h>
 

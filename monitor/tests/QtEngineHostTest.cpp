@@ -1,12 +1,12 @@
 // The engine's host with Qt, offscreen: the answers without a screen, the wait window, and the
 // boxes and the password dialog as a person would answer them.
-#include "monitor/desktop/QtEngineHost.h"
+#include "gui/host/TQtEngineHost.h"
 
 #include "base/Ansi.h"
-#include "monitor/desktop/PdfPasswordDialog.h"
-#include "monitor/desktop/QtText.h"
-#include "monitor/desktop/WaitWindow.h"
-#include "monitor/tests/OffscreenApplication.h"
+#include "gui/TPdfPasswordDialog.h"
+#include "gui/QtText.h"
+#include "gui/TWaitWindow.h"
+#include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "monitor/SpoolgateMonitor.h"
+#include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Ansi.h"
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
 
@@ -67,7 +67,7 @@ TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {
     SpoolFolder("a");
     store.settings.Paths = {Folder(dir / "a")};
     const std::string file = dir.Write("a/KTISKU/x.txt", "x");
-    engine.print = [](const std::string&) -> bool { throw Exception("porucha"); };
+    engine.print = [](const std::string&) -> bool { throw SpoolgateError("porucha"); };
 
     Start();
 

@@ -1,7 +1,7 @@
 #include "monitor/SpoolFileNames.h"
 
 #include "base/tests/TestFolder.h"
-#include "monitor/SpoolgateMonitor.h"
+#include "monitor/TSpoolgateMonitor.h"
 #include "monitor/tests/MonitorFakes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "pdfwriter/CcittG4Encoder.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +91,10 @@ TEST(CcittG4Encoder, EmptyAndInvalidImages) {
     EXPECT_TRUE(EncodeCcittG4(row, 0, 5, 2).empty());
     EXPECT_TRUE(EncodeCcittG4(row, 9, 0, 2).empty());
     EXPECT_TRUE(EncodeCcittG4(nullptr, 0, 0, 0).empty());
-    EXPECT_THROW(EncodeCcittG4(row, -1, 1, 2), Exception);
-    EXPECT_THROW(EncodeCcittG4(row, 1, -1, 2), Exception);
-    EXPECT_THROW(EncodeCcittG4(row, 9, 1, 1), Exception);  // 9 pixels need 2 bytes
-    EXPECT_THROW(EncodeCcittG4(nullptr, 8, 1, 1), Exception);
+    EXPECT_THROW(EncodeCcittG4(row, -1, 1, 2), SpoolgateError);
+    EXPECT_THROW(EncodeCcittG4(row, 1, -1, 2), SpoolgateError);
+    EXPECT_THROW(EncodeCcittG4(row, 9, 1, 1), SpoolgateError);  // 9 pixels need 2 bytes
+    EXPECT_THROW(EncodeCcittG4(nullptr, 8, 1, 1), SpoolgateError);
 }
 
 // --- round trips through libtiff ---------------------------------------------------------------

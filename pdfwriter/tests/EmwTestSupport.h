@@ -16,11 +16,11 @@
 #include "base/Ansi.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/PDFLiteral.h"
-#include "pdfwriter/TEMWTextOutput.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFFontResource.h"
 #include "pdfwriter/TPDFPage.h"
-#include "platform/EmfWriter.h"
+#include "platform/TEmfWriter.h"
 
 namespace sg::testing {
 
@@ -42,7 +42,7 @@ inline std::string Num(double value) {
 }
 
 // Writes "% call arguments" lines into the page's content.
-class TRecordingTextOutput : public TEMWTextOutput {
+class TRecordingTextOutput : public IEMWTextOutput {
 public:
     explicit TRecordingTextOutput(TPDFPage& page) : page_(page) {}
 
@@ -113,7 +113,7 @@ public:
 
 // Text in Helvetica at the size asked for, each character placed at its advance: enough for
 // pdftotext to read a page back in order.
-class THelveticaTextOutput : public TEMWTextOutput {
+class THelveticaTextOutput : public IEMWTextOutput {
 public:
     THelveticaTextOutput(TPDFPage& page, THelveticaResource& font) : page_(page), font_(font) {}
 

@@ -5,18 +5,18 @@
 namespace sg {
 namespace {
 
-EnumeratedFont Face(const char* family, bool bold, bool italic, bool trueType = true,
+TEnumeratedFont Face(const char* family, bool bold, bool italic, bool trueType = true,
                     std::vector<std::uint8_t> charsets = {0, 238}) {
     return {family, trueType, bold, italic, std::move(charsets)};
 }
 
 TEST(FontTest, RelaxesTheStyleStepByStep) {
-    const std::vector<EnumeratedFont> regularAndItalic = {Face("Liberation Sans", false, true),
+    const std::vector<TEnumeratedFont> regularAndItalic = {Face("Liberation Sans", false, true),
                                                           Face("Liberation Sans", false, false)};
-    const std::vector<EnumeratedFont> boldOnly = {Face("Liberation Serif", true, false)};
-    const std::vector<EnumeratedFont> bitmapOnly = {Face("Fixedsys", false, false, false)};
+    const std::vector<TEnumeratedFont> boldOnly = {Face("Liberation Serif", true, false)};
+    const std::vector<TEnumeratedFont> bitmapOnly = {Face("Fixedsys", false, false, false)};
     struct Case {
-        const std::vector<EnumeratedFont>* fonts;
+        const std::vector<TEnumeratedFont>* fonts;
         TFontStyles style;
         bool found;
         TFontStyles resultStyle;
@@ -42,7 +42,7 @@ TEST(FontTest, RelaxesTheStyleStepByStep) {
 }
 
 TEST(FontTest, TrueTypeAndCharsetLookups) {
-    const std::vector<EnumeratedFont> fonts = {
+    const std::vector<TEnumeratedFont> fonts = {
         Face("Bitmap Sans", false, false, false, {238}),
         Face("Western Only", false, false, true, {0}),
         Face("A Family Name Longer Than Thirty-One Characters", false, false, true, {0, 238, 204}),

@@ -2,8 +2,8 @@
 
 // Fonts for the TrueType tests (fonts-liberation2) and the fontTools check of written fonts.
 
-#include "pdfwriter/TrueTypeFileWriter.h"
-#include "pdfwriter/TrueTypeFont.h"
+#include "pdfwriter/TTrueTypeFileWriter.h"
+#include "pdfwriter/TTrueTypeFont.h"
 #include "pdfwriter/TrueTypeTables.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
@@ -27,15 +27,15 @@ inline bool HaveLiberation() { return std::filesystem::exists(LiberationPath("Sa
 #define SG_REQUIRE_LIBERATION()                                                          \
     if (!::sg::testing::HaveLiberation()) GTEST_SKIP() << "fonts-liberation2 is not installed"
 
-inline TrueTypeFont LoadLiberation(const std::string& face) { return TrueTypeFont::FromFile(LiberationPath(face)); }
+inline TTrueTypeFont LoadLiberation(const std::string& face) { return TTrueTypeFont::FromFile(LiberationPath(face)); }
 
 inline std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 
 // The same font without some of its tables (an unhinted font lacks 'cvt ', 'fpgm' and 'prep').
 inline std::vector<std::uint8_t> WithoutTables(const std::string& face, std::initializer_list<const char*> drop) {
-    const TrueTypeFont font = LoadLiberation(face);
+    const TTrueTypeFont font = LoadLiberation(face);
     const auto file = font.FileBytes();
-    TrueTypeFileWriter writer;
+    TTrueTypeFileWriter writer;
     const std::uint32_t count = static_cast<std::uint32_t>(file[4] << 8 | file[5]);
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto* r = file.data() + 12 + 16 * i;

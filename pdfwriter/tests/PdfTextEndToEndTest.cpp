@@ -5,7 +5,7 @@
 #include "pdfwriter/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
-#include "platform/FontServiceMeasurer.h"
+#include "platform/TFontServiceMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "pdfwriter/TPDFPageText.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
-#include "platform/SystemFontService.h"
+#include "platform/TSystemFontService.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ namespace sg::testing {
 inline const char* const kLiberationDir = "/usr/share/fonts/truetype/liberation2";
 
 // One service for every test: the font list is read once.
-inline SystemFontService& LiberationFonts() {
-    static SystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberationDir}});
+inline TSystemFontService& LiberationFonts() {
+    static TSystemFontService service({.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberationDir}});
     return service;
 }
 

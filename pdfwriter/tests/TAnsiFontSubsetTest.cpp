@@ -103,13 +103,13 @@ TEST(TAnsiFontSubset, OptionalTablesMayBeMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tables);
-        const auto font = TrueTypeFont::Parse(WithoutTables("Sans-Bold", c.drop), "variant");
+        const auto font = TTrueTypeFont::Parse(WithoutTables("Sans-Bold", c.drop), "variant");
         const FontCheck check = CheckWithFontTools(GetFontSubset(font, "Arial", {.Bold = true}, Codes(u"Příliš")));
         ExpectWellFormed(check);
         EXPECT_EQ(check.fields.at("tables"), c.tables);
     }
     // Without a 'name' table the names come from the face and the style.
-    const auto bare = TrueTypeFont::Parse(WithoutTables("Sans-Bold", {"name"}), "variant");
+    const auto bare = TTrueTypeFont::Parse(WithoutTables("Sans-Bold", {"name"}), "variant");
     const FontCheck check = CheckWithFontTools(GetFontSubset(bare, "Arial", {.Bold = true}, Codes(u"x")));
     EXPECT_EQ(check.names.at(1), "Arial");
     EXPECT_EQ(check.names.at(2), "Bold");

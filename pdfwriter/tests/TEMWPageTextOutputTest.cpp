@@ -9,7 +9,7 @@
 #include "pdfwriter/TEMWPageTextOutput.h"
 #include "pdfwriter/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
-#include "platform/FontServiceMeasurer.h"
+#include "platform/TFontServiceMeasurer.h"
 
 namespace sg {
 namespace {
@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(dir_.Ok());
         services_.Measurer = &measurer_;
         services_.Fonts = &testing::LiberationFonts();
-        services_.TextOutput = [](TPDFPage& page) -> std::unique_ptr<TEMWTextOutput> {
+        services_.TextOutput = [](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
             return std::make_unique<TEMWPageTextOutput>(page, testing::LiberationFonts());
         };
         document_.SetCanvasFactory(TPDFMetafileCanvas::Factory(document_, services_));

@@ -10,8 +10,8 @@
 #include "pdfwriter/TPDFPage.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
-#include "platform/Dib.h"
-#include "platform/FixedTextMeasurer.h"
+#include "platform/TDib.h"
+#include "testsupport/FixedTextMeasurer.h"
 
 namespace sg {
 namespace {
@@ -51,7 +51,7 @@ protected:
 
     TPDFDocument document_;
     TPDFPage page_;
-    TFixedTextMeasurer measurer_;
+    FixedTextMeasurer measurer_;
     testing::TRecordingTextOutput text_;
     std::vector<std::uint8_t> bytes_;
     std::vector<TEMWFailure> failures_;
@@ -212,7 +212,7 @@ protected:
 
     testing::ScratchDir dir{"images"};
     TPDFDocument document{testing::FixedEnvironment()};
-    TFixedTextMeasurer measurer;
+    FixedTextMeasurer measurer;
 };
 
 TEST_F(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
@@ -427,10 +427,10 @@ TEST_F(TEMWParserTest, AlignedTextIsMovedOnceByTheMapping) {
 }
 
 // Metrics of a face without "A" (as a symbol font is).
-class TNoAMeasurer : public TFixedTextMeasurer {
+class TNoAMeasurer : public FixedTextMeasurer {
 public:
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override {
-        std::vector<int> advances = TFixedTextMeasurer::CharAdvances(font, text);
+        std::vector<int> advances = FixedTextMeasurer::CharAdvances(font, text);
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == u'A') advances[i] = 0;
         }
@@ -450,11 +450,11 @@ TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
 
 // Places glyphs as a face that has "é" would, each glyph 7 pixels wide; a face named "Broken"
 // cannot be placed.
-class TComposingMeasurer : public TFixedTextMeasurer {
+class TComposingMeasurer : public FixedTextMeasurer {
 public:
-    std::optional<CharacterPlacement> GetCharacterPlacement(const TLogFont& font, std::u16string_view text) override {
+    std::optional<TCharacterPlacement> GetCharacterPlacement(const TLogFont& font, std::u16string_view text) override {
         if (font.FaceName == "Broken") throw std::runtime_error("no such face");
-        CharacterPlacement placed;
+        TCharacterPlacement placed;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const bool acute = text[i] == u'e' && i + 1 < text.size() && text[i + 1] == 0x301;
             placed.Glyphs.push_back(acute ? 0xE9 : text[i]);

@@ -70,7 +70,7 @@ TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
     testing::ScratchDir dir("nofonts");
     ASSERT_TRUE(dir.Ok());
     std::filesystem::create_directory(dir / "fonts");
-    SystemFontService none({.systemFonts = false, .fontDirs = {(dir / "fonts").string()}});
+    TSystemFontService none({.systemFonts = false, .fontDirs = {(dir / "fonts").string()}});
     TPDFDocument doc(testing::FixedEnvironment());
     doc.SetFileName((dir / "out.pdf").string());
     doc.BeginDoc();
@@ -96,7 +96,7 @@ TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
 TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
     testing::ScratchDir dir("oddfonts");
     ASSERT_TRUE(dir.Ok());
-    SystemFontService service(
+    TSystemFontService service(
         {.systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/../../../platform/tests/data/fonts"}});
     TPDFDocument doc(testing::FixedEnvironment());
     doc.SetFileName((dir / "out.pdf").string());

@@ -1,6 +1,6 @@
 #include "pdfwriter/TPDFImage.h"
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/JpegCodec.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
@@ -285,7 +285,7 @@ TEST_F(ImageFixture, ImagesItCannotUseRaiseClearErrors) {
             make();
         } catch (const TPDFException& e) {
             return e.what();
-        } catch (const Exception& e) {
+        } catch (const SpoolgateError& e) {
             return std::string("plain: ") + e.what();
         }
         return "(none)";

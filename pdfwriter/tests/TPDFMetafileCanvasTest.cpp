@@ -9,8 +9,8 @@
 #include "pdfwriter/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
-#include "platform/Dib.h"
-#include "platform/FixedTextMeasurer.h"
+#include "platform/TDib.h"
+#include "testsupport/FixedTextMeasurer.h"
 
 namespace sg {
 namespace {
@@ -41,7 +41,7 @@ class TPDFMetafileCanvasTest : public ::testing::Test {
 protected:
     TPDFMetafileCanvasTest() : dir_("emw"), document_(testing::FixedEnvironment()) {
         services_.Measurer = &measurer_;
-        services_.TextOutput = [this](TPDFPage& page) -> std::unique_ptr<TEMWTextOutput> {
+        services_.TextOutput = [this](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
             if (!font_) font_ = &static_cast<testing::THelveticaResource&>(
                                 document_.Fonts().Add(std::make_unique<testing::THelveticaResource>()));
             return std::make_unique<testing::THelveticaTextOutput>(page, *font_);
@@ -52,7 +52,7 @@ protected:
     }
 
     testing::ScratchDir dir_;
-    TFixedTextMeasurer measurer_;
+    FixedTextMeasurer measurer_;
     TPDFMetafileServices services_;
     TPDFDocument document_;
     testing::THelveticaResource* font_ = nullptr;

@@ -302,7 +302,7 @@ TEST_F(PageFixture, RandomDrawingKeepsTextObjectsAndStatesWellFormed) {
 }
 
 // A recording canvas stand-in: replays two operators when closed.
-class FakeCanvas : public TPDFPageCanvas {
+class FakeCanvas : public IPDFPageCanvas {
 public:
     FakeCanvas(int w, int h, std::vector<std::pair<int, int>>& sizes, bool drawn) : sizes_(sizes), drawn_(drawn) {
         sizes_.emplace_back(w, h);

@@ -105,7 +105,7 @@ TEST(TTTFData, FontFileKeepsGlyphIndexesAndOnlyTheUsedOutlines) {
 TEST(TTTFData, UnhintedFontHasNoInstructionTables) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_FONTTOOLS();
-    TTTFData data(TrueTypeFont::Parse(WithoutTables("Serif-Italic", {"cvt ", "fpgm", "prep"}), "unhinted"),
+    TTTFData data(TTrueTypeFont::Parse(WithoutTables("Serif-Italic", {"cvt ", "fpgm", "prep"}), "unhinted"),
                   "Times New Roman", 0, {.Italic = true});
     for (const char16_t c : std::u16string(u"ďábelské ódy")) data.GetGlyph(c);
     const FontCheck check = CheckWithFontTools(data.WriteFontFile());
@@ -128,7 +128,7 @@ TEST(TTTFData, FontWithoutMappedCharactersIsRefused) {
         std::copy(std::begin(one), std::end(one), bytes.begin() + static_cast<std::ptrdiff_t>(sub));
     }
     try {
-        TTTFData data(TrueTypeFont::Parse(std::move(bytes), "empty-cmap"), "Empty", 0, {});
+        TTTFData data(TTrueTypeFont::Parse(std::move(bytes), "empty-cmap"), "Empty", 0, {});
         ADD_FAILURE() << "no error";
     } catch (const FontFormatError& e) {
         EXPECT_STREQ(e.what(), "Incorrect or unknown font format");

@@ -1,8 +1,8 @@
-#include "platform/Dib.h"
+#include "platform/TDib.h"
 #include "platform/EmfEncode.h"
 #include "platform/EmfError.h"
 #include "platform/EmfReader.h"
-#include "platform/EmfWriter.h"
+#include "platform/TEmfWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

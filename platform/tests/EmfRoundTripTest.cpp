@@ -1,11 +1,11 @@
-#include "base/Font.h"
-#include "platform/Dib.h"
+#include "base/TFont.h"
+#include "platform/TDib.h"
 #include "platform/EmfDecode.h"
 #include "platform/EmfEncode.h"
 #include "platform/EmfError.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecordNames.h"
-#include "platform/EmfWriter.h"
+#include "platform/TEmfWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/FakeCanvas.h"
+#include "testsupport/FakeCanvas.h"
 
-#include "base/Exception.h"
-#include "platform/Dib.h"
+#include "base/SpoolgateError.h"
+#include "platform/TDib.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(FakeCanvas, WritesDownEveryCallWithTheToolsItUsed) {
-    TFakeCanvas canvas;
+    FakeCanvas canvas;
     TLogFont font;
     font.FaceName = "Courier New";
     font.Height = -16;
@@ -39,7 +39,7 @@ TEST(FakeCanvas, WritesDownEveryCallWithTheToolsItUsed) {
 }
 
 TEST(FakeCanvas, MeasuresWithFixedMetricsAndRestoresItsTools) {
-    TFakeCanvas canvas(600, 600, 4960, 7016);
+    FakeCanvas canvas(600, 600, 4960, 7016);
     TLogFont font;
     font.Height = 24;
     canvas.SetFont(font);
@@ -54,7 +54,7 @@ TEST(FakeCanvas, MeasuresWithFixedMetricsAndRestoresItsTools) {
     canvas.RestoreDC(-1);
     EXPECT_EQ(canvas.TextColor(), clBlack);
     EXPECT_EQ(canvas.Pen(), TLogPen{});
-    EXPECT_THROW(canvas.RestoreDC(1), Exception);
+    EXPECT_THROW(canvas.RestoreDC(1), SpoolgateError);
 }
 
 }  // namespace

@@ -10,13 +10,13 @@ namespace {
 
 // The design metrics of Liberation Sans Regular (read with fontTools), as served for "Arial":
 // the average width is Arial's own 904.
-FontFace ArialFace() {
-    FontFace face;
+TFontFace ArialFace() {
+    TFontFace face;
     face.name = "Arial";
     face.family = "Liberation Sans";
     face.style = {400, false};
     face.charset = 238;
-    FontMetrics& m = face.metrics;
+    TFontMetrics& m = face.metrics;
     m.unitsPerEm = 2048;
     m.xMin = -1114;
     m.yMin = -621;
@@ -52,7 +52,7 @@ TEST(GdiFontMetrics, ScaleRoundsHalvesAwayFromZero) {
 }
 
 TEST(GdiFontMetrics, NegativeHeightIsTheEmPositiveHeightTheCell) {
-    const FontMetrics m = ArialFace().metrics;
+    const TFontMetrics m = ArialFace().metrics;
     struct Case {
         int height;
         int ppem;
@@ -69,45 +69,45 @@ TEST(GdiFontMetrics, NegativeHeightIsTheEmPositiveHeightTheCell) {
         {INT_MIN, kMaxPixelsPerEm}, {INT_MAX, kMaxPixelsPerEm},
     };
     for (const auto& c : cases) {
-        const FontScale s = ScaleForSize(m, {c.height, 0});
+        const TFontScale s = ScaleForSize(m, {c.height, 0});
         EXPECT_EQ(s.ppemY, c.ppem) << "height " << c.height;
         EXPECT_EQ(s.ppemX, s.ppemY) << "height " << c.height;
     }
     // A positive height gives the largest em whose cell is not taller than asked, and the cell
     // height of a font asked for by its em gives a font of that very cell.
     for (int h = 2; h < 200; ++h) {
-        const FontScale s = ScaleForSize(m, {h, 0});
+        const TFontScale s = ScaleForSize(m, {h, 0});
         EXPECT_LE(MakeTextMetric(ArialFace(), s).height, h) << h;
         EXPECT_GT(MakeTextMetric(ArialFace(), {s.ppemX + 1, s.ppemY + 1}).height, h) << h;
     }
     for (int em = 1; em < 200; ++em) {
         const int cell = MakeTextMetric(ArialFace(), {em, em}).height;
-        const FontScale s = ScaleForSize(m, {cell, 0});
+        const TFontScale s = ScaleForSize(m, {cell, 0});
         EXPECT_EQ(MakeTextMetric(ArialFace(), s).height, cell) << em;
         EXPECT_GE(s.ppemY, em) << em;
     }
 }
 
 TEST(GdiFontMetrics, WidthStretchesToTheAverageCharacterWidth) {
-    const FontFace face = ArialFace();
-    const FontScale natural = ScaleForSize(face.metrics, {-16, 0});
+    const TFontFace face = ArialFace();
+    const TFontScale natural = ScaleForSize(face.metrics, {-16, 0});
     EXPECT_EQ(MakeTextMetric(face, natural).aveCharWidth, 7);  // 904 × 16 / 2048 = 7.06
     for (int width : {3, 7, 14, 28, -14}) {
-        const FontScale s = ScaleForSize(face.metrics, {-16, width});
+        const TFontScale s = ScaleForSize(face.metrics, {-16, width});
         EXPECT_EQ(s.ppemY, 16);
         EXPECT_EQ(MakeTextMetric(face, s).aveCharWidth, std::abs(width)) << width;
         EXPECT_EQ(MakeTextMetric(face, s).height, 17) << width;
     }
     EXPECT_EQ(ScaleForSize(face.metrics, {-16, 14}).ppemX, 32);  // 14 × 2048 / 904 = 31.7
-    FontMetrics noAverage = face.metrics;
+    TFontMetrics noAverage = face.metrics;
     noAverage.avgCharWidth = 0;
     EXPECT_EQ(ScaleForSize(noAverage, {-16, 14}).ppemX, 16);
     EXPECT_EQ(ScaleForSize(face.metrics, {-16, INT_MIN}).ppemX, kMaxPixelsPerEm);
 }
 
 TEST(GdiFontMetrics, TextMetricOfArial) {
-    const FontFace face = ArialFace();
-    const TextMetric tm = MakeTextMetric(face, {16, 16});
+    const TFontFace face = ArialFace();
+    const TTextMetric tm = MakeTextMetric(face, {16, 16});
     EXPECT_EQ(tm.ascent, 14);
     EXPECT_EQ(tm.descent, 3);
     EXPECT_EQ(tm.height, 17);
@@ -120,7 +120,7 @@ TEST(GdiFontMetrics, TextMetricOfArial) {
     EXPECT_EQ(tm.pitchAndFamily, 1 | 2 | 4);  // variable pitch, vector, TrueType
     EXPECT_EQ(tm.charset, 238);
 
-    const TextMetric big = MakeTextMetric(face, {1000, 1000});
+    const TTextMetric big = MakeTextMetric(face, {1000, 1000});
     EXPECT_EQ(big.ascent, 905);
     EXPECT_EQ(big.descent, 212);
     EXPECT_EQ(big.height, 1117);
@@ -130,8 +130,8 @@ TEST(GdiFontMetrics, TextMetricOfArial) {
 }
 
 TEST(GdiFontMetrics, ExternalLeadingIsTheLineGapBeyondTheWindowsCell) {
-    FontFace face = ArialFace();
-    FontMetrics& m = face.metrics;
+    TFontFace face = ArialFace();
+    TFontMetrics& m = face.metrics;
     m.hheaAscender = 1600;  // hhea cell 2034 is 254 units below the Windows cell of 2288
     m.hheaDescender = -434;
     m.hheaLineGap = 300;
@@ -141,11 +141,11 @@ TEST(GdiFontMetrics, ExternalLeadingIsTheLineGapBeyondTheWindowsCell) {
 }
 
 TEST(GdiFontMetrics, SimulatedStylesAndFixedPitch) {
-    FontFace face = ArialFace();
+    TFontFace face = ArialFace();
     face.simulatedBold = true;
     face.simulatedItalic = true;
     face.metrics.fixedPitch = true;
-    const TextMetric tm = MakeTextMetric(face, {16, 16});
+    const TTextMetric tm = MakeTextMetric(face, {16, 16});
     EXPECT_EQ(tm.weight, 700);
     EXPECT_TRUE(tm.italic);
     EXPECT_TRUE(tm.fixedPitch);
@@ -153,9 +153,9 @@ TEST(GdiFontMetrics, SimulatedStylesAndFixedPitch) {
 }
 
 TEST(GdiFontMetrics, OutlineMetricsInThousandthsOfAnEm) {
-    FontFace face = ArialFace();
+    TFontFace face = ArialFace();
     face.metrics.italicAngle = -12.0;
-    const OutlineTextMetric otm =
+    const TOutlineTextMetric otm =
         MakeOutlineTextMetric(face, ScaleForSize(face.metrics, {-1000, 0}));
     EXPECT_EQ(otm.emSquare, 2048);
     EXPECT_EQ(otm.ascent, 728);

@@ -8,7 +8,7 @@ namespace sg {
 namespace {
 
 TEST(PrinterNames, MatchesQueueNameOrDescription) {
-    const std::vector<PrinterQueue> queues = {
+    const std::vector<TPrinterQueue> queues = {
         {"HP_LaserJet_4", "Laser v kanceláři", "HP LaserJet 4 Plus", ""},
         {"Alpha", "Beta", "", ""},
         {"Beta", "", "", ""},

@@ -4,7 +4,7 @@
 
 #include "base/Ansi.h"
 #include "platform/PrinterError.h"
-#include "platform/testsupport/CupsTestServer.h"
+#include "testsupport/CupsTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(PrinterPorts, PortsMatchTheirDevices) {
 }
 
 TEST(PrinterPorts, TheFirstQueueOnThePortWins) {
-    const std::vector<QueueDevice> queues = {
+    const std::vector<TQueueDevice> queues = {
         {"Archive", "file:///var/spool/archive.prn"},
         {"Laser", "usb://Maker/Laser?serial=1"},
         {"Matrix", "parallel:/dev/lp0"},
@@ -78,7 +78,7 @@ TEST(PrinterPorts, FindsTheQueuesOfTheScheduler) {
     cups.AddDeviceQueue("Terminal", "serial:/dev/ttyS1?baud=9600");
     cups.AddDeviceQueue("Laser", "usb://Maker/Laser?serial=77");
 
-    const std::vector<QueueDevice> queues = CupsQueueDevices();
+    const std::vector<TQueueDevice> queues = CupsQueueDevices();
     ASSERT_EQ(queues.size(), 4u);
     EXPECT_EQ(GetPrinterNameByPort("LPT1"), Utf8ToAnsi("Jehličková"));
     EXPECT_EQ(GetPrinterNameByPort("lpt1:"), Utf8ToAnsi("Jehličková"));

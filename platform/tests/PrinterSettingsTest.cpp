@@ -4,7 +4,7 @@
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
 #include "platform/PrinterError.h"
-#include "platform/testsupport/FakePrinterSystem.h"
+#include "testsupport/FakePrinterSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ namespace {
 
 using test::FakePrinterSystem;
 
-QueueMedia Media(const std::string& media, const std::string& name) {
-    QueueMedia m;
+TQueueMedia Media(const std::string& media, const std::string& name) {
+    TQueueMedia m;
     m.media = media;
     m.name = name;
     return m;
@@ -23,7 +23,7 @@ QueueMedia Media(const std::string& media, const std::string& name) {
 class PrinterSettingsTest : public ::testing::Test {
 protected:
     PrinterSettingsTest() {
-        QueueAttributes laser;
+        TQueueAttributes laser;
         // The driver lists "A4 Extra" before "A4", as some do.
         laser.media = {Media("iso_a4-extra_235.5x322.3mm", "A4 Extra"), Media("iso_a4_210x297mm", "A4"),
                        Media("na_letter_8.5x11in", "Letter")};
@@ -37,11 +37,11 @@ protected:
         fake.SetDefault("Laser");
     }
 
-    DevMode Current() { return *printer.DevModeHandle(); }
+    TDevMode Current() { return *printer.DevModeHandle(); }
 
     FakePrinterSystem fake;
-    Printer printer{fake};
-    const DevMode defaults{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex,
+    TPrinter printer{fake};
+    const TDevMode defaults{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex,
                            kDmOrientPortrait, kPaperA4, kBinAuto, kDmDupSimplex};
 };
 
@@ -52,27 +52,27 @@ TEST_F(PrinterSettingsTest, OneCallFromTheDriversDefaults) {
         bool force;
         int orientation;
         bool changed;
-        DevMode expected;
+        TDevMode expected;
     };
-    DevMode d = defaults;
+    TDevMode d = defaults;
     const auto with = [&](auto change) {
-        DevMode m = defaults;
+        TDevMode m = defaults;
         change(m);
         return m;
     };
     const Case cases[] = {
         {"nothing asked", 0, 0, 0, false, 2, false, d},
         {"portrait on a portrait printer", 0, 0, 0, false, kPagePortrait, false, d},
-        {"landscape", 0, 0, 0, false, kPageLandscape, true, with([](DevMode& m) { m.orientation = kDmOrientLandscape; })},
+        {"landscape", 0, 0, 0, false, kPageLandscape, true, with([](TDevMode& m) { m.orientation = kDmOrientLandscape; })},
         {"simplex asked", 0, 0, 1, false, 2, true, d},
         {"simplex forced", 0, 0, 0, true, 2, true, d},
-        {"long edge", 0, 0, 2, false, 2, true, with([](DevMode& m) { m.duplex = kDmDupVertical; })},
-        {"short edge", 0, 0, 3, false, 2, true, with([](DevMode& m) { m.duplex = kDmDupHorizontal; })},
+        {"long edge", 0, 0, 2, false, 2, true, with([](TDevMode& m) { m.duplex = kDmDupVertical; })},
+        {"short edge", 0, 0, 3, false, 2, true, with([](TDevMode& m) { m.duplex = kDmDupHorizontal; })},
         {"unknown duplex mode", 0, 0, 7, false, 2, true, d},
         {"paper and bin", kPaperLetter, kBinLower, 0, false, 2, true,
-         with([](DevMode& m) { m.paperSize = kPaperLetter; m.defaultSource = kBinLower; })},
+         with([](TDevMode& m) { m.paperSize = kPaperLetter; m.defaultSource = kBinLower; })},
         {"a paper the printer lacks is skipped, the bin still set", kPaperA3, kBinUpper, 0, false, 2, true,
-         with([](DevMode& m) { m.defaultSource = kBinUpper; })},
+         with([](TDevMode& m) { m.defaultSource = kBinUpper; })},
         {"a bin the printer lacks", 0, 14, 0, false, 2, false, d},
     };
     for (const auto& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(PrinterSettingsTest, LaterCallsOfAJobBuildOnTheFirst) {
     EXPECT_TRUE(SetPrinterProperties(printer, resetDone, kPaperLetter, 0, 2, false, 2));
     EXPECT_TRUE(SetPrinterPageOrientation(printer, resetDone, kPageLandscape));
     EXPECT_FALSE(SetPrinterPageOrientation(printer, resetDone, kPageLandscape));
-    EXPECT_EQ(Current(), (DevMode{defaults.fields, kDmOrientLandscape, kPaperLetter, kBinUpper, kDmDupVertical}));
+    EXPECT_EQ(Current(), (TDevMode{defaults.fields, kDmOrientLandscape, kPaperLetter, kBinUpper, kDmDupVertical}));
 
     // The next job starts again from the driver's defaults, read afresh.
     const int reads = fake.AttributeCalls();
@@ -129,7 +129,7 @@ TEST_F(PrinterSettingsTest, PaperAndBinLists) {
 }
 
 TEST_F(PrinterSettingsTest, LongNamesAreShortened) {
-    QueueAttributes q;
+    TQueueAttributes q;
     q.media = {Media("oe_long_5x5in", std::string(80, 'P'))};
     q.sources = {{"side", "Side Tray For Very Long Envelopes"}};
     fake.AddQueue({"Long", "", "", ""}, q);
@@ -178,7 +178,7 @@ TEST(TextOnlyQueue, DriverNameOrRawQueue) {
 TEST(PrinterDefault, ALoneQueueIsTheDefaultWhenNoneIsSet) {
     FakePrinterSystem fake;
     fake.AddQueue({"Only", "", "", ""});
-    Printer printer(fake);
+    TPrinter printer(fake);
     EXPECT_EQ(printer.PrinterName(), "Only");
     fake.AddQueue({"Second", "", "", ""});
     printer.Refresh();

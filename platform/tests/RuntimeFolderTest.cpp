@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/Exception.h"
+#include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
 #include "platform/tests/PlatformTestSupport.h"
 

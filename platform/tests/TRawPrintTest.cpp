@@ -1,7 +1,7 @@
 #include "platform/TRawPrint.h"
 
 #include "base/Ansi.h"
-#include "platform/testsupport/FakePrinterSystem.h"
+#include "testsupport/FakePrinterSystem.h"
 
 #include <gtest/gtest.h>
 

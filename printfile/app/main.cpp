@@ -1,14 +1,14 @@
 // Jobfeed: prints the one file named on its command line.
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
-#include "engine/PrintEngineAssembly.h"
-#include "engine/PrintObject.h"
-#include "monitor/desktop/GuardedApplication.h"
-#include "monitor/desktop/QtEngineHost.h"
-#include "monitor/desktop/SystemMessageBox.h"
+#include "engine/TPrintEngineAssembly.h"
+#include "engine/TPrintObject.h"
+#include "gui/TGuardedApplication.h"
+#include "gui/host/TQtEngineHost.h"
+#include "gui/SystemMessageBox.h"
 #include "platform/PrinterPorts.h"
-#include "printfile/Jobfeed.h"
-#include "printfile/JobfeedEngine.h"
+#include "printfile/TJobfeed.h"
+#include "printfile/TJobfeedEngine.h"
 
 #include <exception>
 #include <iostream>

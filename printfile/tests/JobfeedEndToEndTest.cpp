@@ -1,7 +1,7 @@
 // The real Jobfeed program printing the demo invoice to the tests' private CUPS and into a PDF.
 #include "base/Ansi.h"
-#include "platform/testsupport/ChildProcess.h"
-#include "platform/testsupport/CupsTestServer.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/CupsTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

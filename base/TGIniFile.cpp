@@ -1,0 +1,329 @@
+#include "base/TGIniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/Ansi.h"
+#include "base/AtomicFile.h"
+#include "base/DateText.h"
+#include "base/ErrnoText.h"
+#include "base/SpoolgateError.h"
+#include "base/TFileLock.h"
+#include "base/Format.h"
+#include "base/FontText.h"
+#include "base/TFormatSettings.h"
+#include "base/GStrUtils.h"
+#include "base/NumberText.h"
+
+namespace sg {
+namespace {
+
+// Settings files are a few kilobytes; anything near this is not one.
+constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
+
+// Names compare without regard to case through their lower-case form.
+std::string Folded(std::string_view name) { return SLower(name); }
+
+std::string_view NamePart(std::string_view line) {
+    size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string ShownPath(const std::filesystem::path& file) { return Utf8ToAnsi(file.string()); }
+
+[[noreturn]] void RejectWrite(std::string_view section, std::string_view key) {
+    throw FormatError(Format(Utf8ToAnsi("Klíč [%s] v sekci [%s] nelze do souboru INI uložit: jméno nebo "
+                                        "hodnota obsahuje nepřípustný znak")
+                                 .c_str(),
+                             std::string(key), std::string(section)));
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+    int fd;
+    do fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        int error = errno;
+        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), ShownPath(file), ErrnoText(error)),
+                      file.string(), error);
+    }
+    auto fail = [&](int error) {
+        ::close(fd);
+        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze přečíst (%s)").c_str(), ShownPath(file), ErrnoText(error)),
+                      file.string(), error);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(errno);
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (st.st_size > kMaxFileSize) {
+        ::close(fd);
+        throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
+                          file.string());
+    }
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+        if (static_cast<off_t>(data.size()) > kMaxFileSize) {
+            ::close(fd);
+            throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
+                              file.string());
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
+}  // namespace
+
+// --- Sections ---------------------------------------------------------------------------------
+
+void TGIniFile::Section::AddLine(std::string line) {
+    if (line.find('=') != std::string::npos) keys.try_emplace(Folded(NamePart(line)), lines.size());
+    lines.push_back(std::move(line));
+}
+
+void TGIniFile::Section::Reindex() {
+    keys.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find('=') != std::string::npos) keys.try_emplace(Folded(NamePart(lines[i])), i);
+}
+
+const std::string* TGIniFile::Section::Find(std::string_view key) const {
+    auto it = keys.find(Folded(key));
+    return it == keys.end() ? nullptr : &lines[it->second];
+}
+
+const TGIniFile::Section* TGIniFile::FindSection(std::string_view section) const {
+    auto it = sectionIndex_.find(Folded(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TGIniFile::Section* TGIniFile::FindSection(std::string_view section) {
+    auto it = sectionIndex_.find(Folded(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TGIniFile::Section& TGIniFile::AddSection(std::string_view name) {
+    sectionIndex_.try_emplace(Folded(name), sections_.size());
+    sections_.push_back(Section{std::string(name), {}, {}});
+    return sections_.back();
+}
+
+void TGIniFile::ReindexSections() {
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.try_emplace(Folded(sections_[i].name), i);
+}
+
+bool TGIniFile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
+    const Section* s = FindSection(section);
+    const std::string* line = s ? s->Find(key) : nullptr;
+    if (!line) return false;
+    value = std::string_view(*line).substr(line->find('=') + 1);
+    return true;
+}
+
+// --- File text --------------------------------------------------------------------------------
+
+TGIniFile::TGIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
+    if (!fileName_.empty()) SetText(ReadWholeFile(fileName_));
+}
+
+void TGIniFile::SetText(std::string_view text) {
+    sections_.clear();
+    sectionIndex_.clear();
+    Section* current = nullptr;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        // A line ends at CR LF, CR or LF.
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = STrim(text.substr(pos, end - pos));
+        pos = end;
+        if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+
+        if (line.empty() || line.front() == ';') continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            current = &AddSection(STrim(std::string_view(line).substr(1, line.size() - 2)));
+            continue;
+        }
+        if (!current) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            current->AddLine(line);
+        } else {
+            std::string_view view(line);
+            current->AddLine(STrim(view.substr(0, eq)) + '=' + STrim(view.substr(eq + 1)));
+        }
+    }
+}
+
+std::string TGIniFile::Text() const {
+    std::string out;
+    for (const Section& s : sections_) {
+        out += '[';
+        out += s.name;
+        out += "]\r\n";
+        for (const std::string& line : s.lines) {
+            out += line;
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TGIniFile::UpdateFile() const { WriteFileAtomically(fileName_, Text(), fileMode_); }
+
+void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
+                             mode_t mode) {
+    TFileLock lock(fileName);
+    TGIniFile ini(fileName);
+    ini.SetFileMode(mode);
+    change(ini);
+    ini.UpdateFile();
+}
+
+void TGIniFile::WriteSingleKey(const std::filesystem::path& fileName, std::string_view section,
+                               std::string_view key, std::string_view value, mode_t mode) {
+    UpdateLocked(fileName, [&](TGIniFile& ini) { ini.WriteString(section, key, value); }, mode);
+}
+
+// --- Strings and structure ----------------------------------------------------------------------
+
+std::string TGIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    std::string_view value;
+    return std::string(FindValue(section, key, value) ? value : def);
+}
+
+void TGIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || key.find('=') != std::string_view::npos ||
+        (!key.empty() && (key.front() == ';' || key.front() == '[')))
+        RejectWrite(section, key);
+    std::string line(key);
+    line += '=';
+    line += value;
+    Section* s = FindSection(section);
+    if (!s) s = &AddSection(section);
+    auto it = s->keys.find(Folded(key));
+    if (it != s->keys.end()) s->lines[it->second] = std::move(line);
+    else s->AddLine(std::move(line));
+}
+
+bool TGIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool TGIniFile::ValueExists(std::string_view section, std::string_view key) const {
+    std::string_view value;
+    return FindValue(section, key, value);
+}
+
+std::vector<std::string> TGIniFile::ReadSections() const {
+    std::vector<std::string> names;
+    for (const Section& s : sections_) names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> TGIniFile::ReadSection(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const Section* s = FindSection(section))
+        for (const std::string& line : s->lines)
+            if (line.find('=') != std::string::npos) names.emplace_back(NamePart(line));
+    return names;
+}
+
+std::vector<std::string> TGIniFile::ReadSectionValues(std::string_view section) const {
+    const Section* s = FindSection(section);
+    return s ? s->lines : std::vector<std::string>();
+}
+
+void TGIniFile::EraseSection(std::string_view section) {
+    const std::string folded = Folded(section);
+    std::erase_if(sections_, [&](const Section& s) { return Folded(s.name) == folded; });
+    ReindexSections();
+}
+
+void TGIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    Section* s = FindSection(section);
+    if (!s) return;
+    auto it = s->keys.find(Folded(key));
+    if (it == s->keys.end()) return;
+    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+    s->Reindex();
+}
+
+// --- Typed values -------------------------------------------------------------------------------
+
+int TGIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+    std::string_view value;
+    int result = 0;
+    return FindValue(section, key, value) && TextToInt(value, result) ? result : def;
+}
+
+void TGIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+bool TGIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TGIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+double TGIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+    std::string_view value;
+    double result = 0;
+    return FindValue(section, key, value) && TextToFloat(value, result, FormatSettings().DecimalSeparator) ? result
+                                                                                                          : def;
+}
+
+void TGIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+    WriteString(section, key, FloatToText(value, FormatSettings().DecimalSeparator));
+}
+
+std::chrono::year_month_day TGIniFile::ReadDate(std::string_view section, std::string_view key,
+                                                std::chrono::year_month_day def) const {
+    std::string_view value;
+    std::chrono::year_month_day result = def;
+    return FindValue(section, key, value) && TextToDate(value, result) ? result : def;
+}
+
+void TGIniFile::WriteDate(std::string_view section, std::string_view key, std::chrono::year_month_day value) {
+    WriteString(section, key, DateToText(value));
+}
+
+TShortCut TGIniFile::ReadShortCut(std::string_view section, std::string_view key, TShortCut def) const {
+    return TextToShortCut(ReadString(section, key, ShortCutToText(def)));
+}
+
+void TGIniFile::WriteShortCut(std::string_view section, std::string_view key, TShortCut value) {
+    WriteString(section, key, ShortCutToText(value));
+}
+
+TFont& TGIniFile::ReadFont(std::string_view section, std::string_view key, TFont& font) const {
+    try {
+        StringToFont(ReadString(section, key, FontToString(font)), font);
+    } catch (const SpoolgateError&) {
+        // A damaged font text keeps what was applied before the damage and the font's other values.
+    }
+    return font;
+}
+
+void TGIniFile::WriteFont(std::string_view section, std::string_view key, const TFont& font) {
+    WriteString(section, key, FontToString(font));
+}
+
+}  // namespace sg

@@ -1,0 +1,71 @@
+#include "base/TReplacementFile.h"
+
+#include "base/SpoolgateError.h"
+#include "base/tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace sg {
+namespace {
+
+size_t EntryCount(const std::string& dir) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
+    test::TestFolder dir;
+    const std::string file = dir.Write("SPOOLGATE.INI", "[System]\r\nDelay=5\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    {
+        TReplacementFile out(file);
+        out.Write("[System]\r\nDelay=7\r\n");
+        EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=5\r\n");  // readers still see the old text
+        EXPECT_EQ(EntryCount(dir.Path()), 2u);
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=7\r\n");
+    EXPECT_EQ(test::ModeOf(file), 0600u);  // the permissions of the file it replaced
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+TEST(ReplacementFile, AnAbandonedReplacementLeavesNoTrace) {
+    test::TestFolder dir;
+    const std::string file = dir.Write("a.ini", "old");
+    {
+        TReplacementFile out(file);
+        out.Write("half of the new");
+        // an error before Commit: the scope ends
+    }
+    EXPECT_EQ(test::ReadAll(file), "old");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+
+    {
+        TReplacementFile out(dir / "new.ini");
+        out.Write("x");
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(dir / "new.ini"), "x");
+    EXPECT_THROW(TReplacementFile(dir / "missing/a.ini"), IoError);
+}
+
+TEST(ReplacementFile, ALinkLeadsToTheFileThatIsReplaced) {
+    test::TestFolder dir;
+    const std::string real = dir.Write("real.ini", "old");
+    ASSERT_EQ(::symlink(real.c_str(), (dir / "link.ini").c_str()), 0);
+    {
+        TReplacementFile out(dir / "link.ini", 0640);
+        out.Write("new");
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(real), "new");
+    EXPECT_EQ(test::ModeOf(real), 0640u);  // a mode given wins over the old one
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+}  // namespace
+}  // namespace sg

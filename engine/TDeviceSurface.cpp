@@ -1,0 +1,93 @@
+#include "engine/TDeviceSurface.h"
+
+#include "base/Ansi.h"
+#include "base/SpoolgateError.h"
+#include "base/GStrUtils.h"
+#include "engine/TDeviceOutput.h"
+#include "engine/TPrintObject.h"
+
+namespace sg {
+
+int PdfPageFormatOfPaper(const std::string& paper) {
+    const std::string name = SUpper(paper);
+    return name == "LETTER" ? 1 : name == "A4" ? 2 : name == "A3" ? 3 : 0;
+}
+
+int PrinterPageFormatOfPaper(const std::string& paper) {
+    const std::string name = SUpper(paper);
+    return name == "LETTER" ? 1 : name == "A4" ? 9 : name == "A3" ? 8 : 0;
+}
+
+TCanvas& TDeviceSurface::Canvas() {
+    TCanvas* canvas = output_.Canvas();
+    if (canvas == nullptr) throw SpoolgateError(Utf8ToAnsi("Tisk nebyl zahájen, není kam kreslit"));
+    return *canvas;
+}
+
+void TDeviceSurface::NewSheet() { output_.NewPage(); }
+
+bool TDeviceSurface::IsPdf() const { return output_.IsPdfDocument(); }
+
+bool TDeviceSurface::IsLandscape() const { return output_.GetOrientation() == 1; }
+
+std::optional<std::string> TDeviceSurface::FindPrinter(const std::string& name) { return output_.FindPrinter(name); }
+
+bool TDeviceSurface::ChangeOutput(const TOutputChange& change, bool printedSomething) {
+    if (!change.ToPdf && !change.Printer && output_.IsPdfDocument()) return TakeOnPdfPage(change);
+    if (change.PageOrientation) job_.PageOrientation = *change.PageOrientation;
+    if (change.Paper) {
+        if (const int format = PrinterPageFormatOfPaper(*change.Paper)) job_.PageFormat = format;
+    }
+    if (change.DuplexMode) job_.DuplexMode = *change.DuplexMode;
+    if (output_.IsPrinting()) {
+        if (printedSomething) {
+            output_.EndOutput();
+        } else {
+            output_.AbortOutput();
+        }
+    }
+    Restart(change);
+    return true;
+}
+
+// The internal PDF writer turns or resizes its current page; duplex means nothing to a PDF.
+bool TDeviceSurface::TakeOnPdfPage(const TOutputChange& change) {
+    if (change.PageOrientation) {
+        job_.PageOrientation = *change.PageOrientation;
+        output_.SetOrientation(*change.PageOrientation == 2 ? 1 : 0);
+    }
+    if (change.Paper) {
+        if (const int format = PdfPageFormatOfPaper(*change.Paper)) {
+            job_.PageFormat = format;
+            output_.SetPageFormat(format);
+        }
+    }
+    return false;
+}
+
+void TDeviceSurface::Restart(const TOutputChange& change) {
+    if (change.ToPdf && change.InternalPdf) {
+        job_.PdfPassword = change.PdfPassword;
+        if (change.Paper) job_.PageFormat = PdfPageFormatOfPaper(*change.Paper);
+        output_.StartPdf(job_.Setup());
+        return;
+    }
+    if (change.ToPdf) {
+        const std::optional<std::string> pdfPrinter = output_.FindPdfPrinter(job_.JobSettings().PDFPrinterName);
+        if (!pdfPrinter) throw SpoolgateError(Utf8ToAnsi("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"));
+        job_.PrinterName = *pdfPrinter;
+        output_.StartPrinter(*pdfPrinter, job_.Setup(), job_.JobTitle());
+        return;
+    }
+    if (change.Printer) {
+        output_.StartPrinter(*change.Printer, job_.Setup(), job_.JobTitle());
+        return;
+    }
+    if (job_.PdfOutput && job_.InternalPdf) {
+        output_.StartPdf(job_.Setup());
+    } else {
+        output_.StartPrinter(job_.PrinterName, job_.Setup(), job_.JobTitle());
+    }
+}
+
+}  // namespace sg

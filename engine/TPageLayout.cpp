@@ -1,0 +1,447 @@
+#include "engine/TPageLayout.h"
+
+#include "base/CodePage.h"
+#include "engine/ActionExecutor.h"
+#include "engine/TCanvasCellAdapter.h"
+#include "settings/CodeMatching.h"
+#include "engine/ControlChars.h"
+#include "engine/EngineNumbers.h"
+#include "settings/TIniPrint.h"
+#include "engine/PageMetrics.h"
+#include "engine/IPageSurface.h"
+#include "engine/TPrintObject.h"
+#include "engine/SemigraphicRenderer.h"
+#include "platform/TCanvas.h"
+#include "platform/CanvasFont.h"
+#include "platform/TDib.h"
+
+#include <algorithm>
+#include <array>
+
+namespace sg {
+
+namespace {
+
+// GDI's font request values for the font the engine makes itself.
+constexpr std::uint8_t kOutTrueTypeOnly = 7;
+constexpr std::uint8_t kProofQuality = 2;
+constexpr std::uint8_t kVariablePitch = 2;
+
+int CanvasDescent(TCanvas& canvas) { return canvas.GetTextMetrics().descent; }
+
+int CellSize(double value) { return static_cast<int>(ClampValue(value, 0, MaxPageCellSize)); }
+
+// The job's font on the canvas, at the canvas's resolution, with its colour as the text colour.
+void PutFontOnCanvas(TCanvas& canvas, const TFont& font) {
+    TFont scaled = font;
+    scaled.SetPixelsPerInch(canvas.PixelsPerInchY());
+    canvas.SetFont(ToLogFont(scaled));
+    canvas.SetTextColor(font.Color);
+}
+
+const TFont* PitchFont(const TIniPrint& ini, int pitch, double& cpi) {
+    switch (pitch) {
+    case 10: cpi = ini.CharPerInch10CPI; return &ini.Font10CPI;
+    case 12: cpi = ini.CharPerInch12CPI; return &ini.Font12CPI;
+    case 15: cpi = ini.CharPerInch15CPI; return &ini.Font15CPI;
+    case 17: cpi = ini.CharPerInch17CPI; return &ini.Font17CPI;
+    case 20: cpi = ini.CharPerInch20CPI; return &ini.Font20CPI;
+    default: return nullptr;
+    }
+}
+
+int DefaultPitch(int defaultFont) {
+    switch (defaultFont) {
+    case 2: return 12;
+    case 3: return 15;
+    case 4: return 17;
+    case 5: return 20;
+    default: return 10;
+    }
+}
+
+}  // namespace
+
+TPageLayout::TPageLayout(TPrintObject& job, IPageSurface& surface) : job_(job), surface_(surface) {}
+
+TCanvas& TPageLayout::Canvas() { return surface_.Canvas(); }
+
+const TIniPrint& TPageLayout::Settings() const { return job_.JobSettings(); }
+
+bool TPageLayout::Landscape() const { return surface_.IsLandscape(); }
+
+int TPageLayout::PageHeight() { return Canvas().Height(); }
+
+int TPageLayout::PageWidth() { return Canvas().Width(); }
+
+// Metrics.
+
+double TPageLayout::PixelsPerChar() { return sg::PixelsPerChar(Canvas().PixelsPerInchX(), Cpi); }
+
+void TPageLayout::CalcCharWidth() {
+    CellWidthExact = std::min(PixelsPerChar() * WidthFactor, double{MaxPageCellSize});
+    CellWidth = static_cast<int>(CellWidthExact);
+}
+
+void TPageLayout::CalcLineHeight() {
+    const double line = Settings().RowSizeByFont ? TextHeightN()
+                                                 : LineHeightFromLpi(Canvas().PixelsPerInchY(), Lpi);
+    LineHeightExact = std::min(line * HeightFactor, double{MaxPageCellSize});
+    LineHeight = static_cast<int>(LineHeightExact);
+}
+
+void TPageLayout::SetLinesPerInch(double lpi) {
+    Lpi = ClampValue(lpi, MinLinesPerInch, MaxLinesPerInch);
+    CalcLineHeight();
+    ApplyFont();
+}
+
+int TPageLayout::TextHeightN() { return CellSize(Canvas().TextHeight("N")); }
+
+void TPageLayout::CalcFontHeight(bool withFactor) { FontHeight = TextHeightN() * (withFactor ? HeightFactor : 1); }
+
+int TPageLayout::MaxCharWidth() {
+    static const std::string all = [] {
+        std::string s;
+        for (int c = 32; c < 256; ++c) s += static_cast<char>(c);
+        return s;
+    }();
+    const std::vector<int> advances = Canvas().CharAdvances(all);
+    const auto widest = std::max_element(advances.begin(), advances.end());
+    return widest == advances.end() ? 0 : CellSize(*widest);
+}
+
+void TPageLayout::CalcFontWidth() { FontWidth = CellSize(Canvas().TextWidth("M")) * WidthFactor; }
+
+int TPageLayout::CalcPenWidth() {
+    if (!Settings().AutoLineSettings) return std::clamp(Settings().LineWidth, 0, MaxPageCellSize);
+    return static_cast<int>(MyRound(Canvas().TextWidth("n") / 12.0 + 0.5));
+}
+
+int TPageLayout::CalcLineDistance() {
+    if (!Settings().AutoLineSettings) return std::clamp(Settings().LineDistanc, 0, MaxPageCellSize);
+    return static_cast<int>(MyRound(Canvas().TextWidth("n") / 6.0 + 0.5));
+}
+
+// Fonts.
+
+void TPageLayout::ApplyFont() {
+    const TFont& font = job_.Font;
+    DrawSpaces = font.Style.Underline || font.Style.StrikeOut;
+    TCanvas& canvas = Canvas();
+    PutFontOnCanvas(canvas, font);
+    CalcCharWidth();
+    CalcFontWidth();
+    CalcFontHeight(true);
+    if (Settings().RowSizeByFont) CalcLineHeight();
+    BaselineShift = 0;
+    const int plainDescent = HeightFactor != 1 ? CanvasDescent(canvas) : 0;
+    LineDistance = CalcLineDistance();
+    TLogPen pen = canvas.Pen();
+    pen.Color = font.Color;
+    canvas.SetPen(pen);
+
+    if (Settings().StaticHeight || WidthFactor != 1 || HeightFactor != 1) {
+        TLogFont made;
+        made.FaceName = font.Name;
+        made.Height = Settings().StaticHeight ? BaseFontHeight * HeightFactor : FontHeight;
+        made.Width = FontWidth;
+        made.Weight = font.Style.Bold ? 700 : 400;
+        made.Italic = font.Style.Italic;
+        made.Underline = font.Style.Underline;
+        made.StrikeOut = font.Style.StrikeOut;
+        made.CharSet = static_cast<std::uint8_t>(font.Charset);
+        made.OutPrecision = kOutTrueTypeOnly;
+        made.Quality = kProofQuality;
+        made.PitchAndFamily = kVariablePitch;
+        canvas.SetFont(made);
+        CalcFontHeight(false);
+        if (HeightFactor != 1) BaselineShift = CanvasDescent(canvas) - plainDescent;
+    }
+}
+
+void TPageLayout::SetPitch(int pitch, bool keepStyle) {
+    Pitch = pitch;
+    double cpi = 0;
+    const TFont* font = PitchFont(Settings(), pitch, cpi);
+    if (font == nullptr) {
+        SetCharsPerInch(pitch);
+        return;
+    }
+    const TFontStyles style = job_.Font.Style;
+    job_.Font = *font;
+    Cpi = cpi;
+    if (Settings().RespectFontAttribOnFontChange || keepStyle) job_.Font.Style = style;
+    ApplyFont();
+}
+
+void TPageLayout::SetCharsPerInch(double cpi) {
+    cpi = ClampValue(cpi, MinCharsPerInch, MaxCharsPerInch);
+    WidthFactor = HeightFactor = 1;
+    const int nearest = cpi < 11 ? 10 : cpi < 13 ? 12 : cpi < 16 ? 15 : cpi < 18 ? 17 : 20;
+    SetPitch(nearest, true);
+    const double size = ClampValue(static_cast<double>(MyRound(job_.Font.Size() * nearest / cpi)), 1, 4000);
+    job_.Font.SetSize(static_cast<int>(size));
+    Cpi = cpi;
+    ApplyFont();
+}
+
+void TPageLayout::ResetFont() {
+    const TIniPrint& ini = Settings();
+    WidthFactor = HeightFactor = 1;
+    Pitch = 0;
+    Lpi = ClampValue(ini.LinesPerInch, MinLinesPerInch, MaxLinesPerInch);
+    job_.Font = ini.Font10CPI;
+    TCanvas& canvas = Canvas();
+    PutFontOnCanvas(canvas, job_.Font);
+    DrawSpaces = job_.Font.Style.Underline || job_.Font.Style.StrikeOut;
+    BaseFontHeight = TextHeightN();
+    CalcLineHeight();
+    CalcCharWidth();
+    CalcFontHeight(true);
+    CalcFontWidth();
+    BoldToggle = ItalicToggle = UnderlineToggle = DoubleWidthToggle = DoubleSizeToggle = EliteToggle = false;
+    PenWidth = CalcPenWidth();
+    LineDistance = CalcLineDistance();
+    SetPitch(DefaultPitch(ini.DefaultFont), false);
+    TLogPen pen = canvas.Pen();
+    pen.Width = PenWidth;
+    canvas.SetPen(pen);
+    canvas.SetBrush({TBrushStyle::Clear, clWhite});
+}
+
+void TPageLayout::ResetDoubleSize() {
+    WidthFactor = 1;
+    DoubleWidthToggle = DoubleSizeToggle = false;
+}
+
+void TPageLayout::SetColor(TColor color) {
+    job_.Font.Color = color;
+    Canvas().SetTextColor(color);
+}
+
+// Layout.
+
+void TPageLayout::InitLayout(bool resetFont) {
+    const TIniPrint& ini = Settings();
+    TCanvas& canvas = Canvas();
+    const double kx = KoefX(canvas.PixelsPerInchX());
+    const double ky = KoefY(canvas.PixelsPerInchY());
+    LeftMargin = TruncCoordinate(kx * ini.DeltaX);
+    TopMargin = TruncCoordinate(ky * ini.DeltaY);
+    LeftMarginLandscape = TruncCoordinate(ky * ini.DeltaXLandscape);
+    TopMarginLandscape = TruncCoordinate(kx * ini.DeltaYLandscape);
+    PdfLeftSpace = TruncCoordinate(kx * ini.PDFLeftSpace);
+    PdfTopSpace = TruncCoordinate(ky * ini.PDFTopSpace);
+    PageNumber = 0;
+    BaselineShift = 0;
+    NewPagePending = LineFeedPending = false;
+    if (resetFont) ResetFont();
+    if (job_.PcFandLeftMargin >= 0)
+        LeftMargin = TruncCoordinate(static_cast<double>(job_.PcFandLeftMargin) * FontWidth);
+    StartPage(true);
+    job_.Busy = true;
+    DocChars = PageChars = 0;
+    reportedUnavailable_.clear();
+}
+
+void TPageLayout::SetTopPosition() {
+    const bool pdf = surface_.IsPdf();
+    const int top = Landscape() ? TopMarginLandscape + (pdf ? PdfLeftSpace : 0) : TopMargin + (pdf ? PdfTopSpace : 0);
+    CarriageReturn();
+    CursorY = TruncCoordinate(static_cast<double>(top) + LineHeight);
+    CursorYExact = ClampValue(top + LineHeightExact, -MaxPageCoordinate, MaxPageCoordinate);
+}
+
+void TPageLayout::CarriageReturn() {
+    const bool pdf = surface_.IsPdf();
+    const int left = Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
+    CursorX = TruncCoordinate(left);
+    CursorXExact = CursorX;
+    ColumnCount = 0;
+}
+
+void TPageLayout::StartPage(bool countPage) {
+    SetTopPosition();
+    if (countPage) ++PageNumber;
+    NewPagePending = LineFeedPending = false;
+    PageChars = 0;
+    CarriageReturn();
+    // The automatic picture and text stamps of a page are drawn by the stamp printer, which this
+    // engine does not have yet.
+}
+
+void TPageLayout::AdvanceX() {
+    ++ColumnCount;
+    CursorXExact = ClampValue(CursorXExact + CellWidthExact, -MaxPageCoordinate, MaxPageCoordinate);
+    CursorX = TruncCoordinate(CursorXExact);
+}
+
+void TPageLayout::AdvanceY() {
+    ++LineCount;
+    CursorYExact = ClampValue(CursorYExact + LineHeightExact, -MaxPageCoordinate, MaxPageCoordinate);
+    CursorY = TruncCoordinate(CursorYExact);
+    if (CursorY > PageHeight()) NewPagePending = true;
+}
+
+void TPageLayout::LineFeed() {
+    LineFeedPending = false;
+    if (!NewPagePending) {
+        AdvanceY();
+        CarriageReturn();
+    }
+    if (NewPagePending) NewPage();
+}
+
+void TPageLayout::NewPage() {
+    const bool content = PageChars > 0;
+    if (content) surface_.NewSheet();
+    NewPagePending = false;
+    StartPage(content);
+}
+
+void TPageLayout::Flush() {
+    if (LineFeedPending && !NewPagePending) LineFeed();
+    if (NewPagePending) NewPage();
+}
+
+void TPageLayout::ChangeOutput(const TOutputChange& change, bool resetFont) {
+    if (!surface_.ChangeOutput(change, DocChars > 0)) return;
+    const std::size_t column = Column;
+    InitLayout(resetFont);
+    Column = column;
+}
+
+void TPageLayout::CountDrawn(long long glyphs) {
+    DocChars += glyphs;
+    PageChars += glyphs;
+}
+
+bool TPageLayout::ReportUnavailableOnce(const std::string& action) {
+    return reportedUnavailable_.insert(action).second;
+}
+
+// Characters.
+
+void TPageLayout::PrintLine(std::string_view line) {
+    Line = line;
+    Column = 0;
+    while (Column < Line.size() && !job_.Cancelled) PrintNextChar();
+    if (LineFeedPending && !NewPagePending) LineFeed();
+    LineFeedPending = true;
+}
+
+void TPageLayout::PrintNextChar() {
+    const auto byte = static_cast<unsigned char>(Line[Column]);
+    if (IsControlChar(byte, Settings().AltEscape) && HandleControlChar()) return;
+    if (job_.Cancelled) return;
+    const bool arrowOrBox = byte > 126 || (byte >= 24 && byte <= 27);
+    const bool semigraphic = arrowOrBox && job_.InputCodePage != 1250;
+    if (byte < 32 && !semigraphic) {
+        // A control byte that no code consumed has no glyph to print: it takes no cell.
+        ++Column;
+        return;
+    }
+    if (LineFeedPending) LineFeed();
+    if (NewPagePending) NewPage();
+    if (semigraphic && DrawSemigraphicAtCursor(static_cast<char>(byte))) {
+        AdvanceX();
+        ++Column;
+        CountDrawn(1);
+        return;
+    }
+    if (byte >= 32) DrawText(ToWindows(static_cast<char>(byte)));
+    AdvanceX();
+    ++Column;
+}
+
+bool TPageLayout::HandleControlChar() {
+    switch (Line[Column]) {
+    case 0:
+        break;
+    case '\f':
+        if (NewPagePending) NewPage();
+        NewPagePending = true;
+        break;
+    case '\r':
+        CarriageReturn();
+        break;
+    case '\n':
+        if (LineFeedPending) LineFeed();
+        LineFeedPending = true;
+        break;
+    case 24:
+    case 25:
+        return false;
+    default: {
+        if (job_.CodeList == nullptr || job_.CodeList->empty()) return false;
+        return LoopThrowControlList(
+            *job_.CodeList, job_.CodeMode, Line, Column, false,
+            [this](const TCodeRec& row, const std::string& param, double value) {
+                ExecuteAction(*this, row, param, value);
+            },
+            [this](const std::string& message, const std::exception& error) { job_.ReportError(message, &error); });
+    }
+    }
+    ++Column;
+    return true;
+}
+
+char TPageLayout::ToWindows(char byte) {
+    if (static_cast<unsigned char>(byte) < 128) return byte;
+    if (tableCodePage_ != job_.InputCodePage) {
+        tableCodePage_ = job_.InputCodePage;
+        for (int i = 0; i < 128; ++i) {
+            const char c = static_cast<char>(128 + i);
+            try {
+                toWindows_[static_cast<std::size_t>(i)] = ConvertToWinCodePage(std::string_view(&c, 1), tableCodePage_)[0];
+            } catch (const std::exception&) {
+                // A code page without a table: the bytes print as they are.
+                toWindows_[static_cast<std::size_t>(i)] = c;
+            }
+        }
+    }
+    return toWindows_[static_cast<std::size_t>(static_cast<unsigned char>(byte) - 128)];
+}
+
+void TPageLayout::DrawText(char windowsByte) {
+    if (windowsByte == ' ' && !DrawSpaces) return;
+    TCanvas& canvas = Canvas();
+    const int left = CursorX + CellWidth / 2 - FontWidth / 2;
+    const int middle = CursorY + BaselineShift - LineHeight / 2;
+    const std::string_view text(&windowsByte, 1);
+    if (job_.ScriptMode == 1 || job_.ScriptMode == 2) {
+        const TLogFont font = canvas.Font();
+        TLogFont small = font;
+        small.Height = font.Height * 2 / 3;
+        small.Width = font.Width * 2 / 3;
+        canvas.SetFont(small);
+        canvas.TextOut(left, job_.ScriptMode == 1 ? middle - FontHeight / 2 : middle, text);
+        canvas.SetFont(font);
+    } else {
+        canvas.TextOut(left, middle - FontHeight / 2, text);
+    }
+    CountDrawn(1);
+}
+
+bool TPageLayout::DrawSemigraphicAtCursor(char byte) {
+    TCanvasCellAdapter<TCanvas, TDib> adapter(Canvas());
+    TSemigraphicCell cell;
+    cell.X = CursorX;
+    cell.Y = CursorY - LineHeight;
+    cell.W = CellWidth;
+    cell.H = LineHeight;
+    cell.LineDistance = LineDistance;
+    cell.FontWidth = FontWidth;
+    cell.FontHeight = FontHeight;
+    cell.BaselineShift = BaselineShift;
+    cell.NotPrintFillChars = Settings().NotPrintFillChars;
+    try {
+        return DrawSemigraphicByte(adapter, byte, job_.InputCodePage, cell);
+    } catch (const std::exception&) {
+        // A code page without a table has no box-drawing characters.
+        return false;
+    }
+}
+
+}  // namespace sg

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "base/Color.h"
+#include "engine/IPageEngine.h"
+
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace sg {
+
+class TCanvas;
+class TIniPrint;
+class IPageSurface;
+class TPrintObject;
+struct TOutputChange;
+
+// The page and character engine: a DOS printer's character-cell cursor over the canvas of the
+// job's output. Cells and lines come from the pitch (characters per inch), the line spacing
+// (lines per inch), the width and height factors and the font; each byte of a line is drawn as a
+// glyph centred in its cell or as a box-drawing figure, control bytes go to the code table, and a
+// page breaks when the next line would fall below the printable height.
+//
+// The job (TPrintObject) holds the font, the code page, the code table and the requests of the
+// data; this object holds the cursor and the page. Lengths are device pixels of the canvas.
+class TPageLayout : public IPageEngine {
+public:
+    TPageLayout(TPrintObject& job, IPageSurface& surface);
+
+    // IPageEngine.
+    void InitLayout(bool resetFont) override;
+    void PrintLine(std::string_view line) override;
+    long long DocCharCount() const override { return DocChars; }
+
+    TPrintObject& Job() { return job_; }
+    IPageSurface& Surface() { return surface_; }
+    TCanvas& Canvas();
+    const TIniPrint& Settings() const;
+
+    // Fonts and metrics.
+    void ApplyFont();
+    void SetPitch(int pitch, bool keepStyle);
+    void SetCharsPerInch(double cpi);
+    void ResetFont();
+    void ResetDoubleSize();
+    void SetColor(TColor color);
+    void CalcCharWidth();
+    void CalcLineHeight();
+    // Sets Lpi (clamped to what a page can hold) and recomputes the line and the font.
+    void SetLinesPerInch(double lpi);
+    // The widest character of the canvas font, codes 32 to 255.
+    int MaxCharWidth();
+    int TextHeightN();
+
+    // Layout.
+    void SetTopPosition();
+    void CarriageReturn();
+    void StartPage(bool countPage);
+    void AdvanceX();
+    void AdvanceY();
+    void LineFeed();
+    void NewPage();
+    // Executes a pending line feed (unless a page break is pending), then a pending page break.
+    void Flush();
+    // Hands a change of the output to the surface; after a restart lays out a fresh page with the
+    // font kept or reset, at the same column of the line.
+    void ChangeOutput(const TOutputChange& change, bool resetFont);
+    int PageHeight();
+    int PageWidth();
+    bool Landscape() const;
+    // Counts glyphs drawn outside the character loop (text commands).
+    void CountDrawn(long long glyphs);
+    // True the first time in a layout that an action asks to report itself unavailable.
+    bool ReportUnavailableOnce(const std::string& action);
+    // A byte of the print data in the Windows code page of its input code page.
+    char ToWindows(char byte);
+
+    // The line being printed and the 0-based index of its next byte.
+    std::string_view Line;
+    std::size_t Column = 0;
+
+    // Cursor: left edge of the cell, bottom of the line cell.
+    int CursorX = 0, CursorY = 0;
+    double CursorXExact = 0, CursorYExact = 0;
+    long long ColumnCount = 0, LineCount = 0;
+    double CellWidthExact = 0;
+    int CellWidth = 0;
+    double LineHeightExact = 0;
+    int LineHeight = 0;
+
+    int Pitch = 10;
+    double Cpi = 10, Lpi = 6;
+    int WidthFactor = 1, HeightFactor = 1;
+    int FontWidth = 0, FontHeight = 0, BaseFontHeight = 0, BaselineShift = 0;
+    bool DrawSpaces = false;
+
+    int LeftMargin = 0, TopMargin = 0, LeftMarginLandscape = 0, TopMarginLandscape = 0;
+    int PdfLeftSpace = 0, PdfTopSpace = 0;
+    int PenWidth = 1, LineDistance = 1;
+
+    bool NewPagePending = false, LineFeedPending = false;
+    long long DocChars = 0, PageChars = 0;
+    int PageNumber = 0;
+    bool BoldToggle = false, ItalicToggle = false, UnderlineToggle = false, DoubleWidthToggle = false,
+         DoubleSizeToggle = false, EliteToggle = false;
+
+private:
+    void PrintNextChar();
+    bool HandleControlChar();
+    void DrawText(char windowsByte);
+    bool DrawSemigraphicAtCursor(char byte);
+    void CalcFontWidth();
+    void CalcFontHeight(bool withFactor);
+    int CalcPenWidth();
+    int CalcLineDistance();
+    double PixelsPerChar();
+
+    TPrintObject& job_;
+    IPageSurface& surface_;
+    int tableCodePage_ = 0;
+    std::array<char, 128> toWindows_{};
+    std::set<std::string> reportedUnavailable_;
+};
+
+}  // namespace sg

@@ -1,0 +1,314 @@
+#include "engine/TPdfFinisher.h"
+
+#include "base/Ansi.h"
+#include "base/ErrnoText.h"
+#include "base/SpoolgateError.h"
+#include "base/FileOperations.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/PathNames.h"
+#include "base/TReplacementFile.h"
+#include "base/TempFiles.h"
+#include "engine/DeliveryUnavailableError.h"
+#include "settings/ProductFolders.h"
+#include "engine/EngineText.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/PdfFileNames.h"
+#include "engine/TPrintObject.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+
+namespace {
+
+std::string Text(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+// Names inside the system are Windows-1250; the file system wants UTF-8.
+std::string Fs(const std::string& name) { return AnsiToUtf8(name); }
+
+bool Exists(const std::string& name) {
+    struct stat info {};
+    return ::lstat(Fs(name).c_str(), &info) == 0;
+}
+
+std::string WithoutPdfExtension(const std::string& name) {
+    const std::string ext = ExtractFileExt(name);
+    return SUpper(ext) == ".PDF" ? name.substr(0, name.size() - ext.size()) : name;
+}
+
+// Deletes the temporary PDF however finishing ends.
+class TTempRemover {
+public:
+    TTempRemover(TPrintObject& job, const std::string& file) : job_(job), file_(file) {}
+    ~TTempRemover() {
+        if (::unlink(file_.c_str()) == 0 || errno == ENOENT) return;
+        const int error = errno;
+        try {
+            const IoError failure(ErrnoText(error), file_, error);
+            job_.ReportError(Format(Text("Nelze odstranit pracovní soubor [%s]!").c_str(), Utf8ToAnsi(file_)),
+                             &failure);
+        } catch (...) {
+            // A report that fails must not replace the finishing's own outcome.
+        }
+    }
+    TTempRemover(const TTempRemover&) = delete;
+    TTempRemover& operator=(const TTempRemover&) = delete;
+
+private:
+    TPrintObject& job_;
+    std::string file_;
+};
+
+}  // namespace
+
+TPdfFinisher::TPdfFinisher(TPrintObject& job, IPdfDelivery& delivery) : job_(job), delivery_(delivery) {}
+
+void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
+    const TIniPrint& ini = job_.JobSettings();
+    temp_ = tempFile;
+    delivered_ = false;
+    name_.clear();
+    std::string folder = ini.PDFFilePath.empty() ? Utf8ToAnsi(GetSpoolgatePDFDir()) : ini.PDFFilePath;
+
+    struct stat info {};
+    if (::stat(temp_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nebyl nalezen").c_str(), Utf8ToAnsi(temp_)), temp_,
+                      errno);
+    }
+    TTempRemover remover(job_, temp_);
+
+    if (job_.OutMail || job_.OutFile || job_.OutView || job_.OutForm) {
+        CaseOutputCommands(folder);
+    } else if (ini.PDFAutoSave) {
+        CaseAutoSave(folder);
+    } else {
+        std::string name = !job_.PdfFileName.empty()
+                               ? WithPdfExtension(ConfinedDataName(job_.PdfFileName))
+                               : ChangeFileExt(ExtractFileName(Utf8ToAnsi(job_.InputFileName)), "");
+        name_ = name;
+        if (IncludePath(name)) {
+            folder = NormalDir(folder) + ExtractFilePath(name);
+            name = ExtractFileName(name);
+        }
+        DoNormalDialog(folder, name, job_.MailTo);
+    }
+    if (!delivered_) {
+        throw SpoolgateError(Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.InputFileName)));
+    }
+}
+
+void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
+    std::string name = !job_.OutFileName.empty()   ? WithPdfExtension(ConfinedDataName(job_.OutFileName))
+                       : !job_.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.PdfFileName))
+                                                   : MakePdfFileName();
+    if (name.empty()) name = WithPdfExtension(ExtractFileName(Utf8ToAnsi(job_.InputFileName)));
+    name_ = name;
+    const std::string target = NormalDir(folder) + name;
+    if (job_.OutMailTo.empty()) job_.OutMailTo = job_.MailTo;
+
+    const bool view = job_.OutView && !job_.OutViewOff;
+    if (job_.OutFile || job_.OutMail || view) {
+        MakeFolder(ExtractFilePath(target));
+        Store(target);  // a PDF the data asked for and that cannot be stored fails the job
+        delivered_ = true;
+    }
+    if (job_.OutMail) {
+        if (job_.SignRequested || HasDefaultSigning(true)) Sign(target, true);
+        DoSendMail(job_.OutMailTo, target);
+        job_.ReactivateWindow = false;
+    }
+    if (view) {
+        Show(target);
+        job_.ReactivateWindow = false;
+    }
+    if (job_.OutForm) DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.OutMailTo);
+}
+
+void TPdfFinisher::CaseAutoSave(std::string folder) {
+    const TIniPrint& ini = job_.JobSettings();
+    std::string name =
+        !job_.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.PdfFileName)) : MakePdfFileName();
+    name_ = name;
+    if (name.empty() || (folder.empty() && !IncludePath(name))) {
+        DoNormalDialog(folder, name, job_.MailTo);
+        return;
+    }
+    if (IncludePath(name)) {
+        folder = NormalDir(folder) + ExtractFilePath(name);
+        name = ExtractFileName(name);
+    }
+    folder = NormalDir(folder);
+    MakeFolder(folder);
+    std::string target = folder + name;
+
+    const int action = ini.PDFExistsFileAction == 1 || ini.PDFExistsFileAction == 2 ? ini.PDFExistsFileAction : 0;
+    bool claimed = false;  // the unique name was created for us, empty
+    if (action == 1 && Exists(target)) {
+        try {
+            name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
+            target = folder + name;
+            claimed = true;
+        } catch (const SpoolgateError& error) {
+            job_.ReportError(error.Message(), &error);
+        }
+    }
+
+    bool stored = false;
+    if (claimed || !Exists(target) || action == 2) {
+        try {
+            Store(target);
+            stored = true;
+        } catch (const SpoolgateError& error) {
+            if (claimed) ::unlink(Fs(target).c_str());
+            job_.ReportError(error.Message(), &error);
+        }
+    }
+    if (stored) {
+        delivered_ = true;
+        bool signedOk = true;
+        if (job_.SignRequested || HasDefaultSigning(false)) signedOk = Sign(target, false);
+        if (!signedOk || (ini.OpenAfterSave && !job_.OutViewOff)) {
+            Show(target);
+            job_.ReactivateWindow = false;
+        }
+        // Only a PDF that was stored can go by mail.
+        if (ini.PDFSendMailAfterSave) DoSendMail(job_.MailTo, target);
+        return;
+    }
+    DoNormalDialog(folder, name, job_.MailTo);
+}
+
+void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& fileName,
+                                  const std::string& recipient) {
+    IPdfDelivery::TDialogRequest request;
+    request.Folder = folder;
+    request.FileName = WithoutPdfExtension(fileName);
+    request.Password = job_.PdfPassword;
+    request.Recipient = recipient;
+    request.Subject = job_.MailSubject;
+    request.Body = job_.MailBody;
+    request.SourceFile = Utf8ToAnsi(temp_);
+    bool showAfterSave = job_.JobSettings().ShowPDFAfterSave;
+    bool reactivate = false;
+    if (delivery_.SaveDialog(job_, request, showAfterSave, reactivate)) delivered_ = true;
+    job_.ReactivateWindow = job_.ReactivateWindow || reactivate;
+    SetShowPdfAfterSave(showAfterSave);
+}
+
+void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& file) {
+    IPdfDelivery::TMail mail;
+    mail.Recipient = recipient;
+    mail.Subject = STrim(job_.MailSubject);
+    if (mail.Subject.empty()) mail.Subject = WithoutPdfExtension(name_);
+    mail.Body = job_.MailBody;
+    mail.File = file;
+    try {
+        delivery_.SendMail(job_, mail);
+    } catch (const DeliveryUnavailableError&) {
+        throw;
+    } catch (const std::exception& error) {
+        job_.ReportError(Format(Text("Nelze odeslat PDF soubor [%s] mailem!").c_str(), file), &error);
+    }
+}
+
+void TPdfFinisher::Store(const std::string& target) {
+    std::ifstream in(temp_, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (!in && !in.eof()) {
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
+    }
+    try {
+        TReplacementFile file(Fs(target));
+        file.Write(data.view());
+        file.Commit();
+    } catch (const SpoolgateError& error) {
+        throw IoError(Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, std::string(error.Message())),
+                      Fs(target));
+    }
+}
+
+bool TPdfFinisher::MakeFolder(const std::string& folder) {
+    if (folder.empty() || ForceDirectories(Fs(RemoveBackSlash(folder)))) return true;
+    job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), folder), nullptr);
+    return false;
+}
+
+bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
+    const TIniPrint& ini = job_.JobSettings();
+    const bool own = job_.SignRequested;
+    const std::string setting = own && !job_.SignSettingName.empty() ? job_.SignSettingName : ini.DefaultSignSetting;
+    try {
+        return delivery_.Sign(job_, target, setting, own ? job_.SignPosX : -1, own ? job_.SignPosY : -1,
+                              showDialogIfMissing);
+    } catch (const DeliveryUnavailableError&) {
+        throw;
+    } catch (const std::exception& error) {
+        job_.ReportError(error.what(), &error);
+        return false;
+    }
+}
+
+void TPdfFinisher::Show(const std::string& target) {
+    try {
+        delivery_.Show(job_, target, job_.PdfPassword);
+    } catch (const DeliveryUnavailableError&) {
+        throw;
+    } catch (const std::exception& error) {
+        job_.ReportError(Format(Text("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), target), &error);
+    }
+}
+
+std::string TPdfFinisher::MakePdfFileName() {
+    const TIniPrint& ini = job_.JobSettings();
+    const std::string constant = STrim(ini.PDFConstFileName);
+    const auto date = [&ini](const char* fallback) {
+        return FormatDateTimePattern(ini.PDFFileDateFormat.empty() ? fallback : ini.PDFFileDateFormat,
+                                     std::chrono::system_clock::now());
+    };
+    std::string name;
+    switch (ini.PDFAutosaveNameType) {
+        case 1:
+            name = constant + date("yyyymmdd-hh_nn_ss_zz");
+            break;
+        case 2:
+            name = constant + NextPdfFileOrder();
+            break;
+        case 3: {
+            const std::string order = NextPdfFileOrder();
+            name = constant + order + "-" + date("yyyymmdd-hh_nn_ss");
+            break;
+        }
+        case 4:
+            name = ini.PDFConstFileName;
+            break;
+        default:
+            // Values beyond the list would name the PDF after the spool file in its own folder,
+            // where the next pass would print it: they name it like 0.
+            name = ExtractFileName(Utf8ToAnsi(job_.InputFileName));
+            break;
+    }
+    return WithPdfExtension(name);
+}
+
+std::string TPdfFinisher::NextPdfFileOrder() {
+    const std::string text = std::to_string(job_.Ini.TakePDFFileOrder());
+    return job_.JobSettings().PDFFileOrderFillZero ? SPadL(text, 8, '0') : text;
+}
+
+void TPdfFinisher::SetShowPdfAfterSave(bool value) {
+    if (job_.Ini.ShowPDFAfterSave == value) return;
+    job_.Ini.SaveShowPDFAfterSave(value);
+}
+
+bool TPdfFinisher::HasDefaultSigning(bool ignoreSignAfterSave) const {
+    const TIniPrint& ini = job_.JobSettings();
+    return !ini.DefaultSignSetting.empty() && (ignoreSignAfterSave || ini.PDFSignAfterSave);
+}
+
+}  // namespace sg

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+namespace sg {
+
+class TPrintObject;
+class IPdfDelivery;
+
+// What becomes of a PDF the internal writer has finished: under which name and in which folder it
+// is stored, whether it is signed, mailed and shown, or whether the user decides in the save
+// dialog. The main settings' PDF keys and the PDF commands of the print data (the job's Out...,
+// Mail... and Sign... fields) steer it.
+//
+// Stored PDFs are written under a temporary name in the target folder and renamed into place, so
+// that a full disk never leaves half a PDF or destroys the one that was there.
+class TPdfFinisher {
+public:
+    TPdfFinisher(TPrintObject& job, IPdfDelivery& delivery);
+
+    // Delivers the finished PDF tempFile (a file-system name) and deletes it. Returns normally
+    // only when the PDF was stored (or handed to the dialog or the mail); otherwise an exception
+    // says why, and the job's spool file stays for another try. Failures the job can live with
+    // (a viewer or a mail that failed after the PDF was stored) are reported through the job.
+    void FinishPdfOutput(const std::string& tempFile);
+
+    // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty.
+    std::string MakePdfFileName();
+    // The counter text for the names with a number: the number taken from the settings file, which
+    // holds the next one from then on.
+    std::string NextPdfFileOrder();
+    // Stores ShowPDFAfterSave when it differs from the setting.
+    void SetShowPdfAfterSave(bool value);
+    // Whether a default signing setting is there (and, unless ignoreSignAfterSave, meant to sign
+    // after every save).
+    bool HasDefaultSigning(bool ignoreSignAfterSave) const;
+
+private:
+    void CaseOutputCommands(const std::string& folder);
+    void CaseAutoSave(std::string folder);
+    void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);
+    void DoSendMail(const std::string& recipient, const std::string& file);
+    // Copies the temporary PDF onto target (file-system names), replacing it; reports and answers
+    // false when it cannot.
+    // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot.
+    void Store(const std::string& target);
+    bool MakeFolder(const std::string& folder);
+    bool Sign(const std::string& target, bool showDialogIfMissing);
+    void Show(const std::string& target);
+
+    TPrintObject& job_;
+    IPdfDelivery& delivery_;
+    std::string temp_;
+    std::string name_;  // the name N of the PDF, for the mail subject
+    bool delivered_ = false;
+};
+
+}  // namespace sg

@@ -1,0 +1,88 @@
+#include "engine/THeadlessEngineHost.h"
+#include "testsupport/ScriptedEngineHost.h"
+
+#include "base/Ansi.h"
+#include "base/SpoolgateError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct LoggedHost {
+    std::vector<std::string> lines;
+    THeadlessEngineHost host;
+    explicit LoggedHost(THeadlessEngineHost::TAnswers answers)
+        : host(std::move(answers), [this](const std::string& line) { lines.push_back(AnsiToUtf8(line)); }) {}
+};
+
+TEST(HeadlessEngineHost, LogsEveryMessageAndAnswersAsConfigured) {
+    LoggedHost logged({THostAnswer::Yes, std::string("tajne")});
+    THeadlessEngineHost& host = logged.host;
+
+    host.ShowWarning(Utf8ToAnsi("Nenalezena tiskárna [X]"));
+    EXPECT_EQ(host.AskQuestion("Smazat?", false), THostAnswer::Yes);
+    host.ShowWaitWindow(Utf8ToAnsi("Čekejte prosím"));
+    EXPECT_TRUE(host.WaitWindowVisible());
+    host.HideWaitWindow();
+    EXPECT_FALSE(host.WaitWindowVisible());
+    EXPECT_EQ(host.AskPdfPassword("A.PDF", "navrh"), std::optional<std::string>("tajne"));
+    const IoError error("nelze zapsat", "/x");
+    host.ShowError(Utf8ToAnsi("Chyba při tisku"), &error);
+
+    EXPECT_THAT(logged.lines, ElementsAre("Varování: Nenalezena tiskárna [X]", "Otázka: Smazat? -> Ano",
+                                          "Čekání: Čekejte prosím", "Heslo PDF souboru [A.PDF]: zadáno",
+                                          "Chyba: Chyba při tisku (IoError: nelze zapsat)"));
+    for (const std::string& line : logged.lines) {
+        EXPECT_THAT(line, Not(HasSubstr("tajne")));
+        EXPECT_THAT(line, Not(HasSubstr("navrh")));
+    }
+}
+
+TEST(HeadlessEngineHost, CancelWithoutCancelButtonReadsAsNo) {
+    LoggedHost logged({THostAnswer::Cancel, std::nullopt});
+    EXPECT_EQ(logged.host.AskQuestion("?", false), THostAnswer::No);
+    EXPECT_EQ(logged.host.AskQuestion("?", true), THostAnswer::Cancel);
+    EXPECT_EQ(logged.host.AskPdfPassword("A.PDF", ""), std::nullopt);
+}
+
+TEST(ScriptedEngineHost, RecordsCallsInOrderAndAnswersFromScript) {
+    ScriptedEngineHost host;
+    host.ScriptQuestion(THostAnswer::Cancel);
+    host.ScriptPdfPassword(std::nullopt);
+    int pumped = 0;
+    host.OnProcessEvents = [&pumped] { ++pumped; };
+
+    host.ShowWaitWindow("w");
+    EXPECT_EQ(host.AskQuestion("q", true), THostAnswer::Cancel);
+    EXPECT_EQ(host.AskPdfPassword("B.PDF", "p"), std::nullopt);
+    host.ProcessEvents();
+    host.ShowError("e", nullptr);
+    host.HideWaitWindow();
+
+    using C = ScriptedEngineHost::TCall;
+    EXPECT_THAT(host.Events(),
+                ElementsAre(ScriptedEngineHost::TEvent{C::ShowWait, "w", ""}, ScriptedEngineHost::TEvent{C::Question, "q", ""},
+                            ScriptedEngineHost::TEvent{C::PdfPassword, "B.PDF", ""},
+                            ScriptedEngineHost::TEvent{C::ProcessEvents, "", ""},
+                            ScriptedEngineHost::TEvent{C::Error, "e", ""}, ScriptedEngineHost::TEvent{C::HideWait, "", ""}));
+    EXPECT_EQ(pumped, 1);
+    EXPECT_EQ(host.LastProposedPassword(), "p");
+    EXPECT_TRUE(host.ScriptsUsed());
+}
+
+TEST(ScriptedEngineHost, UnexpectedDialogsFailLoudly) {
+    ScriptedEngineHost host;
+    EXPECT_THROW(host.AskQuestion("q", true), std::logic_error);
+    EXPECT_THROW(host.AskPdfPassword("A.PDF", ""), std::logic_error);
+    host.ScriptQuestion(THostAnswer::Cancel);
+    EXPECT_THROW(host.AskQuestion("q", false), std::logic_error);
+}
+
+}  // namespace
+}  // namespace sg

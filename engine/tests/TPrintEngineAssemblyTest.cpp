@@ -1,0 +1,178 @@
+#include "engine/TPrintEngineAssembly.h"
+
+#include "InternalPdfJob.h"
+#include "OutputTestParts.h"
+#include "testsupport/SettingsFiles.h"
+#include "base/SpoolgateError.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/TPrintObject.h"
+#include "engine/PrintSpoolFile.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "platform/TCanvas.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "testsupport/CupsTestServer.h"
+#include "testsupport/FakePrinterSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
+
+// An invoice as a DOS program prints it: code page 852, HP PCL codes (reset, 12 characters per
+// inch, bold on and off), a double-line box and a web address.
+std::string Invoice() {
+    return "\x1b" "E\x1b(s12H\r\n"
+           "\x1b(s3BFAKTURA \x9f. 2026/0815\x1b(s0B\r\n"
+           "Dodavatel: Kovov\xecroba \xe6\x9c" "astn\xec s.r.o., \xa6i\xa7kova 12, Brno\r\n"
+           "http://www.example.cz/faktury\r\n"
+           "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcb\xcd\xcd\xcd\xcd\xcd\xbb\r\n"
+           "\xba \xe6roub M8 \xba  200 \xba\r\n"
+           "\xc8\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xca\xcd\xcd\xcd\xcd\xcd\xbc\r\n";
+}
+
+// One spool file through the whole engine as the monitor prints it: the folder's settings, the
+// page engine, the real fonts and the output devices.
+class PrintEngineAssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
+        job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+    }
+
+    std::string Spool() {
+        const std::string file = dir / "FAKTURA.TXT";
+        test::WriteBytes(file, Invoice());
+        return file;
+    }
+
+    static TSystemFontServiceOptions Fonts() {
+        return {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}};
+    }
+
+    std::vector<fs::path> Pdfs() {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir / "pdf")) found.push_back(entry.path());
+        return found;
+    }
+
+    test::TempDir dir;
+    ScriptedEngineHost host;
+    TPrintObject job{host};
+    TCodeList codes;
+    TPathRec path;
+    std::string errors;
+};
+
+TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const std::string file = Spool();
+    ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    const std::vector<fs::path> pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string pdf = pdfs.front().string();
+    EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+    const std::string text = test::RunCommand("pdftotext -layout '" + pdf + "' - 2>&1");
+    EXPECT_THAT(text, HasSubstr("FAKTURA č. 2026/0815"));
+    EXPECT_THAT(text, HasSubstr("Kovovýroba Šťastný s.r.o., Žižkova 12, Brno"));
+    EXPECT_THAT(text, HasSubstr("Šroub M8"));
+    EXPECT_THAT(test::RunCommand("pdfinfo -url '" + pdf + "' 2>&1"), HasSubstr("http://www.example.cz/faktury"));
+}
+
+// The demo invoice at 12.2 characters per inch: its cells are a fraction of a pixel off the
+// font's advance and its words mix letters of the simple and the Type0 font; text taken from
+// the PDF still has them whole.
+TEST_F(PrintEngineAssemblyTest, DemoInvoiceKeepsItsWordsWhole) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const fs::path file = dir / "FAKTURA.TXT";
+    fs::copy_file(fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources/demo/FAKTURA.TXT", file);
+    ASSERT_TRUE(PrintSpoolFile(job, file.string(), &path, false)) << errors << test::HostErrors(host);
+    ASSERT_EQ(Pdfs().size(), 1u);
+    const std::string text = test::RunCommand("pdftotext -layout '" + Pdfs().front().string() + "' - 2>&1");
+    for (const char* line : {"Odběratel: Účetní kancelář Řehoř & Dvořák, Náměstí Míru 3, Plzeň",
+                             "Celkem k úhradě: 736,00 Kč", "Příliš žluťoučký kůň úpěl ďábelské ódy."}) {
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    }
+}
+
+// Changes in mid-job: the PDF writer turns and resizes its page, a switch into a new PDF ends the
+// document so far and starts the next one, an empty document is dropped.
+TEST_F(PrintEngineAssemblyTest, SurfaceTakesChangesOnThePdfPageOrRestarts) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    TDeviceSurface surface(job, engine.Output());
+    // A job first, for the job's settings (the saving folder) and state.
+    ASSERT_TRUE(PrintSpoolFile(job, Spool(), &path, false)) << errors;
+    ASSERT_EQ(Pdfs().size(), 1u);
+    fs::remove(Pdfs().front());
+    engine.Output().StartPdf({});
+    ASSERT_TRUE(surface.IsPdf());
+    EXPECT_FALSE(surface.IsLandscape());
+
+    TOutputChange turn;
+    turn.PageOrientation = 2;
+    turn.Paper = "A3";
+    EXPECT_FALSE(surface.ChangeOutput(turn, false));
+    EXPECT_TRUE(surface.IsLandscape());
+    EXPECT_EQ(job.PageFormat, 3);
+
+    TLogFont font;
+    font.FaceName = "Liberation Mono";
+    font.Height = -12;
+    surface.Canvas().SetFont(font);
+    surface.Canvas().TextOut(100, 100, "Strana jedna");
+    TOutputChange next;
+    next.ToPdf = next.InternalPdf = true;
+    EXPECT_TRUE(surface.ChangeOutput(next, true));
+    ASSERT_EQ(Pdfs().size(), 1u) << errors;
+    const std::string first = Pdfs().front().string();
+    EXPECT_THAT(test::RunCommand("pdfinfo '" + first + "' 2>&1"), HasSubstr("1190 x 842 pts (A3)"));  // across
+    fs::remove(first);
+    ASSERT_TRUE(surface.IsPdf());
+    EXPECT_TRUE(surface.IsLandscape());  // the job's orientation goes on
+
+    EXPECT_TRUE(surface.ChangeOutput(next, false));
+    EXPECT_EQ(Pdfs().size(), 0u);  // nothing drawn: no file
+    engine.Output().AbortOutput();
+    EXPECT_THROW(surface.Canvas(), SpoolgateError);
+}
+
+TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    cups.AddPpdQueue("Office_Laser",
+                     fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                         "platform/tests/data/office-laser.ppd");
+    TCupsPrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+
+    path.Printer = "Kasa";
+    ASSERT_TRUE(PrintSpoolFile(job, Spool(), &path, false)) << errors << test::HostErrors(host);
+    const test::CapturedJob raw = cups.WaitForJob("Kasa", engine.Output().LastJobId());
+    EXPECT_THAT(raw.data, HasSubstr("Kovov\xecroba"));  // the bytes as they were, in 852
+
+    path.Printer = "Office_Laser";
+    ASSERT_TRUE(PrintSpoolFile(job, Spool(), &path, false)) << errors << test::HostErrors(host);
+    const test::CapturedJob page = cups.WaitForJob("Office_Laser", engine.Output().LastJobId());
+    test::WriteBytes(dir / "page.pdf", page.data);
+    const std::string text = test::RunCommand("pdftotext -layout '" + (dir / "page.pdf").string() + "' - 2>&1");
+    EXPECT_THAT(text, HasSubstr("FAKTURA č. 2026/0815"));
+    EXPECT_THAT(text, HasSubstr("Žižkova 12, Brno"));
+    EXPECT_EQ(errors, "");
+}
+
+}  // namespace
+}  // namespace sg
+

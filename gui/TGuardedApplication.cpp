@@ -1,0 +1,40 @@
+#include "gui/TGuardedApplication.h"
+
+#include "base/Ansi.h"
+#include "base/ProgramArguments.h"
+#include "gui/SystemMessageBox.h"
+
+#include <exception>
+
+namespace sg {
+
+namespace {
+
+// Runs before the QApplication is made: Qt reads its platform when it starts.
+int& Prepare(int& argc, char** argv) {
+    SetProgramArguments(argc, argv);
+    PrepareQtPlatform();
+    return argc;
+}
+
+}  // namespace
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
+    setQuitOnLastWindowClosed(false);
+    OnException = [](const std::string& message) {
+        ShowMessageBox(Utf8ToAnsi("Chyba"), message, TMessageIcon::Error);
+    };
+}
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        if (OnException) OnException(e.what());
+    } catch (...) {
+        if (OnException) OnException(Utf8ToAnsi("Neznámá chyba"));
+    }
+    return false;
+}
+
+}  // namespace sg

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/TPrintObject.h"
+#include "monitor/IPrintEngine.h"
+
+namespace sg {
+
+// The monitor's way into the print engine: one spool file per call, with its folder's code page,
+// control codes and copies (PrintSpoolFile), on the engine the monitor keeps for its whole life.
+class TEnginePrinter : public IPrintEngine {
+public:
+    explicit TEnginePrinter(TPrintObject& engine) : engine_(engine) {}
+
+    bool PrintFile(const std::string& fileName, const TPathRec& path) override;
+    bool Busy() const override { return engine_.Busy; }
+    void SetBusy(bool busy) override { engine_.Busy = busy; }
+    void SetCancelled(bool cancelled) override { engine_.Cancelled = cancelled; }
+
+private:
+    TPrintObject& engine_;
+};
+
+}  // namespace sg

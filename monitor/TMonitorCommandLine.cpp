@@ -1,0 +1,62 @@
+#include "monitor/TMonitorCommandLine.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+
+#include <sys/stat.h>
+
+namespace sg {
+
+TSwitchArgument SplitSwitchArgument(std::string_view argument) {
+    TSwitchArgument result;
+    result.Switch = SUpperCase(argument.substr(0, std::min<std::size_t>(2, argument.size())));
+    std::string value = STrim(argument.size() > 2 ? argument.substr(2) : std::string_view{});
+    if (!value.empty() && (value.front() == '=' || value.front() == ':')) value.erase(0, 1);
+    result.Value = std::move(value);
+    return result;
+}
+
+namespace {
+
+bool IsExistingFile(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void TMonitorCommandLine::Decode(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (SUpperCase(argument) == "/D") StayIdle = true;
+    }
+    for (const std::string& argument : arguments) {
+        if (!DecodeParams(argument)) break;
+    }
+}
+
+bool TMonitorCommandLine::DecodeParams(std::string_view argument) {
+    const TSwitchArgument arg = SplitSwitchArgument(argument);
+    if (arg.Switch == "-U" || arg.Switch == "/U") {
+        Action = TAction::CloseRunning;
+        return false;
+    }
+    if (arg.Switch == "/Q") {
+        // The value is meant to be "UNINSTALL"; the switch acts whatever it is.
+        Action = TAction::CloseAndUninstall;
+        return false;
+    }
+    if (arg.Switch == "-I") {
+        const std::string file = SStrTran(arg.Value, "\"", "");
+        if (IsExistingFile(file)) {
+            IniFile = file;
+        } else {
+            // The value as it was passed, shown as text: file names on the command line are UTF-8.
+            Errors.push_back(Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(),
+                                    Utf8ToAnsi(arg.Value)));
+        }
+    }
+    return true;
+}
+
+}  // namespace sg

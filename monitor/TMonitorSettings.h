@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/TPathRec.h"
+
+#include <string>
+
+namespace sg {
+
+// The settings the monitor itself acts on, taken from the settings file at each load. The print
+// engine keeps the full settings object; the monitor only needs these.
+struct TMonitorSettings {
+    TPathList Paths;
+    float Delay = 5;  // seconds between two passes; 0 leaves the periodic pass off
+    bool ExternalPrint = false;
+    std::string PrinterName;  // Windows-1250 text
+    int PrinterPageFormat = 0;
+    int PrinterBin = 0;
+    int PageOrientation = 0;
+    int AppPriority = 0;  // 0 normal, 1 high, 2 highest
+    bool RenameFiles = false;
+    bool NoPaths = false;
+    bool AutoStart = false;
+    bool ReactiveActiveWindows = false;
+};
+
+// Where the monitor's settings come from and go to.
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+    // Loads every setting and list (the engine's too) and hands the monitor its part. Raises
+    // sg::SpoolgateError when the settings cannot be read.
+    virtual void Load(TMonitorSettings& settings) = 0;
+    // The first-run answer "no folders": AutoStart off and NoPaths on, saved to the file.
+    virtual void SaveNoPaths() = 0;
+};
+
+}  // namespace sg

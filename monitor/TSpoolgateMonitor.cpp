@@ -1,0 +1,143 @@
+#include "monitor/TSpoolgateMonitor.h"
+
+#include "base/Ansi.h"
+#include "monitor/SpoolFileNames.h"
+
+#include <cmath>
+#include <exception>
+
+namespace sg {
+
+TSpoolgateMonitor::TSpoolgateMonitor(IMonitorHost& host, IPrintEngine& engine, ISettingsStore& store,
+                                     ISpoolFileCheck& check, std::string programFolder)
+    : host_(host), engine_(engine), store_(store), check_(check), programFolder_(std::move(programFolder)) {
+    if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_ += '/';
+}
+
+TSpoolgateMonitor::~TSpoolgateMonitor() {
+    // Jobfeed processes go on by themselves; collect the ones that have ended.
+    ReapJobfeeds();
+}
+
+int TSpoolgateMonitor::PrintInterval() const {
+    // A number from the settings file: clamped before it becomes an integer (at most a day).
+    const double delay = settings_.Delay;
+    if (!(delay > 0)) return 0;
+    return static_cast<int>(std::trunc(std::min(delay, 86400.0) * 1000.0));
+}
+
+bool TSpoolgateMonitor::StartForm(bool firstRun) {
+    LoadAndApplySettings();
+    printingEnabled_ = true;
+    bool setupRequested = false;
+    if (firstRun) {
+        if (!settings_.NoPaths) {
+            if (host_.AskYesNo(Utf8ToAnsi("Chcete zadat adresáře účetnictví Abacor?\r\n(to je nutné, pokud v Abacoru "
+                                          "není\r\nv menu Konec-Nastavení-Tisk sepnuta volba\r\nTisk pomocí "
+                                          "JOBFEED.EXE.)"))) {
+                host_.PostOpenSetup();
+                setupRequested = true;
+            } else {
+                settings_.AutoStart = false;
+                settings_.NoPaths = true;
+                store_.SaveNoPaths();
+            }
+        }
+    } else {
+        tmPrintTimer();
+    }
+    if (printingEnabled_) host_.StartPrintTimer(PrintInterval());
+    return !setupRequested;
+}
+
+void TSpoolgateMonitor::LoadAndApplySettings() {
+    TMonitorSettings loaded;
+    store_.Load(loaded);
+    settings_ = std::move(loaded);
+    ApplySettings();
+}
+
+void TSpoolgateMonitor::ApplySettings() {
+    reloadPending_ = false;
+    host_.SetProcessPriority(settings_.AppPriority);
+    host_.WatchPrintFolders(settings_.Paths);
+    // A folder that failed before is reported again if it still fails under the new settings.
+    reportedFolders_.clear();
+}
+
+void TSpoolgateMonitor::tmPrintTimer() {
+    if (Running() || !printingEnabled_) return;
+    ScanPass();
+    while (rescanRequested_ && !Running() && printingEnabled_) ScanPass();
+}
+
+void TSpoolgateMonitor::ScanPass() {
+    rescanRequested_ = false;
+    retryInMs_ = 0;
+    host_.StopPrintTimer();
+    host_.StopSpyTimer();
+    passRunning_ = true;
+    engine_.SetBusy(true);
+    ScanPrintPaths();
+    if (reloadPending_) {
+        try {
+            LoadAndApplySettings();
+        } catch (const std::exception& e) {
+            host_.ReportError(e.what());
+        }
+    }
+    engine_.SetBusy(false);
+    passRunning_ = false;
+    if (printingEnabled_) {
+        host_.StartPrintTimer(PrintInterval());
+        // A file that was still settling is looked at again as soon as it may be ready.
+        if (retryInMs_ > 0 && !rescanRequested_) host_.StartSpyTimer(retryInMs_);
+    }
+    if (quitRequested_) host_.Quit();
+}
+
+void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
+    if (settings_.RenameFiles && pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < settings_.Paths.size()) {
+        const TPathRec& path = settings_.Paths[static_cast<std::size_t>(pathIndex)];
+        RenameSpoolFiles(SpoolFolderOf(path), path.FileSpec, check_);
+    }
+    rescanRequested_ = true;
+    if (!Running() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);
+}
+
+void TSpoolgateMonitor::ReloadSettings() {
+    if (Running()) {
+        reloadPending_ = true;
+        return;
+    }
+    LoadAndApplySettings();
+    tmPrintTimer();
+}
+
+bool TSpoolgateMonitor::FormCloseQuery() {
+    if (Running() && !host_.AskYesNo(Utf8ToAnsi("Opravdu přerušit probíhající tisk?"))) {
+        quitRequested_ = false;
+        return false;
+    }
+    engine_.SetCancelled(true);
+    if (printingEnabled_) SetPrintingEnabled(false);
+    return true;
+}
+
+void TSpoolgateMonitor::RequestQuit() {
+    quitRequested_ = true;
+}
+
+void TSpoolgateMonitor::SetPrintingEnabled(bool enabled) {
+    printingEnabled_ = enabled;
+    if (enabled) {
+        host_.ShowTrayImage(0);
+        if (!Running()) host_.StartPrintTimer(PrintInterval());
+    } else {
+        host_.StopPrintTimer();
+        host_.StopSpyTimer();
+        host_.ShowTrayImage(2);
+    }
+}
+
+}  // namespace sg

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "monitor/IMonitorHost.h"
+#include "monitor/IPrintEngine.h"
+#include "monitor/TMonitorSettings.h"
+#include "monitor/TSpoolFileCheck.h"
+
+#include <sys/types.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace sg {
+
+// The monitor's work, without a window: the start step after the single-instance check, the
+// scan passes over the print folders, the dispatch of each spool file to the engine or to
+// Jobfeed, the folder-change and reload rules, and the close question. Everything runs on the
+// thread of the host's event loop; the host calls tmPrintTimer from both timers and
+// PrintPathChanged from the folder watch.
+class TSpoolgateMonitor {
+public:
+    // programFolder ends in "/"; Jobfeed is looked for there.
+    TSpoolgateMonitor(IMonitorHost& host, IPrintEngine& engine, ISettingsStore& store,
+                      ISpoolFileCheck& check, std::string programFolder);
+    ~TSpoolgateMonitor();
+    TSpoolgateMonitor(const TSpoolgateMonitor&) = delete;
+    TSpoolgateMonitor& operator=(const TSpoolgateMonitor&) = delete;
+
+    // Loads the settings and starts the watch and the timer. On the first run (no settings file
+    // when the program started) it asks whether to set up the print folders, unless the settings
+    // say there are none; otherwise it runs one pass at once. False when the setup was asked for.
+    bool StartForm(bool firstRun);
+
+    // OnTimer of the print timer and of the spy timer: a pass, repeated while folders changed.
+    void tmPrintTimer();
+    // One pass over every active print folder.
+    void ScanPass();
+    // A watched folder changed: the index of its record in Settings().Paths, -1 when unknown.
+    // With RenameFiles, its ready spool files get new names first.
+    void PrintPathChanged(int pathIndex = -1);
+    // The settings file changed: reload now, or after the running pass.
+    void ReloadSettings();
+
+    // The user asked to end the program: while a job runs, ask first. True when the program may
+    // close; the running job is then cancelled and printing suspended.
+    bool FormCloseQuery();
+    // The tray's quit command.
+    void RequestQuit();
+
+    // Suspends or resumes printing; a running pass stops after its current file.
+    void SetPrintingEnabled(bool enabled);
+
+    const TMonitorSettings& Settings() const { return settings_; }
+    bool PrintingEnabled() const { return printingEnabled_; }
+    bool RescanRequested() const { return rescanRequested_; }
+    bool QuitRequested() const { return quitRequested_; }
+    // A pass or a job runs. The engine clears its own flag at the end of every job, so the pass
+    // keeps one of its own for the time between two files.
+    bool Running() const { return passRunning_ || engine_.Busy(); }
+    // The periodic pass's interval in milliseconds: trunc(Delay x 1000), 0 (off) for 0 or less.
+    int PrintInterval() const;
+
+    static constexpr int kSpyDelayMs = 100;
+    // The program file name of Jobfeed in the program folder.
+    static constexpr const char* kJobfeedName = "jobfeed";
+
+private:
+    void LoadAndApplySettings();
+    void ApplySettings();
+    void ScanPrintPaths();
+    bool ProcessPrintDirectory(const std::string& folder, const TPathRec& path);
+    void ProcessFile(const std::string& fileName, const TPathRec& path);
+    bool PrintQueuedFile(const std::string& fileName, const TPathRec& path);
+    bool PrintExternally(const std::string& fileName, const TPathRec& path);
+    void DeletePrintedFile(const std::string& fileName);
+    bool FolderReadable(const std::string& folder);
+    // Forgets the Jobfeed processes that have ended; true when the file's one still runs.
+    bool JobfeedRunning(const std::string& fileName);
+    void ReapJobfeeds();
+
+    IMonitorHost& host_;
+    IPrintEngine& engine_;
+    ISettingsStore& store_;
+    ISpoolFileCheck& check_;
+    std::string programFolder_;
+
+    TMonitorSettings settings_;
+    bool printingEnabled_ = false;
+    bool reloadPending_ = false;
+    bool rescanRequested_ = false;
+    bool quitRequested_ = false;
+    bool passRunning_ = false;
+    int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
+
+    std::map<std::string, pid_t> jobfeeds_;      // spool file -> the Jobfeed printing it
+    std::set<std::string> reportedFolders_;      // folders whose failure is in the error list
+    bool jobfeedMissingReported_ = false;
+};
+
+}  // namespace sg

@@ -1,0 +1,90 @@
+#include "monitor/app/TMonitorPlatform.h"
+
+#include "base/Ansi.h"
+#include "base/SpoolgateError.h"
+
+#include "platform/TInstanceLock.h"
+#include "platform/TJvDirectorySpy.h"
+#include "platform/TMessageWindow.h"
+#include "platform/WindowMessages.h"
+
+namespace sg {
+
+struct TMonitorPlatform::TImpl {
+    std::string folder;
+    std::unique_ptr<TMessageWindow> window;
+    std::unique_ptr<TInstanceLock> lock;
+    std::vector<std::unique_ptr<TJvDirectorySpy>> spies;
+};
+
+TMonitorPlatform::TMonitorPlatform(std::string folder) : impl_(std::make_unique<TImpl>()) {
+    impl_->folder = std::move(folder);
+}
+TMonitorPlatform::~TMonitorPlatform() = default;
+
+void TMonitorPlatform::RegisterWindow(const std::string& className, const std::string& title) {
+    impl_->window = std::make_unique<TMessageWindow>(className, title, impl_->folder);
+}
+
+int TMonitorPlatform::MessageFd() const {
+    return impl_->window ? impl_->window->Fd() : -1;
+}
+
+std::vector<TWindowMessage> TMonitorPlatform::ReadMessages() {
+    return impl_->window ? impl_->window->ReadMessages() : std::vector<TWindowMessage>{};
+}
+
+bool TMonitorPlatform::PostToSelf(std::uint32_t msg, std::int64_t wParam, std::int64_t lParam) {
+    return impl_->window && PostMessage(impl_->window->Handle(), msg, wParam, lParam, impl_->folder);
+}
+
+bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle) {
+    impl_->lock = std::make_unique<TInstanceLock>(applicationTitle, impl_->folder);
+    return impl_->lock->IsFirst();
+}
+
+void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<void(int pathIndex)> onChange,
+                                         std::function<void(const std::string&)> onError) {
+    impl_->spies.clear();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const TPathRec& path = paths[i];
+        if (path.Status <= 0 || path.Path.empty()) continue;
+        auto spy = std::make_unique<TJvDirectorySpy>();
+        spy->Name = "JvDirectorySpy" + std::to_string(i);
+        spy->StringTag = path.FileSpec;
+        spy->SetMask(DirMasks({dmLastWriteChange}));
+        spy->SetSubFolder("KTISKU");
+        spy->OnChange = [onChange, index = static_cast<int>(i)](TJvDirectorySpy&) { onChange(index); };
+        spy->OnError = [onError](TJvDirectorySpy&, const EJvDirectoryError& e) { onError(e.what()); };
+        spy->SetDirectory(AnsiToUtf8(path.Path));
+        try {
+            spy->SetActive(true);
+        } catch (const SpoolgateError&) {
+            spy->SetActive(false);
+            spy->SetActive(true);
+        }
+        impl_->spies.push_back(std::move(spy));
+    }
+}
+
+std::vector<int> TMonitorPlatform::WatchFds() const {
+    std::vector<int> fds;
+    for (const auto& spy : impl_->spies) fds.push_back(spy->Fd());
+    return fds;
+}
+
+void TMonitorPlatform::DispatchWatch(int fd) {
+    for (const auto& spy : impl_->spies) {
+        if (spy->Fd() == fd) {
+            spy->DispatchChanges();
+            return;
+        }
+    }
+}
+
+bool TMonitorPlatform::CloseSpoolgate(const std::string& className, const std::string& folder) {
+    const HWND window = FindWindow(className, "", folder);
+    return window != 0 && PostMessage(window, WM_QUIT, 0, 0, folder);
+}
+
+}  // namespace sg

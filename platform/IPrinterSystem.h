@@ -1,0 +1,120 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sg {
+
+// The print scheduler as the programs see it: its queues, what each queue offers, and jobs.
+// TCupsPrinterSystem talks to CUPS; tests use a fake. Texts at this level are UTF-8, as the
+// scheduler has them; Printer turns them into the system's Windows-1250 text.
+//
+// Every failure is a PrinterError.
+
+// A queue as the scheduler lists it.
+struct TPrinterQueue {
+    std::string name;          // the queue name: how the scheduler knows the printer
+    std::string description;   // what people call it ("printer-info"); may be empty
+    std::string makeAndModel;  // the driver's name for the device
+    std::string location;
+};
+
+// One paper size of a queue. Sizes and unprintable margins are in hundredths of a millimetre.
+struct TQueueMedia {
+    std::string media;  // self-describing media name: "iso_a4_210x297mm"
+    std::string name;   // the driver's name for it: "A4"
+    int width = 0;
+    int length = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+};
+
+// One paper source (bin, tray) of a queue.
+struct TQueueSource {
+    std::string keyword;  // "auto", "top", "tray-3" ...
+    std::string name;     // the driver's name for it: "Upper Tray"
+};
+
+// What a queue offers, in the driver's order, and what it does for a job that asks for nothing.
+struct TQueueAttributes {
+    std::vector<TQueueMedia> media;
+    std::vector<TQueueSource> sources;
+    bool duplex = false;
+    std::string defaultMedia;   // empty when the queue names none
+    std::string defaultSource;  // empty when the queue names none
+    std::string defaultSides;   // "one-sided", "two-sided-long-edge", "two-sided-short-edge" or empty
+    bool defaultLandscape = false;
+    int resolution = 0;  // dots per inch; 0 when the queue does not say
+};
+
+// Document formats of jobs.
+inline constexpr std::string_view kPdfDocument = "application/pdf";
+inline constexpr std::string_view kRawDocument = "application/vnd.cups-raw";
+
+struct TJobOption {
+    std::string name;
+    std::string value;
+
+    bool operator==(const TJobOption&) const = default;
+};
+
+// What a new job is: its title in the queue, the format of its document and its options.
+struct TJobTicket {
+    std::string title;
+    std::string format{kPdfDocument};
+    std::vector<TJobOption> options;
+};
+
+// One job being sent. Nothing prints until Finish has succeeded; a job destroyed before that is
+// withdrawn.
+class IPrintJob {
+public:
+    virtual ~IPrintJob() = default;
+
+    virtual int Id() const = 0;
+    // Sends bytes of the document. Throws PrinterError unless the scheduler took every one of
+    // them; the job is then withdrawn and takes no more data.
+    virtual void Write(std::string_view data) = 0;
+    // Ends the document; the job is complete and prints. Throws PrinterError (the job is then
+    // withdrawn).
+    virtual void Finish() = 0;
+    // Withdraws the job, before or after Finish (as long as the scheduler still holds it).
+    // Never throws.
+    virtual void Cancel() noexcept = 0;
+};
+
+class IPrinterSystem {
+public:
+    virtual ~IPrinterSystem() = default;
+
+    // The installed queues in the scheduler's order.
+    virtual std::vector<TPrinterQueue> Queues() = 0;
+    // The name of the default queue; empty when none is set.
+    virtual std::string DefaultQueue() = 0;
+    // What the queue offers. A queue that does not exist is an error.
+    virtual TQueueAttributes Attributes(const std::string& queue) = 0;
+    // Creates a job on the queue, ready for its document's bytes.
+    virtual std::unique_ptr<IPrintJob> StartJob(const std::string& queue, const TJobTicket& ticket) = 0;
+};
+
+// Sends a whole document as one job and answers its id. The job prints only when every byte was
+// taken; otherwise it is withdrawn and a PrinterError says why.
+int SubmitDocument(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket,
+                   std::string_view data);
+// The same with the document read from a file (an IoError when the file cannot be read).
+int SubmitFile(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket,
+               const std::filesystem::path& file);
+
+// The driver name of a queue that has no driver: it passes its jobs to the device as they are.
+inline constexpr std::string_view kRawQueueModel = "Local Raw Printer";
+
+// Whether a queue passes data to the device unchanged: a raw queue, or one whose driver is the
+// generic text-only one ("Generic" and "Text Only" or "Text-Only" in its name).
+bool IsTextOnlyQueue(const TPrinterQueue& queue);
+
+}  // namespace sg

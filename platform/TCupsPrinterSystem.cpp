@@ -1,0 +1,203 @@
+#include "platform/TCupsPrinterSystem.h"
+
+#include "base/Ansi.h"
+#include "platform/CupsConnection.h"
+#include "platform/CupsDriverNames.h"
+#include "platform/CupsPrintJob.h"
+#include "platform/PrinterError.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace sg {
+namespace {
+
+using namespace sg::cups;
+
+std::string StringOf(ipp_attribute_t* attr, int index = 0) {
+    const char* text = attr != nullptr ? ippGetString(attr, index, nullptr) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+std::vector<std::string> StringsOf(ipp_attribute_t* attr) {
+    std::vector<std::string> values;
+    for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i) {
+        if (const char* text = ippGetString(attr, i, nullptr)) values.emplace_back(text);
+    }
+    return values;
+}
+
+void Assign(TPrinterQueue& queue, std::string_view name, ipp_attribute_t* attr) {
+    if (name == "printer-name") queue.name = StringOf(attr);
+    if (name == "printer-info") queue.description = StringOf(attr);
+    if (name == "printer-make-and-model") queue.makeAndModel = StringOf(attr);
+    if (name == "printer-location") queue.location = StringOf(attr);
+}
+
+// Pairs a queue's keywords with the driver's names. The scheduler lists a PPD's choices in the
+// PPD's order, so the names pair by position when the counts agree.
+std::string DriverText(const std::vector<DriverChoice>& choices, size_t count, size_t index) {
+    return choices.size() == count ? choices[index].text : std::string();
+}
+
+// The driver's name of a paper size by the size's standard name, for a driver that lists some
+// sizes twice (a size and its transverse form, say), where positions do not pair.
+std::string DriverPaperText(const std::vector<DriverChoice>& pageSizes, const std::string& media) {
+    for (const auto& choice : pageSizes) {
+        const pwg_media_t* pwg = pwgMediaForPPD(choice.keyword.c_str());
+        if (pwg != nullptr && pwg->pwg != nullptr && media == pwg->pwg) return choice.text;
+    }
+    return {};
+}
+
+struct DestInfoDeleter {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+class QueueReader {
+public:
+    explicit QueueReader(const std::string& queue) : queue_(queue), http_(Connect(queue)) {
+        dest_.reset(cupsGetNamedDest(http_.get(), queue_.c_str(), nullptr));
+        if (dest_ == nullptr) Fail("Nelze zjistit vlastnosti tiskárny [%s]", queue_);
+        info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
+        if (info_ == nullptr) Fail("Nelze zjistit vlastnosti tiskárny [%s]", queue_);
+    }
+
+    TQueueAttributes Read() {
+        TQueueAttributes result;
+        const bool raw = StringOption("printer-make-and-model") == kRawQueueModel;
+        const DriverNames driver = raw ? DriverNames{} : ReadDriverNames(http_.get(), queue_);
+
+        const std::vector<std::string> media = StringsOf(Supported("media"));
+        for (size_t i = 0; i < media.size(); ++i) {
+            std::string text = DriverText(driver.pageSizes, media.size(), i);
+            if (text.empty()) text = DriverPaperText(driver.pageSizes, media[i]);
+            result.media.push_back(Media(media[i], text));
+        }
+        const std::vector<std::string> sources = StringsOf(Supported("media-source"));
+        for (size_t i = 0; i < sources.size(); ++i) {
+            std::string text = DriverText(driver.inputSlots, sources.size(), i);
+            if (text.empty()) text = Localized("media-source", sources[i]);
+            if (driver.inputSlots.size() == sources.size() &&
+                driver.inputSlots[i].keyword == driver.defaultInputSlot) {
+                result.defaultSource = sources[i];
+            }
+            result.sources.push_back({sources[i], text});
+        }
+        for (const auto& sides : StringsOf(Supported("sides"))) {
+            if (sides != "one-sided") result.duplex = true;
+        }
+        result.defaultMedia = StringOf(Default("media"));
+        result.defaultSides = StringOf(Default("sides"));
+        if (ipp_attribute_t* col = Default("media-col"); col != nullptr && result.defaultSource.empty()) {
+            result.defaultSource =
+                StringOf(ippFindAttribute(ippGetCollection(col, 0), "media-source", IPP_TAG_KEYWORD));
+        }
+        if (ipp_attribute_t* orientation = Default("orientation-requested");
+            orientation != nullptr && ippGetValueTag(orientation) == IPP_TAG_ENUM) {
+            const int value = ippGetInteger(orientation, 0);
+            result.defaultLandscape = value == IPP_ORIENT_LANDSCAPE || value == IPP_ORIENT_REVERSE_LANDSCAPE;
+        }
+        if (ipp_attribute_t* resolution = Default("printer-resolution");
+            resolution != nullptr && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
+            ipp_res_t units = IPP_RES_PER_INCH;
+            int y = 0;
+            const int x = ippGetResolution(resolution, 0, &y, &units);
+            result.resolution = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
+        }
+        return result;
+    }
+
+private:
+    ipp_attribute_t* Supported(const char* name) {
+        return cupsFindDestSupported(http_.get(), dest_.get(), info_.get(), name);
+    }
+    ipp_attribute_t* Default(const char* name) {
+        return cupsFindDestDefault(http_.get(), dest_.get(), info_.get(), name);
+    }
+    std::string StringOption(const char* name) {
+        const char* value = cupsGetOption(name, dest_->num_options, dest_->options);
+        return value != nullptr ? value : "";
+    }
+    std::string Localized(const char* option, const std::string& value) {
+        const char* text = cupsLocalizeDestValue(http_.get(), dest_.get(), info_.get(), option, value.c_str());
+        return text != nullptr ? text : value;
+    }
+
+    TQueueMedia Media(const std::string& keyword, std::string driverText) {
+        TQueueMedia media;
+        media.media = keyword;
+        cups_size_t size{};
+        if (cupsGetDestMediaByName(http_.get(), dest_.get(), info_.get(), keyword.c_str(),
+                                   CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            media.width = size.width;
+            media.length = size.length;
+            media.left = size.left;
+            media.bottom = size.bottom;
+            media.right = size.right;
+            media.top = size.top;
+            if (driverText.empty()) {
+                const char* text = cupsLocalizeDestMedia(http_.get(), dest_.get(), info_.get(),
+                                                         CUPS_MEDIA_FLAGS_DEFAULT, &size);
+                if (text != nullptr) driverText = text;
+            }
+        } else if (const pwg_media_t* pwg = pwgMediaForPWG(keyword.c_str())) {
+            media.width = pwg->width;
+            media.length = pwg->length;
+        }
+        media.name = driverText.empty() ? keyword : driverText;
+        return media;
+    }
+
+    std::string queue_;
+    Connection http_;
+    Dest dest_;
+    std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info_;
+};
+
+}  // namespace
+
+std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
+    Connection http = Connect();
+    static const char* const kAttributes[] = {"printer-name", "printer-info",
+                                              "printer-make-and-model", "printer-location"};
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+    IppMessage response(cupsDoRequest(http.get(), request, "/"));
+    std::vector<TPrinterQueue> queues;
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
+    if (response == nullptr || !Succeeded(cupsLastError())) {
+        throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {});
+    }
+    TPrinterQueue queue;
+    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr != nullptr;
+         attr = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(attr);
+        if (name == nullptr || ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+            if (!queue.name.empty()) queues.push_back(std::move(queue));
+            queue = {};
+            continue;
+        }
+        Assign(queue, name, attr);
+    }
+    if (!queue.name.empty()) queues.push_back(std::move(queue));
+    return queues;
+}
+
+std::string TCupsPrinterSystem::DefaultQueue() {
+    Connection http = Connect();
+    Dest dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    return dest != nullptr ? dest->name : "";
+}
+
+TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) {
+    return QueueReader(queue).Read();
+}
+
+std::unique_ptr<IPrintJob> TCupsPrinterSystem::StartJob(const std::string& queue,
+                                                      const TJobTicket& ticket) {
+    return std::make_unique<CupsPrintJob>(queue, ticket);
+}
+
+}  // namespace sg

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/TJvDirectorySpy.h"
+#include "base/UniqueFd.h"
+
+namespace sg {
+
+// The worker of a directory spy: watches one folder (and the sub-folders the spy asks for) through
+// inotify and calls Changed() from its own thread for each batch of changes that passes the mask.
+// It waits in steps of one second, looking again for a watched folder that was removed; asked to
+// end, it ends at once. Failed() gets the text of an error that stops the watch or a part of it.
+class TJvDirectoryThread {
+public:
+    struct TSettings {
+        std::string Directory;
+        TJvDirMasks Mask;
+        bool Recursive = false;
+        std::string SubFolder;
+    };
+
+    // Sets the watch up and starts the thread; changes made once the constructor has returned are
+    // seen. Without a folder to watch no thread runs. changed and failed are called on the watch
+    // thread (failed also from the constructor).
+    TJvDirectoryThread(TSettings settings, std::function<void()> changed,
+                       std::function<void(const std::string&)> failed);
+    // Asks the thread to end and waits for it.
+    ~TJvDirectoryThread();
+    TJvDirectoryThread(const TJvDirectoryThread&) = delete;
+    TJvDirectoryThread& operator=(const TJvDirectoryThread&) = delete;
+
+    void Terminate();
+
+private:
+    bool Start();
+    void Execute();
+    bool AddRoot();
+    void AddFolder(const std::string& path, bool walk);
+    void RemoveFolder(const std::string& path);
+    void DropAll();
+    bool WantsSubFolder(const std::string& parent, const std::string& name) const;
+    // Handles the events waiting in the inotify queue; true when one of them is a change to report.
+    bool ReadEvents();
+    void Fail(const char* utf8Format, const std::string& path, int error);
+
+    TSettings settings_;
+    std::function<void()> changed_;
+    std::function<void(const std::string&)> failed_;
+    detail::UniqueFd stop_;     // an eventfd: written once to end the thread
+    detail::UniqueFd inotify_;
+    int rootWatch_ = -1;
+    std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
+    bool reportedRootFailure_ = false;
+    std::thread thread_;
+};
+
+}  // namespace sg

@@ -1,0 +1,62 @@
+#include "platform/TSpoolFileReadiness.h"
+
+#include <ctime>
+
+namespace sg {
+namespace {
+
+constexpr size_t kMaxSeen = 4096;
+
+std::chrono::nanoseconds SinceEpoch(const timespec& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::chrono::milliseconds RoundUp(std::chrono::nanoseconds t) {
+    return std::chrono::ceil<std::chrono::milliseconds>(t);
+}
+
+}  // namespace
+
+TSpoolFileReadiness::TSpoolFileReadiness(std::chrono::milliseconds settle, TOpenerCheck check)
+    : settle_(settle), check_(check) {}
+
+TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
+    const TSpoolFileProbe probe = ProbeSpoolFile(path, check_);
+    if (probe.State != TSpoolFileState::Ready) {
+        seen_.erase(path);
+        return {probe.State, std::chrono::milliseconds(0)};
+    }
+    if (settle_ <= std::chrono::milliseconds::zero()) return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+    const struct stat& st = probe.Stat;
+
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::chrono::nanoseconds age = SinceEpoch(now) - SinceEpoch(st.st_mtim);
+    if (age >= std::chrono::nanoseconds::zero()) {
+        seen_.erase(path);
+        if (age >= settle_) return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+        return {TSpoolFileState::Settling, RoundUp(settle_ - age)};
+    }
+
+    // Written "in the future": our clock cannot tell how long ago, so watch it for the settle time.
+    const auto steadyNow = std::chrono::steady_clock::now();
+    auto it = seen_.find(path);
+    if (it != seen_.end() && it->second.Device == st.st_dev && it->second.Inode == st.st_ino &&
+        it->second.Size == st.st_size && SameTime(it->second.LastWrite, st.st_mtim)) {
+        const auto quiet = steadyNow - it->second.Since;
+        if (quiet >= settle_) {
+            seen_.erase(it);
+            return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+        }
+        return {TSpoolFileState::Settling, RoundUp(settle_ - quiet)};
+    }
+    if (seen_.size() >= kMaxSeen) seen_.clear();  // files that vanished unseen; they start over
+    seen_[path] = TSeen{st.st_dev, st.st_ino, st.st_size, st.st_mtim, steadyNow};
+    return {TSpoolFileState::Settling, settle_};
+}
+
+}  // namespace sg

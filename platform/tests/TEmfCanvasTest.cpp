@@ -1,0 +1,470 @@
+#include "platform/TEmfCanvas.h"
+
+#include "base/Ansi.h"
+#include "base/SpoolgateError.h"
+#include "platform/TDib.h"
+#include "platform/EmfReader.h"
+#include "platform/EmfRecordNames.h"
+#include "testsupport/FixedTextMeasurer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace sg {
+namespace {
+
+using namespace emf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// One line per record, enough to read a recording: "SELECTOBJECT 1", "TEXT 10,20 "Hi" 5,5".
+std::string Describe(const Record& record) {
+    std::ostringstream s;
+    s << RecordName(TypeOf(record)).substr(4);
+    if (const auto* v = std::get_if<Value>(&record)) {
+        if (v->type == EMR_RESTOREDC) s << " " << v->Signed();
+        else if (v->value & kStockObjectFlag) s << " stock " << (v->value & ~kStockObjectFlag);
+        else s << " " << v->value;
+    } else if (const auto* p = std::get_if<Pair>(&record)) {
+        s << " " << p->x << "," << p->y;
+    } else if (const auto* b = std::get_if<Box>(&record)) {
+        s << " " << b->rect.left << "," << b->rect.top << "," << b->rect.right << "," << b->rect.bottom;
+    } else if (const auto* t = std::get_if<emf::TextOut>(&record)) {
+        s << " " << t->reference.x << "," << t->reference.y << " \"" << AnsiToUtf8(Utf16ToAnsi(t->text)) << "\"";
+        for (std::size_t i = 0; i < t->dx.size(); ++i) s << (i ? "," : " ") << t->dx[i];
+    } else if (const auto* pen = std::get_if<CreatePen>(&record)) {
+        s << " " << pen->index;
+    } else if (const auto* brush = std::get_if<CreateBrush>(&record)) {
+        s << " " << brush->index;
+    } else if (const auto* font = std::get_if<CreateFont>(&record)) {
+        s << " " << font->index;
+    }
+    return s.str();
+}
+
+struct Recording {
+    std::vector<std::uint8_t> bytes;
+    emf::Metafile file;
+    std::vector<Record> records;  // without header, with EMR_EOF
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const Record& r : records) lines.push_back(Describe(r));
+        return lines;
+    }
+    std::vector<emf::TextOut> Texts() const {
+        std::vector<emf::TextOut> texts;
+        for (const Record& r : records)
+            if (const auto* t = std::get_if<emf::TextOut>(&r)) texts.push_back(*t);
+        return texts;
+    }
+};
+
+Recording Read(TEmfCanvas& canvas) {
+    Recording r;
+    r.bytes = canvas.Finish();
+    r.file = ReadMetafile(r.bytes);
+    r.records = DecodeAll(r.file);
+    return r;
+}
+
+class EmfCanvasTest : public ::testing::Test {
+protected:
+    TEmfCanvas NewCanvas(int ppi = 96) {
+        return TEmfCanvas(measurer_, TEmfDevice{794 * ppi / 96, 1123 * ppi / 96, ppi, ppi});
+    }
+    static TLogFont Courier(int width = 8) {
+        TLogFont f;
+        f.FaceName = "Courier New";
+        f.Height = -16;
+        f.Width = width;
+        f.CharSet = EASTEUROPE_CHARSET;
+        return f;
+    }
+    // Draws text one glyph per call in cells of `pitch`, skipping blanks as the engine does.
+    static void DrawCells(TCanvas& canvas, int x, int y, int pitch, std::string_view text) {
+        for (char c : text) {
+            if (c != ' ') canvas.TextOut(x, y, std::string_view(&c, 1));
+            x += pitch;
+        }
+    }
+
+    FixedTextMeasurer measurer_;
+};
+
+TEST_F(EmfCanvasTest, OneGlyphPerCallBecomesOneRecordPerLine) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier());
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    DrawCells(canvas, 100, 200, 10, "Hello world");
+    Recording r = Read(canvas);
+    EXPECT_THAT(r.Lines(), ElementsAre("EXTCREATEFONTINDIRECTW 1", "SELECTOBJECT 1", "SETBKMODE 1",
+                                       "EXTTEXTOUTW 100,200 \"Hello world\" 10,10,10,10,8,12,10,10,10,10,8", "EOF"));
+    auto texts = r.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const emf::TextOut& t = texts[0];
+    EXPECT_EQ(t.options, 0u);
+    EXPECT_EQ(t.rect, (RectL{0, 0, -1, -1}));  // transparent: no background to fill
+    EXPECT_EQ(t.bounds, (RectL{100, 200, 207, 218}));  // 108 wide, a cell of 19
+    EXPECT_EQ(r.file.header.bounds, t.bounds);
+}
+
+// A plain report page, 66 lines of 80 characters drawn one glyph per call, becomes 66 text
+// records and stays small.
+TEST_F(EmfCanvasTest, PlainReportPageIsOneRecordPerLine) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier());
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    std::string line;
+    for (int i = 0; i < 80; ++i) line += i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+    for (int row = 0; row < 66; ++row) DrawCells(canvas, 38, 40 + row * 16, 10, line);
+    Recording r = Read(canvas);
+    auto texts = r.Texts();
+    ASSERT_EQ(texts.size(), 66u);
+    for (const auto& t : texts) EXPECT_EQ(AnsiToUtf8(Utf16ToAnsi(t.text)), line);
+    EXPECT_LT(r.bytes.size(), 66u * (76 + 80 * 6) + 1000);
+}
+
+TEST_F(EmfCanvasTest, BlanksFillOnePitchEachAndNothingMore) {
+    struct Case {
+        const char* name;
+        int pitch;
+        int fontWidth;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cells as wide as the glyphs", 8, 8, "a  b", "\"a  b\" 8,8,8,8"},
+        {"a blank before the pitch is known", 10, 8, "a b", "\"a b\" 8,12,8"},
+        {"glyphs wider than their cells", 7, 8, "ab cd", "\"ab cd\" 7,8,6,7,8"},
+        {"three blanks in wide cells", 12, 8, "ab   c", "\"ab   c\" 12,8,13,13,14,8"},
+    };
+    for (const Case& c : cases) {
+        auto canvas = NewCanvas();
+        canvas.SetFont(Courier(c.fontWidth));
+        canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+        DrawCells(canvas, 0, 0, c.pitch, c.text);
+        Recording r = Read(canvas);
+        ASSERT_EQ(r.Texts().size(), 1u) << c.name;
+        EXPECT_THAT(Describe(r.Texts()[0]), HasSubstr(c.expected)) << c.name;
+    }
+}
+
+TEST_F(EmfCanvasTest, FontColourPositionAndOtherDrawingEndTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(TEmfCanvas&)> between;  // runs after "ab" at 0,0, before "cd" at 20,0
+        int x, y;
+        std::vector<std::string> texts;
+    };
+    auto bold = [](TEmfCanvas& c) {
+        TLogFont f = c.Font();
+        f.Weight = 700;
+        c.SetFont(f);
+    };
+    const Case cases[] = {
+        {"same line", [](TEmfCanvas&) {}, 16, 0, {"0,0 \"abcd\""}},
+        {"colour", [](TEmfCanvas& c) { c.SetTextColor(clRed); }, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
+        {"font", bold, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
+        {"next line", [](TEmfCanvas&) {}, 0, 20, {"0,0 \"ab\"", "0,20 \"cd\""}},
+        {"going back", [](TEmfCanvas&) {}, 4, 0, {"0,0 \"ab\"", "4,0 \"cd\""}},
+        {"a line between", [](TEmfCanvas& c) { c.MoveTo(0, 0); c.LineTo(5, 5); }, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
+        {"a save between", [](TEmfCanvas& c) { c.SaveDC(); }, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
+        {"same colour set again", [](TEmfCanvas& c) { c.SetTextColor(clBlack); }, 16, 0, {"0,0 \"abcd\""}},
+    };
+    for (const Case& c : cases) {
+        auto canvas = NewCanvas();
+        canvas.SetFont(Courier());
+        canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+        canvas.TextOut(0, 0, "ab");
+        c.between(canvas);
+        canvas.TextOut(c.x, c.y, "cd");
+        std::vector<std::string> texts;
+        for (const auto& t : Read(canvas).Texts()) texts.push_back(Describe(t).substr(std::string("EXTTEXTOUTW ").size()));
+        ASSERT_EQ(texts.size(), c.texts.size()) << c.name;
+        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_THAT(texts[i], HasSubstr(c.texts[i])) << c.name;
+    }
+}
+
+TEST_F(EmfCanvasTest, GapsEndTheRunWhereBlanksWouldShow) {
+    struct Case {
+        const char* name;
+        bool underline;
+        TBrushStyle brush;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"plain", false, TBrushStyle::Clear, 1},
+        {"underlined", true, TBrushStyle::Clear, 2},
+        {"painted background", false, TBrushStyle::Solid, 2},
+    };
+    for (const Case& c : cases) {
+        auto canvas = NewCanvas();
+        TLogFont f = Courier();
+        f.Underline = c.underline;
+        canvas.SetFont(f);
+        canvas.SetBrush(TLogBrush{c.brush, clYellow});
+        DrawCells(canvas, 0, 0, 8, "ab cd");
+        EXPECT_EQ(Read(canvas).Texts().size(), c.records) << c.name;
+    }
+}
+
+TEST_F(EmfCanvasTest, PaintedBackgroundRecordsTheCellsAsTheTextRectangle) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier());
+    canvas.SetBrush(TLogBrush{TBrushStyle::Solid, clYellow});
+    DrawCells(canvas, 10, 20, 8, "abc");
+    Recording r = Read(canvas);
+    EXPECT_THAT(r.Lines(), ::testing::Contains("SETBKCOLOR 65535"));
+    ASSERT_EQ(r.Texts().size(), 1u);
+    EXPECT_EQ(r.Texts()[0].rect, (RectL{10, 20, 34, 39}));
+    EXPECT_EQ(r.Texts()[0].options, 0u);
+}
+
+TEST_F(EmfCanvasTest, RotatedAndClippedTextStaysOneRecordPerCall) {
+    auto canvas = NewCanvas();
+    TLogFont f = Courier();
+    f.Escapement = 900;
+    f.Orientation = 900;
+    canvas.SetFont(f);
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    canvas.TextOut(100, 100, "ab");
+    canvas.TextOut(100, 84, "cd");
+    canvas.SetFont(Courier());
+    const int advances[] = {9, 9};
+    canvas.ExtTextOut(10, 10, "ef", TTextOptions{advances, TRect{10, 10, 15, 30}, true, false});
+    canvas.ExtTextOut(28, 10, "gh", TTextOptions{advances, TRect{10, 10, 15, 30}, true, false});
+    Recording r = Read(canvas);
+    auto texts = r.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    // Text turned a quarter counterclockwise runs up the page from its origin.
+    EXPECT_EQ(texts[0].bounds, (RectL{100, 84, 118, 99}));
+    EXPECT_EQ(texts[2].options, ETO_CLIPPED);
+    EXPECT_EQ(texts[2].rect, (RectL{10, 10, 15, 30}));
+    EXPECT_EQ(texts[2].dx, (std::vector<std::int32_t>{9, 9}));
+    EXPECT_EQ(texts[2].bounds, (RectL{10, 10, 14, 28}));  // the cells as far as the clip lets them
+}
+
+TEST_F(EmfCanvasTest, WindowsTextBecomesUtf16) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier());
+    canvas.TextOut(0, 0, Utf8ToAnsi("Žluťoučký kůň"));
+    auto texts = Read(canvas).Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"Žluťoučký kůň");
+    EXPECT_EQ(texts[0].dx.size(), 13u);
+}
+
+TEST_F(EmfCanvasTest, ObjectsAreCreatedOnceSelectedWhenTheyChangeAndStockWhereTheyCan) {
+    auto canvas = NewCanvas();
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 2, clRed});
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(10, 0);
+    canvas.LineTo(10, 10);  // same pen: nothing new
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 3, clBlue});
+    canvas.LineTo(0, 10);
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 2, clRed});  // back to the first: selected, not made
+    canvas.LineTo(0, 0);
+    canvas.SetPen(TLogPen{TPenStyle::Clear, 0, clRed});
+    canvas.SetBrush(TLogBrush{TBrushStyle::Solid, clBlack});
+    canvas.Rectangle(TRect{0, 0, 5, 5});
+    Recording r = Read(canvas);
+    EXPECT_THAT(r.Lines(), ElementsAre("MOVETOEX 0,0", "CREATEPEN 1", "SELECTOBJECT 1", "LINETO 10,0", "LINETO 10,10",
+                                       "CREATEPEN 2", "SELECTOBJECT 2", "LINETO 0,10", "SELECTOBJECT 1", "LINETO 0,0",
+                                       "SELECTOBJECT stock 8", "SELECTOBJECT stock 4", "RECTANGLE 0,0,5,5", "EOF"));
+    EXPECT_EQ(r.file.header.handles, 3u);
+}
+
+TEST_F(EmfCanvasTest, UnusedObjectsAreDeletedButNeverWhileASavedStateHoldsThem) {
+    auto canvas = NewCanvas();
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 1, 0x000001});
+    canvas.LineTo(1, 1);
+    canvas.SaveDC();  // keeps pen 1 selected in the saved state
+    for (int i = 2; i <= 12; ++i) {
+        canvas.SetPen(TLogPen{TPenStyle::Solid, 1, i});
+        canvas.LineTo(i, i);
+    }
+    canvas.RestoreDC(-1);
+    EXPECT_EQ(canvas.Pen().Color, 0x000001);  // the tools come back with the state
+    canvas.LineTo(0, 0);  // pen 1 is selected again by the restore: no selection needed
+    Recording r = Read(canvas);
+    std::vector<std::string> deleted;
+    for (const std::string& line : r.Lines())
+        if (line.starts_with("DELETEOBJECT")) deleted.push_back(line);
+    // Eleven pens after the first and eight kept spare: the oldest unused ones go (slot 2 twice,
+    // being the lowest free slot again), never pen 1, which the saved state holds.
+    EXPECT_THAT(deleted, ElementsAre("DELETEOBJECT 2", "DELETEOBJECT 3"));
+    auto lines = r.Lines();
+    EXPECT_EQ(lines[lines.size() - 3], "RESTOREDC -1");
+    EXPECT_EQ(lines[lines.size() - 2], "LINETO 0,0");
+    EXPECT_LE(r.file.header.handles, 12u);
+}
+
+TEST_F(EmfCanvasTest, FillsAreBrushBlocksAndClearBrushesFillNothing) {
+    auto canvas = NewCanvas();
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clRed});
+    canvas.FillRect(TRect{0, 0, 10, 10});
+    canvas.SetBrush(TLogBrush{TBrushStyle::DiagCross, clRed});
+    canvas.FillRect(TRect{10, 20, 30, 25});
+    canvas.FillRect(TRect{10, 20, 10, 25});  // empty
+    Recording r = Read(canvas);
+    ASSERT_EQ(r.records.size(), 4u);
+    auto brush = std::get<CreateBrush>(r.records[0]);
+    EXPECT_EQ(brush.brush, (LogBrush{BS_HATCHED, 0x0000FF, HS_DIAGCROSS}));
+    auto fill = std::get<Blt>(r.records[2]);
+    EXPECT_EQ(fill.rop, PATCOPY);
+    EXPECT_FALSE(fill.source);
+    EXPECT_EQ((std::vector<int>{fill.xDest, fill.yDest, fill.cxDest, fill.cyDest}), (std::vector<int>{10, 20, 20, 5}));
+    EXPECT_EQ(fill.bounds, (RectL{10, 20, 29, 24}));
+}
+
+TEST_F(EmfCanvasTest, BitmapsKeepTheirBitDepth) {
+    auto canvas = NewCanvas();
+    TDib shade(8, 16, 1);
+    shade.SetPixelValue(0, 0, 1);
+    TDib picture(3, 3, 24);
+    picture.SetPixelColor(1, 1, 0x123456);
+    canvas.StretchDraw(TRect{0, 0, 10, 20}, shade);
+    canvas.StretchDraw(TRect{100, 100, 400, 400}, picture);
+    Recording r = Read(canvas);
+    ASSERT_EQ(r.records.size(), 3u);
+    const auto& first = std::get<StretchDIBits>(r.records[0]);
+    ASSERT_TRUE(first.source.has_value());
+    EXPECT_EQ(TDib::Parse(first.source.value().info, first.source.value().bits), shade);
+    EXPECT_EQ((std::vector<int>{first.cxSrc, first.cySrc, first.cxDest, first.cyDest}), (std::vector<int>{8, 16, 10, 20}));
+    EXPECT_EQ(first.rop, SRCCOPY);
+    const auto& second = std::get<StretchDIBits>(r.records[1]);
+    ASSERT_TRUE(second.source.has_value());
+    EXPECT_EQ(TDib::Parse(second.source.value().info, second.source.value().bits).BitCount(), 24);
+    EXPECT_EQ(second.bounds, (RectL{100, 100, 399, 399}));
+    EXPECT_EQ(r.file.header.bounds, (RectL{0, 0, 399, 399}));
+}
+
+TEST_F(EmfCanvasTest, SaveRestoreClipAndMappingAreRecordedAsGdiTakesThem) {
+    auto canvas = NewCanvas();
+    canvas.SetMapMode(TMapMode::Text);
+    canvas.SetWindowExt(100, 100);  // ignored in text mode, as GDI ignores it
+    EXPECT_EQ(canvas.SaveDC(), 1);
+    canvas.IntersectClipRect(TRect{0, 0, 50, 50});
+    canvas.SetMapMode(TMapMode::Anisotropic);
+    canvas.SetWindowExt(100, 100);
+    canvas.SetViewportExt(50, 50);
+    canvas.ModifyWorldTransform(TXForm{1, 0, 0, 1, 10, 0}, TTransformMode::LeftMultiply);
+    canvas.FillRect(TRect{0, 0, 100, 100});
+    canvas.RestoreDC(1);
+    canvas.ResetClip();
+    EXPECT_THROW(canvas.RestoreDC(-1), SpoolgateError);
+    Recording r = Read(canvas);
+    EXPECT_THAT(r.Lines(), ElementsAre("SETMAPMODE 1", "SAVEDC", "INTERSECTCLIPRECT 0,0,50,50", "SETMAPMODE 8",
+                                       "SETWINDOWEXTEX 100,100", "SETVIEWPORTEXTEX 50,50", "MODIFYWORLDTRANSFORM",
+                                       "BITBLT", "RESTOREDC 1", "EXTSELECTCLIPRGN", "EOF"));
+    // The fill's device pixels: shifted 10 logical units, then halved.
+    EXPECT_EQ(r.file.header.bounds, (RectL{5, 0, 54, 49}));
+}
+
+TEST_F(EmfCanvasTest, EmptyPageHasEmptyBounds) {
+    auto canvas = NewCanvas();
+    canvas.SetMapMode(TMapMode::Text);
+    canvas.SetFont(Courier());
+    canvas.TextOut(0, 0, "");
+    EXPECT_FALSE(canvas.HasDrawing());
+    Recording r = Read(canvas);
+    EXPECT_EQ(r.file.header.bounds, (RectL{0, 0, -1, -1}));
+    EXPECT_THAT(r.Lines(), ElementsAre("SETMAPMODE 1", "EOF"));
+}
+
+TEST_F(EmfCanvasTest, PrinterResolutionShowsInHeaderAndTextScale) {
+    auto canvas = NewCanvas(600);
+    canvas.SetFont(Courier());
+    canvas.TextOut(0, 0, "x");
+    EXPECT_TRUE(canvas.HasDrawing());
+    Recording r = Read(canvas);
+    EXPECT_EQ(r.file.header.device, (SizeL{4962, 7018}));
+    EXPECT_EQ(r.file.header.millimeters, (SizeL{210, 297}));
+    EXPECT_FLOAT_EQ(r.Texts().at(0).exScale, 2540.0f / 600);
+    EXPECT_EQ(canvas.PixelsPerInchY(), 600);
+}
+
+TEST_F(EmfCanvasTest, NothingIsDrawnAfterTheMetafileIsFinished) {
+    auto canvas = NewCanvas();
+    canvas.MoveTo(1, 1);
+    auto bytes = canvas.Finish();
+    EXPECT_THROW(canvas.LineTo(2, 2), std::logic_error);
+    EXPECT_EQ(canvas.Finish(), bytes);
+}
+
+TEST_F(EmfCanvasTest, MeasuresInTheCurrentFont) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier(9));
+    EXPECT_EQ(canvas.TextWidth("abc"), 27);
+    EXPECT_EQ(canvas.TextHeight("abc"), 19);
+    EXPECT_EQ(canvas.GetTextMetrics().aveCharWidth, 9);
+}
+
+// A page like the engine draws: frame lines, fills, a 1-bit and a 24-bit bitmap, clipped and
+// rotated text; written as a file and read by an independent reader when one is installed.
+TEST_F(EmfCanvasTest, SavedFileIsAStandaloneMetafile) {
+    auto canvas = NewCanvas();
+    canvas.SetMapMode(TMapMode::Text);
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 1, clBlack});
+    const TPoint frame[] = {{10, 10}, {300, 10}, {300, 200}, {10, 200}, {10, 10}};
+    canvas.Polyline(frame);
+    canvas.SetBrush(TLogBrush{TBrushStyle::Solid, clNavy});
+    canvas.FillRect(TRect{20, 20, 60, 40});
+    TDib shade(8, 16, 1);
+    for (int y = 0; y < 16; y += 2)
+        for (int x = 0; x < 8; x += 2) shade.SetPixelValue(x, y, 1);
+    canvas.StretchDraw(TRect{70, 20, 80, 40}, shade);
+    TDib picture(4, 4, 24);
+    picture.SetPixelColor(1, 1, clRed);
+    canvas.StretchDraw(TRect{90, 20, 130, 60}, picture);
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    canvas.SetFont(Courier());
+    canvas.SaveDC();
+    canvas.IntersectClipRect(TRect{20, 100, 60, 120});
+    DrawCells(canvas, 20, 100, 8, "clipped text");
+    canvas.RestoreDC(-1);
+    TLogFont up = Courier();
+    up.Escapement = 900;
+    canvas.SetFont(up);
+    canvas.TextOut(250, 190, "up");
+
+    std::string path = ::testing::TempDir() + "/spoolgate-page.emf";
+    canvas.SaveToFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, canvas.Finish());
+    EXPECT_NO_THROW(DecodeAll(ReadMetafile(bytes)));
+
+    if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+    std::string svg = path + ".svg";
+    std::string command = "emf2svg-conv -i '" + path + "' -o '" + svg + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    std::ifstream svgIn(svg);
+    std::string text((std::istreambuf_iterator<char>(svgIn)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, HasSubstr("<svg"));
+    EXPECT_THAT(text, HasSubstr("clipped text"));
+    EXPECT_THAT(text, HasSubstr("<image"));
+    std::remove(path.c_str());
+    std::remove(svg.c_str());
+}
+
+TEST_F(EmfCanvasTest, WritingToAMissingFolderIsAnIoError) {
+    auto canvas = NewCanvas();
+    EXPECT_THROW(canvas.SaveToFile(::testing::TempDir() + "/no/such/folder/page.emf"), IoError);
+}
+
+}  // namespace
+}  // namespace sg

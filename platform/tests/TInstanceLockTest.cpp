@@ -1,0 +1,62 @@
+#include "platform/TInstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/Ansi.h"
+#include "platform/tests/PlatformTestSupport.h"
+
+namespace sg {
+namespace {
+
+using test::TChildProcess;
+
+class InstanceLockTest : public ::testing::Test {
+protected:
+    test::TPrivateFolder folder_;
+    std::string dir_ = folder_.Dir();
+};
+
+TEST_F(InstanceLockTest, SecondInstanceInThisProcessIsNotFirst) {
+    TInstanceLock first("Spoolgate", dir_);
+    EXPECT_TRUE(first.IsFirst());
+    EXPECT_FALSE(TInstanceLock::IsAnotherInstanceRunning("Spoolgate", dir_));  // we are it
+    TInstanceLock second("Spoolgate", dir_);
+    EXPECT_FALSE(second.IsFirst());
+    TInstanceLock other("Jobfeed", dir_);
+    EXPECT_TRUE(other.IsFirst());
+}
+
+TEST_F(InstanceLockTest, LockOfAnotherProcessHoldsUntilItDies) {
+    const std::string dir = dir_;
+    TChildProcess holder([dir](const TChildProcess::TChannel& channel) {
+        TInstanceLock lock("Spoolgate", dir);
+        channel.Ready(lock.IsFirst() ? 'F' : 'S');
+        channel.WaitRelease();
+        return 0;
+    });
+    ASSERT_EQ(holder.WaitReady(), 'F');
+    EXPECT_TRUE(TInstanceLock::IsAnotherInstanceRunning("Spoolgate", dir_));
+    EXPECT_FALSE(TInstanceLock("Spoolgate", dir_).IsFirst());
+
+    holder.Kill();  // no clean-up of its own: the kernel lets go of the lock
+    EXPECT_FALSE(TInstanceLock::IsAnotherInstanceRunning("Spoolgate", dir_));
+    EXPECT_TRUE(TInstanceLock("Spoolgate", dir_).IsFirst());
+}
+
+TEST_F(InstanceLockTest, LockFileIsNamedAfterTheTitle) {
+    EXPECT_EQ(TInstanceLock::LockFileName("Spoolgate", dir_), dir_ + "Spoolgate.lock");
+    EXPECT_EQ(TInstanceLock::LockFileName(Utf8ToAnsi("Nastavení a/b"), dir_), dir_ + "Nastavení a_b.lock");
+}
+
+TEST_F(InstanceLockTest, UnusableFolderCountsAsSecondInstance) {
+    std::ofstream(folder_.Path() / "file") << "x";
+    const std::string notAFolder = dir_ + "file/";
+    EXPECT_FALSE(TInstanceLock("Spoolgate", notAFolder).IsFirst());
+    EXPECT_TRUE(TInstanceLock::IsAnotherInstanceRunning("Spoolgate", notAFolder));
+    EXPECT_FALSE(TInstanceLock("", dir_).IsFirst());
+}
+
+}  // namespace
+}  // namespace sg

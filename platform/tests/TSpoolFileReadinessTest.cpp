@@ -1,0 +1,131 @@
+#include "platform/TSpoolFileReadiness.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/tests/PlatformTestSupport.h"
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TChildProcess;
+using namespace std::chrono_literals;
+
+void WriteFile(const fs::path& file, const std::string& data = "TEXT\r\n") {
+    std::ofstream(file, std::ios::binary) << data;
+}
+
+// Sets the time of last write seconds away from now (negative: in the past).
+void ShiftLastWrite(const fs::path& file, int seconds) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += seconds;
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+class SpoolFileReadinessTest : public ::testing::Test {
+protected:
+    fs::path Spool(const std::string& name) const { return folder_.Path() / name; }
+
+    test::TPrivateFolder folder_;
+};
+
+TEST_F(SpoolFileReadinessTest, FileHeldOpenByAnotherProcessIsNotReady) {
+    const fs::path file = Spool("JOB.TXT");
+    WriteFile(file);
+    ShiftLastWrite(file, -60);
+    struct Case {
+        const char* what;
+        int flags;
+        bool lock;
+        TOpenerCheck check;
+    };
+    // A lease sees every other opener; a lock only a writer that locks.
+    const Case cases[] = {
+        {"writer, lease", O_WRONLY | O_APPEND, false, TOpenerCheck::LeaseOrLock},
+        {"reader, lease", O_RDONLY, false, TOpenerCheck::LeaseOrLock},
+        {"locking writer, lock", O_WRONLY | O_APPEND, true, TOpenerCheck::LockOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = file.string();
+        TChildProcess writer([&c, path](const TChildProcess::TChannel& channel) {
+            const int fd = ::open(path.c_str(), c.flags);
+            if (fd < 0 || (c.lock && ::flock(fd, LOCK_EX) != 0)) return 1;
+            channel.Ready();
+            channel.WaitRelease();
+            return 0;
+        });
+        ASSERT_EQ(writer.WaitReady(), 'R');
+        TSpoolFileReadiness readiness(0ms, c.check);
+        EXPECT_EQ(readiness.Check(path).State, TSpoolFileState::InUse);
+        writer.Release();
+        ASSERT_EQ(writer.Wait(), 0);
+        EXPECT_EQ(readiness.Check(path).State, TSpoolFileState::Ready);
+    }
+}
+
+TEST_F(SpoolFileReadinessTest, OnlyARegularFileOfItsOwnIsPrinted) {
+    WriteFile(Spool("DONE.TXT"));
+    ShiftLastWrite(Spool("DONE.TXT"), -60);
+    fs::create_symlink(Spool("DONE.TXT"), Spool("LINK.TXT"));
+    fs::create_symlink(Spool("NOWHERE.TXT"), Spool("DANGLING.TXT"));
+    fs::create_directory(Spool("FOLDER.TXT"));
+    ASSERT_EQ(::mkfifo(Spool("PIPE.TXT").c_str(), 0600), 0);  // opening it must not wait for a writer
+
+    const std::pair<const char*, TSpoolFileState> cases[] = {
+        {"DONE.TXT", TSpoolFileState::Ready},        {"LINK.TXT", TSpoolFileState::Refused},
+        {"DANGLING.TXT", TSpoolFileState::Refused},  {"FOLDER.TXT", TSpoolFileState::Refused},
+        {"PIPE.TXT", TSpoolFileState::Refused},      {"MISSING.TXT", TSpoolFileState::Gone},
+    };
+    TSpoolFileReadiness readiness;
+    for (const auto& [name, state] : cases)
+        EXPECT_EQ(readiness.Check(Spool(name).string()).State, state) << name;
+    EXPECT_TRUE(fs::exists(Spool("DONE.TXT")));  // looking never removes anything
+}
+
+TEST_F(SpoolFileReadinessTest, FreshFileSettlesBeforeItIsReady) {
+    const std::string file = Spool("JOB.TXT").string();
+    WriteFile(file);
+    TSpoolFileReadiness readiness(300ms);
+    TSpoolFileStatus status = readiness.Check(file);
+    ASSERT_EQ(status.State, TSpoolFileState::Settling);
+    EXPECT_GT(status.RetryIn, 0ms);
+    EXPECT_LE(status.RetryIn, 300ms);
+
+    std::this_thread::sleep_for(status.RetryIn);
+    EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::Ready);
+
+    WriteFile(file, "written again");
+    EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::Settling);
+}
+
+TEST_F(SpoolFileReadinessTest, FileWrittenAheadOfOurClockIsWatchedForTheSettleTime) {
+    const std::string file = Spool("JOB.TXT").string();
+    WriteFile(file);
+    ShiftLastWrite(file, 3600);
+    TSpoolFileReadiness readiness(100ms);
+    TSpoolFileStatus status = readiness.Check(file);
+    ASSERT_EQ(status.State, TSpoolFileState::Settling);
+
+    std::this_thread::sleep_for(status.RetryIn);
+    WriteFile(file, "grown meanwhile");  // a change starts the watch over
+    ShiftLastWrite(file, 3600);
+    status = readiness.Check(file);
+    ASSERT_EQ(status.State, TSpoolFileState::Settling);
+    EXPECT_EQ(status.RetryIn, 100ms);
+
+    std::this_thread::sleep_for(status.RetryIn);
+    EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::Ready);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,100 @@
+#include "printfile/TJobfeed.h"
+
+#include "base/Ansi.h"
+#include "base/CodePage.h"
+#include "base/SpoolgateError.h"
+#include "base/FileOperations.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/ProcessPriority.h"
+#include "printfile/TJobfeedArguments.h"
+#include "printfile/TSpoolClaim.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+namespace sg {
+
+namespace {
+
+bool EntryExists(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::lstat(name.c_str(), &st) == 0;
+}
+
+std::string FromCodePage(const std::string& text, int codePage) {
+    if (codePage <= 0 || text.empty()) return text;
+    try {
+        return ConvertToWinCodePage(text, codePage);
+    } catch (const SpoolgateError&) {
+        return text;
+    }
+}
+
+}  // namespace
+
+TJobfeed::TJobfeed(IJobfeedEngine& engine, TShow show, std::string claimFolder)
+    : engine_(engine), show_(std::move(show)), claimFolder_(std::move(claimFolder)) {}
+
+std::string TJobfeed::ResolveFileName(const std::string& name, int codePage) {
+    if (EntryExists(name)) return name;
+    const std::string converted = AnsiToUtf8(FromCodePage(name, codePage));
+    return EntryExists(converted) ? converted : std::string();
+}
+
+TJobfeedOptions TJobfeed::ToWindowsText(const TJobfeedOptions& options) {
+    TJobfeedOptions out = options;
+    out.Port = FromCodePage(options.Port, options.CodePage);
+    out.Password = FromCodePage(options.Password, options.CodePage);
+    out.PrinterName = FromCodePage(options.PrinterName, options.CodePage);
+    const std::string defaultPrinter = Utf8ToAnsi("Výchozí tiskárna");
+    const std::string upper = SUpperCase(out.PrinterName);
+    if (upper == "DEFAULT" || upper == "VYCHOZI" || upper == SUpperCase(Utf8ToAnsi("VÝCHOZÍ")) ||
+        upper == SUpperCase(defaultPrinter)) {
+        out.PrinterName = defaultPrinter;
+    }
+    return out;
+}
+
+int TJobfeed::Run(const std::vector<std::string>& arguments) {
+    const std::string error = Utf8ToAnsi("Chyba");
+    TJobfeedArguments decoder;
+    const bool go = decoder.Decode(arguments);
+    for (const TJobfeedArguments::TMessage& m : decoder.Messages) show_(error, m.Text);
+    if (!go) return 0;
+
+    const TJobfeedOptions options = ToWindowsText(decoder.Options);
+    if (!options.SignSetting.empty() || options.ShowSignDialog) {
+        show_(kCaption, Utf8ToAnsi("Elektronický podpis PDF (parametry -N a -Z) zatím není k dispozici. "
+                                   "Nic nebylo vytištěno ani změněno."));
+        return 0;
+    }
+    if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
+    if (!engine_.CanPrint(options)) {
+        show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
+        return 0;
+    }
+    const std::string file = ResolveFileName(options.FileName, options.CodePage);
+    if (file.empty()) {
+        // Nothing to print: no box for the programs that call us, a line for whoever reads one.
+        if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
+        return 0;
+    }
+    try {
+        PrintClaimed(file, options);
+    } catch (const std::exception& e) {
+        show_(error, e.what());
+    }
+    return 0;
+}
+
+bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
+    const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
+    if (!claim) return false;  // another Jobfeed has it, or it is gone
+    if (!engine_.PrintFile(fileName, options)) return false;
+    if (EntryExists(fileName)) DeleteFile(fileName);
+    return true;
+}
+
+}  // namespace sg

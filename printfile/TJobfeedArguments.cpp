@@ -1,0 +1,195 @@
+#include "printfile/TJobfeedArguments.h"
+
+#include "base/Ansi.h"
+#include "base/CommandLine.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/NumberText.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
+namespace sg {
+
+namespace {
+
+const char* const kNeedsValue[] = {"-K", "-C", "-S", "-P", "-R", "-T", "-F", "-B", "-I", "-O", "-V", "-A", "-N", "-Z"};
+
+std::string Ansi(const char* utf8) {
+    return Utf8ToAnsi(utf8);
+}
+
+bool ToInt(std::string_view text, int& value) {
+    return TextToInt(text, value);
+}
+
+char FirstUpper(const std::string& value) {
+    return value.empty() ? '\0' : SUpperCase(value.substr(0, 1))[0];
+}
+
+std::string WithoutQuotes(const std::string& text) {
+    return SStrTran(text, "\"", "");
+}
+
+bool IsRegularFile(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int PitchIndexOf(int charsPerInch) {
+    if (charsPerInch >= 9 && charsPerInch <= 10) return 1;
+    if (charsPerInch >= 11 && charsPerInch <= 13) return 2;
+    if (charsPerInch >= 14 && charsPerInch <= 15) return 3;
+    if (charsPerInch >= 16 && charsPerInch <= 18) return 4;
+    if (charsPerInch >= 19 && charsPerInch <= 22) return 5;
+    return 0;
+}
+
+const char* const kCodePageMessage =
+    "Nesprávná hodnota parametru -K pro zadání kódové stránky souboru.\r\nPovolená hodnota je \"895\" pro "
+    "Kamenický, \"852\" pro LatinII, 850 a 1250.";
+const char* const kCopiesRangeMessage = "Počet kopií je omezen na 1 až 99.";
+
+}  // namespace
+
+bool IsJobfeedCodePage(int codePage) {
+    constexpr std::array<int, 9> pages{852, 895, 850, 1250, 437, 991, 865, 866, 737};
+    return std::find(pages.begin(), pages.end(), codePage) != pages.end();
+}
+
+bool TJobfeedArguments::Fail(std::string text, bool stops) {
+    Messages.push_back({std::move(text), stops});
+    return !stops;
+}
+
+bool TJobfeedArguments::Decode(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return true;
+    Options.FileName = SafeParamToStr(arguments[0]);
+    if (arguments.size() > 1 && !SPartComp("-", arguments[1])) return DecodePositional(arguments);
+
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        // "-T=[HP" "LaserJet]": a printer name split by the caller's shell, joined again with the
+        // blank it was split at, up to the closing bracket or the last argument.
+        if (SUpperCase(argument.substr(0, 4)) == "-T=[") {
+            while (argument.find(']') == std::string::npos && i + 1 < arguments.size()) {
+                argument += ' ' + arguments[++i];
+            }
+        }
+        if (!DecodeParams(argument)) return false;
+    }
+    return true;
+}
+
+bool TJobfeedArguments::DecodePositional(const std::vector<std::string>& arguments) {
+    int number = 0;
+    if (ToInt(arguments[1], number)) {
+        if (!IsJobfeedCodePage(number)) return Fail(Ansi(kCodePageMessage), true);
+        Options.CodePage = number;
+    }
+    if (arguments.size() > 2) {
+        const std::string set = SUpperCase(arguments[2]);
+        if (set == "HP") Options.ControlCodeSet = 1;
+        else if (set == "EP") Options.ControlCodeSet = 2;
+        else Options.ControlCodeSet = ToInt(set, number) ? number : 0;
+    }
+    if (arguments.size() > 3) {
+        const std::string prefix = SUpperCase(arguments[3].substr(0, 3));
+        if (prefix == "COM" || prefix == "LPT" || prefix == "FIL") Options.Port = arguments[3];
+    }
+    if (arguments.size() > 4) {
+        if (!ToInt(arguments[4], number)) number = 1;
+        if (number < 1 || number > 99) return Fail(Ansi(kCopiesRangeMessage), true);
+        Options.Copies = number;
+    }
+    return true;
+}
+
+bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
+    const std::string argument(argumentText);
+    const std::string sw = SUpperCase(argument.substr(0, 2));
+    std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
+    if (!value.empty() && (value[0] == '=' || value[0] == ':')) value.erase(0, 1);
+
+    if (argument.size() == 2 && std::find(std::begin(kNeedsValue), std::end(kNeedsValue), sw) != std::end(kNeedsValue)) {
+        return Fail(Format(Ansi("Není zadaná hodnota parametru [%s]").c_str(), sw), true);
+    }
+
+    int number = 0;
+    if (sw == "-K") {
+        if (!ToInt(value, number) || !IsJobfeedCodePage(number)) return Fail(Ansi(kCodePageMessage), true);
+        Options.CodePage = number;
+    } else if (sw == "-C") {
+        if (!ToInt(value, number)) return Fail(Ansi("Nesprávná hodnota parametru -C pro počet kopií."), true);
+        if (number < 1 || number > 99) return Fail(Ansi(kCopiesRangeMessage), true);
+        Options.Copies = number;
+    } else if (sw == "-S") {
+        const std::string set = SUpperCase(value);
+        if (set == "HP") Options.ControlCodeSet = 1;
+        else if (set == "EP") Options.ControlCodeSet = 2;
+        else
+            return Fail(Ansi("Nesprávná hodnota parametru -S pro zadání sady řídicích kódů tiskárny.\r\nPovolená "
+                             "hodnota je \"HP\" nebo \"EP\"."),
+                        true);
+    } else if (sw == "-P") {
+        Options.Port = value;
+    } else if (sw == "-R") {
+        switch (FirstUpper(value)) {
+        case '0': case 'N': Options.Priority = 0; break;
+        case '1': case 'H': Options.Priority = 1; break;
+        case '2': case 'R': Options.Priority = 2; break;
+        default:
+            return Fail(Ansi("Nesprávná hodnota parametru -R pro zadání priority aplikace.\r\nPovolená hodnota je "
+                             "\"0\", \"1\", \"2\" nebo \"N\", \"H\", \"R\""),
+                        true);
+        }
+    } else if (sw == "-T") {
+        Options.PrinterName = WithoutQuotes(STrim(SRemoveBrackets(SafeParamToStr(STrim(value)))));
+    } else if (sw == "-F") {
+        if (ToInt(value, number)) Options.PageFormat = number;
+    } else if (sw == "-B") {
+        if (ToInt(value, number)) Options.Bin = number;
+    } else if (sw == "-O") {
+        if (ToInt(value, number)) Options.Orientation = number;
+    } else if (sw == "-H") {
+        Options.Password = SafeParamToStr(STrim(value));
+    } else if (sw == "-N") {
+        Options.SignSetting = SStrTran(SafeParamToStr(STrim(value)), "#", " ");
+    } else if (sw == "-Z") {
+        Options.ShowSignDialog = value == "A" || value == "1";
+    } else if (sw == "-V") {
+        if (ToInt(value, number)) {
+            const int index = PitchIndexOf(number);
+            if (index == 0) {
+                return Fail(Format(Ansi("Parametr [%s] může nabývat pouze hodnot v rozmezí  9 - 22.").c_str(), sw),
+                            false);
+            }
+            Options.PitchIndex = index;
+        }
+    } else if (sw == "-A") {
+        const char letter = FirstUpper(value);
+        if (letter != 'P' && letter != 'L') {
+            return Fail(
+                Format(Ansi("Parametr [%s] může nabývat pouze hodnot L (landscape) a P (portrait).").c_str(), sw),
+                false);
+        }
+        Options.OrientationLetter = std::string(1, letter);
+    } else if (sw == "-I") {
+        const std::string file = WithoutQuotes(STrim(value));
+        if (!IsRegularFile(file)) {
+            return Fail(Format(Ansi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), Utf8ToAnsi(value)),
+                        false);
+        }
+        Options.IniFile = file;
+    } else if (sw == "-U") {
+        const std::string on = SUpperCase(STrim(value));
+        Options.PcFand = (on.empty() || on == "ON" || on == "YES" || on == "+") ? 1 : -1;
+    } else {
+        return Fail(Ansi("Neznámý parametr") + " " + argument + ".", true);
+    }
+    return true;
+}
+
+}  // namespace sg

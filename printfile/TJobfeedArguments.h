@@ -1,0 +1,39 @@
+#pragma once
+
+#include "printfile/TJobfeedOptions.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sg {
+
+// Reads Jobfeed's command line (raw argv bytes, in the DOS code page of -K). The first argument is
+// the file; when a second one follows that does not begin with "-", the positional form
+//   <file> [code page] [HP | EP | set] [port] [copies]
+// applies, otherwise every further argument is one switch "-Xvalue" (the value after one "=" or
+// ":"). Every problem found becomes a message (caption "Chyba"); a message that stops the tool
+// makes Decode answer false, and then nothing may be printed.
+class TJobfeedArguments {
+public:
+    struct TMessage {
+        std::string Text;  // Windows-1250
+        bool Stops = false;
+    };
+
+    bool Decode(const std::vector<std::string>& arguments);
+    // One switch; false when it stops the tool.
+    bool DecodeParams(std::string_view argument);
+
+    TJobfeedOptions Options;
+    std::vector<TMessage> Messages;
+
+private:
+    bool DecodePositional(const std::vector<std::string>& arguments);
+    bool Fail(std::string text, bool stops);
+};
+
+// The code pages Jobfeed accepts.
+bool IsJobfeedCodePage(int codePage);
+
+}  // namespace sg

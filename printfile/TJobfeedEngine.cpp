@@ -1,0 +1,94 @@
+#include "printfile/TJobfeedEngine.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/ProcessPriority.h"
+#include "engine/PrintSpoolFile.h"
+#include "engine/ReservedPrinterNames.h"
+#include "settings/SysSettings.h"
+
+namespace sg {
+
+TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output) : engine_(engine), output_(output) {
+    engine_.ToolMode = true;
+    engine_.CodeList = &codes_;
+    engine_.PictureList = &pictures_;
+    engine_.TextList = &texts_;
+    engine_.SigningList = &signing_;
+    engine_.AutoSignPathList = &autoSign_;
+}
+
+void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
+    if (loaded_) return;
+    engine_.Ini.SetDefaults();
+    if (!options.IniFile.empty()) engine_.Ini.IniFileName = options.IniFile;
+    LoadSysSettings(nullptr, &codes_, &pictures_, &texts_, &signing_, &autoSign_, engine_.Ini, false, -1);
+    loaded_ = true;
+}
+
+bool TJobfeedEngine::CanPrint(const TJobfeedOptions& options) {
+    if (output_ == nullptr) return true;
+    LoadSettings(options);
+    // A job for the internal PDF writer needs no printer.
+    return IsInternalPdfPrinter(options.PrinterName) ||
+           (options.PrinterName.empty() && IsInternalPdfPrinter(engine_.Ini.PrinterName)) ||
+           output_->AnyPrinterInstalled();
+}
+
+void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
+    TIniPrint& ini = engine_.Ini;
+    if (!options.Port.empty()) {
+        const std::string prefix = SUpperCase(options.Port.substr(0, 3));
+        std::string found;
+        if (prefix == "COM" || prefix == "LPT" || prefix == "FIL") {
+            if (PrinterByPort) found = PrinterByPort(options.Port);
+        } else if (output_ != nullptr) {
+            found = output_->FindPrinter(options.Port).value_or("");
+        }
+        if (!found.empty()) ini.PrinterName = found;  // else the settings' printer, without a word
+    }
+    if (!options.PrinterName.empty()) {
+        if (IsInternalPdfPrinter(options.PrinterName) || IsDefaultPrinter(options.PrinterName)) {
+            ini.PrinterName = options.PrinterName;
+        } else if (const auto found = output_ ? output_->FindPrinter(options.PrinterName) : std::nullopt) {
+            ini.PrinterName = *found;
+        } else if (Show) {
+            Show(Utf8ToAnsi("Chyba"),
+                 Format(Utf8ToAnsi("Neexistující tiskárna [%s]. Tisk přesměrován na výchozí.").c_str(),
+                        options.PrinterName));
+        }
+    }
+}
+
+bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
+    if (!options.Password.empty()) {
+        // Printing without the protection asked for would hand out an open PDF: leave the file.
+        if (Show) {
+            Show(Utf8ToAnsi("Chyba"), Utf8ToAnsi("Heslo PDF souboru (parametr -H) zatím nelze předat tiskovému "
+                                                 "jádru; soubor nebyl vytištěn."));
+        }
+        return false;
+    }
+    LoadSettings(options);
+    TIniPrint& ini = engine_.Ini;
+    if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
+    if (options.PcFand != 0) ini.PcFand = options.PcFand > 0;
+    engine_.InputCodePage = options.CodePage;
+    engine_.CodeMode = options.ControlCodeSet;
+    ChoosePrinter(options);
+    if (options.PageFormat != 0) ini.PrinterPageFormat = options.PageFormat;
+    if (options.Bin != 0) ini.PrinterBin = options.Bin;
+    if (options.Orientation != 0) ini.PageOrientation = options.Orientation;
+    if (options.PitchIndex > 0) ini.DefaultFont = options.PitchIndex;
+    if (!options.OrientationLetter.empty()) ini.PageOrientation = options.OrientationLetter == "P" ? 1 : 2;
+
+    bool result = false;
+    for (int copy = 0; copy < options.Copies; ++copy) {
+        result = PrintSpoolFile(engine_, fileName, nullptr, false);
+        if (!result || engine_.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
+    }
+    return result;
+}
+
+}  // namespace sg

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/IJobOutput.h"
+#include "engine/TPrintObject.h"
+#include "printfile/IJobfeedEngine.h"
+
+#include <functional>
+#include <string>
+
+namespace sg {
+
+// Jobfeed's way into the print engine: the settings file (the default one or -I) with every list
+// but the print folders, then the command line's printer, page and pitch on top, then one job per
+// copy (a PDF is made once).
+class TJobfeedEngine : public IJobfeedEngine {
+public:
+    // output: the output side the engine prints through, asked for the printer list; null when
+    // there is none (the engine then reports the job's failure itself).
+    TJobfeedEngine(TPrintObject& engine, IJobOutput* output);
+
+    bool CanPrint(const TJobfeedOptions& options) override;
+    bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) override;
+
+    // The printer attached to a port ("LPT1", "COM2", "FILE:"), "" when none is (Windows-1250).
+    std::function<std::string(const std::string& port)> PrinterByPort;
+    // A plain message box (caption, text).
+    std::function<void(const std::string& caption, const std::string& text)> Show;
+
+private:
+    void LoadSettings(const TJobfeedOptions& options);
+    void ChoosePrinter(const TJobfeedOptions& options);
+
+    TPrintObject& engine_;
+    IJobOutput* output_;
+    bool loaded_ = false;
+    TCodeList codes_;
+    TPictureList pictures_;
+    TTextList texts_;
+    TSigningList signing_;
+    TAutoSignPathList autoSign_;
+};
+
+}  // namespace sg

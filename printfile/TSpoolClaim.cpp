@@ -1,0 +1,38 @@
+#include "printfile/TSpoolClaim.h"
+
+#include "platform/RuntimeFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+
+std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, const std::string& folder) {
+    struct stat before {};
+    if (::lstat(fileName.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
+    const std::string room = folder.empty() ? SpoolgateRuntimeFolder() : folder;
+    const std::string lockName = room + "spool-" + std::to_string(before.st_dev) + "-" +
+                                 std::to_string(before.st_ino) + ".lock";
+    const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Locked, but maybe only after the other Jobfeed printed and deleted the file.
+    struct stat now {};
+    if (::lstat(fileName.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_dev != before.st_dev) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<TSpoolClaim>(new TSpoolClaim(lockName, fd));
+}
+
+TSpoolClaim::~TSpoolClaim() {
+    ::unlink(lockName_.c_str());
+    ::close(fd_);
+}
+
+}  // namespace sg

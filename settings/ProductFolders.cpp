@@ -1,0 +1,45 @@
+#include "settings/ProductFolders.h"
+
+#include "base/FileOperations.h"
+#include "base/Format.h"
+#include "base/PathNames.h"
+#include "base/ProgramInfo.h"
+#include "base/UserFolders.h"
+
+#include <unistd.h>
+
+namespace sg {
+namespace {
+
+std::string AppDataFolder() {
+    return UserDataFolder() + "Halden Software/Spoolgate/";
+}
+
+}  // namespace
+
+std::string GetAppDataPath() {
+    return ProgramFolder();
+}
+
+std::string GetAppDataConfigFile() {
+    CheckAppDataStorage();
+    return AppDataFolder() + "Config.ini";
+}
+
+std::string GetSpoolgateTempDir() {
+    const std::string runtime = UserRuntimeFolder();
+    if (!runtime.empty()) return EnsurePrivateFolder(runtime + "Spoolgate/");
+    return EnsurePrivateFolder(GetTempDir() + Format("Spoolgate-%u/", static_cast<unsigned>(::geteuid())));
+}
+
+std::string GetSpoolgatePDFDir() {
+    const std::string dir = UserDocumentsFolder() + "PDF/";
+    ForceDirectories(dir);
+    return dir;
+}
+
+bool CheckAppDataStorage() {
+    return ForceDirectories(AppDataFolder(), 0700);
+}
+
+}  // namespace sg

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "base/TFont.h"
+#include "base/TGIniFile.h"
+#include "base/ShortCut.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sg {
+
+// Every scalar setting of the main settings file SPOOLGATE.INI: the sections [Fonts],
+// [CharPerInch], [Lines] and [System], the five pitch fonts and the three stored secrets, which
+// are held here in clear text and in the file encrypted (SecretCipher.h). The record lists of the
+// same file are SettingsLists.h; LoadSysSettings and SaveSysSettings (SysSettings.h) read and
+// write both.
+//
+// Saving never rolls back what another program saved meanwhile: a save re-reads the file under
+// its lock and writes only the keys whose value changed here since they were read (or that the
+// file lacks), then replaces the file in one step with mode 0600.
+class TIniPrint {
+public:
+    // Sets IniFileName to the default file; leaves the factory values to SetDefaults.
+    TIniPrint();
+
+    // SPOOLGATE.INI in the program's folder.
+    static std::filesystem::path GetIniFileName();
+    // The passphrase behind the stored secrets unless the file names another (Windows-1250).
+    static std::string DefaultSecretPassphrase();
+
+    void SetDefaults();
+    // All keys from or to an open ini; neither opens nor writes the file. ReadFromIni appends
+    // what it finds damaged to Warnings. WriteToIni raises CipherError when a secret cannot be
+    // encrypted, before anything is written.
+    void ReadFromIni(const TGIniFile& ini);
+    void WriteToIni(TGIniFile& ini);
+    // WriteToIni on the file as it is on the disk now, under its lock.
+    void SaveSettings();
+
+    void SetFontsCharset(int charset);
+
+    // The three settings of the mail dialog; a change sets Modified.
+    bool SMTPMailShowConfirmDialog() const { return smtpMailShowConfirmDialog_; }
+    const std::string& SMTPSendSubject() const { return smtpSendSubject_; }
+    const std::string& SMTPSendBody() const { return smtpSendBody_; }
+    void SetSMTPShowConfirm(bool value);
+    void SetSMTPSendSubject(const std::string& value);
+    void SetSMTPSendBody(const std::string& value);
+
+    // The answer of the mail-client bitness question: 1 switches Mapi32bite off, 2 on, and
+    // either saves; any other answer does nothing.
+    void ApplyMapiBitnessAnswer(int answer);
+
+    // The password cipher with SecretPassphrase.
+    std::string EncryptString(std::string_view plain) const;
+    std::string DecryptString(std::string_view stored) const;
+    // A stored secret that did not decrypt reads as empty and is written back as it was, so
+    // that a wrong passphrase never wipes it. This forgets such secrets: the next save writes
+    // the fields as they are.
+    void DiscardUnreadableSecrets();
+
+    // Single keys written by the engine into the file as it is on the disk now.
+    // The next PDF order number: read from the file, the file's number raised by one.
+    int TakePDFFileOrder();
+    void SaveShowPDFAfterSave(bool value);
+
+    // Which record sections changed since loading, for the whole-file save: a section counts as
+    // unchanged when its entries are the ones remembered for the same file.
+    void RememberSection(const std::string& section, std::vector<std::string> entries);
+    bool SectionUnchanged(const std::string& section, const std::vector<std::string>& entries) const;
+    // Marks the current values as the ones on the disk (after a successful save).
+    void CommitSaved();
+
+    std::filesystem::path IniFileName;
+    bool Modified = false;
+    // Damage found by the last load, one Windows-1250 sentence each.
+    std::vector<std::string> Warnings;
+    // The system's default printer for SetDefaults; may throw, is asked twice then.
+    std::function<std::string()> DefaultPrinter;
+
+    // [Fonts]
+    TFont Font10CPI, Font12CPI, Font15CPI, Font17CPI, Font20CPI;
+    int DefaultFont = 0;
+    // [CharPerInch]
+    float CharPerInch10CPI = 0, CharPerInch12CPI = 0, CharPerInch15CPI = 0, CharPerInch17CPI = 0,
+          CharPerInch20CPI = 0;
+    // [System], [Fonts] and [Lines], in the order the file holds them
+    bool AutoStart = false;
+    bool DocT602 = false;
+    bool PcFand = false;
+    std::uint8_t AutoStartType = 0;
+    bool LinesPerPageAuto = false;
+    std::string PrinterName;
+    std::string PDFPrinterName;
+    int PageOrientation = 0;
+    float Delay = 0;
+    float SpyTimeout = 0;
+    float LinesPerInch = 0;
+    float DeltaX = 0, DeltaY = 0, DeltaXLandscape = 0, DeltaYLandscape = 0;
+    int DPIX = 0, DPIY = 0;
+    bool StaticHeight = false;
+    bool RowSizeByFont = false;
+    bool AutoLineSettings = false;
+    int LineWidth = 0;
+    int LineDistanc = 0;
+    bool RenameFiles = false;
+    int AppPriority = 0;
+    int AltEscape = 0;
+    bool ExternalPrint = false;
+    bool IniFontByDoc = false;
+    bool TruncateEmptyLinesAtDocumentEnd = false;
+    bool NoPaths = false;
+    int PrinterPageFormat = 0;
+    int PrinterBin = 0;
+    bool NotPrintFillChars = false;
+    bool RespectFontAttribOnFontChange = false;
+    int DuplexMode = 0;
+    std::string PDFFilePath;
+    bool PDFAutoSave = false;
+    bool OpenAfterSave = false;
+    bool PDFSendMailAfterSave = false;
+    std::uint8_t PDFAutosaveNameType = 0;
+    std::string PDFConstFileName;
+    int PDFFileOrder = 0;
+    bool PDFFileOrderFillZero = false;
+    std::string PDFFileDateFormat;
+    int PDFExistsFileAction = 0;
+    bool ShowPDFAfterSave = false;
+    bool UseInternalPDFViewer = false;
+    bool CheckWebUpdates = false;
+    std::string MapiClient;
+    bool Mapi32bite = false;
+    bool CapturePort = false;
+    int CapturePortNumber = 0;
+    int CaptureCodePage = 0;
+    int CaptureControlCodeType = 0;
+    int CaptureBuffer = 0;
+    int CaptureCopies = 0;
+    int CaptureTimeout = 0;
+    bool CapturePortLoadHi = false;
+    float PDFTopSpace = 0;
+    float PDFLeftSpace = 0;
+    bool ShowAllFonts = false;
+    bool ReactiveActiveWindows = false;
+    std::string DefaultSignSetting;
+    bool PDFSignAfterSave = false;
+    std::string SignIco;
+    std::string SignFontPostCriptName;
+    TShortCut HotKeyPrintOnPDFPrinter = 0;
+    TShortCut HotKeyPrintOnNormalPrinter = 0;
+    std::uint8_t PDFProtectionType = 0;
+    std::string PDFPassword;
+    bool PDFPasswordProtected = false;
+    bool MailsBySMTP = false;
+    std::string SMTPMail;
+    std::string SMTPCopyTo;
+    std::string SMTPServer;
+    std::string SMTPUser;
+    std::string SMTPPassword;
+    int SMTPPort = 0;
+    bool SMTPSSL = false;
+    bool TerminalServer = false;  // read, never written
+    // [System] "SecretPassphrase", written only when it differs from the default.
+    std::string SecretPassphrase;
+
+private:
+    struct StoredSecret {
+        std::string stored;      // the text the file held
+        bool unreadable = false; // it did not decrypt; written back unchanged
+    };
+    struct KeyText {
+        const char* section;
+        const char* key;
+        std::string text;
+    };
+
+    std::vector<KeyText> CurrentTexts() const;
+    std::string SecretText(const std::string& plain, const StoredSecret& stored) const;
+    void ReadSecret(const TGIniFile& ini, const char* key, std::string& plain, StoredSecret& stored);
+    // The stored form kept for one of the three secret fields.
+    const StoredSecret& StoredFor(const std::string& plain) const;
+    StoredSecret& StoredFor(const std::string& plain);
+    void Warn(std::string text);
+    void SetBaselineKey(const char* section, const char* key, std::string text);
+
+    bool smtpMailShowConfirmDialog_ = false;
+    std::string smtpSendSubject_;
+    std::string smtpSendBody_;
+    StoredSecret pdfPasswordStored_, smtpUserStored_, smtpPasswordStored_;
+    // The file the baselines below describe; for any other file everything counts as changed.
+    std::filesystem::path baselineFile_;
+    // Key texts as last read from or written to the file ("Section\nKey" -> text).
+    std::map<std::string, std::string> baseline_;
+    std::map<std::string, std::vector<std::string>> sectionBaseline_;
+};
+
+}  // namespace sg

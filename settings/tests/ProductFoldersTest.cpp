@@ -1,0 +1,71 @@
+#include "settings/ProductFolders.h"
+
+#include "base/SpoolgateError.h"
+#include "base/ProgramInfo.h"
+#include "base/tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg {
+namespace {
+
+TEST(EnginePaths, SettingsLieInTheProgramFolder) {
+    EXPECT_EQ(GetAppDataPath(), ProgramFolder());
+    EXPECT_EQ(GetAppDataPath().back(), '/');
+}
+
+TEST(EnginePaths, PerUserConfigUnderTheXdgDataFolder) {
+    test::TestFolder home;
+    test::ScopedEnv data("XDG_DATA_HOME", home / "data");
+    EXPECT_EQ(GetAppDataConfigFile(), home / "data/Halden Software/Spoolgate/Config.ini");
+    EXPECT_EQ(test::ModeOf(home / "data/Halden Software/Spoolgate"), 0700u);  // ready for the first save
+    EXPECT_TRUE(CheckAppDataStorage());
+}
+
+TEST(EnginePaths, TempFolderInTheRuntimeFolder) {
+    test::TestFolder dir;
+    const std::string runtime = dir.MakeDir("run");
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    test::ScopedEnv r("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(GetSpoolgateTempDir(), runtime + "Spoolgate/");
+    EXPECT_EQ(test::ModeOf(runtime + "Spoolgate"), 0700u);
+    EXPECT_EQ(GetSpoolgateTempDir(), runtime + "Spoolgate/");  // the second call finds it
+}
+
+TEST(EnginePaths, TempFolderFallsBackToTheUsersOwnFolderInTmp) {
+    test::TestFolder dir;
+    test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
+    test::ScopedEnv t("TMPDIR", dir.Path());
+    const std::string expected = dir / ("Spoolgate-" + std::to_string(::geteuid()) + "/");
+    EXPECT_EQ(GetSpoolgateTempDir(), expected);
+    EXPECT_EQ(test::ModeOf(expected), 0700u);
+}
+
+TEST(EnginePaths, APlantedTempFolderIsRefused) {
+    test::TestFolder dir, attacker;
+    test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
+    test::ScopedEnv t("TMPDIR", dir.Path());
+    const std::string name = dir / ("Spoolgate-" + std::to_string(::geteuid()));
+    ASSERT_EQ(::symlink(test::WithoutSlash(attacker.Path()).c_str(), name.c_str()), 0);
+    EXPECT_THROW(GetSpoolgateTempDir(), IoError);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    ASSERT_EQ(::mkdir(name.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(name.c_str(), 12345, 12345), 0);
+    EXPECT_THROW(GetSpoolgateTempDir(), IoError);
+}
+
+TEST(EnginePaths, PdfFolderInTheDocumentsFolder) {
+    test::TestFolder home;
+    test::ScopedEnv h("HOME", home.Path());
+    test::ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(GetSpoolgatePDFDir(), home / "Documents/PDF/");
+    EXPECT_TRUE(test::Exists(home / "Documents/PDF"));
+}
+
+}  // namespace
+}  // namespace sg

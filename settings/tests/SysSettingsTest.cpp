@@ -1,0 +1,222 @@
+#include "base/Ansi.h"
+#include "base/TGIniFile.h"
+#include "settings/FactoryCodes.h"
+#include "settings/RecordEntries.h"
+#include "settings/SettingsLists.h"
+#include "settings/SysSettings.h"
+#include "testsupport/SettingsFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace sg {
+namespace {
+
+using test::DataFile;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+struct Lists {
+    TPathList paths;
+    TCodeList codes;
+    TPictureList pictures;
+    TTextList texts;
+    TSigningList signing;
+    TAutoSignPathList autoSign;
+    TIniPrint settings;
+
+    explicit Lists(const std::filesystem::path& file) {
+        settings.IniFileName = file;
+        settings.SetDefaults();
+    }
+    void Load(bool capture = false, int sortOrder = 1) {
+        LoadSysSettings(&paths, &codes, &pictures, &texts, &signing, &autoSign, settings, capture, sortOrder);
+    }
+    void Save() { SaveSysSettings(&paths, &codes, &pictures, &texts, &signing, &autoSign, settings); }
+};
+
+TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
+    TempDir dir;
+    const std::string fixture = DataFile("settings-all-records.ini");
+    WriteBytes(dir / "SPOOLGATE.INI", fixture);
+    Lists l(dir / "SPOOLGATE.INI");
+    l.Load(false, 1);  // as the setup program loads
+    EXPECT_TRUE(l.settings.Warnings.empty()) << l.settings.Warnings.front();
+    ASSERT_EQ(l.codes.size(), 28u);
+    ASSERT_EQ(l.paths.size(), 2u);
+    EXPECT_EQ(l.paths[0].Path, Utf8ToAnsi("/srv/tisk/účty#2"));
+    EXPECT_EQ(l.paths[0].Comment, Utf8ToAnsi("Účetnictví – faktury"));
+    EXPECT_EQ(l.texts[0].Text, Utf8ToAnsi("Ing. Jiří Dvořák#CRLF#ředitel"));
+    EXPECT_EQ(l.signing[0].Certificate, Utf8ToAnsi("Jiří Dvořák\x03" "ABCD\x03" "0A1B\x03"));
+    EXPECT_EQ(l.signing[0].BottomMargin, 87.25f);
+    EXPECT_TRUE(l.signing[0].NeedTSAServer);
+    EXPECT_EQ(l.settings.PDFPassword, "heslo123");
+    EXPECT_EQ(l.settings.SMTPPassword, Utf8ToAnsi("tajné heslo"));
+    EXPECT_EQ(l.settings.SMTPSendBody(), Utf8ToAnsi("Dobrý den,\r\nv příloze zasíláme fakturu.\r\nS pozdravem"));
+
+    l.Save();
+    EXPECT_EQ(ReadBytes(dir / "SPOOLGATE.INI"), fixture);
+
+    // Written from scratch into a new file, everything comes out the same.
+    l.settings.IniFileName = dir / "NEW.INI";
+    l.Save();
+    EXPECT_EQ(ReadBytes(dir / "NEW.INI"), fixture);
+}
+
+TEST(SysSettings, FixturePasswordDecryptsWithTheOpensslToolAlone) {
+    const std::string stored = TGIniFile(std::filesystem::path(SG_TEST_DATA_DIR) / "settings-all-records.ini")
+                                   .ReadString("System", "PDFPassword", "");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(test::OpenSslDecrypt(stored, TIniPrint::DefaultSecretPassphrase()), "heslo123");
+}
+
+TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
+    TempDir dir;
+    WriteBytes(dir / "a.ini", "[PrintCodes]\r\n\r\n[System]\r\nDelay=5\r\n");
+    Lists l(dir / "a.ini");
+    l.Load(true, -1);
+    ASSERT_EQ(l.codes.size(), static_cast<size_t>(FactoryCodeCount));
+    TCodeList factory;
+    DefaultPrintCodes(factory, false);
+    EXPECT_EQ(l.codes, factory);  // built-in commands all present already
+    EXPECT_TRUE(l.paths.empty());
+    EXPECT_TRUE(l.pictures.empty());
+    Lists other(dir / "b.ini");  // the next save stores a factory table
+    other.Load(false, 1);
+    other.Save();
+    EXPECT_EQ(TGIniFile(dir / "b.ini").ReadSectionValues("PrintCodes").size(), 329u);
+
+    // A saved table survives; a built-in command deleted from it comes back last with order 0.
+    l.codes.erase(std::find_if(l.codes.begin(), l.codes.end(), [](const TCodeRec& r) { return r.Code == "\x1b{PDF}"; }));
+    l.Save();
+    Lists again(dir / "a.ini");
+    again.Load(false, 0);
+    ASSERT_EQ(again.codes.size(), 329u);
+    EXPECT_EQ(again.codes.back().Code, "\x1b{PDF}");
+    EXPECT_EQ(again.codes.back().ControlCodeType, 1);
+}
+
+TEST(SysSettings, CaptureFolderOnlyWhenAskedFor) {
+    TempDir dir;
+    WriteBytes(dir / "a.ini",
+               "[Paths]\r\nPath0=/srv/a#*.TXT#852#1#1##HP#0#0#0#0#1\r\n\r\n[System]\r\nCapturePort=1\r\n"
+               "CaptureCodePage=895\r\nCaptureControlCodeType=2\r\nCaptureCopies=3\r\n");
+    Lists monitor(dir / "a.ini");
+    monitor.Load(true, -1);
+    ASSERT_EQ(monitor.paths.size(), 2u);
+    const TPathRec& c = monitor.paths[1];
+    EXPECT_TRUE(c.Path.ends_with("/CAPTURE/")) << c.Path;
+    EXPECT_EQ(c.FileSpec, "*.TXT");
+    EXPECT_EQ(c.CodePage, 895);
+    EXPECT_EQ(c.Status, 1);
+    EXPECT_EQ(c.ControlCodeType, 2);
+    EXPECT_EQ(c.Copies, 3);
+    EXPECT_EQ(c.Printer, "");
+
+    Lists tuner(dir / "a.ini");
+    tuner.Load(false, 1);
+    EXPECT_EQ(tuner.paths.size(), 1u);
+
+    // The monitor's save of unchanged lists does not store the capture folder as a print folder.
+    monitor.Save();
+    EXPECT_EQ(TGIniFile(dir / "a.ini").ReadSectionValues("Paths").size(), 1u);
+}
+
+TEST(SysSettings, DamagedFileLoadsWhatItCan) {
+    TempDir dir;
+    std::string garbage = "\x7f" "ELF\x02\x01\x01" + std::string(40, '\0') + "\xff\xfe[[[\r\n";
+    WriteBytes(dir / "a.ini", garbage + "[Paths]\r\nPath0=/srv/a#*.TXT#852\r\nPath1=#*.TXT#852#1#1##HP#0#0#0#0#1\r\n"
+                                        "[Pictures]\r\nPicture0=1#logo.bmp#1#10#2");  // cut short
+    Lists l(dir / "a.ini");
+    ASSERT_NO_THROW(l.Load(true, -1));
+    ASSERT_EQ(l.paths.size(), 2u);
+    EXPECT_EQ(l.paths[1].Path, "");
+    EXPECT_EQ(l.paths[1].FileSpec, "*.TXT");  // fields stay in place
+    EXPECT_EQ(l.paths[1].Printer, "HP");
+    ASSERT_EQ(l.pictures.size(), 1u);
+    EXPECT_EQ(l.pictures[0].PositionY, 2);
+    EXPECT_EQ(l.codes.size(), 329u);
+    EXPECT_EQ(l.settings.Delay, 5.0f);
+    const std::vector<std::string>& w = l.settings.Warnings;
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_NE(w[0].find("[System]"), std::string::npos) << w[0];
+    EXPECT_NE(w[1].find("[Paths], " + Utf8ToAnsi("záznam") + " Path0"), std::string::npos) << w[1];
+    EXPECT_NE(w[2].find("Path1"), std::string::npos) << w[2];
+    EXPECT_NE(w[3].find("[Pictures]"), std::string::npos) << w[3];
+}
+
+TEST(SysSettings, StaleCopiesDoNotRollBackNewerSaves) {
+    TempDir dir;
+    WriteBytes(dir / "a.ini", DataFile("settings-all-records.ini"));
+    Lists older(dir / "a.ini");
+    older.Load(false, 1);
+    Lists newer(dir / "a.ini");
+    newer.Load(false, 1);
+
+    newer.paths.push_back(newer.paths[0]);
+    newer.paths.back().Path = "/srv/new";
+    newer.pictures.clear();
+    newer.settings.Delay = 11;
+    newer.Save();
+
+    older.settings.ShowAllFonts = true;  // a change of its own
+    older.Save();
+
+    Lists now(dir / "a.ini");
+    now.Load(false, 1);
+    ASSERT_EQ(now.paths.size(), 3u);
+    EXPECT_EQ(now.paths[2].Path, "/srv/new");
+    EXPECT_TRUE(now.pictures.empty());
+    EXPECT_EQ(now.settings.Delay, 11.0f);
+    EXPECT_TRUE(now.settings.ShowAllFonts);
+
+    // A list the older copy did change is saved as it has it.
+    older.texts.clear();
+    older.Save();
+    now.Load(false, 1);
+    EXPECT_TRUE(now.texts.empty());
+    EXPECT_EQ(now.paths.size(), 3u);
+}
+
+TEST(SysSettings, SaveRules) {
+    TempDir dir;
+    WriteBytes(dir / "a.ini", "[Pictures]\r\nPicture0=1#a.bmp#0#0#0#0#0#0#0##0##\r\n\r\n[System]\r\nNoPaths=1\r\n");
+    Lists l(dir / "a.ini");
+    l.Load(false, 1);
+    EXPECT_TRUE(l.settings.NoPaths);
+    l.paths.push_back(EntryToPathRec("/srv/a#*.TXT#852"));
+    SaveSysSettings(&l.paths, nullptr, nullptr, nullptr, nullptr, nullptr, l.settings);
+    TGIniFile ini(dir / "a.ini");
+    EXPECT_EQ(ini.ReadString("System", "NoPaths", ""), "0");
+    EXPECT_EQ(ini.ReadSectionValues("Pictures").size(), 1u);  // not given: untouched
+    EXPECT_FALSE(ini.SectionExists("PrintCodes"));
+    EXPECT_EQ(ini.ReadString("Paths", "Path0", ""), "/srv/a#*.TXT#852#1#1###0#0#0#0#1");
+}
+
+TEST(SysSettings, SigningPositionChangesOnlyItsEntry) {
+    TempDir dir;
+    WriteBytes(dir / "a.ini", DataFile("settings-all-records.ini"));
+    Lists l(dir / "a.ini");
+    l.Load(false, 1);
+    TSigningRec moved = l.signing[1];
+    moved.SignPosition = 4;
+    moved.LeftMargin = 33.5f;
+    moved.BottomMargin = 10;
+    moved.Reason = "stale text that must not be stored";
+    EXPECT_TRUE(SaveSigningPosition(dir / "a.ini", moved));
+    std::string expected = DataFile("settings-all-records.ini");
+    const std::string before = "Signing1=Smlouvy#2#Souhlas###0##0#0#0#0###";
+    const std::string after = "Signing1=Smlouvy#2#Souhlas###0##0#4#33,5#10###";
+    ASSERT_NE(expected.find(before), std::string::npos);
+    expected.replace(expected.find(before), before.size(), after);
+    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected);
+
+    moved.Name = "Neznámé";
+    EXPECT_FALSE(SaveSigningPosition(dir / "a.ini", moved));
+    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected);
+}
+
+}  // namespace
+}  // namespace sg

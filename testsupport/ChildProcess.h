@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sg::test {
+
+// One of our programs run by a test: its arguments and extra environment, its standard output
+// and error captured into files, its exit status. The destructor kills it when it still runs.
+class ChildProcess {
+public:
+    ChildProcess(std::string program, std::vector<std::string> arguments,
+                 std::vector<std::pair<std::string, std::string>> environment, std::string logStem);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The exit code once it ended within the timeout; nullopt while it runs (or was signalled: -1).
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    bool Running();
+    // How many inotify watches the program holds now: tells when it has set up its folder watches.
+    int InotifyWatchCount() const;
+    std::string Stdout() const;
+    std::string Stderr() const;
+
+    // Runs a program to its end (at most the timeout) and answers its exit code.
+    static int Run(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const std::string& logStem, std::string* out = nullptr, std::string* err = nullptr,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string logStem_;
+};
+
+// Polls until the condition holds or the timeout passes; answers whether it held.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step = std::chrono::milliseconds(25));
+
+}  // namespace sg::test
+
+#include "testsupport/ChildProcess.inl"

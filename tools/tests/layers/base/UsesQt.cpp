@@ -1,0 +1,3 @@
+// The foundation uses only itself.
+#include "base/Ansi.h"
+#include <QString>

@@ -63,21 +63,33 @@ char32_t NextUtf8(std::string_view s, size_t& i) {
         auto b = static_cast<unsigned char>(s[i + k]);
         return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
     };
-    if (b0 < 0x80) { ++i; return b0; }
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
     if ((b0 & 0xE0) == 0xC0) {
         int c1 = cont(1);
-        if (c1 >= 0 && b0 >= 0xC2) { i += 2; return ((b0 & 0x1F) << 6) | c1; }
+        if (c1 >= 0 && b0 >= 0xC2) {
+            i += 2;
+            return ((b0 & 0x1F) << 6) | c1;
+        }
     } else if ((b0 & 0xF0) == 0xE0) {
         int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1;
         if (c2 >= 0) {
             char32_t c = ((b0 & 0x0F) << 12) | (c1 << 6) | c2;
-            if (c >= 0x800) { i += 3; return c; }
+            if (c >= 0x800) {
+                i += 3;
+                return c;
+            }
         }
     } else if ((b0 & 0xF8) == 0xF0) {
         int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1, c3 = c2 >= 0 ? cont(3) : -1;
         if (c3 >= 0) {
             char32_t c = ((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
-            if (c >= 0x10000 && c <= 0x10FFFF) { i += 4; return c; }
+            if (c >= 0x10000 && c <= 0x10FFFF) {
+                i += 4;
+                return c;
+            }
         }
     }
     ++i;
@@ -92,7 +104,10 @@ char16_t AnsiCharToUnicode(char c) {
 }
 
 bool UnicodeToAnsiChar(char32_t c, char& out) {
-    if (c < 0x80) { out = static_cast<char>(c); return true; }
+    if (c < 0x80) {
+        out = static_cast<char>(c);
+        return true;
+    }
     auto it = ReverseMap().find(c);
     if (it == ReverseMap().end()) return false;
     out = it->second;
@@ -132,8 +147,7 @@ std::string Utf16ToAnsi(std::u16string_view utf16, char replacement) {
     out.reserve(utf16.size());
     for (size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = utf16[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
             ++i;
         }

@@ -12,9 +12,12 @@ constexpr std::array<unsigned char, 256> kSwapCase = [] {
     std::array<unsigned char, 256> map{};
     for (size_t b = 0; b < map.size(); ++b) {
         auto flags = chartables::kCharTypes[b];
-        if (flags & ctUpper) map[b] = chartables::kLowerCase[b];
-        else if (flags & ctLower) map[b] = chartables::kUpperCase[b];
-        else map[b] = static_cast<unsigned char>(b);
+        if (flags & ctUpper)
+            map[b] = chartables::kLowerCase[b];
+        else if (flags & ctLower)
+            map[b] = chartables::kUpperCase[b];
+        else
+            map[b] = static_cast<unsigned char>(b);
     }
     return map;
 }();
@@ -32,9 +35,7 @@ bool CharIsUpper(char c) { return Has(c, ctUpper); }
 bool CharIsLower(char c) { return Has(c, ctLower); }
 bool CharIsDigit(char c) { return Has(c, ctDigit); }
 
-bool CharIsNumber(char c) {
-    return CharIsDigit(c) || c == '+' || c == '-' || c == FormatSettings().DecimalSeparator;
-}
+bool CharIsNumber(char c) { return CharIsDigit(c) || c == '+' || c == '-' || c == FormatSettings().DecimalSeparator; }
 
 char CharLower(char c) { return static_cast<char>(chartables::kLowerCase[Byte(c)]); }
 char CharUpper(char c) { return static_cast<char>(chartables::kUpperCase[Byte(c)]); }

@@ -2,8 +2,8 @@
 
 #include "base/Ansi.h"
 #include "base/CodePageTables.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 #include <algorithm>
 #include <array>
@@ -40,8 +40,8 @@ constexpr std::array<Route, 9> kRoutes = {{
 }
 
 const Route& FindRoute(int codePage, const char* operation) {
-    auto it = std::find_if(kRoutes.begin(), kRoutes.end(),
-                           [codePage](const Route& r) { return r.codePage == codePage; });
+    auto it =
+        std::find_if(kRoutes.begin(), kRoutes.end(), [codePage](const Route& r) { return r.codePage == codePage; });
     if (it == kRoutes.end()) ThrowUnknownConversion(operation);
     return *it;
 }
@@ -60,8 +60,7 @@ char Convert(char c, const HighHalf& table) {
 
 std::string ConvertWith(std::string_view text, const HighHalf& table) {
     std::string out(text.size(), '\0');
-    std::transform(text.begin(), text.end(), out.begin(),
-                   [&table](char c) { return Convert(c, table); });
+    std::transform(text.begin(), text.end(), out.begin(), [&table](char c) { return Convert(c, table); });
     return out;
 }
 
@@ -113,9 +112,7 @@ char ConvertTo895CodePage(std::string_view text, int codePage) {
     return text.empty() ? '\0' : ConvertTo895CodePage(text.front(), codePage);
 }
 
-std::string GetNameOfCodePage(int codePage) {
-    return FindRoute(codePage, "GetNameOfCodePage").name;
-}
+std::string GetNameOfCodePage(int codePage) { return FindRoute(codePage, "GetNameOfCodePage").name; }
 
 int GetWindowsCodePageForDosCodePage(int codePage) {
     return FindRoute(codePage, "GetWindowsCodePageForDosCodePage").windowsCodePage;
@@ -123,9 +120,7 @@ int GetWindowsCodePageForDosCodePage(int codePage) {
 
 char16_t CodePageCharToUnicode(int codePage, char c) {
     const auto& tables = codepage::kUnicodeTables;
-    auto it = std::find_if(tables.begin(), tables.end(), [codePage](const auto& t) {
-        return t.codePage == codePage;
-    });
+    auto it = std::find_if(tables.begin(), tables.end(), [codePage](const auto& t) { return t.codePage == codePage; });
     if (it == tables.end()) ThrowUnknownConversion("CodePageCharToUnicode");
     auto byte = static_cast<unsigned char>(c);
     return byte < 0x80 ? char16_t{byte} : it->chars[byte - 0x80u];

@@ -38,8 +38,10 @@ std::string DateToText(std::chrono::year_month_day date, const TFormatSettings& 
             break;
         case 'y':
         case 'Y':
-            if (run <= 2) AppendNumber(out, static_cast<int>(date.year()) % 100, 2);
-            else AppendNumber(out, static_cast<int>(date.year()), 4);
+            if (run <= 2)
+                AppendNumber(out, static_cast<int>(date.year()) % 100, 2);
+            else
+                AppendNumber(out, static_cast<int>(date.year()), 4);
             break;
         case '/':
             out.append(run, settings.DateSeparator);
@@ -70,7 +72,9 @@ bool TextToDate(std::string_view text, std::chrono::year_month_day& date, const 
     std::array<int, 3> digitCounts{};
     size_t count = 0;
     size_t i = 0;
-    auto skipBlanks = [&] { while (i < text.size() && IsBlank(text[i])) ++i; };
+    auto skipBlanks = [&] {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+    };
     skipBlanks();
     while (true) {
         if (count == numbers.size()) return false;
@@ -98,8 +102,10 @@ bool TextToDate(std::string_view text, std::chrono::year_month_day& date, const 
     size_t n = 0;
     for (char f : order) {
         if (f == 'y' && count == 2) continue;
-        if (f == 'd') day = numbers[n];
-        else if (f == 'm') month = numbers[n];
+        if (f == 'd')
+            day = numbers[n];
+        else if (f == 'm')
+            month = numbers[n];
         else {
             year = numbers[n];
             shortYear = digitCounts[n] <= 2;

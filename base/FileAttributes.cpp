@@ -6,8 +6,10 @@ namespace sg {
 
 TFileAttributes AttributesFromMode(const std::string& name, unsigned mode) {
     TFileAttributes a = 0;
-    if (S_ISDIR(mode)) a |= faDirectory;
-    else a |= faArchive;
+    if (S_ISDIR(mode))
+        a |= faDirectory;
+    else
+        a |= faArchive;
     if (!(mode & S_IWUSR) && !S_ISLNK(mode)) a |= faReadOnly;
     if (name.size() > 1 && name[0] == '.' && name != "..") a |= faHidden;
     return a;

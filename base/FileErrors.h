@@ -4,8 +4,8 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 #include <string>
 

@@ -4,16 +4,16 @@
 #include "base/FileErrors.h"
 #include "base/FileMask.h"
 #include "base/PathNames.h"
-#include "base/TReplacementFile.h"
 #include "base/SoleOpener.h"
+#include "base/TReplacementFile.h"
 #include "base/UniqueFd.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <vector>
 
@@ -45,12 +45,10 @@ bool ClearOpenDir(int dirFd, bool removeFolders, const std::string& mask) {
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(::dirfd(d), name.c_str(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             const bool cleared = sub >= 0 && ClearOpenDir(sub, removeFolders, mask);
             result = result && cleared;
-            if (cleared && removeFolders && ::unlinkat(::dirfd(d), name.c_str(), AT_REMOVEDIR) != 0)
-                result = false;
+            if (cleared && removeFolders && ::unlinkat(::dirfd(d), name.c_str(), AT_REMOVEDIR) != 0) result = false;
         } else if (::unlinkat(::dirfd(d), name.c_str(), 0) != 0) {
             result = false;
         }
@@ -75,8 +73,7 @@ bool ForceDirectories(const std::string& path, unsigned mode) {
 bool CopyFile(const std::string& source, const std::string& target) {
     std::string dest = target;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        dest = NormalDir(target) + ExtractFileName(source);
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) dest = NormalDir(target) + ExtractFileName(source);
     UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     TFileAttributes attributes = 0;
@@ -93,16 +90,13 @@ bool CopyFile(const std::string& source, const std::string& target) {
         }
         out.Commit();
         return true;
-    } catch (const IoError&) {
-        return false;
-    }
+    } catch (const IoError&) { return false; }
 }
 
 bool DeleteFile(const std::string& file) {
     if (::unlink(file.c_str()) == 0) return true;
     TFileAttributes attributes = 0;
-    if (!GetFileAttributes(file, attributes) || !(attributes & (faReadOnly | faHidden | faSysFile)))
-        return false;
+    if (!GetFileAttributes(file, attributes) || !(attributes & (faReadOnly | faHidden | faSysFile))) return false;
     ClearReadOnly(file);
     return ::unlink(file.c_str()) == 0;
 }
@@ -117,8 +111,7 @@ bool ClearDir(const std::string& dir, bool removeFolders, const std::string& mas
 
 std::int64_t GetSizeOfFile(const std::string& file) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        throw detail::FileError("Nelze zjistit velikost souboru [%s]", file, errno);
+    if (::stat(file.c_str(), &st) != 0) throw detail::FileError("Nelze zjistit velikost souboru [%s]", file, errno);
     return static_cast<std::int64_t>(st.st_size);
 }
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
+#include "base/SpoolgateError.h"
 
 namespace sg {
 namespace {
@@ -44,11 +44,24 @@ TFontStyles StringToFontStyles(std::string_view text) {
     TFontStyles styles;
     for (char c : text) {
         switch (c) {
-        case 'B': case 'b': styles.Bold = true; break;
-        case 'I': case 'i': styles.Italic = true; break;
-        case 'U': case 'u': styles.Underline = true; break;
-        case 'S': case 's': styles.StrikeOut = true; break;
-        default: break;
+        case 'B':
+        case 'b':
+            styles.Bold = true;
+            break;
+        case 'I':
+        case 'i':
+            styles.Italic = true;
+            break;
+        case 'U':
+        case 'u':
+            styles.Underline = true;
+            break;
+        case 'S':
+        case 's':
+            styles.StrikeOut = true;
+            break;
+        default:
+            break;
         }
     }
     return styles;
@@ -78,8 +91,7 @@ void StringToFont(std::string_view text, TFont& font) {
     if (n > 4) {
         TColor color = 0;
         if (!StringToColor(parts[4], color))
-            throw FormatError(Format(Utf8ToAnsi("Neplatná barva [%s]").c_str(), parts[4]),
-                              std::string(text));
+            throw FormatError(Format(Utf8ToAnsi("Neplatná barva [%s]").c_str(), parts[4]), std::string(text));
         font.Color = color;
     }
     if (n > 5) ApplyNumber(parts[5], 0, 255, font.Charset);

@@ -122,8 +122,10 @@ std::string SLower(std::string_view s) { return Map(s, CharLower); }
 std::string ConvDelimit(std::string_view s) {
     char separator = FormatSettings().DecimalSeparator;
     std::string out(s);
-    if (separator == '.') std::replace(out.begin(), out.end(), ',', '.');
-    else std::replace(out.begin(), out.end(), '.', separator);
+    if (separator == '.')
+        std::replace(out.begin(), out.end(), ',', '.');
+    else
+        std::replace(out.begin(), out.end(), '.', separator);
     return out;
 }
 
@@ -138,8 +140,7 @@ std::string SRemoveBrackets(std::string_view s) {
 
 std::string RemoveDiacritics(std::string_view s) { return Map(s, CharToAscii); }
 
-int SWordPosition(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter,
-                  bool firstAtStart) {
+int SWordPosition(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter, bool firstAtStart) {
     size_t p = 0;
     int k = 0;
     auto isDelimiter = [&](size_t i) { return delimiters.Contains(s[i]); };
@@ -160,8 +161,7 @@ int SWordPosition(int n, std::string_view s, const TCharSet& delimiters, bool on
     return 0;
 }
 
-std::string SExtractWord(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter,
-                         bool firstAtStart) {
+std::string SExtractWord(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter, bool firstAtStart) {
     int pos = SWordPosition(n, s, delimiters, oneDelimiter, firstAtStart);
     if (pos == 0) return {};
     size_t begin = Index(pos), end = begin;
@@ -180,8 +180,10 @@ std::vector<std::string> StringsToList(std::string_view s, const TCharSet& delim
     std::vector<std::string> list;
     for (int n = 1; SWordPosition(n, s, delimiters, true, false) != 0; ++n) {
         std::string field = SExtractWord(n, s, delimiters, true, false);
-        if (!field.empty()) list.push_back(std::move(field));
-        else if (n == 1) break;
+        if (!field.empty())
+            list.push_back(std::move(field));
+        else if (n == 1)
+            break;
     }
     if (list.empty()) list.emplace_back(s);
     return list;
@@ -194,13 +196,11 @@ std::string Sloz(std::string_view a, std::string_view b, std::string_view sep) {
     return first + (SEmpty(sep) ? std::string(" ") : std::string(sep)) + second;
 }
 
-std::string SSlozTxt(std::string_view a, std::string_view b, std::string_view c,
-                     std::string_view sep) {
+std::string SSlozTxt(std::string_view a, std::string_view b, std::string_view c, std::string_view sep) {
     return Sloz(Sloz(a, b, sep), c, sep);
 }
 
-std::string SlozTxtWithDelimiter(std::string_view a, std::string_view b,
-                                 std::string_view delimiter) {
+std::string SlozTxtWithDelimiter(std::string_view a, std::string_view b, std::string_view delimiter) {
     std::string out(a);
     if (!SEmpty(a) && !SEmpty(b)) out += delimiter;
     out += b;

@@ -72,11 +72,9 @@ std::string RemoveDiacritics(std::string_view s);
 // delimiter ends an empty first field. A delimiter at the end adds no field.
 
 // Start of word or field n (from 1), 0 when there is none.
-int SWordPosition(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter,
-                  bool firstAtStart);
+int SWordPosition(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter, bool firstAtStart);
 // Word or field n, empty when there is none.
-std::string SExtractWord(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter,
-                         bool firstAtStart);
+std::string SExtractWord(int n, std::string_view s, const TCharSet& delimiters, bool oneDelimiter, bool firstAtStart);
 // The text from pos (below 1 counts as 1) up to the next delimiter; pos then points behind that
 // delimiter, or to the end + 1.
 std::string ExtractSubstr(std::string_view s, int& pos, const TCharSet& delimiters);
@@ -88,10 +86,8 @@ std::vector<std::string> StringsToList(std::string_view s, const TCharSet& delim
 // Joining name and address parts. Sloz: the trimmed parts joined by sep (a blank sep counts as
 // one blank), or the one non-blank part alone.
 std::string Sloz(std::string_view a, std::string_view b, std::string_view sep = " ");
-std::string SSlozTxt(std::string_view a, std::string_view b, std::string_view c,
-                     std::string_view sep = " ");
+std::string SSlozTxt(std::string_view a, std::string_view b, std::string_view c, std::string_view sep = " ");
 // a, then the delimiter when both a and b are non-blank, then b; nothing is trimmed.
-std::string SlozTxtWithDelimiter(std::string_view a, std::string_view b,
-                                 std::string_view delimiter);
+std::string SlozTxtWithDelimiter(std::string_view a, std::string_view b, std::string_view delimiter);
 
 }  // namespace sg

@@ -1,8 +1,8 @@
 #include "base/PathNames.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace sg {
 
@@ -25,21 +25,15 @@ std::string RemoveBackSlash(std::string_view dir) {
     return out;
 }
 
-bool ValidFileName(std::string_view name) {
-    return !name.empty() && !HasAny(name, "<>\"[]|");
-}
+bool ValidFileName(std::string_view name) { return !name.empty() && !HasAny(name, "<>\"[]|"); }
 
 bool HasAny(std::string_view text, std::string_view chars) {
     return text.find_first_of(chars) != std::string_view::npos;
 }
 
-int CountPathDelims(std::string_view path) {
-    return static_cast<int>(std::count(path.begin(), path.end(), '/'));
-}
+int CountPathDelims(std::string_view path) { return static_cast<int>(std::count(path.begin(), path.end(), '/')); }
 
-bool IsServerName(std::string_view path) {
-    return path.starts_with("//") && CountPathDelims(path) == 3;
-}
+bool IsServerName(std::string_view path) { return path.starts_with("//") && CountPathDelims(path) == 3; }
 
 std::string ExtractFilePath(std::string_view path) {
     const size_t slash = path.rfind('/');

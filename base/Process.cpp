@@ -3,13 +3,13 @@
 #include "base/CommandLine.h"
 #include "base/FileErrors.h"
 
-#include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <thread>
 
 extern char** environ;
 
@@ -65,9 +65,9 @@ pid_t StartProcess(const TProcessCommand& command, const std::string& workingDir
     SpawnSetup setup(workingDir);
     pid_t pid = 0;
     const bool search = command.Program.find('/') == std::string::npos;
-    const int err = search
-        ? ::posix_spawnp(&pid, command.Program.c_str(), setup.Actions(), setup.Attr(), argv.data(), environ)
-        : ::posix_spawn(&pid, command.Program.c_str(), setup.Actions(), setup.Attr(), argv.data(), environ);
+    const int err =
+        search ? ::posix_spawnp(&pid, command.Program.c_str(), setup.Actions(), setup.Attr(), argv.data(), environ)
+               : ::posix_spawn(&pid, command.Program.c_str(), setup.Actions(), setup.Attr(), argv.data(), environ);
     if (err != 0) throw detail::FileError("Nelze spustit program [%s]", command.Program, err);
     return pid;
 }
@@ -87,8 +87,7 @@ void StartDetachedProcess(const TProcessCommand& command, const std::string& wor
     const pid_t pid = StartProcess(command, workingDir);
     std::thread([pid] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 
@@ -109,9 +108,7 @@ bool ExecuteFile(const std::string& file, const std::string& parameters, const s
     try {
         StartDetachedProcess(OpenFileCommand(file, parameters), directory);
         return true;
-    } catch (const IoError&) {
-        return false;
-    }
+    } catch (const IoError&) { return false; }
 }
 
 }  // namespace sg

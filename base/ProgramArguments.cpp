@@ -18,9 +18,7 @@ void SetProgramArguments(int argc, const char* const* argv) {
     for (int i = 1; i < argc && argv && argv[i]; ++i) args.emplace_back(argv[i]);
 }
 
-int ParamCount() {
-    return static_cast<int>(Arguments().size());
-}
+int ParamCount() { return static_cast<int>(Arguments().size()); }
 
 std::string ParamStr(int i) {
     if (i == 0) return ProgramFileName();
@@ -28,8 +26,6 @@ std::string ParamStr(int i) {
     return Arguments()[static_cast<size_t>(i - 1)];
 }
 
-const std::vector<std::string>& ProgramArguments() {
-    return Arguments();
-}
+const std::vector<std::string>& ProgramArguments() { return Arguments(); }
 
 }  // namespace sg

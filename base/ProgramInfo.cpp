@@ -3,10 +3,10 @@
 #include "base/Ansi.h"
 #include "base/PathNames.h"
 
-#include <climits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 
 #ifndef SG_PROGRAM_VERSION
 #error "SG_PROGRAM_VERSION must come from the build (base/CMakeLists.txt)"
@@ -20,20 +20,15 @@ std::string ProgramFileName() {
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-std::string ProgramFolder() {
-    return ExtractFilePath(ProgramFileName());
-}
+std::string ProgramFolder() { return ExtractFilePath(ProgramFileName()); }
 
-std::string ProgramName() {
-    return ChangeFileExt(ExtractFileName(ProgramFileName()), "");
-}
+std::string ProgramName() { return ChangeFileExt(ExtractFileName(ProgramFileName()), ""); }
 
-std::string ProgramVersion() {
-    return SG_PROGRAM_VERSION;
-}
+std::string ProgramVersion() { return SG_PROGRAM_VERSION; }
 
 std::string FileVersion(const std::string& file) {
-    struct stat self {}, other {};
+    struct stat self {
+    }, other{};
     if (::stat("/proc/self/exe", &self) != 0 || ::stat(file.c_str(), &other) != 0) return {};
     return (self.st_dev == other.st_dev && self.st_ino == other.st_ino) ? ProgramVersion() : std::string();
 }

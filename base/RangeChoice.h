@@ -13,9 +13,7 @@ constexpr bool Between(std::uint8_t x, std::uint8_t lo, std::uint8_t hi) { retur
 constexpr bool Between(int x, int lo, int hi) { return lo <= x && x <= hi; }
 constexpr bool Between(float x, float lo, float hi) { return lo <= x && x <= hi; }
 
-inline std::string IIf(bool condition, const std::string& a, const std::string& b) {
-    return condition ? a : b;
-}
+inline std::string IIf(bool condition, const std::string& a, const std::string& b) { return condition ? a : b; }
 constexpr int IIf(bool condition, int a, int b) { return condition ? a : b; }
 
 // Exact, case-sensitive membership tests.
@@ -24,9 +22,7 @@ inline bool StrInList(std::string_view text, std::initializer_list<std::string_v
         if (item == text) return true;
     return false;
 }
-constexpr bool CharInList(char c, std::string_view chars) {
-    return chars.find(c) != std::string_view::npos;
-}
+constexpr bool CharInList(char c, std::string_view chars) { return chars.find(c) != std::string_view::npos; }
 constexpr bool IntInList(int value, std::initializer_list<int> list) {
     for (int item : list)
         if (item == value) return true;

@@ -15,12 +15,11 @@ struct NamedKey {
 
 // Keys whose names do not follow from a rule in KeyName.
 constexpr std::array<NamedKey, 30> kNamedKeys = {{
-    {0x08, "BkSp"}, {0x09, "Tab"}, {0x0D, "Enter"}, {0x1B, "Esc"}, {0x20, "Space"},
-    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x23, "End"}, {0x24, "Home"}, {0x25, "Left"},
-    {0x26, "Up"}, {0x27, "Right"}, {0x28, "Down"}, {0x2D, "Ins"}, {0x2E, "Del"},
-    {0x60, "Num 0"}, {0x61, "Num 1"}, {0x62, "Num 2"}, {0x63, "Num 3"}, {0x64, "Num 4"},
-    {0x65, "Num 5"}, {0x66, "Num 6"}, {0x67, "Num 7"}, {0x68, "Num 8"}, {0x69, "Num 9"},
-    {0x6A, "Num *"}, {0x6B, "Num +"}, {0x6D, "Num -"}, {0x6E, "Num Del"}, {0x6F, "Num /"},
+    {0x08, "BkSp"},  {0x09, "Tab"},   {0x0D, "Enter"}, {0x1B, "Esc"},   {0x20, "Space"},   {0x21, "PgUp"},
+    {0x22, "PgDn"},  {0x23, "End"},   {0x24, "Home"},  {0x25, "Left"},  {0x26, "Up"},      {0x27, "Right"},
+    {0x28, "Down"},  {0x2D, "Ins"},   {0x2E, "Del"},   {0x60, "Num 0"}, {0x61, "Num 1"},   {0x62, "Num 2"},
+    {0x63, "Num 3"}, {0x64, "Num 4"}, {0x65, "Num 5"}, {0x66, "Num 6"}, {0x67, "Num 7"},   {0x68, "Num 8"},
+    {0x69, "Num 9"}, {0x6A, "Num *"}, {0x6B, "Num +"}, {0x6D, "Num -"}, {0x6E, "Num Del"}, {0x6F, "Num /"},
 }};
 
 std::string KeyName(unsigned code) {
@@ -57,9 +56,18 @@ TShortCut TextToShortCut(std::string_view text) {
     unsigned modifiers = 0;
     for (bool found = true; found;) {
         found = false;
-        if (StripPrefix(text, "Shift+")) { modifiers |= scShift; found = true; }
-        if (StripPrefix(text, "Ctrl+")) { modifiers |= scCtrl; found = true; }
-        if (StripPrefix(text, "Alt+")) { modifiers |= scAlt; found = true; }
+        if (StripPrefix(text, "Shift+")) {
+            modifiers |= scShift;
+            found = true;
+        }
+        if (StripPrefix(text, "Ctrl+")) {
+            modifiers |= scCtrl;
+            found = true;
+        }
+        if (StripPrefix(text, "Alt+")) {
+            modifiers |= scAlt;
+            found = true;
+        }
     }
     if (text.empty()) return scNone;
     for (unsigned code = 0x08; code <= 0xFF; ++code) {

@@ -35,9 +35,12 @@ bool LockFree(int fd) {
 bool IsSoleOpener(int fd, TOpenerCheck check) {
     if (check == TOpenerCheck::LeaseOrLock) {
         switch (AskLease(fd)) {
-            case LeaseAnswer::Sole: return true;
-            case LeaseAnswer::Shared: return false;
-            case LeaseAnswer::Unavailable: break;
+        case LeaseAnswer::Sole:
+            return true;
+        case LeaseAnswer::Shared:
+            return false;
+        case LeaseAnswer::Unavailable:
+            break;
         }
     }
     return LockFree(fd);

@@ -13,8 +13,8 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 namespace sg {
 namespace {
@@ -92,8 +92,7 @@ TFileLock::TFileLock(const std::filesystem::path& file) : key_(LockFileName(file
     if (error != 0) {
         reg.held.erase(key_);
         reg.released.notify_all();
-        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key_),
-                             ErrnoText(error)),
+        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key_), ErrnoText(error)),
                       key_, error);
     }
     reg.held[key_].fd = fd;

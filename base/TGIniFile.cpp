@@ -10,13 +10,13 @@
 #include "base/AtomicFile.h"
 #include "base/DateText.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
-#include "base/TFileLock.h"
-#include "base/Format.h"
 #include "base/FontText.h"
-#include "base/TFormatSettings.h"
+#include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
+#include "base/SpoolgateError.h"
+#include "base/TFileLock.h"
+#include "base/TFormatSettings.h"
 
 namespace sg {
 namespace {
@@ -196,9 +196,10 @@ void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::f
     ini.UpdateFile();
 }
 
-void TGIniFile::WriteSingleKey(const std::filesystem::path& fileName, std::string_view section,
-                               std::string_view key, std::string_view value, mode_t mode) {
-    UpdateLocked(fileName, [&](TGIniFile& ini) { ini.WriteString(section, key, value); }, mode);
+void TGIniFile::WriteSingleKey(const std::filesystem::path& fileName, std::string_view section, std::string_view key,
+                               std::string_view value, mode_t mode) {
+    UpdateLocked(
+        fileName, [&](TGIniFile& ini) { ini.WriteString(section, key, value); }, mode);
 }
 
 // --- Strings and structure ----------------------------------------------------------------------
@@ -218,8 +219,10 @@ void TGIniFile::WriteString(std::string_view section, std::string_view key, std:
     Section* s = FindSection(section);
     if (!s) s = &AddSection(section);
     auto it = s->keys.find(Folded(key));
-    if (it != s->keys.end()) s->lines[it->second] = std::move(line);
-    else s->AddLine(std::move(line));
+    if (it != s->keys.end())
+        s->lines[it->second] = std::move(line);
+    else
+        s->AddLine(std::move(line));
 }
 
 bool TGIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
@@ -287,7 +290,7 @@ double TGIniFile::ReadFloat(std::string_view section, std::string_view key, doub
     std::string_view value;
     double result = 0;
     return FindValue(section, key, value) && TextToFloat(value, result, FormatSettings().DecimalSeparator) ? result
-                                                                                                          : def;
+                                                                                                           : def;
 }
 
 void TGIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/TFont.h"
 #include "base/ShortCut.h"
+#include "base/TFont.h"
 
 namespace sg {
 
@@ -93,8 +93,8 @@ public:
     static void UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
                              mode_t mode = 0600);
     // Sets one key that way, keeping every other key as the file holds it at that moment.
-    static void WriteSingleKey(const std::filesystem::path& fileName, std::string_view section,
-                               std::string_view key, std::string_view value, mode_t mode = 0600);
+    static void WriteSingleKey(const std::filesystem::path& fileName, std::string_view section, std::string_view key,
+                               std::string_view value, mode_t mode = 0600);
 
 private:
     struct Section {

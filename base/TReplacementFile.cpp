@@ -3,12 +3,12 @@
 #include "base/FileErrors.h"
 #include "base/PathNames.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace sg {
 namespace {

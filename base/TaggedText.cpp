@@ -17,8 +17,13 @@ struct TTagName {
 };
 
 constexpr std::array<TTagName, 8> kTags = {{
-    {"b>", TTag::Bold}, {"/b>", TTag::BoldOff}, {"i>", TTag::Italic}, {"/i>", TTag::ItalicOff},
-    {"u>", TTag::Underline}, {"/u>", TTag::UnderlineOff}, {"/c>", TTag::ColorOff},
+    {"b>", TTag::Bold},
+    {"/b>", TTag::BoldOff},
+    {"i>", TTag::Italic},
+    {"/i>", TTag::ItalicOff},
+    {"u>", TTag::Underline},
+    {"/u>", TTag::UnderlineOff},
+    {"/c>", TTag::ColorOff},
     {"c:", TTag::Color},
 }};
 
@@ -46,10 +51,14 @@ bool ReadTagColor(std::string_view text, TColor& color) {
 
 class THtRenderer {
 public:
-    THtRenderer(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
-                const THtDrawOptions& options)
-        : canvas_(canvas), rect_(rect), state_(state), options_(options),
-          x_(rect.Left), y_(rect.Top), maxX_(rect.Left) {}
+    THtRenderer(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state, const THtDrawOptions& options)
+        : canvas_(canvas),
+          rect_(rect),
+          state_(state),
+          options_(options),
+          x_(rect.Left),
+          y_(rect.Top),
+          maxX_(rect.Left) {}
 
     THtDrawResult Run(std::string_view text) {
         if (canvas_) {
@@ -157,14 +166,27 @@ private:
         }
         TFontStyles style = canvas_->FontStyle();
         switch (tag) {
-            case TTag::Bold: style.Bold = true; break;
-            case TTag::BoldOff: style.Bold = false; break;
-            case TTag::Italic: style.Italic = true; break;
-            case TTag::ItalicOff: style.Italic = false; break;
-            case TTag::Underline: style.Underline = true; break;
-            case TTag::UnderlineOff: style.Underline = false; break;
-            case TTag::ColorOff:
-            case TTag::Color: return;
+        case TTag::Bold:
+            style.Bold = true;
+            break;
+        case TTag::BoldOff:
+            style.Bold = false;
+            break;
+        case TTag::Italic:
+            style.Italic = true;
+            break;
+        case TTag::ItalicOff:
+            style.Italic = false;
+            break;
+        case TTag::Underline:
+            style.Underline = true;
+            break;
+        case TTag::UnderlineOff:
+            style.Underline = false;
+            break;
+        case TTag::ColorOff:
+        case TTag::Color:
+            return;
         }
         canvas_->SetFontStyle(style);
     }
@@ -188,8 +210,8 @@ private:
 
 }  // namespace
 
-THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
-                           std::string_view text, const THtDrawOptions& options) {
+THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                           const THtDrawOptions& options) {
     THtRenderer renderer(canvas, rect, state, options);
     if (!canvas) return renderer.Run(text);
     TFontStyles savedStyle = canvas->FontStyle();
@@ -209,25 +231,23 @@ THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawSta
     return result;
 }
 
-void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                std::string_view text, bool hideSelColor, bool wordWrap) {
+void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text, bool hideSelColor,
+                bool wordWrap) {
     ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, false, wordWrap});
 }
 
-int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                std::string_view text, bool hideSelColor) {
+int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                bool hideSelColor) {
     return ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, true, false}).Width;
 }
 
-TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                 std::string_view text, bool hideSelColor, bool wordWrap) {
+TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                 bool hideSelColor, bool wordWrap) {
     THtDrawResult r = ItemHtDrawEx(&canvas, rect, state, text, {hideSelColor, true, wordWrap});
     return {rect.Left, rect.Top, rect.Left + r.Width, rect.Top + r.Height};
 }
 
-std::string ItemHtPlain(std::string_view text) {
-    return ItemHtDrawEx(nullptr, {}, 0, text, {}).PlainText;
-}
+std::string ItemHtPlain(std::string_view text) { return ItemHtDrawEx(nullptr, {}, 0, text, {}).PlainText; }
 
 bool ContHtmlSyntax(std::string_view text) {
     std::string upper = SUpper(text);

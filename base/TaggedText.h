@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TRect.h"
 #include "base/ITextCanvas.h"
+#include "base/TRect.h"
 
 #include <string>
 #include <string_view>
@@ -42,17 +42,17 @@ struct THtDrawResult {
 
 // Draws or measures tagged text in rect. Without a canvas only the plain text is produced. The
 // canvas's font style and colour are restored afterwards, also when drawing fails.
-THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state,
-                           std::string_view text, const THtDrawOptions& options);
+THtDrawResult ItemHtDrawEx(ITextCanvas* canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                           const THtDrawOptions& options);
 
-void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                std::string_view text, bool hideSelColor, bool wordWrap);
+void ItemHtDraw(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text, bool hideSelColor,
+                bool wordWrap);
 // The width of the text, measured without drawing and without word wrap.
-int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                std::string_view text, bool hideSelColor);
+int ItemHtWidth(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                bool hideSelColor);
 // The rectangle the text takes: rect's left and top, with the measured width and height.
-TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state,
-                 std::string_view text, bool hideSelColor, bool wordWrap);
+TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, std::string_view text,
+                 bool hideSelColor, bool wordWrap);
 // The text with the recognised tags and the CR LF pairs removed.
 std::string ItemHtPlain(std::string_view text);
 // True when the text may hold tags ("<B", "<I", "<U" or "<C:" in any case); callers draw with the

@@ -3,10 +3,10 @@
 #include "base/FileErrors.h"
 #include "base/PathNames.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace sg {
 namespace {

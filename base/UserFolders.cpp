@@ -3,12 +3,12 @@
 #include "base/FileErrors.h"
 #include "base/PathNames.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
 
 namespace sg {
 namespace {
@@ -27,8 +27,7 @@ std::string DocumentsFromUserDirs(const std::string& file) {
         const std::string key = "XDG_DOCUMENTS_DIR=";
         if (!line.starts_with(key)) continue;
         std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value == "$HOME") return HomeFolder();
         if (value.starts_with("$HOME/")) return NormalDir(HomeFolder() + value.substr(6));
         if (value.starts_with("/")) return NormalDir(value);
@@ -76,8 +75,7 @@ std::string UserRuntimeFolder() {
 std::string EnsurePrivateFolder(const std::string& path) {
     const std::string dir = RemoveBackSlash(path);
     if (dir.empty()) RefuseFolder("Složka není zadána [%s]", path);
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
     if (S_ISLNK(st.st_mode)) RefuseFolder("Složka [%s] je symbolický odkaz", dir);

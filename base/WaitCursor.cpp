@@ -16,9 +16,7 @@ WaitState& State() {
 
 }  // namespace
 
-void SetWaitCursorHost(IWaitCursorHost* host) {
-    State().host = host;
-}
+void SetWaitCursorHost(IWaitCursorHost* host) { State().host = host; }
 
 void StartWait() {
     WaitState& s = State();
@@ -40,8 +38,6 @@ void StopWait(bool force) {
     }
 }
 
-int WaitCounter() {
-    return State().counter;
-}
+int WaitCounter() { return State().counter; }
 
 }  // namespace sg

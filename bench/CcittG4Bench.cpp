@@ -21,8 +21,7 @@ std::vector<std::uint8_t> TextPage() {
         if (y % 50 >= 30) continue;  // line spacing
         for (int x = 150; x < kWidth - 150; ++x)
             if ((x / 25 + y / 50) % 7 != 0 && random() % 3 == 0)  // words and gaps
-                page[static_cast<std::size_t>(y) * kStride + x / 8] &=
-                    static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+                page[static_cast<std::size_t>(y) * kStride + x / 8] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
     }
     return page;
 }
@@ -42,8 +41,8 @@ void EncodePage(benchmark::State& state, const std::vector<std::uint8_t>& page) 
         benchmark::DoNotOptimize(data);
     }
     state.counters["encoded_bytes"] = static_cast<double>(bytes);
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CcittG4TextPage(benchmark::State& state) { EncodePage(state, TextPage()); }

@@ -4,12 +4,12 @@
 // memory of the process; beside them, the time cups-filters' texttopdf takes for the same plain
 // report (skipped when the filter is not installed).
 #include "engine/IPdfDelivery.h"
+#include "engine/PrintSpoolFile.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "engine/PrintSpoolFile.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "engine/tests/InternalPdfJob.h"
 #include "platform/TCupsPrinterSystem.h"
+#include "testsupport/ScriptedEngineHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,9 +35,7 @@ fs::path WorkFolder() {
     return dir;
 }
 
-void WriteFile(const fs::path& file, const std::string& data) {
-    std::ofstream(file, std::ios::binary) << data;
-}
+void WriteFile(const fs::path& file, const std::string& data) { std::ofstream(file, std::ios::binary) << data; }
 
 // Numbered lines of a stock list, a form feed after each page.
 std::string PlainReport(int pages) {
@@ -45,9 +43,8 @@ std::string PlainReport(int pages) {
     for (int page = 0; page < pages; ++page) {
         for (int line = 0; line < kLinesPerPage; ++line) {
             const int item = page * kLinesPerPage + line;
-            data += "Polozka " + std::to_string(item) + "   sroub M" + std::to_string(4 + item % 9) +
-                    "          " + std::to_string(item % 997) + " ks      " + std::to_string(item * 7 % 10000) +
-                    ",50 Kc\r\n";
+            data += "Polozka " + std::to_string(item) + "   sroub M" + std::to_string(4 + item % 9) + "          " +
+                    std::to_string(item % 997) + " ks      " + std::to_string(item * 7 % 10000) + ",50 Kc\r\n";
         }
         if (page + 1 < pages) data += "\f";
     }
@@ -65,8 +62,8 @@ std::string CodedReport(int pages) {
             data += "\xc9" + std::string(40, '\xcd') + "\xcb" + std::string(15, '\xcd') + "\xbb\r\n";
             for (int row = 0; row < 6; ++row) {
                 data += "\xba " + esc + "(s1S\xe6roub M" + std::to_string(row + 4) + esc + "(s0S" +
-                        std::string(30, ' ') + "\xba " + esc + "&d0D" + std::to_string(row * 37) + esc +
-                        "&d3D" + std::string(11, ' ') + "\xba\r\n";
+                        std::string(30, ' ') + "\xba " + esc + "&d0D" + std::to_string(row * 37) + esc + "&d3D" +
+                        std::string(11, ' ') + "\xba\r\n";
             }
             data += "\xc8" + std::string(40, '\xcd') + "\xca" + std::string(15, '\xcd') + "\xbc\r\n";
         }
@@ -111,8 +108,8 @@ void PrintReport(benchmark::State& state, const std::string& data, int pages) {
             break;
         }
     }
-    state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] = benchmark::Counter(
+        static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = PeakMemoryMiB();
     fs::remove_all(dir);
 }

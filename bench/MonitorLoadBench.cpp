@@ -33,7 +33,8 @@ fs::path PrepareRoot() {
 }
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -41,7 +42,9 @@ void BM_MonitorLoad(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path root = PrepareRoot();
         const std::vector<std::pair<std::string, std::string>> environment = {
-            {"QT_QPA_PLATFORM", "offscreen"}, {"HOME", (root / "home").string()}, {"XDG_RUNTIME_DIR", (root / "run").string()}};
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"HOME", (root / "home").string()},
+            {"XDG_RUNTIME_DIR", (root / "run").string()}};
         sg::test::ChildProcess monitor(SG_SPOOLGATE_PROGRAM, {"-I=" + (root / "SPOOLGATE.INI").string()}, environment,
                                        (root / "monitor").string());
         if (!sg::test::WaitUntil([&] { return monitor.InotifyWatchCount() >= 4; }, 20s)) {
@@ -79,7 +82,8 @@ void BM_MonitorLoad(benchmark::State& state) {
                 continue;
             }
             ++seen[name];
-            latencies.push_back(std::chrono::duration<double, std::milli>(entry.last_write_time() - it->second).count());
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(entry.last_write_time() - it->second).count());
         }
         std::sort(latencies.begin(), latencies.end());
         const size_t lost = arrival.size() - seen.size();
@@ -95,8 +99,9 @@ void BM_MonitorLoad(benchmark::State& state) {
             state.counters["max_ms"] = latencies.back();
         }
         if (!done || lost != 0 || unexpected != 0) {
-            state.SkipWithError(("not every file printed exactly once; kept " + root.string() + "\n" +
-                                 monitor.Stderr().substr(0, 2000)).c_str());
+            state.SkipWithError(
+                ("not every file printed exactly once; kept " + root.string() + "\n" + monitor.Stderr().substr(0, 2000))
+                    .c_str());
             return;
         }
         fs::remove_all(root);

@@ -21,7 +21,7 @@ constexpr int kPages = 1000;
 constexpr int kColumns = 80;
 constexpr int kLines = 66;
 constexpr int kResolution = 96;
-constexpr int kCellWidth = 8;   // 10 pt Courier at 96 dpi: 0.6 em of 13.3 px
+constexpr int kCellWidth = 8;  // 10 pt Courier at 96 dpi: 0.6 em of 13.3 px
 constexpr int kCellHeight = 16;
 
 std::u16string LineText(int line) {

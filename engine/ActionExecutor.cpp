@@ -5,8 +5,8 @@
 #include "engine/EngineNumbers.h"
 #include "engine/FontCommands.h"
 #include "engine/OutputActions.h"
-#include "engine/TPageLayout.h"
 #include "engine/PageMetrics.h"
+#include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
 #include "platform/TCanvas.h"
 
@@ -122,7 +122,8 @@ void SetLeftMargin(TPageLayout& page, double value) {
 // The top margin in lines. On a page that already holds text it holds from the next page on:
 // moving the cursor back to the top would print over that text.
 void PageTopMargin(TPageLayout& page, double value) {
-    const int margin = TruncCoordinate(static_cast<double>(MyRound(ClampValue(value, 0, kMaxMarginLines) * page.LineHeight)));
+    const int margin =
+        TruncCoordinate(static_cast<double>(MyRound(ClampValue(value, 0, kMaxMarginLines) * page.LineHeight)));
     (page.Landscape() ? page.TopMarginLandscape : page.TopMargin) = margin;
     if (page.PageChars == 0) page.StartPage(false);
 }
@@ -169,7 +170,9 @@ void Unavailable(TPageLayout& page, const std::string& action) {
 const std::map<std::string, TAction, std::less<>>& Actions() {
     static const std::map<std::string, TAction, std::less<>> actions = [] {
         std::map<std::string, TAction, std::less<>> a;
-        const auto pitch = [](int p) { return [p](TPageLayout& page, const std::string&, double) { page.SetPitch(p, false); }; };
+        const auto pitch = [](int p) {
+            return [p](TPageLayout& page, const std::string&, double) { page.SetPitch(p, false); };
+        };
         const auto resetWidth = [](int p) {
             return [p](TPageLayout& page, const std::string&, double) {
                 page.ResetDoubleSize();
@@ -184,7 +187,9 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
                 if (v > 0) page.SetLinesPerInch(units / v);
             };
         };
-        const auto color = [](TColor c) { return [c](TPageLayout& page, const std::string&, double) { page.SetColor(c); }; };
+        const auto color = [](TColor c) {
+            return [c](TPageLayout& page, const std::string&, double) { page.SetColor(c); };
+        };
         const auto script = [](int mode) {
             return [mode](TPageLayout& page, const std::string&, double) { page.Job().ScriptMode = mode; };
         };
@@ -214,8 +219,10 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
         a["17CPI+RESETWIDTH"] = resetWidth(17);
         a["20CPI+RESETWIDTH"] = resetWidth(20);
         a["CondensedOn"] = [](TPageLayout& page, const std::string&, double) {
-            if (page.Pitch == 10) page.SetPitch(17, false);
-            else if (page.Pitch == 12) page.SetPitch(20, false);
+            if (page.Pitch == 10)
+                page.SetPitch(17, false);
+            else if (page.Pitch == 12)
+                page.SetPitch(20, false);
         };
         a["CondensedOff"] = [](TPageLayout& page, const std::string&, double) {
             page.WidthFactor = 1;

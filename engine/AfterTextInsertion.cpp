@@ -9,8 +9,7 @@ namespace {
 
 // Inserts code behind every occurrence of search in windowsText and, at the same offsets, in
 // data; both grow alike. The number of insertions.
-int InsertAfterEach(std::string& data, std::string& windowsText, const std::string& search,
-                    const std::string& code) {
+int InsertAfterEach(std::string& data, std::string& windowsText, const std::string& search, const std::string& code) {
     int count = 0;
     std::size_t from = 0;
     for (;;) {
@@ -47,9 +46,9 @@ bool AutomatPrintPicturesAfterText(std::string& data, int inputCodePage, const T
     return inserted;
 }
 
-bool AutomatPrintTextsAfterText(std::string& data, int inputCodePage, const TTextList& texts,
-                                TIniPrint& jobSettings, bool& reloadSettings,
-                                const TPrinterLookup& findPrinter, const TJobErrorReporter& reportError) {
+bool AutomatPrintTextsAfterText(std::string& data, int inputCodePage, const TTextList& texts, TIniPrint& jobSettings,
+                                bool& reloadSettings, const TPrinterLookup& findPrinter,
+                                const TJobErrorReporter& reportError) {
     bool inserted = false;
     std::string windowsText;
     bool converted = false;

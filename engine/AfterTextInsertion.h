@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TIniPrint.h"
 #include "engine/JobCallbacks.h"
+#include "settings/TIniPrint.h"
 #include "settings/TPictureRec.h"
 #include "settings/TTextRec.h"
 
@@ -23,9 +23,9 @@ bool AutomatPrintPicturesAfterText(std::string& data, int inputCodePage, const T
 // + "}". A record whose text holds settings commands (TextCommands.h) inserts nothing: when its
 // search text occurs, the commands are applied to the job's settings and reloadSettings is set.
 // True when anything was inserted.
-bool AutomatPrintTextsAfterText(std::string& data, int inputCodePage, const TTextList& texts,
-                                TIniPrint& jobSettings, bool& reloadSettings,
-                                const TPrinterLookup& findPrinter, const TJobErrorReporter& reportError);
+bool AutomatPrintTextsAfterText(std::string& data, int inputCodePage, const TTextList& texts, TIniPrint& jobSettings,
+                                bool& reloadSettings, const TPrinterLookup& findPrinter,
+                                const TJobErrorReporter& reportError);
 
 // The codes themselves.
 std::string PictureCode(int id);

@@ -6,12 +6,10 @@
 
 namespace sg {
 
-bool IsControlChar(unsigned char byte, int altEscape) {
-    return byte < 32 || (altEscape != 0 && byte == altEscape);
-}
+bool IsControlChar(unsigned char byte, int altEscape) { return byte < 32 || (altEscape != 0 && byte == altEscape); }
 
-std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes,
-                                  int codeMode, int altEscape) {
+std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode,
+                                  int altEscape) {
     if (pos >= line.size()) return 0;
     const auto byte = static_cast<unsigned char>(line[pos]);
     if (!IsControlChar(byte, altEscape)) return 0;

@@ -15,7 +15,7 @@ bool IsControlChar(unsigned char byte, int altEscape);
 // 1 for NUL, FF, CR and LF; the whole sequence (cut at the line's end) for a code of the table
 // that matches; 0 for the arrows 24 and 25, which print, and for anything that no code matches.
 // Nothing is executed; the default-font pass measures lines with it.
-std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes,
-                                  int codeMode, int altEscape);
+std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode,
+                                  int altEscape);
 
 }  // namespace sg

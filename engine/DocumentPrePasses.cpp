@@ -69,8 +69,8 @@ int DefaultFontForWidth(std::size_t characters) {
 bool TruncateEmptyLinesAtDocumentEnd(std::string& data, bool pcFand) {
     bool changed = CutTrailingMarks(data, 26);
     if (pcFand && CutTrailingMarks(data, 8)) changed = true;
-    const bool onlyBlanks = std::all_of(data.begin(), data.end(),
-                                        [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    const bool onlyBlanks =
+        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
     if (onlyBlanks && !data.empty()) {
         data.clear();
         changed = true;

@@ -15,12 +15,8 @@ std::int64_t MyRound(double value) {
     return static_cast<std::int64_t>(r);
 }
 
-double KoefX(int pixelsPerInchX) {
-    return pixelsPerInchX / 25.4;
-}
+double KoefX(int pixelsPerInchX) { return pixelsPerInchX / 25.4; }
 
-double KoefY(int pixelsPerInchY) {
-    return pixelsPerInchY / 25.4;
-}
+double KoefY(int pixelsPerInchY) { return pixelsPerInchY / 25.4; }
 
 }  // namespace sg

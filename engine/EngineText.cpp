@@ -4,12 +4,8 @@
 
 namespace sg {
 
-std::string MultiByteToUTF8(std::string_view text) {
-    return AnsiToUtf8(text);
-}
+std::string MultiByteToUTF8(std::string_view text) { return AnsiToUtf8(text); }
 
-bool IncludePath(std::string_view fileName) {
-    return fileName.find_first_of("/\\:") != std::string_view::npos;
-}
+bool IncludePath(std::string_view fileName) { return fileName.find_first_of("/\\:") != std::string_view::npos; }
 
 }  // namespace sg

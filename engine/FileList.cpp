@@ -3,17 +3,17 @@
 #include "base/FileMask.h"
 #include "base/PathNames.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 
 namespace sg {
 
-bool BuildFileList(const std::string& folder, const std::string& masks, TFileAttributes attributes,
-                   TFileList& list, bool withFolders) {
+bool BuildFileList(const std::string& folder, const std::string& masks, TFileAttributes attributes, TFileList& list,
+                   bool withFolders) {
     const std::vector<std::string> maskList = SplitMasks(masks);
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d || maskList.empty()) {
@@ -31,8 +31,8 @@ bool BuildFileList(const std::string& folder, const std::string& masks, TFileAtt
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         struct stat st {};
-        const bool matches = std::any_of(maskList.begin(), maskList.end(),
-                                         [&](const std::string& m) { return MatchesMask(name, m); });
+        const bool matches =
+            std::any_of(maskList.begin(), maskList.end(), [&](const std::string& m) { return MatchesMask(name, m); });
         if (matches && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             const TFileAttributes a = AttributesFromMode(name, st.st_mode);
             if (!(a & excluded)) {
@@ -46,9 +46,8 @@ bool BuildFileList(const std::string& folder, const std::string& masks, TFileAtt
     const bool ended = errno == 0;
     ::closedir(d);
 
-    std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) {
-        return CompareFileNames(a.Name, b.Name) < 0;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const TFileEntry& a, const TFileEntry& b) { return CompareFileNames(a.Name, b.Name) < 0; });
     list.insert(list.end(), found.begin(), found.end());
     return matched && ended;
 }

@@ -24,7 +24,7 @@ using TFileList = std::vector<TFileEntry>;
 // True when the listing found at least one matching entry ("." and ".." count, as they did for
 // "*.*") and ended normally; false when nothing matched, the folder cannot be read, or reading
 // failed on the way.
-bool BuildFileList(const std::string& folder, const std::string& masks, TFileAttributes attributes,
-                   TFileList& list, bool withFolders);
+bool BuildFileList(const std::string& folder, const std::string& masks, TFileAttributes attributes, TFileList& list,
+                   bool withFolders);
 
 }  // namespace sg

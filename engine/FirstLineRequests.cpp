@@ -1,9 +1,9 @@
 #include "engine/FirstLineRequests.h"
 
 #include "base/Ansi.h"
-#include "base/TCharSet.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/TCharSet.h"
 #include "engine/TLineReader.h"
 
 #include <optional>
@@ -84,8 +84,8 @@ std::string RemovePrinterCommands(std::string_view data) {
     for (;;) {
         const std::size_t at = data.find(Tag, from);
         const std::size_t after = at + Tag.size();
-        const bool command = at != std::string_view::npos && after < data.size() &&
-                             (data[after] == '\x01' || data[after] == ':');
+        const bool command =
+            at != std::string_view::npos && after < data.size() && (data[after] == '\x01' || data[after] == ':');
         const std::size_t close = command ? data.find('}', after) : std::string_view::npos;
         if (at == std::string_view::npos) break;
         if (close == std::string_view::npos) {

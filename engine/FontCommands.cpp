@@ -2,11 +2,11 @@
 
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
-#include "settings/TIniPrint.h"
-#include "engine/TPageLayout.h"
 #include "engine/PageMetrics.h"
+#include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
 #include "platform/TCanvas.h"
+#include "settings/TIniPrint.h"
 
 #include <algorithm>
 
@@ -17,7 +17,9 @@ namespace {
 // Font sizes that print data may ask for, in points.
 constexpr int kMaxFontSize = 1000;
 
-std::string Word(const std::vector<std::string>& words, size_t n) { return n < words.size() ? words[n] : std::string(); }
+std::string Word(const std::vector<std::string>& words, size_t n) {
+    return n < words.size() ? words[n] : std::string();
+}
 
 std::string ToWindows(TPageLayout& page, std::string text) {
     for (char& c : text) c = page.ToWindows(c);
@@ -57,7 +59,11 @@ bool ShrinkToCell(TPageLayout& page) {
 class TFontRestore {
 public:
     explicit TFontRestore(TPageLayout& page)
-        : page_(page), font_(page.Job().Font), cpi_(page.Cpi), pen_(page.Canvas().Pen()), brush_(page.Canvas().Brush()) {}
+        : page_(page),
+          font_(page.Job().Font),
+          cpi_(page.Cpi),
+          pen_(page.Canvas().Pen()),
+          brush_(page.Canvas().Brush()) {}
     ~TFontRestore() {
         page_.Job().Font = font_;
         page_.Cpi = cpi_;

@@ -34,8 +34,7 @@ public:
     // The PDF password dialog for the PDF file fileName. proposed is the password the settings or
     // the data suggest (the dialog must not show it in clear). The typed password on OK; nothing
     // when the dialog was closed any other way.
-    virtual std::optional<std::string> AskPdfPassword(const std::string& fileName,
-                                                      const std::string& proposed) = 0;
+    virtual std::optional<std::string> AskPdfPassword(const std::string& fileName, const std::string& proposed) = 0;
 
     // Lets the program's pending events run once (timers, tray commands, a cancel button).
     virtual void ProcessEvents() = 0;

@@ -16,9 +16,7 @@ public:
     bool Sign(TPrintObject&, const std::string&, const std::string&, int, int, bool) override {
         Fail("Podepsání PDF souboru");
     }
-    void Show(TPrintObject&, const std::string&, const std::string&) override {
-        Fail("Zobrazení PDF souboru");
-    }
+    void Show(TPrintObject&, const std::string&, const std::string&) override { Fail("Zobrazení PDF souboru"); }
 
 private:
     [[noreturn]] static void Fail(const char* what) {

@@ -17,7 +17,7 @@ public:
 
     struct TDialogRequest {
         std::string Folder;
-        std::string FileName;   // without ".PDF"
+        std::string FileName;  // without ".PDF"
         std::string Password;
         std::string Recipient, Subject, Body;
         std::string SourceFile;  // the finished PDF, which the dialog copies where the user says
@@ -36,8 +36,8 @@ public:
 
     // Signs the stored PDF in place with the signing setting; false when it could not be signed
     // (the reason was reported).
-    virtual bool Sign(TPrintObject& job, const std::string& file, const std::string& setting, int posX,
-                      int posY, bool showDialogIfMissing) = 0;
+    virtual bool Sign(TPrintObject& job, const std::string& file, const std::string& setting, int posX, int posY,
+                      bool showDialogIfMissing) = 0;
 
     // Shows the PDF in the viewer.
     virtual void Show(TPrintObject& job, const std::string& file, const std::string& password) = 0;

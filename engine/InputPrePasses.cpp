@@ -24,9 +24,7 @@ TPreparedInput RunPrePasses(std::string original, const TPrePassJob& job) {
         settings.DefaultFont =
             DefaultFontForWidth(LongestPrintedLine(input.Text, job.Codes, job.CodeMode, settings.AltEscape));
     }
-    if (settings.TruncateEmptyLinesAtDocumentEnd) {
-        TruncateEmptyLinesAtDocumentEnd(input.Text, settings.PcFand);
-    }
+    if (settings.TruncateEmptyLinesAtDocumentEnd) { TruncateEmptyLinesAtDocumentEnd(input.Text, settings.PcFand); }
     return input;
 }
 

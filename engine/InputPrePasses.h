@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/JobCallbacks.h"
 #include "settings/TCodeRec.h"
 #include "settings/TIniPrint.h"
-#include "engine/JobCallbacks.h"
 #include "settings/TPictureRec.h"
 #include "settings/TTextRec.h"
 
@@ -28,9 +28,9 @@ struct TPrePassJob {
 // re-creation and every retry, so that each of them prints the same thing. The spool file is
 // never written.
 struct TPreparedInput {
-    std::string Original;      // the spool file's bytes, for a raw printer
-    std::string Text;          // after the passes, for the page engine
-    int PcFandLeftMargin = -1; // in cells, from a PC FAND ".po" header line
+    std::string Original;         // the spool file's bytes, for a raw printer
+    std::string Text;             // after the passes, for the page engine
+    int PcFandLeftMargin = -1;    // in cells, from a PC FAND ".po" header line
     bool ReloadSettings = false;  // a text command changed the job's settings
 };
 

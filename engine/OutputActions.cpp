@@ -6,11 +6,11 @@
 #include "base/NumberText.h"
 #include "engine/CommandParams.h"
 #include "engine/EngineNumbers.h"
-#include "engine/TPageLayout.h"
-#include "engine/PageMetrics.h"
 #include "engine/IPageSurface.h"
-#include "engine/TPrintObject.h"
+#include "engine/PageMetrics.h"
 #include "engine/ReservedPrinterNames.h"
+#include "engine/TPageLayout.h"
+#include "engine/TPrintObject.h"
 
 #include <algorithm>
 
@@ -53,8 +53,7 @@ void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
     TPrintObject& job = page.Job();
     const std::string name = withName ? PdfNameFromData(GetCommandParam(param, 1)) : std::string();
     const std::string password = GetCommandParam(param, withName ? 2 : 1);
-    const bool switchNeeded =
-        !job.PdfOutput || (job.InternalPdf && SUpper(job.PdfPassword) != SUpper(password));
+    const bool switchNeeded = !job.PdfOutput || (job.InternalPdf && SUpper(job.PdfPassword) != SUpper(password));
     if (!switchNeeded) {
         if (!name.empty() && !SameNoCase(name, job.PdfFileName)) job.PdfFileName = name;
         return;
@@ -81,7 +80,8 @@ void PrinterNameAction(TPageLayout& page, const std::string& param) {
     if (!job.PdfOutput && SameNoCase(name, job.PrinterName)) return;
     const std::optional<std::string> listed = page.Surface().FindPrinter(name);
     if (!listed) {
-        job.ReportError(Format(Utf8ToAnsi("Tiskárna [%s] zadaná v tiskovém souboru neexistuje.").c_str(), name), nullptr);
+        job.ReportError(Format(Utf8ToAnsi("Tiskárna [%s] zadaná v tiskovém souboru neexistuje.").c_str(), name),
+                        nullptr);
         return;
     }
     TOutputChange change;

@@ -1,8 +1,8 @@
 #include "engine/PdfFileNames.h"
 
-#include "base/TFormatSettings.h"
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
+#include "base/TFormatSettings.h"
 
 #include <cstdio>
 #include <ctime>
@@ -45,36 +45,36 @@ std::string FormatDateTimePattern(std::string_view pattern, std::chrono::system_
         size_t count = 1;
         while (i + count < pattern.size() && Lower(pattern[i + count]) == letter) ++count;
         switch (letter) {
-            case 'y':
-                out += count <= 2 ? Number((local.tm_year + 1900) % 100, 2) : Number(local.tm_year + 1900, 4);
-                break;
-            case 'm':
-                out += Number(local.tm_mon + 1, count >= 2 ? 2 : 1);
-                break;
-            case 'd':
-                out += Number(local.tm_mday, count >= 2 ? 2 : 1);
-                break;
-            case 'h':
-                out += Number(local.tm_hour, count >= 2 ? 2 : 1);
-                break;
-            case 'n':
-                out += Number(local.tm_min, count >= 2 ? 2 : 1);
-                break;
-            case 's':
-                out += Number(local.tm_sec, count >= 2 ? 2 : 1);
-                break;
-            case 'z':
-                out += Number(millis, count >= 3 ? 3 : 1);
-                break;
-            case '/':
-                out.append(count, conventions.DateSeparator);
-                break;
-            case ':':
-                out.append(count, conventions.TimeSeparator);
-                break;
-            default:
-                out.append(count, c);
-                break;
+        case 'y':
+            out += count <= 2 ? Number((local.tm_year + 1900) % 100, 2) : Number(local.tm_year + 1900, 4);
+            break;
+        case 'm':
+            out += Number(local.tm_mon + 1, count >= 2 ? 2 : 1);
+            break;
+        case 'd':
+            out += Number(local.tm_mday, count >= 2 ? 2 : 1);
+            break;
+        case 'h':
+            out += Number(local.tm_hour, count >= 2 ? 2 : 1);
+            break;
+        case 'n':
+            out += Number(local.tm_min, count >= 2 ? 2 : 1);
+            break;
+        case 's':
+            out += Number(local.tm_sec, count >= 2 ? 2 : 1);
+            break;
+        case 'z':
+            out += Number(millis, count >= 3 ? 3 : 1);
+            break;
+        case '/':
+            out.append(count, conventions.DateSeparator);
+            break;
+        case ':':
+            out.append(count, conventions.TimeSeparator);
+            break;
+        default:
+            out.append(count, c);
+            break;
         }
         i += count;
     }

@@ -1,7 +1,7 @@
 #include "engine/PdfMetafileConverter.h"
 
-#include "pdfwriter/TPDFMetafileCanvas.h"
 #include "pdfwriter/TPDFException.h"
+#include "pdfwriter/TPDFMetafileCanvas.h"
 #include "pdfwriter/TPDFPage.h"
 
 namespace sg {

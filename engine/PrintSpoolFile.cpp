@@ -29,7 +29,8 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
             host.HideWaitWindow();
         } catch (const std::exception& error) {
             host.HideWaitWindow();
-            engine.ReportError(Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(fileName)), &error);
+            engine.ReportError(Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(fileName)),
+                               &error);
             result = false;
         }
         --engine.CopiesLeft;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TPathRec.h"
 #include "engine/TPrintObject.h"
+#include "settings/TPathRec.h"
 
 #include <string>
 

@@ -7,9 +7,7 @@ namespace sg {
 
 namespace {
 
-bool SameName(std::string_view name, const std::string& special) {
-    return SUpper(STrim(name)) == SUpper(special);
-}
+bool SameName(std::string_view name, const std::string& special) { return SUpper(STrim(name)) == SUpper(special); }
 
 }  // namespace
 

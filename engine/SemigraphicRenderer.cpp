@@ -33,21 +33,31 @@ struct TCellGeometry {
 
     int XOf(detail::TXRef ref) const {
         switch (ref) {
-        case detail::XL: return L;
-        case detail::XR: return Rt;
-        case detail::XC: return Cx;
-        case detail::XCmD: return Cx - D;
-        case detail::XCpD: return Cx + D;
+        case detail::XL:
+            return L;
+        case detail::XR:
+            return Rt;
+        case detail::XC:
+            return Cx;
+        case detail::XCmD:
+            return Cx - D;
+        case detail::XCpD:
+            return Cx + D;
         }
         return Cx;
     }
     int YOf(detail::TYRef ref) const {
         switch (ref) {
-        case detail::YT: return T;
-        case detail::YB: return B;
-        case detail::YC: return Cy;
-        case detail::YCmD: return Cy - D;
-        case detail::YCpD: return Cy + D;
+        case detail::YT:
+            return T;
+        case detail::YB:
+            return B;
+        case detail::YC:
+            return Cy;
+        case detail::YCmD:
+            return Cy - D;
+        case detail::YCpD:
+            return Cy + D;
         }
         return Cy;
     }
@@ -94,17 +104,27 @@ bool DrawBlock(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry&
     TRect rect{g.X, g.Y, g.X + g.W, g.Y + g.H};
     TCellBrushStyle style = TCellBrushStyle::Solid;
     switch (c) {
-    case 219: break;
-    case 220: rect.Top = g.Y + halfH; break;
-    case 221: rect.Right = g.X + halfW; break;
-    case 222: rect.Left = g.X + halfW; break;
-    case 223: rect.Bottom = g.Y + halfH; break;
+    case 219:
+        break;
+    case 220:
+        rect.Top = g.Y + halfH;
+        break;
+    case 221:
+        rect.Right = g.X + halfW;
+        break;
+    case 222:
+        rect.Left = g.X + halfW;
+        break;
+    case 223:
+        rect.Bottom = g.Y + halfH;
+        break;
     case 254:
     case 127:
         rect = {g.X + g.W / 4, g.Y + g.H / 3, g.X + g.W - g.W / 4, g.Y + g.H - g.H / 3};
         if (c == 127) style = TCellBrushStyle::DiagCross;
         break;
-    default: return false;
+    default:
+        return false;
     }
     FillWithPenColor(canvas, rect, style);
     return true;
@@ -134,7 +154,8 @@ bool DrawArrow(ISemigraphicCanvas& canvas, unsigned char c, const TCellGeometry&
         Line(canvas, tip + 1, g.Cy, X + Rnd(6LL * W, 10), g.Cy + Rnd(H, 10));
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -9,8 +9,8 @@ namespace sg {
 // spacing. Characters are code-page-895 bytes (their graphic range equals code page 437's).
 
 struct TSemigraphicCell {
-    int X = 0, Y = 0;  // top-left corner of the cell
-    int W = 0, H = 0;  // cell width and line height
+    int X = 0, Y = 0;      // top-left corner of the cell
+    int W = 0, H = 0;      // cell width and line height
     int LineDistance = 0;  // distance of each stroke of a double line from the centre line
     // For the character 237: the width of "M", the height of "N" and the glyph offset of the font.
     int FontWidth = 0, FontHeight = 0, BaselineShift = 0;

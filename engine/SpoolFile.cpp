@@ -2,13 +2,13 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace sg {
 

@@ -1,24 +1,24 @@
 #include "engine/TDeviceOutput.h"
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/ProgramInfo.h"
+#include "base/SpoolgateError.h"
 #include "base/TempFiles.h"
-#include "settings/ProductFolders.h"
 #include "engine/IPdfDelivery.h"
+#include "engine/ReservedPrinterNames.h"
 #include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
-#include "engine/ReservedPrinterNames.h"
 #include "pdfwriter/PDFPageSizes.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "platform/PrinterSettings.h"
 #include "platform/TRawPrint.h"
+#include "settings/ProductFolders.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <random>
-#include <unistd.h>
 
 namespace sg {
 
@@ -112,9 +112,7 @@ std::optional<std::string> TDeviceOutput::FindPdfPrinter(const std::string& pdfP
     return std::nullopt;
 }
 
-bool TDeviceOutput::IsTextOnlyPrinter(const std::string& printer) {
-    return GenericTextOnlyPrinter(printer_, printer);
-}
+bool TDeviceOutput::IsTextOnlyPrinter(const std::string& printer) { return GenericTextOnlyPrinter(printer_, printer); }
 
 void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& setup, const std::string& title) {
     AbortOutput();
@@ -131,12 +129,12 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
                               orientation) &&
         printer_.DevModeHandle() == nullptr) {
         throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
-                        printer_.LastError());
+                             printer_.LastError());
     }
     geometry_ = printer_.Page();
     if (geometry_.dpi <= 0 || geometry_.printableWidth <= 0 || geometry_.printableHeight <= 0) {
         throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
-                        Text("Tiskárna neudává rozměry stránky."));
+                             Text("Tiskárna neudává rozměry stránky."));
     }
     options_.clear();
     // The pages of the document are already as wide and as tall as the sheet turns them: asking
@@ -173,7 +171,7 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
     } catch (const std::exception& error) {
         Cleanup();
         throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
-                        error.what());
+                             error.what());
     }
 }
 
@@ -190,7 +188,8 @@ void TDeviceOutput::PrintRaw(const std::string& printer, const std::string& titl
             throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] byl zrušen").c_str(), printer));
         }
         if (!raw.Write(data.substr(at, kRawBlock))) {
-            throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] selhal.").c_str(), printer) + " " + raw.ErrorMessage());
+            throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] selhal.").c_str(), printer) + " " +
+                                 raw.ErrorMessage());
         }
         if (++pump > 30) {
             pump = 0;
@@ -277,7 +276,7 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
         Cleanup();
         // A PDF that could not be begun is no PDF: the job stops here and its file stays.
         throw SpoolgateError(Format(Text("Chyba při vytváření souboru PDF - [%s]!").c_str(), shownName) + " " +
-                        error.what());
+                             error.what());
     }
 }
 
@@ -352,7 +351,7 @@ void TDeviceOutput::EndOutput() {
         } catch (const std::exception& error) {
             Cleanup();
             throw SpoolgateError(Format(Text("Chyba při tisku na tiskárnu [%s]").c_str(), Utf8ToAnsi(queue_)) + " " +
-                            error.what());
+                                 error.what());
         }
         Cleanup();
         return;
@@ -373,8 +372,7 @@ void TDeviceOutput::AbortOutput() noexcept {
     if (document_ && document_->Printing()) {
         try {
             document_->Abort();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     Cleanup();
 }

@@ -1,8 +1,8 @@
 #include "engine/TDeviceSurface.h"
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/GStrUtils.h"
+#include "base/SpoolgateError.h"
 #include "engine/TDeviceOutput.h"
 #include "engine/TPrintObject.h"
 
@@ -74,7 +74,8 @@ void TDeviceSurface::Restart(const TOutputChange& change) {
     }
     if (change.ToPdf) {
         const std::optional<std::string> pdfPrinter = output_.FindPdfPrinter(job_.JobSettings().PDFPrinterName);
-        if (!pdfPrinter) throw SpoolgateError(Utf8ToAnsi("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"));
+        if (!pdfPrinter)
+            throw SpoolgateError(Utf8ToAnsi("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"));
         job_.PrinterName = *pdfPrinter;
         output_.StartPrinter(*pdfPrinter, job_.Setup(), job_.JobTitle());
         return;

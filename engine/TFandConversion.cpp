@@ -1,8 +1,8 @@
 #include "engine/TFandConversion.h"
 
 #include "base/GStrUtils.h"
-#include "settings/CodeMatching.h"
 #include "engine/TLineReader.h"
+#include "settings/CodeMatching.h"
 
 #include <array>
 #include <charconv>
@@ -22,8 +22,7 @@ std::string EscCode(std::initializer_list<int> bytes) {
 }
 
 bool IsHeaderLine(std::string_view line) {
-    static constexpr std::array<std::string_view, 8> Header = {".ti", ".cp", ".pl", ".po",
-                                                               ".ff", ".nm", ".he", ".fo"};
+    static constexpr std::array<std::string_view, 8> Header = {".ti", ".cp", ".pl", ".po", ".ff", ".nm", ".he", ".fo"};
     const std::string lower = SLower(line.substr(0, 3));
     for (std::string_view tag : Header) {
         if (lower == tag) return true;
@@ -56,21 +55,41 @@ public:
                 continue;
             }
             switch (c) {
-            case 1: out += Toggle(elite_, EscCode({'M'}), EscCode({'P'})); break;
-            case 2: out += Toggle(bold_, EscCode({'G'}), EscCode({'F'})); break;
-            case 4: out += Toggle(wide_, EscCode({'W', 1}) + EscCode({'w', 1}), EscCode({'W', 0}) + EscCode({'w', 0})); break;
-            case 5: out += Toggle(condensed_, EscCode({15}), EscCode({18})); break;
-            case 17: out += Toggle(doubleWidth_, EscCode({'W', 1}), EscCode({'W', 0})); break;
-            case 19: out += Toggle(underline_, EscCode({'-', 1}), EscCode({'-', 0})); break;
+            case 1:
+                out += Toggle(elite_, EscCode({'M'}), EscCode({'P'}));
+                break;
+            case 2:
+                out += Toggle(bold_, EscCode({'G'}), EscCode({'F'}));
+                break;
+            case 4:
+                out += Toggle(wide_, EscCode({'W', 1}) + EscCode({'w', 1}), EscCode({'W', 0}) + EscCode({'w', 0}));
+                break;
+            case 5:
+                out += Toggle(condensed_, EscCode({15}), EscCode({18}));
+                break;
+            case 17:
+                out += Toggle(doubleWidth_, EscCode({'W', 1}), EscCode({'W', 0}));
+                break;
+            case 19:
+                out += Toggle(underline_, EscCode({'-', 1}), EscCode({'-', 0}));
+                break;
             case 20:
-                out += Toggle(t_, ByComment("PCFANDCTRL-TON", EscCode({'3', 23})), ByComment("PCFANDCTRL-TOFF", EscCode({'2'})));
+                out += Toggle(t_, ByComment("PCFANDCTRL-TON", EscCode({'3', 23})),
+                              ByComment("PCFANDCTRL-TOFF", EscCode({'2'})));
                 break;
             case 22:
-                out += Toggle(v_, ByComment("PCFANDCTRL-VON", EscCode({'W', 1})), ByComment("PCFANDCTRL-VOFF", EscCode({'W', 0})));
+                out += Toggle(v_, ByComment("PCFANDCTRL-VON", EscCode({'W', 1})),
+                              ByComment("PCFANDCTRL-VOFF", EscCode({'W', 0})));
                 break;
-            case 23: out += Toggle(italic_, EscCode({'4'}), EscCode({'5'})); break;
-            case 24: out += Toggle(x_, ByComment("PCFANDCTRL-XON", ""), ByComment("PCFANDCTRL-XOFF", "")); break;
-            default: out += c; break;
+            case 23:
+                out += Toggle(italic_, EscCode({'4'}), EscCode({'5'}));
+                break;
+            case 24:
+                out += Toggle(x_, ByComment("PCFANDCTRL-XON", ""), ByComment("PCFANDCTRL-XOFF", ""));
+                break;
+            default:
+                out += c;
+                break;
             }
         }
         return out;

@@ -14,8 +14,8 @@ namespace sg {
 // take the codes of the table whose comment holds "PCFANDCTRL-TON", "-TOFF", "-VON", "-VOFF",
 // "-XON" or "-XOFF", where the table has them.
 struct TFandConversion {
-    std::string Text;      // the converted lines, each followed by CR LF
-    int LeftMargin = -1;   // from ".po" in the header, 0 to MaxFandLeftMargin; -1 when none
+    std::string Text;     // the converted lines, each followed by CR LF
+    int LeftMargin = -1;  // from ".po" in the header, 0 to MaxFandLeftMargin; -1 when none
 };
 
 // A ".po" margin above this (in cells) is taken as no margin at all.

@@ -17,9 +17,7 @@ public:
     THostAnswer AskQuestion(const std::string&, bool) override { return THostAnswer::No; }
     void ShowWaitWindow(const std::string&) override {}
     void HideWaitWindow() override {}
-    std::optional<std::string> AskPdfPassword(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
+    std::optional<std::string> AskPdfPassword(const std::string&, const std::string&) override { return std::nullopt; }
     void ProcessEvents() override {}
     void ShowError(const std::string&, const std::exception*) override {}
 };
@@ -31,9 +29,12 @@ void WriteToStandardError(const std::string& line) {
 
 const char* AnswerText(THostAnswer answer) {
     switch (answer) {
-    case THostAnswer::Yes: return "Ano";
-    case THostAnswer::No: return "Ne";
-    case THostAnswer::Cancel: return "Storno";
+    case THostAnswer::Yes:
+        return "Ano";
+    case THostAnswer::No:
+        return "Ne";
+    case THostAnswer::Cancel:
+        return "Storno";
     }
     return "";
 }
@@ -59,13 +60,9 @@ THeadlessEngineHost::THeadlessEngineHost(TAnswers answers, TLogSink sink)
 
 void THeadlessEngineHost::Log(const std::string& line) const { sink_(line); }
 
-void THeadlessEngineHost::ShowWarning(const std::string& message) {
-    Log(Utf8ToAnsi("Varování: ") + message);
-}
+void THeadlessEngineHost::ShowWarning(const std::string& message) { Log(Utf8ToAnsi("Varování: ") + message); }
 
-void THeadlessEngineHost::ShowMessage(const std::string& message) {
-    Log(Utf8ToAnsi("Zpráva: ") + message);
-}
+void THeadlessEngineHost::ShowMessage(const std::string& message) { Log(Utf8ToAnsi("Zpráva: ") + message); }
 
 THostAnswer THeadlessEngineHost::AskQuestion(const std::string& message, bool withCancel) {
     THostAnswer answer = answers_.Question;
@@ -81,10 +78,9 @@ void THeadlessEngineHost::ShowWaitWindow(const std::string& text) {
 
 void THeadlessEngineHost::HideWaitWindow() { waitVisible_ = false; }
 
-std::optional<std::string> THeadlessEngineHost::AskPdfPassword(const std::string& fileName,
-                                                               const std::string&) {
-    Log(Utf8ToAnsi("Heslo PDF souboru [") + fileName + "]: " +
-        (answers_.PdfPassword ? Utf8ToAnsi("zadáno") : Utf8ToAnsi("nezadáno")));
+std::optional<std::string> THeadlessEngineHost::AskPdfPassword(const std::string& fileName, const std::string&) {
+    Log(Utf8ToAnsi("Heslo PDF souboru [") + fileName +
+        "]: " + (answers_.PdfPassword ? Utf8ToAnsi("zadáno") : Utf8ToAnsi("nezadáno")));
     return answers_.PdfPassword;
 }
 

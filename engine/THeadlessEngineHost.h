@@ -28,8 +28,7 @@ public:
     THostAnswer AskQuestion(const std::string& message, bool withCancel) override;
     void ShowWaitWindow(const std::string& text) override;
     void HideWaitWindow() override;
-    std::optional<std::string> AskPdfPassword(const std::string& fileName,
-                                              const std::string& proposed) override;
+    std::optional<std::string> AskPdfPassword(const std::string& fileName, const std::string& proposed) override;
     void ProcessEvents() override {}
     void ShowError(const std::string& message, const std::exception* error) override;
 

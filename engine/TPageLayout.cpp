@@ -2,18 +2,18 @@
 
 #include "base/CodePage.h"
 #include "engine/ActionExecutor.h"
-#include "engine/TCanvasCellAdapter.h"
-#include "settings/CodeMatching.h"
 #include "engine/ControlChars.h"
 #include "engine/EngineNumbers.h"
-#include "settings/TIniPrint.h"
-#include "engine/PageMetrics.h"
 #include "engine/IPageSurface.h"
-#include "engine/TPrintObject.h"
+#include "engine/PageMetrics.h"
 #include "engine/SemigraphicRenderer.h"
-#include "platform/TCanvas.h"
+#include "engine/TCanvasCellAdapter.h"
+#include "engine/TPrintObject.h"
 #include "platform/CanvasFont.h"
+#include "platform/TCanvas.h"
 #include "platform/TDib.h"
+#include "settings/CodeMatching.h"
+#include "settings/TIniPrint.h"
 
 #include <algorithm>
 #include <array>
@@ -41,22 +41,38 @@ void PutFontOnCanvas(TCanvas& canvas, const TFont& font) {
 
 const TFont* PitchFont(const TIniPrint& ini, int pitch, double& cpi) {
     switch (pitch) {
-    case 10: cpi = ini.CharPerInch10CPI; return &ini.Font10CPI;
-    case 12: cpi = ini.CharPerInch12CPI; return &ini.Font12CPI;
-    case 15: cpi = ini.CharPerInch15CPI; return &ini.Font15CPI;
-    case 17: cpi = ini.CharPerInch17CPI; return &ini.Font17CPI;
-    case 20: cpi = ini.CharPerInch20CPI; return &ini.Font20CPI;
-    default: return nullptr;
+    case 10:
+        cpi = ini.CharPerInch10CPI;
+        return &ini.Font10CPI;
+    case 12:
+        cpi = ini.CharPerInch12CPI;
+        return &ini.Font12CPI;
+    case 15:
+        cpi = ini.CharPerInch15CPI;
+        return &ini.Font15CPI;
+    case 17:
+        cpi = ini.CharPerInch17CPI;
+        return &ini.Font17CPI;
+    case 20:
+        cpi = ini.CharPerInch20CPI;
+        return &ini.Font20CPI;
+    default:
+        return nullptr;
     }
 }
 
 int DefaultPitch(int defaultFont) {
     switch (defaultFont) {
-    case 2: return 12;
-    case 3: return 15;
-    case 4: return 17;
-    case 5: return 20;
-    default: return 10;
+    case 2:
+        return 12;
+    case 3:
+        return 15;
+    case 4:
+        return 17;
+    case 5:
+        return 20;
+    default:
+        return 10;
     }
 }
 
@@ -84,8 +100,7 @@ void TPageLayout::CalcCharWidth() {
 }
 
 void TPageLayout::CalcLineHeight() {
-    const double line = Settings().RowSizeByFont ? TextHeightN()
-                                                 : LineHeightFromLpi(Canvas().PixelsPerInchY(), Lpi);
+    const double line = Settings().RowSizeByFont ? TextHeightN() : LineHeightFromLpi(Canvas().PixelsPerInchY(), Lpi);
     LineHeightExact = std::min(line * HeightFactor, double{MaxPageCellSize});
     LineHeight = static_cast<int>(LineHeightExact);
 }
@@ -255,7 +270,8 @@ void TPageLayout::SetTopPosition() {
 
 void TPageLayout::CarriageReturn() {
     const bool pdf = surface_.IsPdf();
-    const int left = Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
+    const int left =
+        Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
     CursorX = TruncCoordinate(left);
     CursorXExact = CursorX;
     ColumnCount = 0;
@@ -394,7 +410,8 @@ char TPageLayout::ToWindows(char byte) {
         for (int i = 0; i < 128; ++i) {
             const char c = static_cast<char>(128 + i);
             try {
-                toWindows_[static_cast<std::size_t>(i)] = ConvertToWinCodePage(std::string_view(&c, 1), tableCodePage_)[0];
+                toWindows_[static_cast<std::size_t>(i)] =
+                    ConvertToWinCodePage(std::string_view(&c, 1), tableCodePage_)[0];
             } catch (const std::exception&) {
                 // A code page without a table: the bytes print as they are.
                 toWindows_[static_cast<std::size_t>(i)] = c;

@@ -2,25 +2,25 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
+#include "base/SpoolgateError.h"
 #include "base/TReplacementFile.h"
 #include "base/TempFiles.h"
 #include "engine/DeliveryUnavailableError.h"
-#include "settings/ProductFolders.h"
 #include "engine/EngineText.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PdfFileNames.h"
 #include "engine/TPrintObject.h"
+#include "settings/ProductFolders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sg {
 
@@ -77,8 +77,7 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
 
     struct stat info {};
     if (::stat(temp_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nebyl nalezen").c_str(), Utf8ToAnsi(temp_)), temp_,
-                      errno);
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nebyl nalezen").c_str(), Utf8ToAnsi(temp_)), temp_, errno);
     }
     TTempRemover remover(job_, temp_);
 
@@ -153,9 +152,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
             name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
             target = folder + name;
             claimed = true;
-        } catch (const SpoolgateError& error) {
-            job_.ReportError(error.Message(), &error);
-        }
+        } catch (const SpoolgateError& error) { job_.ReportError(error.Message(), &error); }
     }
 
     bool stored = false;
@@ -209,9 +206,7 @@ void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
     mail.File = file;
     try {
         delivery_.SendMail(job_, mail);
-    } catch (const DeliveryUnavailableError&) {
-        throw;
-    } catch (const std::exception& error) {
+    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
         job_.ReportError(Format(Text("Nelze odeslat PDF soubor [%s] mailem!").c_str(), file), &error);
     }
 }
@@ -246,9 +241,7 @@ bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
     try {
         return delivery_.Sign(job_, target, setting, own ? job_.SignPosX : -1, own ? job_.SignPosY : -1,
                               showDialogIfMissing);
-    } catch (const DeliveryUnavailableError&) {
-        throw;
-    } catch (const std::exception& error) {
+    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
         job_.ReportError(error.what(), &error);
         return false;
     }
@@ -257,9 +250,7 @@ bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
 void TPdfFinisher::Show(const std::string& target) {
     try {
         delivery_.Show(job_, target, job_.PdfPassword);
-    } catch (const DeliveryUnavailableError&) {
-        throw;
-    } catch (const std::exception& error) {
+    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
         job_.ReportError(Format(Text("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), target), &error);
     }
 }
@@ -273,25 +264,25 @@ std::string TPdfFinisher::MakePdfFileName() {
     };
     std::string name;
     switch (ini.PDFAutosaveNameType) {
-        case 1:
-            name = constant + date("yyyymmdd-hh_nn_ss_zz");
-            break;
-        case 2:
-            name = constant + NextPdfFileOrder();
-            break;
-        case 3: {
-            const std::string order = NextPdfFileOrder();
-            name = constant + order + "-" + date("yyyymmdd-hh_nn_ss");
-            break;
-        }
-        case 4:
-            name = ini.PDFConstFileName;
-            break;
-        default:
-            // Values beyond the list would name the PDF after the spool file in its own folder,
-            // where the next pass would print it: they name it like 0.
-            name = ExtractFileName(Utf8ToAnsi(job_.InputFileName));
-            break;
+    case 1:
+        name = constant + date("yyyymmdd-hh_nn_ss_zz");
+        break;
+    case 2:
+        name = constant + NextPdfFileOrder();
+        break;
+    case 3: {
+        const std::string order = NextPdfFileOrder();
+        name = constant + order + "-" + date("yyyymmdd-hh_nn_ss");
+        break;
+    }
+    case 4:
+        name = ini.PDFConstFileName;
+        break;
+    default:
+        // Values beyond the list would name the PDF after the spool file in its own folder,
+        // where the next pass would print it: they name it like 0.
+        name = ExtractFileName(Utf8ToAnsi(job_.InputFileName));
+        break;
     }
     return WithPdfExtension(name);
 }

@@ -2,18 +2,18 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 #include "engine/FirstLineRequests.h"
-#include "engine/TLineReader.h"
 #include "engine/IPageEngine.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/SpoolFile.h"
-#include "settings/SysSettings.h"
+#include "engine/TLineReader.h"
 #include "platform/TSpoolFileProbe.h"
+#include "settings/SysSettings.h"
 
-#include <chrono>
 #include <sys/stat.h>
+#include <chrono>
 
 namespace sg {
 
@@ -109,9 +109,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
         // A link, a folder or a device: ReadSpoolFile words the refusal.
         try {
             ReadSpoolFile(fileName);
-        } catch (const SpoolgateError& error) {
-            ReportError(error.Message(), &error);
-        }
+        } catch (const SpoolgateError& error) { ReportError(error.Message(), &error); }
         return false;
     case TSpoolFileState::Unreadable:
         // Reported, so that it does not wait there unseen.
@@ -136,15 +134,13 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 
     bool result = false;
     try {
-        input_ = RunPrePasses(std::move(data), {jobIni_, Or(CodeList), CodeMode, Or(PictureList), Or(TextList),
-                                                InputCodePage,
-                                                [this](const std::string& name) {
-                                                    return output_ != nullptr ? output_->FindPrinter(name)
-                                                                              : std::optional<std::string>();
-                                                },
-                                                [this](const std::string& message, const std::exception* error) {
-                                                    ReportError(message, error);
-                                                }});
+        input_ = RunPrePasses(
+            std::move(data),
+            {jobIni_, Or(CodeList), CodeMode, Or(PictureList), Or(TextList), InputCodePage,
+             [this](const std::string& name) {
+                 return output_ != nullptr ? output_->FindPrinter(name) : std::optional<std::string>();
+             },
+             [this](const std::string& message, const std::exception* error) { ReportError(message, error); }});
         if (input_.ReloadSettings) ReloadSettings = true;
         PcFandLeftMargin = input_.PcFandLeftMargin;
         result = ChooseOutput(path, forcePdf) && SelectPrinter() && StartOutput() && RunOutput();
@@ -305,7 +301,8 @@ bool TPrintObject::SelectPrinter() {
 bool TPrintObject::StartOutput() {
     if (Preview || RawMode) return true;
     if (output_ == nullptr) {
-        ReportError(Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(), Utf8ToAnsi(InputFileName)),
+        ReportError(Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(),
+                           Utf8ToAnsi(InputFileName)),
                     nullptr);
         return false;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/TFont.h"
+#include "engine/IEngineHost.h"
+#include "engine/IJobOutput.h"
+#include "engine/InputPrePasses.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TCodeRec.h"
-#include "engine/IEngineHost.h"
 #include "settings/TIniPrint.h"
-#include "engine/InputPrePasses.h"
-#include "engine/IJobOutput.h"
 #include "settings/TPathRec.h"
 #include "settings/TPictureRec.h"
 #include "settings/TSigningRec.h"

@@ -83,8 +83,8 @@ bool InterpretTextCommand(std::string_view text, std::string_view recordName, TI
             if (const auto number = ParseInteger(*value)) {
                 jobSettings.*field = static_cast<float>(*number);
             } else {
-                Report(reportError, "Hodnotu [%s] zadanou jako parametr v textu [%s] nelze převést na integer.",
-                       *value, recordName);
+                Report(reportError, "Hodnotu [%s] zadanou jako parametr v textu [%s] nelze převést na integer.", *value,
+                       recordName);
             }
         }
     }
@@ -92,8 +92,8 @@ bool InterpretTextCommand(std::string_view text, std::string_view recordName, TI
         if (const auto on = ParseSwitch(*value)) {
             jobSettings.StaticHeight = *on;
         } else {
-            Report(reportError, "Logickou hodnotu [%s] zadanou jako parametr v textu [%s] nelze rozpoznat.",
-                   *value, recordName);
+            Report(reportError, "Logickou hodnotu [%s] zadanou jako parametr v textu [%s] nelze rozpoznat.", *value,
+                   recordName);
         }
     }
     return found;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TIniPrint.h"
 #include "engine/JobCallbacks.h"
+#include "settings/TIniPrint.h"
 
 #include <string>
 #include <string_view>

@@ -21,9 +21,7 @@ int& Prepare(int& argc, char** argv) {
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
     setQuitOnLastWindowClosed(false);
-    OnException = [](const std::string& message) {
-        ShowMessageBox(Utf8ToAnsi("Chyba"), message, TMessageIcon::Error);
-    };
+    OnException = [](const std::string& message) { ShowMessageBox(Utf8ToAnsi("Chyba"), message, TMessageIcon::Error); };
 }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {

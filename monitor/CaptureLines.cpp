@@ -51,9 +51,7 @@ bool UnInstalCapturing(const std::string& autoexecFile) {
         for (const std::string& line : lines) out.Write(line);
         out.Commit();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 }  // namespace sg

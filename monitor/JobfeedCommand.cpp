@@ -9,14 +9,11 @@ std::string ConvParamToCodePage(const std::string& text, int codePage) {
     if (codePage <= 0) return text;
     try {
         return ConvertWinToDosCodePage(text, codePage);
-    } catch (const SpoolgateError&) {
-        return text;
-    }
+    } catch (const SpoolgateError&) { return text; }
 }
 
-TProcessCommand BuildJobfeedCommand(const std::string& program, const std::string& fileName,
-                                    const TPathRec& path, const TMonitorSettings& settings,
-                                    bool pathPrinterInstalled) {
+TProcessCommand BuildJobfeedCommand(const std::string& program, const std::string& fileName, const TPathRec& path,
+                                    const TMonitorSettings& settings, bool pathPrinterInstalled) {
     std::string printer = settings.PrinterName;
     int paper = settings.PrinterPageFormat;
     int bin = settings.PrinterBin;
@@ -30,8 +27,10 @@ TProcessCommand BuildJobfeedCommand(const std::string& program, const std::strin
 
     TProcessCommand command{program, {fileName, "-K=" + std::to_string(path.CodePage)}};
     std::vector<std::string>& args = command.Arguments;
-    if (path.ControlCodeType == 1) args.push_back("-S=HP");
-    else if (path.ControlCodeType > 1) args.push_back("-S=EP");
+    if (path.ControlCodeType == 1)
+        args.push_back("-S=HP");
+    else if (path.ControlCodeType > 1)
+        args.push_back("-S=EP");
     if (!printer.empty()) args.push_back("-T=" + ConvParamToCodePage(printer, path.CodePage));
     if (paper != 0) args.push_back("-F=" + std::to_string(paper));
     if (bin != 0) args.push_back("-B=" + std::to_string(bin));

@@ -15,9 +15,8 @@ namespace sg {
 // page, as Jobfeed reads it with -K. The printer, paper, bin and orientation are the folder's when
 // its printer is installed (pathPrinterInstalled), else the settings'; zero values and one copy are
 // left out.
-TProcessCommand BuildJobfeedCommand(const std::string& program, const std::string& fileName,
-                                    const TPathRec& path, const TMonitorSettings& settings,
-                                    bool pathPrinterInstalled);
+TProcessCommand BuildJobfeedCommand(const std::string& program, const std::string& fileName, const TPathRec& path,
+                                    const TMonitorSettings& settings, bool pathPrinterInstalled);
 
 // Windows text into the folder's DOS code page; a code page without a table keeps the text.
 std::string ConvParamToCodePage(const std::string& text, int codePage);

@@ -8,9 +8,7 @@
 
 namespace sg {
 
-std::string DefaultIniFile(const std::string& programFolder) {
-    return programFolder + "SPOOLGATE.INI";
-}
+std::string DefaultIniFile(const std::string& programFolder) { return programFolder + "SPOOLGATE.INI"; }
 
 bool DuplicateInstanceAllowed(const std::string& programFolder) {
     const std::string file = DefaultIniFile(programFolder);
@@ -19,9 +17,7 @@ bool DuplicateInstanceAllowed(const std::string& programFolder) {
     try {
         const TGIniFile ini(file);
         return !ini.ReadString("System", "DuplicateStart", "").empty();
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 int ClearTemporaryPdfs(const std::string& tempFolder) {

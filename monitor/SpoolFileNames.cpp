@@ -43,8 +43,10 @@ int RenameSpoolFiles(const std::string& folder, const std::string& masks, ISpool
         try {
             // The new name is made (empty) first, so that nobody else takes it, then replaced.
             const std::string to = GetTempFileName(folder, "___", ext);
-            if (std::rename(from.c_str(), to.c_str()) == 0) ++moved;
-            else std::remove(to.c_str());
+            if (std::rename(from.c_str(), to.c_str()) == 0)
+                ++moved;
+            else
+                std::remove(to.c_str());
         } catch (const std::exception&) {
             // the file keeps its name and is printed under it
         }

@@ -52,8 +52,8 @@ bool TMonitorCommandLine::DecodeParams(std::string_view argument) {
             IniFile = file;
         } else {
             // The value as it was passed, shown as text: file names on the command line are UTF-8.
-            Errors.push_back(Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(),
-                                    Utf8ToAnsi(arg.Value)));
+            Errors.push_back(
+                Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), Utf8ToAnsi(arg.Value)));
         }
     }
     return true;

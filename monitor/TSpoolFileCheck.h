@@ -9,10 +9,10 @@ namespace sg {
 
 // Whether a spool file may be printed now.
 enum class TSpoolReadiness {
-    Ready,     // a regular file nobody else has open, quiet long enough
-    NotYet,    // still being written or held by another process: look again later
-    Gone,      // no longer there
-    Refused,   // a symbolic link, a folder, a device: never printed, never deleted
+    Ready,    // a regular file nobody else has open, quiet long enough
+    NotYet,   // still being written or held by another process: look again later
+    Gone,     // no longer there
+    Refused,  // a symbolic link, a folder, a device: never printed, never deleted
 };
 
 struct TSpoolCheck {

@@ -82,9 +82,7 @@ void TSpoolgateMonitor::ScanPass() {
     if (reloadPending_) {
         try {
             LoadAndApplySettings();
-        } catch (const std::exception& e) {
-            host_.ReportError(e.what());
-        }
+        } catch (const std::exception& e) { host_.ReportError(e.what()); }
     }
     engine_.SetBusy(false);
     passRunning_ = false;
@@ -124,9 +122,7 @@ bool TSpoolgateMonitor::FormCloseQuery() {
     return true;
 }
 
-void TSpoolgateMonitor::RequestQuit() {
-    quitRequested_ = true;
-}
+void TSpoolgateMonitor::RequestQuit() { quitRequested_ = true; }
 
 void TSpoolgateMonitor::SetPrintingEnabled(bool enabled) {
     printingEnabled_ = enabled;

@@ -21,8 +21,8 @@ namespace sg {
 class TSpoolgateMonitor {
 public:
     // programFolder ends in "/"; Jobfeed is looked for there.
-    TSpoolgateMonitor(IMonitorHost& host, IPrintEngine& engine, ISettingsStore& store,
-                      ISpoolFileCheck& check, std::string programFolder);
+    TSpoolgateMonitor(IMonitorHost& host, IPrintEngine& engine, ISettingsStore& store, ISpoolFileCheck& check,
+                      std::string programFolder);
     ~TSpoolgateMonitor();
     TSpoolgateMonitor(const TSpoolgateMonitor&) = delete;
     TSpoolgateMonitor& operator=(const TSpoolgateMonitor&) = delete;
@@ -93,8 +93,8 @@ private:
     bool passRunning_ = false;
     int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
 
-    std::map<std::string, pid_t> jobfeeds_;      // spool file -> the Jobfeed printing it
-    std::set<std::string> reportedFolders_;      // folders whose failure is in the error list
+    std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
+    std::set<std::string> reportedFolders_;  // folders whose failure is in the error list
     bool jobfeedMissingReported_ = false;
 };
 

@@ -4,10 +4,10 @@
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/SpoolgateError.h"
 #include "base/FileMask.h"
 #include "base/FileOperations.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 #include "engine/FileList.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/SpoolFileNames.h"
@@ -40,9 +40,7 @@ void TSpoolgateMonitor::ScanPrintPaths() {
             path.Assign(settings_.Paths[i]);
             if (path.Status > 0 && !path.Path.empty()) ProcessPrintDirectory(SpoolFolderOf(path), path);
         }
-    } catch (const std::exception& e) {
-        host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + e.what());
-    }
+    } catch (const std::exception& e) { host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + e.what()); }
 }
 
 bool TSpoolgateMonitor::FolderReadable(const std::string& folder) {
@@ -55,8 +53,8 @@ bool TSpoolgateMonitor::FolderReadable(const std::string& folder) {
     const int error = errno;
     // Once per folder until it works again or the settings change, not at every pass.
     if (reportedFolders_.insert(folder).second) {
-        host_.ReportError(Format(Utf8ToAnsi("Tiskový adresář [%s] nelze číst: %s").c_str(),
-                                 Utf8ToAnsi(folder), ErrnoText(error)));
+        host_.ReportError(
+            Format(Utf8ToAnsi("Tiskový adresář [%s] nelze číst: %s").c_str(), Utf8ToAnsi(folder), ErrnoText(error)));
     }
     return false;
 }
@@ -123,7 +121,8 @@ bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPath
         // Files pile up while Jobfeed is missing: say so once.
         if (!jobfeedMissingReported_) {
             host_.ReportError(Format(Utf8ToAnsi("Program [%s] pro tisk souborů nebyl nalezen, soubory zůstávají "
-                                                "ve frontě.").c_str(),
+                                                "ve frontě.")
+                                         .c_str(),
                                      Utf8ToAnsi(program)));
             jobfeedMissingReported_ = true;
         }
@@ -151,8 +150,10 @@ void TSpoolgateMonitor::ReapJobfeeds() {
     for (auto it = jobfeeds_.begin(); it != jobfeeds_.end();) {
         int status = 0;
         const pid_t done = ::waitpid(it->second, &status, WNOHANG);
-        if (done == 0) ++it;
-        else it = jobfeeds_.erase(it);
+        if (done == 0)
+            ++it;
+        else
+            it = jobfeeds_.erase(it);
     }
 }
 

@@ -50,8 +50,7 @@ std::vector<TEnumeratedFont> EnumerateFamilies(IFontService& service) {
         }
         try {
             fonts.push_back(Entry(service.FindFace({family, style.weight, style.italic}), style));
-        } catch (const FontError&) {
-        }
+        } catch (const FontError&) {}
     }
     return fonts;
 }

@@ -11,8 +11,7 @@ namespace sg {
 // concerned when there is one.
 class FontFormatError : public FormatError {
 public:
-    FontFormatError(const std::string& message, std::string font, std::string table = {},
-                    long long offset = -1)
+    FontFormatError(const std::string& message, std::string font, std::string table = {}, long long offset = -1)
         : FormatError(message, std::move(font), offset), table_(std::move(table)) {}
 
     const std::string& Table() const noexcept { return table_; }

@@ -13,7 +13,7 @@ namespace sg {
 struct TEnumeratedFont {
     std::string family;  // as the system spells it
     bool trueType = false;
-    bool bold = false;    // weight 600 or more
+    bool bold = false;  // weight 600 or more
     bool italic = false;
     std::vector<std::uint8_t> charsets;  // the character sets it lists as its own
 };
@@ -33,7 +33,6 @@ bool IsTrueType(std::span<const TEnumeratedFont> fonts, const std::string& name)
 // The first TrueType family listed for a character set that also names that character set
 // among its own, at most 31 characters; empty when there is none. Character set 1 stands for
 // the system's default one.
-std::string GetFontByCharset(std::span<const TEnumeratedFont> fonts, std::uint8_t charset,
-                             std::uint8_t defaultCharset);
+std::string GetFontByCharset(std::span<const TEnumeratedFont> fonts, std::uint8_t charset, std::uint8_t defaultCharset);
 
 }  // namespace sg

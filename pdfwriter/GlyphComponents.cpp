@@ -27,8 +27,9 @@ std::vector<TGlyphComponent> CompositeComponents(const TTrueTypeFont& font, std:
         const std::uint16_t flags = ReadU16(data, at, name, kGlyf);
         const std::uint16_t component = ReadU16(data, at + 2, name, kGlyf);
         if (component >= font.NumGlyphs())
-            Damaged(name, kGlyf, Format("has composite glyph %d using glyph %d, which the font does not have",
-                                        static_cast<int>(glyph), static_cast<int>(component)));
+            Damaged(name, kGlyf,
+                    Format("has composite glyph %d using glyph %d, which the font does not have",
+                           static_cast<int>(glyph), static_cast<int>(component)));
         components.push_back({component, at + 2});
         at += 4 + ((flags & kArg1And2AreWords) ? 4 : 2);
         if (flags & kWeHaveAScale)
@@ -71,8 +72,8 @@ void MarkComponentGlyphs(const TTrueTypeFont& font, std::vector<bool>& used) {
             const std::uint16_t child = top.components[top.next++].glyph;
             if (state[child] == State::kOpen)
                 Damaged(font.Name(), Tag("glyf"),
-                        Format("has composite glyph %d containing itself through glyph %d",
-                               static_cast<int>(child), static_cast<int>(top.glyph)));
+                        Format("has composite glyph %d containing itself through glyph %d", static_cast<int>(child),
+                               static_cast<int>(top.glyph)));
             if (child < used.size()) used[child] = true;
             if (state[child] == State::kDone) continue;
             state[child] = State::kOpen;

@@ -22,9 +22,7 @@ struct ErrorManager {
     std::jmp_buf Jump;
 };
 
-void ErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1);
-}
+void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1); }
 
 void Silent(j_common_ptr, int) {}
 

@@ -88,9 +88,7 @@ std::size_t FormatIntTo(char* out, std::int64_t value) {
     return 1 + UnsignedTo(out + 1, ~static_cast<std::uint64_t>(value) + 1);
 }
 
-std::string ByteToHex(std::uint8_t value) {
-    return {kHexDigits[value >> 4], kHexDigits[value & 15]};
-}
+std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 15]}; }
 
 std::string WordToHex(std::uint16_t value) {
     return ByteToHex(static_cast<std::uint8_t>(value >> 8)) + ByteToHex(static_cast<std::uint8_t>(value & 0xFF));

@@ -8,15 +8,20 @@ void AppendPDFLiteral(std::string& out, std::string_view bytes) {
     out += '(';
     for (char c : bytes) {
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         case '(':
         case ')':
         case '\\':
             out += '\\';
             out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     out += ')';

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint16_t kFirstSubsetGlyph = 3;  // 0, 1 and 2 are empty
 constexpr std::uint16_t kSpaceGlyph = 2;
-constexpr std::uint16_t kEmptyGlyph = 1;        // stands in for a component without outline
+constexpr std::uint16_t kEmptyGlyph = 1;  // stands in for a component without outline
 
 // Copies a table and changes fields of its fixed start through its struct.
 template <typename Struct, typename Change>
@@ -42,7 +42,10 @@ std::u16string Widen(const std::string& text) { return {text.begin(), text.end()
 }  // namespace
 
 TAnsiFontSubset::TAnsiFontSubset(const TTrueTypeFont& font, std::string faceName, TFontStyles style)
-    : font_(font), faceName_(std::move(faceName)), style_(style), used_(font.NumGlyphs(), false),
+    : font_(font),
+      faceName_(std::move(faceName)),
+      style_(style),
+      used_(font.NumGlyphs(), false),
       newIndex_(font.NumGlyphs(), 0) {}
 
 std::vector<std::uint8_t> TAnsiFontSubset::MakeSubset(std::span<const std::uint16_t> codes) {
@@ -118,7 +121,8 @@ std::vector<TAnsiFontSubset::CodeEntry> TAnsiFontSubset::MakeEntries() const {
 
 std::vector<std::uint8_t> TAnsiFontSubset::BuildCmap(const std::vector<CodeEntry>& entries) const {
     std::vector<CodeEntry> sorted = entries;
-    std::sort(sorted.begin(), sorted.end(), [](const CodeEntry& a, const CodeEntry& b) { return a.unicode < b.unicode; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CodeEntry& a, const CodeEntry& b) { return a.unicode < b.unicode; });
 
     struct Segment {
         std::uint16_t start, end;
@@ -287,17 +291,14 @@ std::vector<std::uint8_t> TAnsiFontSubset::WriteSubset() const {
     for (const auto tag : {Tag("cvt "), Tag("fpgm"), Tag("prep")})
         if (const auto table = font_.Table(tag)) writer.AddTable(tag, {table->begin(), table->end()});
     writer.AddTable(Tag("glyf"), glyf.Take());
-    writer.AddTable(Tag("head"), Patched<HeadTable>(*font_.Table(Tag("head")), [&](HeadTable& h) {
-                        h.indexToLocFormat.Set(longLoca ? 1 : 0);
-                    }));
-    writer.AddTable(Tag("hhea"), Patched<HheaTable>(*font_.Table(Tag("hhea")), [&](HheaTable& h) {
-                        h.numberOfHMetrics.Set(numGlyphs);
-                    }));
+    writer.AddTable(Tag("head"), Patched<HeadTable>(*font_.Table(Tag("head")),
+                                                    [&](HeadTable& h) { h.indexToLocFormat.Set(longLoca ? 1 : 0); }));
+    writer.AddTable(Tag("hhea"), Patched<HheaTable>(*font_.Table(Tag("hhea")),
+                                                    [&](HheaTable& h) { h.numberOfHMetrics.Set(numGlyphs); }));
     writer.AddTable(Tag("hmtx"), BuildHmtx());
     writer.AddTable(Tag("loca"), loca.Take());
-    writer.AddTable(Tag("maxp"), Patched<MaxpTable>(*font_.Table(Tag("maxp")), [&](MaxpTable& m) {
-                        m.numGlyphs.Set(numGlyphs);
-                    }));
+    writer.AddTable(Tag("maxp"),
+                    Patched<MaxpTable>(*font_.Table(Tag("maxp")), [&](MaxpTable& m) { m.numGlyphs.Set(numGlyphs); }));
     writer.AddTable(Tag("name"), BuildName());
     writer.AddTable(Tag("post"), BuildPost());
     return writer.Write();

@@ -29,7 +29,7 @@ public:
 
 private:
     struct CodeEntry {
-        std::uint8_t code;       // Windows-1252
+        std::uint8_t code;  // Windows-1252
         std::uint16_t unicode;
         std::uint16_t newGlyph;
     };
@@ -46,9 +46,9 @@ private:
     const TTrueTypeFont& font_;
     std::string faceName_;
     TFontStyles style_;
-    std::vector<bool> used_;                 // by glyph of the font
-    std::vector<std::uint16_t> usedCodes_;   // the characters that marked glyphs
-    std::vector<std::uint16_t> newIndex_;    // by glyph of the font; 0 when not in the subset
+    std::vector<bool> used_;                   // by glyph of the font
+    std::vector<std::uint16_t> usedCodes_;     // the characters that marked glyphs
+    std::vector<std::uint16_t> newIndex_;      // by glyph of the font; 0 when not in the subset
     std::vector<std::uint16_t> subsetGlyphs_;  // glyphs of the font in subset order (from 3)
     bool code160Used_ = false;
 };

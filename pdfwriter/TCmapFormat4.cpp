@@ -9,7 +9,7 @@ namespace sg {
 using namespace truetype;
 
 TCmapFormat4 TCmapFormat4::Parse(std::span<const std::uint8_t> subtable, std::uint16_t numGlyphs,
-                               const std::string& font) {
+                                 const std::string& font) {
     constexpr std::uint32_t kCmap = Tag("cmap");
     const auto header = ReadAt<CmapFormat4Header>(subtable, 0, font, kCmap);
     if (header.format.Value() != 4) Damaged(font, kCmap, "has a Windows subtable not of format 4");
@@ -23,7 +23,8 @@ TCmapFormat4 TCmapFormat4::Parse(std::span<const std::uint8_t> subtable, std::ui
     std::size_t length = std::min<std::size_t>(header.length.Value(), subtable.size());
     if (length < arraysEnd) length = std::min(subtable.size(), arraysEnd + 2 * 65535);
     if (length < arraysEnd)
-        Damaged(font, kCmap, Format("has format 4 arrays of %d segments running past its end", static_cast<int>(segCount)));
+        Damaged(font, kCmap,
+                Format("has format 4 arrays of %d segments running past its end", static_cast<int>(segCount)));
 
     TCmapFormat4 cmap;
     cmap.numGlyphs_ = numGlyphs;

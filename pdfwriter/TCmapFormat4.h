@@ -22,8 +22,7 @@ public:
     // Reads the subtable at the start of `subtable` (which may run on to the end of 'cmap').
     // Glyph indexes of numGlyphs or more read as 0. Throws FontFormatError when the arrays do
     // not fit or the segments are not in ascending order.
-    static TCmapFormat4 Parse(std::span<const std::uint8_t> subtable, std::uint16_t numGlyphs,
-                             const std::string& font);
+    static TCmapFormat4 Parse(std::span<const std::uint8_t> subtable, std::uint16_t numGlyphs, const std::string& font);
 
     const std::vector<Segment>& Segments() const { return segments_; }
 

@@ -31,7 +31,8 @@ public:
     void UnicodeTextOut(std::u16string_view text, double x, double y, double angle) override {
         text_.UnicodeTextOut(text, x, y, angle);
     }
-    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances) override {
+    void ExtTextOut(std::string_view text, double x, double y, double angle,
+                    std::span<const double> advances) override {
         text_.ExtTextOut(text, x, y, angle, advances);
     }
     void ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,

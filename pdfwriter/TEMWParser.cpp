@@ -5,8 +5,8 @@
 #include "pdfwriter/TPDFPage.h"
 #include "platform/EmfError.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace sg {
@@ -48,20 +48,28 @@ bool KeepsTextMode(std::uint32_t type) {
     case EMR_EXTCREATEFONTINDIRECTW:
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
-    case EMR_SMALLTEXTOUT: return true;
-    default: return false;
+    case EMR_SMALLTEXTOUT:
+        return true;
+    default:
+        return false;
     }
 }
 
 // The dash pattern of a pen style; null for the styles that write none.
 const char* DashOf(std::uint32_t style) {
     switch (style) {
-    case PS_DASH: return "[4 4] 0";
-    case PS_DOT: return "[1 1] 0";
-    case PS_DASHDOT: return "[4 1 1 1] 0";
-    case PS_DASHDOTDOT: return "[4 1 1 1 1 1] 0";
-    case PS_NULL: return nullptr;
-    default: return "[] 0";
+    case PS_DASH:
+        return "[4 4] 0";
+    case PS_DOT:
+        return "[1 1] 0";
+    case PS_DASHDOT:
+        return "[4 1 1 1] 0";
+    case PS_DASHDOTDOT:
+        return "[4 1 1 1 1 1] 0";
+    case PS_NULL:
+        return nullptr;
+    default:
+        return "[] 0";
     }
 }
 
@@ -128,13 +136,9 @@ void TEMWParser::Execute() {
         try {
             const Record record = Decode(view);
             ExecuteRecord(record, view.type);
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc&) { throw; } catch (const IoError&) {
             throw;
-        } catch (const IoError&) {
-            throw;
-        } catch (const std::exception& e) {
-            failures_.push_back(TEMWFailure{view.type, view.offset, e.what()});
-        }
+        } catch (const std::exception& e) { failures_.push_back(TEMWFailure{view.type, view.offset, e.what()}); }
     }
     if (clipSaved_) {
         SetInText(false);
@@ -209,8 +213,11 @@ void TEMWParser::ExecuteRecord(const Record& record, std::uint32_t type) {
         fontChanged_ = true;
         return;
     case EMR_SETWORLDTRANSFORM:
-    case EMR_MODIFYWORLDTRANSFORM: TakeTransform(); return;
-    case EMR_SAVEDC: return;
+    case EMR_MODIFYWORLDTRANSFORM:
+        TakeTransform();
+        return;
+    case EMR_SAVEDC:
+        return;
     case EMR_RESTOREDC:
         if (accepted) RestoreDC();
         return;
@@ -218,18 +225,27 @@ void TEMWParser::ExecuteRecord(const Record& record, std::uint32_t type) {
     case EMR_EXTCREATEPEN:
     case EMR_CREATEBRUSHINDIRECT:
     case EMR_EXTCREATEFONTINDIRECTW:
-    case EMR_DELETEOBJECT: return;  // the device context keeps the table
+    case EMR_DELETEOBJECT:
+        return;  // the device context keeps the table
     case EMR_SELECTOBJECT:
         if (accepted) SelectObject(std::get<Value>(record).value);
         return;
-    case EMR_SETBKMODE: bkOpaque_ = std::get<Value>(record).value != TRANSPARENT; return;
-    case EMR_SETPOLYFILLMODE: alternateFill_ = std::get<Value>(record).value == ALTERNATE; return;
-    case EMR_SETTEXTALIGN: SetTextAlign(std::get<Value>(record).value); return;
+    case EMR_SETBKMODE:
+        bkOpaque_ = std::get<Value>(record).value != TRANSPARENT;
+        return;
+    case EMR_SETPOLYFILLMODE:
+        alternateFill_ = std::get<Value>(record).value == ALTERNATE;
+        return;
+    case EMR_SETTEXTALIGN:
+        SetTextAlign(std::get<Value>(record).value);
+        return;
     case EMR_SETTEXTCOLOR:
         textColor_ = std::get<Value>(record).value;
         if (inText_) SetTextFill();
         return;
-    case EMR_SETBKCOLOR: bkColor_ = std::get<Value>(record).value; return;
+    case EMR_SETBKCOLOR:
+        bkColor_ = std::get<Value>(record).value;
+        return;
     case EMR_MOVETOEX: {
         const auto& p = std::get<Pair>(record);
         position_ = PointL{p.x, p.y};
@@ -239,11 +255,19 @@ void TEMWParser::ExecuteRecord(const Record& record, std::uint32_t type) {
         }
         return;
     }
-    case EMR_SETARCDIRECTION: counterClockwise_ = std::get<Value>(record).value == AD_COUNTERCLOCKWISE; return;
+    case EMR_SETARCDIRECTION:
+        counterClockwise_ = std::get<Value>(record).value == AD_COUNTERCLOCKWISE;
+        return;
     case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: TextRecord(std::get<TextOut>(record)); return;
-    case EMR_SMALLTEXTOUT: SmallTextRecord(std::get<SmallTextOut>(record)); return;
-    default: DrawRecord(record, type); return;
+    case EMR_EXTTEXTOUTW:
+        TextRecord(std::get<TextOut>(record));
+        return;
+    case EMR_SMALLTEXTOUT:
+        SmallTextRecord(std::get<SmallTextOut>(record));
+        return;
+    default:
+        DrawRecord(record, type);
+        return;
     }
 }
 
@@ -502,16 +526,30 @@ void TEMWParser::RestoreDC() {
 
 void TEMWParser::SetTextAlign(std::uint32_t flags) {
     switch (flags & 6) {
-    case 0: hAlign_ = HAlign::Left; break;
-    case 2: hAlign_ = HAlign::Right; break;
-    case 6: hAlign_ = HAlign::Center; break;
-    default: break;
+    case 0:
+        hAlign_ = HAlign::Left;
+        break;
+    case 2:
+        hAlign_ = HAlign::Right;
+        break;
+    case 6:
+        hAlign_ = HAlign::Center;
+        break;
+    default:
+        break;
     }
     switch (flags & 24) {
-    case 0: vAlign_ = VAlign::Top; break;
-    case 8: vAlign_ = VAlign::Bottom; break;
-    case 24: vAlign_ = VAlign::Baseline; break;
-    default: break;
+    case 0:
+        vAlign_ = VAlign::Top;
+        break;
+    case 8:
+        vAlign_ = VAlign::Bottom;
+        break;
+    case 24:
+        vAlign_ = VAlign::Baseline;
+        break;
+    default:
+        break;
     }
     updatePosition_ = (flags & TA_UPDATECP) != 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/TDcState.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecords.h"
+#include "platform/TDcState.h"
 #include "platform/TFontMetrics.h"
 
 #include <cstddef>

@@ -38,14 +38,22 @@ void TEMWParser::DrawRecord(const Record& record, std::uint32_t type) {
     case EMR_POLYBEZIERTO:
     case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO:
-    case EMR_POLYLINETO16: Poly(std::get<emf::Poly>(record)); return;
+    case EMR_POLYLINETO16:
+        Poly(std::get<emf::Poly>(record));
+        return;
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYGON16: PolyPoly(std::get<emf::PolyPoly>(record)); return;
+    case EMR_POLYPOLYGON16:
+        PolyPoly(std::get<emf::PolyPoly>(record));
+        return;
     case EMR_POLYDRAW:
-    case EMR_POLYDRAW16: PolyDraw(std::get<emf::PolyDraw>(record)); return;
-    case EMR_SETPIXELV: SetPixel(std::get<emf::SetPixel>(record)); return;
+    case EMR_POLYDRAW16:
+        PolyDraw(std::get<emf::PolyDraw>(record));
+        return;
+    case EMR_SETPIXELV:
+        SetPixel(std::get<emf::SetPixel>(record));
+        return;
     case EMR_LINETO: {
         const auto& p = std::get<Pair>(record);
         if (!inPath_) page_.MoveTo(MapX(position_.x), MapY(position_.y));
@@ -55,32 +63,57 @@ void TEMWParser::DrawRecord(const Record& record, std::uint32_t type) {
         return;
     }
     case EMR_RECTANGLE:
-    case EMR_ELLIPSE: Box(std::get<emf::Box>(record)); return;
-    case EMR_ROUNDRECT: RoundRect(std::get<emf::RoundRect>(record)); return;
+    case EMR_ELLIPSE:
+        Box(std::get<emf::Box>(record));
+        return;
+    case EMR_ROUNDRECT:
+        RoundRect(std::get<emf::RoundRect>(record));
+        return;
     case EMR_ARC:
     case EMR_CHORD:
     case EMR_PIE:
-    case EMR_ARCTO: Arc(std::get<emf::Arc>(record)); return;
-    case EMR_ANGLEARC: AngleArc(std::get<emf::AngleArc>(record)); return;
+    case EMR_ARCTO:
+        Arc(std::get<emf::Arc>(record));
+        return;
+    case EMR_ANGLEARC:
+        AngleArc(std::get<emf::AngleArc>(record));
+        return;
     case EMR_BEGINPATH:
     case EMR_ENDPATH:
     case EMR_CLOSEFIGURE:
     case EMR_FILLPATH:
     case EMR_STROKEANDFILLPATH:
     case EMR_STROKEPATH:
-    case EMR_ABORTPATH: PathRecord(type); return;
-    case EMR_SELECTCLIPPATH: SelectClipPath(); return;
-    case EMR_INTERSECTCLIPRECT: IntersectClipRect(std::get<emf::Box>(record).rect); return;
-    case EMR_EXTSELECTCLIPRGN: ClipRegion(std::get<Region>(record)); return;
-    case EMR_FILLRGN: FillRegion(std::get<Region>(record)); return;
+    case EMR_ABORTPATH:
+        PathRecord(type);
+        return;
+    case EMR_SELECTCLIPPATH:
+        SelectClipPath();
+        return;
+    case EMR_INTERSECTCLIPRECT:
+        IntersectClipRect(std::get<emf::Box>(record).rect);
+        return;
+    case EMR_EXTSELECTCLIPRGN:
+        ClipRegion(std::get<Region>(record));
+        return;
+    case EMR_FILLRGN:
+        FillRegion(std::get<Region>(record));
+        return;
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
     case EMR_MASKBLT:
     case EMR_ALPHABLEND:
-    case EMR_TRANSPARENTBLT: Blt(std::get<emf::Blt>(record)); return;
-    case EMR_STRETCHDIBITS: StretchDIBits(std::get<emf::StretchDIBits>(record)); return;
-    case EMR_SETDIBITSTODEVICE: SetDIBitsToDevice(std::get<emf::SetDIBitsToDevice>(record)); return;
-    default: return;  // accepted without output, or not drawn by this converter
+    case EMR_TRANSPARENTBLT:
+        Blt(std::get<emf::Blt>(record));
+        return;
+    case EMR_STRETCHDIBITS:
+        StretchDIBits(std::get<emf::StretchDIBits>(record));
+        return;
+    case EMR_SETDIBITSTODEVICE:
+        SetDIBitsToDevice(std::get<emf::SetDIBitsToDevice>(record));
+        return;
+    default:
+        return;  // accepted without output, or not drawn by this converter
     }
 }
 
@@ -143,7 +176,8 @@ void TEMWParser::PolyPoly(const emf::PolyPoly& record) {
         if (count == 0) continue;
         const PointL& first = record.points[at];
         page_.MoveTo(MapX(first.x), MapY(first.y));
-        for (std::size_t i = 1; i < count; ++i) page_.LineTo(MapX(record.points[at + i].x), MapY(record.points[at + i].y));
+        for (std::size_t i = 1; i < count; ++i)
+            page_.LineTo(MapX(record.points[at + i].x), MapY(record.points[at + i].y));
         if (polygon) page_.LineTo(MapX(first.x), MapY(first.y));
         at += count;
     }
@@ -322,8 +356,12 @@ void TEMWParser::PathRecord(std::uint32_t type) {
         page_.NewPath();
         page_.MoveTo(MapX(position_.x), MapY(position_.y));
         return;
-    case EMR_ENDPATH: inPath_ = false; return;
-    case EMR_CLOSEFIGURE: page_.ClosePath(); return;
+    case EMR_ENDPATH:
+        inPath_ = false;
+        return;
+    case EMR_CLOSEFIGURE:
+        page_.ClosePath();
+        return;
     case EMR_FILLPATH:
         inPath_ = false;
         if (!brushHollow_) page_.Fill();
@@ -343,7 +381,8 @@ void TEMWParser::PathRecord(std::uint32_t type) {
         page_.NewPath();
         inPath_ = false;
         break;
-    default: return;
+    default:
+        return;
     }
     pathStart_.reset();
 }
@@ -386,9 +425,7 @@ void TEMWParser::SelectClipPath() {
     page_.GStateSave();
     clipSaved_ = true;
     page_.Content().Raw(path);
-    if (!path.empty()) {
-        page_.Clip();
-    }
+    if (!path.empty()) { page_.Clip(); }
     clipRectValid_ = false;
     page_.NewPath();
     inPath_ = false;

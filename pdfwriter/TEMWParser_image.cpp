@@ -36,7 +36,8 @@ bool DrawingRop(std::uint32_t rop) {
     case 0x00FB0A09:  // PATPAINT
     case 0x00FF0062:  // WHITENESS
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -91,8 +92,9 @@ TPDFBitmap Extract(const TDib& dib, const TSourceArea& area) {
     if (area.Width <= 0 || area.Height <= 0) return out;  // GDI draws nothing
     if (area.Width > TDib::kMaxDimension || area.Height > TDib::kMaxDimension ||
         static_cast<long long>(area.Width) * area.Height > kMaxPixels) {
-        throw FormatError("bitmap of " + std::to_string(area.Width) + " x " + std::to_string(area.Height) +
-                              " pixels is too large", "DIB");
+        throw FormatError(
+            "bitmap of " + std::to_string(area.Width) + " x " + std::to_string(area.Height) + " pixels is too large",
+            "DIB");
     }
     // The row of the DIB, counted from the top, that the area's top row is.
     const int top = dib.TopDown() ? area.Y : dib.Height() - area.Y - area.Height;
@@ -108,8 +110,10 @@ TPDFBitmap Extract(const TDib& dib, const TSourceArea& area) {
         for (std::size_t i = 0; i < 2; ++i) {
             out.Palette.push_back(ToRGB(i < palette.size() ? palette[i] : (i == 0 ? 0x000000u : 0xFFFFFFu)));
         }
-        if (palette.size() >= 2 && Luminance(palette[0]) > Luminance(palette[1])) whiteIndex = 0;
-        else whiteIndex = 1;
+        if (palette.size() >= 2 && Luminance(palette[0]) > Luminance(palette[1]))
+            whiteIndex = 0;
+        else
+            whiteIndex = 1;
     }
     for (int y = 0; y < area.Height; ++y) {
         const int sy = top + (area.FlipY ? area.Height - 1 - y : y);
@@ -144,7 +148,8 @@ void BlendOntoWhite(TPDFBitmap& bitmap, const TDib& dib, const TSourceArea& area
     const bool perPixel = ((blend >> 24) & 0xFF) != 0 && dib.BitCount() == 32;
     const int top = dib.TopDown() ? area.Y : dib.Height() - area.Y - area.Height;
     for (int y = 0; y < bitmap.Height; ++y) {
-        std::uint8_t* row = bitmap.Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.RowBytes());
+        std::uint8_t* row =
+            bitmap.Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.RowBytes());
         for (int x = 0; x < bitmap.Width; ++x) {
             int alpha = 255;
             const int sx = area.X + x;
@@ -210,7 +215,8 @@ void TEMWParser::Blt(const emf::Blt& record) {
                 ShowBitmap(bitmap, boundsX, boundsY, boundsW, boundsH);
             } else {
                 SetBrushFill(!fontChanged_);
-                page_.Rectangle(MapX(record.xDest), MapY(record.yDest), MapX(static_cast<double>(record.xDest) + record.cxDest),
+                page_.Rectangle(MapX(record.xDest), MapY(record.yDest),
+                                MapX(static_cast<double>(record.xDest) + record.cxDest),
                                 MapY(static_cast<double>(record.yDest) + record.cyDest));
                 page_.Fill();
             }
@@ -243,7 +249,8 @@ void TEMWParser::Blt(const emf::Blt& record) {
         ShowBitmap(bitmap, boundsX, boundsY, boundsW, boundsH);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -276,7 +283,7 @@ struct TDibRows {
     long long Height = 0;
     bool TopDown = false;
     std::size_t Offset = 8;  // of the height field
-    bool Core = false;  // BITMAPCOREHEADER: a 16-bit height, always bottom-up
+    bool Core = false;       // BITMAPCOREHEADER: a 16-bit height, always bottom-up
 };
 
 TDibRows ReadRows(const std::vector<std::uint8_t>& info) {
@@ -289,8 +296,8 @@ TDibRows ReadRows(const std::vector<std::uint8_t>& info) {
         rows.Height = info[6] | info[7] << 8;
         return rows;
     }
-    const std::int32_t height = static_cast<std::int32_t>(info[8] | info[9] << 8 | info[10] << 16 |
-                                                          static_cast<std::uint32_t>(info[11]) << 24);
+    const std::int32_t height =
+        static_cast<std::int32_t>(info[8] | info[9] << 8 | info[10] << 16 | static_cast<std::uint32_t>(info[11]) << 24);
     rows.TopDown = height < 0;
     rows.Height = std::llabs(static_cast<long long>(height));
     return rows;
@@ -335,7 +342,8 @@ void TEMWParser::SetDIBitsToDevice(const emf::SetDIBitsToDevice& record) {
     const long long end = std::min<long long>(static_cast<long long>(record.ySrc) + record.cySrc, start + record.scans);
     if (end <= first) return;  // the band lies outside the area drawn
     const TSourceArea slice{record.xSrc, static_cast<int>(first - start), record.cxSrc, static_cast<int>(end - first)};
-    const long long fromTop = whole.TopDown ? first - record.ySrc : static_cast<long long>(record.ySrc) + record.cySrc - end;
+    const long long fromTop =
+        whole.TopDown ? first - record.ySrc : static_cast<long long>(record.ySrc) + record.cySrc - end;
     ShowBitmap(Extract(band, slice), x, y + rowHeight * static_cast<double>(fromTop), width,
                rowHeight * static_cast<double>(end - first));
 }

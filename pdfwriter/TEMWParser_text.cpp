@@ -10,8 +10,8 @@
 #include "pdfwriter/TPDFPage.h"
 #include "platform/EmfError.h"
 #include "platform/IFontService.h"
-#include "platform/MarkComposition.h"
 #include "platform/ITextMeasurer.h"
+#include "platform/MarkComposition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,8 @@ std::string Upper(std::string text) {
 TLogFont ToLogFont(const LogFontW& f, int magnify = 1) {
     TLogFont font;
     font.FaceName = Utf16ToAnsi(FaceOf(f));
-    font.Height = static_cast<int>(std::clamp<long long>(static_cast<long long>(f.height) * magnify, -1000000, 1000000));
+    font.Height =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(f.height) * magnify, -1000000, 1000000));
     font.Width = static_cast<int>(std::clamp<long long>(static_cast<long long>(f.width) * magnify, -1000000, 1000000));
     font.Escapement = f.escapement;
     font.Orientation = f.orientation;

@@ -42,8 +42,8 @@ void TPDFActionAnnotation::Save(TPDFDocument& document) {
     document.WriteLine("/Border []");
     document.WriteLine("/F 0");
     document.WriteLine("/C [1 1 0 ]");
-    document.WriteLine("/Rect [" + std::to_string(left_) + " " + std::to_string(bottom_) + " " + std::to_string(right_) +
-                       " " + std::to_string(top_) + "]");
+    document.WriteLine("/Rect [" + std::to_string(left_) + " " + std::to_string(bottom_) + " " +
+                       std::to_string(right_) + " " + std::to_string(top_) + "]");
     if (action_ != nullptr) document.WriteLine("/A " + std::to_string(action_->ObjectNumber()) + " 0 R");
     document.CloseDict();
     document.EndObj();

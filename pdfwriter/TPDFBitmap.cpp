@@ -29,10 +29,14 @@ TPDFRGB TPDFBitmap::PaletteColor(int index) const {
 TPDFRGB TPDFBitmap::Pixel(int x, int y) const {
     const std::uint8_t* row = Row(y);
     switch (BitsPerPixel) {
-    case 1: return PaletteColor((row[x / 8] >> (7 - x % 8)) & 1);
-    case 8: return PaletteColor(row[x]);
-    case 24: return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
-    default: return {row[x * 4 + 2], row[x * 4 + 1], row[x * 4]};
+    case 1:
+        return PaletteColor((row[x / 8] >> (7 - x % 8)) & 1);
+    case 8:
+        return PaletteColor(row[x]);
+    case 24:
+        return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+    default:
+        return {row[x * 4 + 2], row[x * 4 + 1], row[x * 4]};
     }
 }
 

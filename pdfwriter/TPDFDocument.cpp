@@ -130,7 +130,8 @@ void TPDFDocument::BeginDoc() {
         CalcFileID();
         permissions_ = TPDFSecurity::Permissions(protectionOptions_, keyLength_);
         if (protectionEnabled_) {
-            security_ = std::make_unique<TPDFSecurity>(keyLength_, userPassword_, ownerPassword_, permissions_, fileId_);
+            security_ =
+                std::make_unique<TPDFSecurity>(keyLength_, userPassword_, ownerPassword_, permissions_, fileId_);
         }
         out_ = std::make_unique<TPDFOutputFile>(fileName_);
         static constexpr const char* kHeaders[] = {"%PDF-1.3", "%PDF-1.4", "%PDF-1.5", "%PDF-1.6"};
@@ -384,7 +385,8 @@ void TPDFDocument::WriteEncryption() {
 
 void TPDFDocument::WriteXrefAndTrailer() {
     for (std::size_t i = 0; i < offsets_.size(); ++i) {
-        if (offsets_[i] == 0) throw TPDFException(Format("Object %d was numbered but never written", static_cast<int>(i + 1)));
+        if (offsets_[i] == 0)
+            throw TPDFException(Format("Object %d was numbered but never written", static_cast<int>(i + 1)));
     }
     xrefOffset_ = out_->Position();
     WriteLine("xref");
@@ -392,7 +394,8 @@ void TPDFDocument::WriteXrefAndTrailer() {
     WriteLine("0000000000 65535 f");
     char entry[32];
     for (std::uint64_t offset : offsets_) {
-        const int n = std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n", static_cast<unsigned long long>(offset));
+        const int n =
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n", static_cast<unsigned long long>(offset));
         out_->Write(entry, static_cast<std::size_t>(n));
     }
     WriteLine("trailer");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdfwriter/IPDFPageCanvas.h"
 #include "pdfwriter/Md5.h"
 #include "pdfwriter/PDFTypes.h"
 #include "pdfwriter/TPDFActions.h"
@@ -17,7 +18,6 @@
 #include "pdfwriter/TPDFFonts.h"
 #include "pdfwriter/TPDFImages.h"
 #include "pdfwriter/TPDFPage.h"
-#include "pdfwriter/IPDFPageCanvas.h"
 
 namespace sg {
 

@@ -8,13 +8,13 @@ namespace sg {
 // A local date and time as the writer uses it (creation date, file identifier).
 struct TPDFDateTime {
     int Year = 2000;
-    int Month = 1;       // 1..12
-    int Day = 1;         // 1..31
+    int Month = 1;  // 1..12
+    int Day = 1;    // 1..31
     int Hour = 0;
     int Minute = 0;
     int Second = 0;
     int Millisecond = 0;
-    int DayOfWeek = 6;   // 0 Sunday .. 6 Saturday
+    int DayOfWeek = 6;  // 0 Sunday .. 6 Saturday
 };
 
 // What the writer takes from the world outside: the clock for the creation date and the file

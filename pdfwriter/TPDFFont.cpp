@@ -20,9 +20,8 @@ std::unique_ptr<TPDFFont> TPDFFont::MakeStandard(int index) {
     return font;
 }
 
-std::unique_ptr<TPDFFont> TPDFFont::MakeTrueType(std::string resourceName, IFontService& service,
-                                                 const TFontFace& face, std::string name,
-                                                 TFontStyles style, TPDFFontMode mode, bool embed,
+std::unique_ptr<TPDFFont> TPDFFont::MakeTrueType(std::string resourceName, IFontService& service, const TFontFace& face,
+                                                 std::string name, TFontStyles style, TPDFFontMode mode, bool embed,
                                                  bool symbolic) {
     std::unique_ptr<TPDFFont> font(new TPDFFont(std::move(resourceName)));
     font->name_ = std::move(name);

@@ -31,9 +31,8 @@ public:
     // A TrueType font of an installed face, measured at once at 1000 units per em. Throws
     // FontError, FontFormatError or IoError when the face cannot serve.
     static std::unique_ptr<TPDFFont> MakeTrueType(std::string resourceName, IFontService& service,
-                                                  const TFontFace& face, std::string name,
-                                                  TFontStyles style, TPDFFontMode mode, bool embed,
-                                                  bool symbolic);
+                                                  const TFontFace& face, std::string name, TFontStyles style,
+                                                  TPDFFontMode mode, bool embed, bool symbolic);
 
     bool IsStandard() const { return standardIndex_ >= 0; }
     int StandardIndex() const { return standardIndex_; }
@@ -97,7 +96,7 @@ private:
     int firstUsed_ = 255;
     int lastUsed_ = 0;
     std::optional<TTrueTypeFont> program_;  // 8-bit fonts
-    std::unique_ptr<TTTFData> data_;       // Type0 fonts
+    std::unique_ptr<TTTFData> data_;        // Type0 fonts
 };
 
 // Six capital letters that tell one embedded program from another, made from its bytes.

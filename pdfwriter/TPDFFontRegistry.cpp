@@ -1,8 +1,8 @@
 #include "pdfwriter/TPDFFontRegistry.h"
 
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/SpoolgateError.h"
 #include "pdfwriter/FontEnumeration.h"
 #include "pdfwriter/FontLookup.h"
 #include "pdfwriter/TPDFDocument.h"
@@ -94,11 +94,11 @@ TPDFFont* TPDFFontRegistry::FindTrueType(const std::string& name, TFontStyles st
     }
     const std::string upper = SUpper(name);
     const auto& nonEmbedded = document_.NonEmbeddedFont();
-    const bool embed = std::none_of(nonEmbedded.begin(), nonEmbedded.end(),
-                                    [&](const std::string& n) { return SUpper(n) == upper; });
+    const bool embed =
+        std::none_of(nonEmbedded.begin(), nonEmbedded.end(), [&](const std::string& n) { return SUpper(n) == upper; });
     try {
         TFontRequest request{systemName, found.Bold ? kBoldWeight : kNormalWeight, found.Italic,
-                            mode == TPDFFontMode::Ansi ? ANSI_CHARSET : DEFAULT_CHARSET};
+                             mode == TPDFFontMode::Ansi ? ANSI_CHARSET : DEFAULT_CHARSET};
         const TFontFace face = service_.FindFace(request);
         auto font = TPDFFont::MakeTrueType("TT" + std::to_string(trueTypeCount), service_, face, systemName, found,
                                            mode, embed, upper == "WINGDINGS");
@@ -113,8 +113,8 @@ TPDFFont& TPDFFontRegistry::Fallback(const std::string& name, TFontStyles style,
     if (mode == TPDFFontMode::Ansi) return Standard(StyleOffset(style));
     // Each stand-in is tried once; none of them falls back any further.
     std::vector<std::string> standIns = {"Arial"};
-    const std::string byCharset = GetFontByCharset(EnumerateFamilies(service_), 1,
-                                                   static_cast<std::uint8_t>(service_.DefaultCharset()));
+    const std::string byCharset =
+        GetFontByCharset(EnumerateFamilies(service_), 1, static_cast<std::uint8_t>(service_.DefaultCharset()));
     if (!byCharset.empty()) standIns.push_back(byCharset);
     for (const std::string& standIn : standIns) {
         if (SUpper(standIn) == SUpper(name)) continue;

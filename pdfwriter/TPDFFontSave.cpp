@@ -5,9 +5,9 @@
 #include "base/SpoolgateError.h"
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/TAnsiFontSubset.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TStandardFontMetrics.h"
-#include "pdfwriter/TAnsiFontSubset.h"
 #include "pdfwriter/WinAnsiCodes.h"
 
 #include <algorithm>
@@ -142,9 +142,7 @@ void TPDFFont::SaveType0(TPDFDocument& document) {
             } else {
                 program = data_->WriteFontFile();
             }
-        } catch (const SpoolgateError&) {
-            program.clear();
-        }
+        } catch (const SpoolgateError&) { program.clear(); }
         if (!program.empty()) {
             fontName = SubsetTag(program) + "+" + fontName;
             programNumber = WriteProgram(document, program);

@@ -112,9 +112,14 @@ void TPDFImage::Save(TPDFDocument& document) {
     document.WriteLine("/Width " + std::to_string(width_));
     document.WriteLine("/Height " + std::to_string(height_));
     switch (compression_) {
-    case kJpeg: document.WriteLine("/Filter /DCTDecode"); break;
-    case kCcittG4: document.WriteLine("/Filter [/CCITTFaxDecode]"); break;
-    default: document.WriteLine("/Filter /FlateDecode");
+    case kJpeg:
+        document.WriteLine("/Filter /DCTDecode");
+        break;
+    case kCcittG4:
+        document.WriteLine("/Filter [/CCITTFaxDecode]");
+        break;
+    default:
+        document.WriteLine("/Filter /FlateDecode");
     }
     document.WriteLine("/Length " + std::to_string(data_.size()));
     if (compression_ == kCcittG4) {

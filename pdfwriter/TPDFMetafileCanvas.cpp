@@ -34,8 +34,7 @@ bool TPDFMetafileCanvas::HasDrawing() const {
     return width >= 1 && height >= 1;
 }
 
-void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page,
-                         const TPDFMetafileServices& services) {
+void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page, const TPDFMetafileServices& services) {
     std::unique_ptr<IEMWTextOutput> text;
     if (services.TextOutput) text = services.TextOutput(page);
     TEMWParser parser(page, *services.Measurer, text.get(), services.Fonts);
@@ -51,8 +50,8 @@ void ConvertPageMetafile(const std::vector<std::uint8_t>& bytes, TPDFPage& page,
     }
     // A page that lacks part of its drawing must not pass for printed.
     const TEMWFailure& first = parser.Failures().front();
-    std::string message = "Page drawing could not be converted: " + emf::RecordName(first.RecordType) +
-                          " at offset " + std::to_string(first.Offset) + ": " + first.Message;
+    std::string message = "Page drawing could not be converted: " + emf::RecordName(first.RecordType) + " at offset " +
+                          std::to_string(first.Offset) + ": " + first.Message;
     if (parser.Failures().size() > 1) {
         message += " (and " + std::to_string(parser.Failures().size() - 1) + " more records)";
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/SpoolgateError.h"
-#include "pdfwriter/TEMWParser.h"
 #include "pdfwriter/IPDFPageCanvas.h"
+#include "pdfwriter/TEMWParser.h"
 #include "platform/TEmfCanvas.h"
 
 #include <functional>

@@ -1,15 +1,15 @@
 #include "pdfwriter/TPDFOutputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 namespace sg {
 
@@ -31,8 +31,7 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
-TPDFOutputFile::TPDFOutputFile(const std::string& target)
-    : target_(target), targetPath_(AnsiToUtf8(target)) {
+TPDFOutputFile::TPDFOutputFile(const std::string& target) : target_(target), targetPath_(AnsiToUtf8(target)) {
     if (targetPath_.empty() || targetPath_.back() == '/') {
         throw IoError(Format("Cannot create file [%s]: no file name", target_), target_, EINVAL);
     }

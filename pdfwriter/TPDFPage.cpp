@@ -55,13 +55,9 @@ void TPDFPage::SetOrientation(int orientation) {
     if (orientation == 0 ? height_ < width_ : width_ < height_) std::swap(width_, height_);
 }
 
-int TPDFPage::CanvasWidthPixels() const {
-    return MulDiv(width_, document_.EMFOptions().ReferencePpiX, 72);
-}
+int TPDFPage::CanvasWidthPixels() const { return MulDiv(width_, document_.EMFOptions().ReferencePpiX, 72); }
 
-int TPDFPage::CanvasHeightPixels() const {
-    return MulDiv(height_, document_.EMFOptions().ReferencePpiY, 72);
-}
+int TPDFPage::CanvasHeightPixels() const { return MulDiv(height_, document_.EMFOptions().ReferencePpiY, 72); }
 
 // ---------------------------------------------------------------- canvas
 
@@ -218,9 +214,7 @@ TPDFPoint TPDFPage::Arc(double x1, double y1, double x2, double y2, double start
     const double cy = (PointY(y1) + PointY(y2)) / 2;
     double sweep = std::fmod(endRadians - startRadians, kTurn);
     if (sweep < 0 || (radial && sweep <= 0)) sweep += kTurn;
-    const auto at = [&](double ux, double uy) {
-        return TPDFPoint{cx + a * ux - kArcShift, cy + b * uy - kArcShift};
-    };
+    const auto at = [&](double ux, double uy) { return TPDFPoint{cx + a * ux - kArcShift, cy + b * uy - kArcShift}; };
     const TPDFPoint first = at(std::cos(endRadians), std::sin(endRadians));
     PathPoint(first.X, first.Y);
     content_.Operator("m");

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pdfwriter/TPDFContent.h"
 #include "pdfwriter/IPDFPageCanvas.h"
+#include "pdfwriter/TPDFContent.h"
 #include "pdfwriter/TPDFTextSpacing.h"
 
 namespace sg {
@@ -38,7 +38,7 @@ public:
     // --- size and orientation
     int Size() const { return size_; }
     int Orientation() const { return orientation_; }
-    int Width() const { return width_; }    // whole points
+    int Width() const { return width_; }  // whole points
     int Height() const { return height_; }
     // A code of the size table (1 Letter, 2 A4, 3 A3 ...); 0 and codes above 19 keep the size.
     // Raises "Page in progress" once drawing has started.

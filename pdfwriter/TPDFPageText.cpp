@@ -3,10 +3,10 @@
 #include "pdfwriter/AdvanceRuns.h"
 #include "pdfwriter/CharsetText.h"
 #include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/TPDFFontRegistry.h"
-#include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/TPDFPage.h"
 #include "pdfwriter/TextLinks.h"
 #include "pdfwriter/WinAnsiCodes.h"
@@ -335,7 +335,8 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
         kind[i] = ansi ? 1 : 0;
         blank[i] = ch == u' ' ? 1 : 0;
         natural[i] = (ansi ? FontFor(TPDFFontMode::Ansi).CharWidth(ANSIUNICODEToByte(ch))
-                           : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch)) / 1000.0;
+                           : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch)) /
+                     1000.0;
         if (scale != 100) natural[i] *= scale / 100.0;
         given[i] = page_.PointLength(advances[i]) / size_;
         total += given[i];
@@ -352,9 +353,7 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
 // How far, in text space, even character spacing may place a character from its given place:
 // a twentieth of the font size, and never less than one device unit, the unit the given
 // advances were rounded to.
-double TPDFPageText::PlacingTolerance() {
-    return std::max(0.05, page_.PointLength(1) / size_) + 1e-9;
-}
+double TPDFPageText::PlacingTolerance() { return std::max(0.05, page_.PointLength(1) / size_) + 1e-9; }
 
 void TPDFPageText::MoveToNextRun(const TAdvanceRun& run) {
     if (!run.Moves) return;

@@ -90,7 +90,7 @@ private:
     int charset_ = 0;
     TPDFFontMode mode_ = TPDFFontMode::Ansi;
     TPDFFont* font_ = nullptr;
-    TPDFFont* ansiFont_ = nullptr;     // the current name and style in each mode, once looked up
+    TPDFFont* ansiFont_ = nullptr;  // the current name and style in each mode, once looked up
     TPDFFont* unicodeFont_ = nullptr;
     bool baseline_ = false;
     double angle_ = 0;

@@ -25,10 +25,10 @@ struct TStandardFontMetrics {
     int descent;           // negative
     int capHeight;
     int xHeight;
-    int fontBox[4];        // left, bottom, right, top
-    float italicAngle;     // degrees, counterclockwise from the vertical (negative leans right)
+    int fontBox[4];     // left, bottom, right, top
+    float italicAngle;  // degrees, counterclockwise from the vertical (negative leans right)
     int stemV;
-    int flags;             // kFontFlag...
+    int flags;  // kFontFlag...
     bool fixedPitch;
     // Width of every byte code: WinAnsi for the Latin fonts, the font's own encoding for Symbol
     // and ZapfDingbats. Code 0 holds the width of the space, codes 1 to 31 hold 0, and the codes

@@ -27,7 +27,10 @@ std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> table) { return {ta
 }  // namespace
 
 TTTFData::TTTFData(TTrueTypeFont font, std::string faceName, std::uint8_t charset, TFontStyles style)
-    : font_(std::move(font)), faceName_(std::move(faceName)), charset_(charset), style_(style),
+    : font_(std::move(font)),
+      faceName_(std::move(faceName)),
+      charset_(charset),
+      style_(style),
       fixedPitch_(font_.IsFixedPitch()) {
     BuildGlyphMap();
     if (map_.empty()) throw FontFormatError("Incorrect or unknown font format", font_.Name(), "cmap");
@@ -45,8 +48,8 @@ std::uint16_t TTTFData::GlyphWidth(std::uint16_t glyph) const {
 }
 
 const TTTFData::Entry* TTTFData::FindCode(std::uint16_t code) const {
-    const auto it = std::lower_bound(map_.begin(), map_.end(), code,
-                                     [](const Entry& e, std::uint16_t c) { return e.code < c; });
+    const auto it =
+        std::lower_bound(map_.begin(), map_.end(), code, [](const Entry& e, std::uint16_t c) { return e.code < c; });
     return it != map_.end() && it->code == code ? &*it : nullptr;
 }
 
@@ -56,8 +59,8 @@ std::uint16_t TTTFData::GetWidth(std::uint16_t code) const {
 }
 
 std::uint16_t TTTFData::GetGlyph(std::uint16_t code) {
-    const auto it = std::lower_bound(map_.begin(), map_.end(), code,
-                                     [](const Entry& e, std::uint16_t c) { return e.code < c; });
+    const auto it =
+        std::lower_bound(map_.begin(), map_.end(), code, [](const Entry& e, std::uint16_t c) { return e.code < c; });
     if (it == map_.end() || it->code != code || it->glyph == 0) {
         // A character the font lacks is drawn as the missing-character glyph, never as another
         // character; it gets no ToUnicode entry of its own.
@@ -119,8 +122,7 @@ std::vector<std::uint16_t> TTTFData::UsedGlyphs() const {
 
 std::string TTTFData::GetWidthsArray() const {
     std::string text = "[";
-    for (const auto& u : CollectUsed())
-        text += std::to_string(u.glyph) + "[" + std::to_string(u.width) + "]";
+    for (const auto& u : CollectUsed()) text += std::to_string(u.glyph) + "[" + std::to_string(u.width) + "]";
     return text + "]";
 }
 

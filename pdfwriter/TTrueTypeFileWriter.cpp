@@ -13,8 +13,7 @@ std::uint32_t TrueTypeChecksum(std::span<const std::uint8_t> data) {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < data.size(); i += 4) {
         std::uint32_t word = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            word = word << 8 | (i + k < data.size() ? data[i + k] : 0u);
+        for (std::size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < data.size() ? data[i + k] : 0u);
         sum += word;
     }
     return sum;

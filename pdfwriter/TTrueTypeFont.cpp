@@ -55,7 +55,8 @@ TTrueTypeFont TTrueTypeFont::Parse(std::vector<std::uint8_t> file, std::string n
         const auto header = ReadAt<CollectionHeader>(bytes, 0, n, 0);
         if (faceIndex < 0 || static_cast<std::uint32_t>(faceIndex) >= header.numFonts.Value())
             throw FontFormatError(Format("Font collection %s has no face %d.", n, faceIndex), n);
-        directory = ReadAt<U32>(bytes, sizeof(CollectionHeader) + 4 * static_cast<std::size_t>(faceIndex), n, 0).Value();
+        directory =
+            ReadAt<U32>(bytes, sizeof(CollectionHeader) + 4 * static_cast<std::size_t>(faceIndex), n, 0).Value();
     } else if (faceIndex != 0) {
         throw FontFormatError(Format("Font %s has no face %d.", n, faceIndex), n);
     }
@@ -82,8 +83,7 @@ TTrueTypeFont TTrueTypeFont::Parse(std::vector<std::uint8_t> file, std::string n
     if (font.numberOfHMetrics_ == 0) Damaged(n, Tag("hhea"), "has numberOfHMetrics 0");
     font.hmtx_ = font.Required(Tag("hmtx"), 4u * font.numberOfHMetrics_);
 
-    if (!font.HasTable(Tag("glyf")) && !font.HasTable(Tag("loca")) && font.HasTable(Tag("CFF ")))
-        NoTrueTypeOutlines(n);
+    if (!font.HasTable(Tag("glyf")) && !font.HasTable(Tag("loca")) && font.HasTable(Tag("CFF "))) NoTrueTypeOutlines(n);
     font.glyf_ = font.Required(Tag("glyf"), 0);
     const std::size_t entrySize = locFormat == 1 ? 4 : 2;
     const auto loca = font.Required(Tag("loca"), entrySize * (font.numGlyphs_ + 1u));
@@ -103,7 +103,8 @@ TTrueTypeFont TTrueTypeFont::Parse(std::vector<std::uint8_t> file, std::string n
     const auto cmapHeader = ReadAt<CmapHeader>(cmap, 0, n, Tag("cmap"));
     std::optional<std::uint32_t> subtable;
     for (std::size_t i = 0; i < cmapHeader.numTables.Value(); ++i) {
-        const auto record = ReadAt<EncodingRecord>(cmap, sizeof(CmapHeader) + i * sizeof(EncodingRecord), n, Tag("cmap"));
+        const auto record =
+            ReadAt<EncodingRecord>(cmap, sizeof(CmapHeader) + i * sizeof(EncodingRecord), n, Tag("cmap"));
         if (record.platformID.Value() != 3) continue;
         if (record.encodingID.Value() == 1) {
             subtable = record.offset.Value();
@@ -130,7 +131,8 @@ void TTrueTypeFont::ReadDirectory(std::size_t offset) {
         throw FontFormatError(Format("%s is not a TrueType font file.", name_), name_);
     const std::size_t count = header.numTables.Value();
     for (std::size_t i = 0; i < count; ++i) {
-        const auto record = ReadAt<TableRecord>(bytes, offset + sizeof(OffsetTable) + i * sizeof(TableRecord), name_, 0);
+        const auto record =
+            ReadAt<TableRecord>(bytes, offset + sizeof(OffsetTable) + i * sizeof(TableRecord), name_, 0);
         const TableEntry entry{record.tag.Value(), record.offset.Value(), record.length.Value()};
         if (!Fits(entry.offset, entry.length, bytes.size()))
             Damaged(name_, entry.tag, "lies outside the file", entry.offset);
@@ -148,8 +150,9 @@ std::span<const std::uint8_t> TTrueTypeFont::Required(std::uint32_t tag, std::si
     const auto table = Table(tag);
     if (!table) Missing(name_, tag);
     if (table->size() < minimum)
-        Damaged(name_, tag, Format("is %d bytes long, shorter than %d", static_cast<int>(table->size()),
-                                   static_cast<int>(minimum)));
+        Damaged(
+            name_, tag,
+            Format("is %d bytes long, shorter than %d", static_cast<int>(table->size()), static_cast<int>(minimum)));
     return *table;
 }
 
@@ -161,8 +164,7 @@ std::uint16_t TTrueTypeFont::AdvanceWidth(std::uint16_t glyph) const {
 
 std::int16_t TTrueTypeFont::LeftSideBearing(std::uint16_t glyph) const {
     if (glyph >= numGlyphs_) return 0;
-    if (glyph < numberOfHMetrics_)
-        return ReadAt<LongHorMetric>(hmtx_, 4u * glyph, name_, Tag("hmtx")).lsb.Value();
+    if (glyph < numberOfHMetrics_) return ReadAt<LongHorMetric>(hmtx_, 4u * glyph, name_, Tag("hmtx")).lsb.Value();
     // The bearings of the glyphs past numberOfHMetrics follow the metrics; a font that leaves
     // them out gets 0.
     const std::size_t at = 4u * numberOfHMetrics_ + 2u * (glyph - numberOfHMetrics_);
@@ -245,8 +247,7 @@ std::optional<std::u16string> TTrueTypeFont::NameString(std::uint16_t nameId) co
         const auto text = table->subspan(start, r.length.Value());
         std::u16string s;
         if (platform == 3) {
-            for (std::size_t k = 0; k + 1 < text.size(); k += 2)
-                s += static_cast<char16_t>(text[k] << 8 | text[k + 1]);
+            for (std::size_t k = 0; k + 1 < text.size(); k += 2) s += static_cast<char16_t>(text[k] << 8 | text[k + 1]);
         } else {
             for (auto c : text) s += c < 0x80 ? static_cast<char16_t>(c) : u'?';
         }

@@ -31,8 +31,7 @@ inline bool Fits(std::uint64_t offset, std::uint64_t size, std::uint64_t total) 
 
 // Copies one struct out of `data` at `offset`; a read past the end is a damaged font.
 template <typename Struct>
-Struct ReadAt(std::span<const std::uint8_t> data, std::uint64_t offset, const std::string& font,
-              std::uint32_t table) {
+Struct ReadAt(std::span<const std::uint8_t> data, std::uint64_t offset, const std::string& font, std::uint32_t table) {
     static_assert(std::is_trivially_copyable_v<Struct> && alignof(Struct) == 1);
     if (!Fits(offset, sizeof(Struct), data.size()))
         Damaged(font, table,
@@ -45,8 +44,8 @@ Struct ReadAt(std::span<const std::uint8_t> data, std::uint64_t offset, const st
     return s;
 }
 
-inline std::uint16_t ReadU16(std::span<const std::uint8_t> data, std::uint64_t offset,
-                             const std::string& font, std::uint32_t table) {
+inline std::uint16_t ReadU16(std::span<const std::uint8_t> data, std::uint64_t offset, const std::string& font,
+                             std::uint32_t table) {
     return ReadAt<U16>(data, offset, font, table).Value();
 }
 

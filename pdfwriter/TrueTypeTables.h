@@ -21,8 +21,7 @@ struct BigEndian {
 
     T Value() const {
         std::make_unsigned_t<T> v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            v = static_cast<std::make_unsigned_t<T>>((v << 8) | bytes[i]);
+        for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<std::make_unsigned_t<T>>((v << 8) | bytes[i]);
         return static_cast<T>(v);
     }
     void Set(T value) {

@@ -12,9 +12,15 @@ TLogFont ToLogFont(const TFont& font) {
     f.StrikeOut = font.Style.StrikeOut;
     f.CharSet = static_cast<std::uint8_t>(font.Charset);
     switch (font.Pitch) {
-    case TFontPitch::Default: f.PitchAndFamily = 0; break;   // DEFAULT_PITCH
-    case TFontPitch::Fixed: f.PitchAndFamily = 1; break;     // FIXED_PITCH
-    case TFontPitch::Variable: f.PitchAndFamily = 2; break;  // VARIABLE_PITCH
+    case TFontPitch::Default:
+        f.PitchAndFamily = 0;
+        break;  // DEFAULT_PITCH
+    case TFontPitch::Fixed:
+        f.PitchAndFamily = 1;
+        break;  // FIXED_PITCH
+    case TFontPitch::Variable:
+        f.PitchAndFamily = 2;
+        break;  // VARIABLE_PITCH
     }
     return f;
 }

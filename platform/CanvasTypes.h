@@ -41,7 +41,7 @@ struct TLogFont {
     int Width = 0;         // the average character width asked for; 0: the font's own
     int Escapement = 0;    // tenths of a degree, counterclockwise
     int Orientation = 0;
-    int Weight = 400;      // 600 and up is bold
+    int Weight = 400;  // 600 and up is bold
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;

@@ -46,8 +46,7 @@ std::vector<DriverChoice> ChoicesOf(ppd_file_t& ppd, const char* option, std::st
     for (int i = 0; i < found->num_choices; ++i) {
         const ppd_choice_t& choice = found->choices[i];
         if (std::string_view(choice.choice) == "Custom") continue;  // not a size of its own
-        choices.push_back({choice.choice, TextOf(ppd, choice.text[0] != '\0' ? choice.text
-                                                                             : choice.choice)});
+        choices.push_back({choice.choice, TextOf(ppd, choice.text[0] != '\0' ? choice.text : choice.choice)});
     }
     if (defaultChoice != nullptr) *defaultChoice = found->defchoice;
     return choices;
@@ -59,9 +58,7 @@ DriverNames ReadDriverNames(http_t* http, const std::string& queue) {
     DriverNames names;
     time_t modified = 0;
     char file[1024] = "";
-    if (cupsGetPPD3(http, queue.c_str(), &modified, file, sizeof file) != HTTP_STATUS_OK) {
-        return names;
-    }
+    if (cupsGetPPD3(http, queue.c_str(), &modified, file, sizeof file) != HTTP_STATUS_OK) { return names; }
     std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file));
     unlink(file);
     if (ppd == nullptr) return names;

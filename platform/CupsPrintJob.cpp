@@ -15,16 +15,15 @@ struct OptionList {
 
 }  // namespace
 
-CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket)
-    : queue_(queue), http_(Connect(queue)) {
+CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket) : queue_(queue), http_(Connect(queue)) {
     OptionList list;
     for (const auto& option : ticket.options) {
         list.count = cupsAddOption(option.name.c_str(), option.value.c_str(), list.count, &list.options);
     }
     id_ = cupsCreateJob(http_.get(), queue_.c_str(), ticket.title.c_str(), list.count, list.options);
     if (id_ == 0) Fail("Tiskárna [%s] nepřijala tiskovou úlohu", queue_);
-    if (cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(),
-                          ticket.format.c_str(), 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(), ticket.format.c_str(), 1) !=
+        HTTP_STATUS_CONTINUE) {
         Withdraw("Tiskárna [%s] nepřijala tiskovou úlohu");
     }
 }
@@ -70,7 +69,7 @@ void CupsPrintJob::Cancel() noexcept {
     http_.reset();
     try {
         Connection http = Connect(queue_);
-            cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+        cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
     } catch (...) {
         // The scheduler is gone: a document it never finished receiving does not print.
     }

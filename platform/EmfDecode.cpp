@@ -1,9 +1,9 @@
 #include "platform/EmfDecode.h"
 
 #include "base/Format.h"
-#include "platform/TDib.h"
 #include "platform/EmfBytes.h"
 #include "platform/EmfShape.h"
+#include "platform/TDib.h"
 
 #include <cstring>
 
@@ -24,17 +24,15 @@ std::vector<PointL> ReadPoints(const RecordSource& src, std::uint64_t offset, st
 // A bitmap at the offsets a record gives; nullopt when both sizes are 0. rowsPresent as for
 // TDib::Validate.
 std::optional<DibBytes> ReadDib(const RecordSource& src, std::uint32_t infoOffset, std::uint32_t infoSize,
-                                std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage,
-                                const char* what, int rowsPresent = -1) {
+                                std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage, const char* what,
+                                int rowsPresent = -1) {
     if (infoSize == 0 && bitsSize == 0) return std::nullopt;
     auto info = src.Range(infoOffset, infoSize, "the bitmap header");
     auto bits = src.Range(bitsOffset, bitsSize, "the bitmap's pixel data");
     if (usage != DIB_RGB_COLORS) src.Fail(Format("%s uses palette-index colours, which are not supported", what));
     try {
         TDib::Validate(info, bits, rowsPresent);
-    } catch (const DibError& e) {
-        src.Fail(Format("%s: %s", what, e.Message()));
-    }
+    } catch (const DibError& e) { src.Fail(Format("%s: %s", what, e.Message())); }
     return DibBytes{{info.begin(), info.end()}, {bits.begin(), bits.end()}};
 }
 
@@ -159,7 +157,8 @@ Record Decode(const RecordSource& src) {
     const Shape shape = ShapeOf(type);
     constexpr std::uint64_t body = sizeof(RecordHeader);
     switch (shape) {
-    case Shape::Header: src.Fail("a second header inside the metafile");
+    case Shape::Header:
+        src.Fail("a second header inside the metafile");
     case Shape::Eof: {
         auto n = src.At<std::uint32_t>(body, "the palette entry count");
         auto offset = src.At<std::uint32_t>(body + 4, "the palette offset");
@@ -167,13 +166,16 @@ Record Decode(const RecordSource& src) {
         if (n) r.palette = src.Array<std::uint32_t>(offset, n, "the palette entries");
         return r;
     }
-    case Shape::NoParams: return NoParams{type};
-    case Shape::Value: return Value{type, src.Fixed<Fixed12>().value};
+    case Shape::NoParams:
+        return NoParams{type};
+    case Shape::Value:
+        return Value{type, src.Fixed<Fixed12>().value};
     case Shape::Pair: {
         auto f = src.Fixed<Fixed16>();
         return Pair{type, f.x, f.y};
     }
-    case Shape::Box: return Box{type, src.Fixed<FixedBox>().rect};
+    case Shape::Box:
+        return Box{type, src.Fixed<FixedBox>().rect};
     case Shape::ScaleExtent: {
         auto v = src.Array<std::int32_t>(body, 4, "the scale factors");
         return ScaleExtent{type, v[0], v[1], v[2], v[3]};
@@ -208,8 +210,9 @@ Record Decode(const RecordSource& src) {
         r.counts = src.Array<std::uint32_t>(body + 24, polys, "the figure sizes");
         std::uint64_t sum = 0;
         for (std::uint32_t c : r.counts) sum += c;
-        if (sum != total) src.Fail(Format("the figure sizes add up to %llu points, the record holds %u",
-                                          static_cast<unsigned long long>(sum), total));
+        if (sum != total)
+            src.Fail(Format("the figure sizes add up to %llu points, the record holds %u",
+                            static_cast<unsigned long long>(sum), total));
         r.points = ReadPoints(src, body + 24 + 4ull * polys, total, shape == Shape::PolyPoly16);
         return r;
     }
@@ -270,7 +273,8 @@ Record Decode(const RecordSource& src) {
     }
     case Shape::BitBlt:
     case Shape::StretchBlt:
-    case Shape::MaskBlt: return ReadBlt(src, shape);
+    case Shape::MaskBlt:
+        return ReadBlt(src, shape);
     case Shape::StretchDIBits: {
         auto f = src.Fixed<StretchDIBitsRecord>();
         StretchDIBits r;
@@ -292,14 +296,17 @@ Record Decode(const RecordSource& src) {
                            static_cast<int>(f.scans));
         return r;
     }
-    case Shape::TextOut: return ReadTextOut(src);
-    case Shape::SmallTextOut: return ReadSmallTextOut(src);
+    case Shape::TextOut:
+        return ReadTextOut(src);
+    case Shape::SmallTextOut:
+        return ReadSmallTextOut(src);
     case Shape::Comment: {
         auto size = src.At<std::uint32_t>(body, "the comment size");
         auto data = src.Range(body + 4, size, "the comment");
         return Comment{{data.begin(), data.end()}};
     }
-    case Shape::Unknown: break;
+    case Shape::Unknown:
+        break;
     }
     auto payload = src.Range(body, src.Size() - body, "the record's data");
     return Unknown{type, {payload.begin(), payload.end()}};
@@ -318,7 +325,8 @@ Record DecodeRecord(std::span<const std::uint8_t> bytes, std::size_t fileOffset)
 Header DecodeHeader(std::span<const std::uint8_t> bytes) {
     RecordSource src(EMR_HEADER, 0, bytes);
     if (bytes.size() < kHeaderBaseSize)
-        src.Fail(Format("a header of %d bytes, at least %u are needed", static_cast<int>(bytes.size()), kHeaderBaseSize));
+        src.Fail(
+            Format("a header of %d bytes, at least %u are needed", static_cast<int>(bytes.size()), kHeaderBaseSize));
     HeaderRecord h;
     std::memcpy(&h, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof h));
     if (bytes.size() < sizeof h) {

@@ -177,8 +177,10 @@ struct RecordEncoder {
         e.Expect(Shape::Transform);
         e.Begin();
         Put(out, r.xform);
-        if (r.type == EMR_MODIFYWORLDTRANSFORM) Put(out, r.mode);
-        else if (r.mode != 0) e.Fail("EMR_SETWORLDTRANSFORM has no mode");
+        if (r.type == EMR_MODIFYWORLDTRANSFORM)
+            Put(out, r.mode);
+        else if (r.mode != 0)
+            e.Fail("EMR_SETWORLDTRANSFORM has no mode");
         e.Finish();
     }
     void operator()(const Poly& r) {
@@ -320,9 +322,12 @@ struct RecordEncoder {
         fixed.maskBmiSize = mask.infoSize;
         fixed.maskBitsOffset = mask.bitsOffset;
         fixed.maskBitsSize = mask.bitsSize;
-        if (shape == Shape::StretchBlt) PatchAt(out, e.Start(), StretchBltRecord{b, r.cxSrc, r.cySrc});
-        else if (shape == Shape::MaskBlt) PatchAt(out, e.Start(), fixed);
-        else PatchAt(out, e.Start(), b);
+        if (shape == Shape::StretchBlt)
+            PatchAt(out, e.Start(), StretchBltRecord{b, r.cxSrc, r.cySrc});
+        else if (shape == Shape::MaskBlt)
+            PatchAt(out, e.Start(), fixed);
+        else
+            PatchAt(out, e.Start(), b);
     }
     void operator()(const StretchDIBits& r) {
         StretchDIBitsRecord fixed;

@@ -6,9 +6,9 @@
 namespace sg {
 
 EmfError::EmfError(std::uint32_t recordType, std::size_t offset, const std::string& detail)
-    : FormatError(Format("%s at offset %llu: %s", emf::RecordName(recordType),
-                         static_cast<unsigned long long>(offset), detail),
-                  "EMF", static_cast<long long>(offset)),
+    : FormatError(
+          Format("%s at offset %llu: %s", emf::RecordName(recordType), static_cast<unsigned long long>(offset), detail),
+          "EMF", static_cast<long long>(offset)),
       recordType_(recordType),
       detail_(detail) {}
 

@@ -215,7 +215,12 @@ enum BackgroundMode : std::uint32_t { TRANSPARENT = 1, OPAQUE = 2 };
 enum PolyFillMode : std::uint32_t { ALTERNATE = 1, WINDING = 2 };
 enum ArcDirection : std::uint32_t { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 enum GraphicsMode : std::uint32_t { GM_COMPATIBLE = 1, GM_ADVANCED = 2 };
-enum StretchMode : std::uint32_t { STRETCH_ANDSCANS = 1, STRETCH_ORSCANS = 2, STRETCH_DELETESCANS = 3, STRETCH_HALFTONE = 4 };
+enum StretchMode : std::uint32_t {
+    STRETCH_ANDSCANS = 1,
+    STRETCH_ORSCANS = 2,
+    STRETCH_DELETESCANS = 3,
+    STRETCH_HALFTONE = 4
+};
 enum Rop2 : std::uint32_t { R2_COPYPEN = 13 };
 enum ModifyWorldTransformMode : std::uint32_t {
     MWT_IDENTITY = 1,
@@ -345,8 +350,8 @@ static_assert(sizeof(RecordHeader) == 8);
 struct HeaderRecord {
     std::uint32_t type = EMR_HEADER;
     std::uint32_t size = 0;
-    RectL bounds;             // inclusive device pixels of everything drawn
-    RectL frame;              // inclusive, in 0.01 mm
+    RectL bounds;  // inclusive device pixels of everything drawn
+    RectL frame;   // inclusive, in 0.01 mm
     std::uint32_t signature = kSignature;
     std::uint32_t version = kVersion;
     std::uint32_t bytes = 0;  // the whole metafile

@@ -22,22 +22,22 @@ Metafile ReadMetafile(std::span<const std::uint8_t> data) {
     if (data.size() < sizeof(RecordHeader))
         throw EmfError(EMR_HEADER, 0, Format("%d bytes are too few for a metafile", static_cast<int>(data.size())));
     RecordHeader first = PeekHeader(data, 0);
-    if (first.type != EMR_HEADER)
-        throw EmfError(first.type, 0, "the metafile does not start with EMR_HEADER");
+    if (first.type != EMR_HEADER) throw EmfError(first.type, 0, "the metafile does not start with EMR_HEADER");
     if (first.size % 4 != 0 || first.size > data.size())
-        throw EmfError(EMR_HEADER, 0, Format("a header of %u bytes in %d bytes of data", first.size,
-                                             static_cast<int>(data.size())));
+        throw EmfError(EMR_HEADER, 0,
+                       Format("a header of %u bytes in %d bytes of data", first.size, static_cast<int>(data.size())));
     Metafile file;
     file.header = DecodeHeader(data.first(first.size));
     std::size_t end = file.header.bytes;
     if (end > data.size())
-        throw EmfError(EMR_HEADER, 0, Format("the header promises %u bytes, %d are there", file.header.bytes,
-                                             static_cast<int>(data.size())));
+        throw EmfError(
+            EMR_HEADER, 0,
+            Format("the header promises %u bytes, %d are there", file.header.bytes, static_cast<int>(data.size())));
     if (end < first.size)
         throw EmfError(EMR_HEADER, 0, Format("the header promises %u bytes, less than itself", file.header.bytes));
     if (end < data.size())
-        file.warnings.push_back(Format("%d bytes after the metafile's end are ignored",
-                                       static_cast<int>(data.size() - end)));
+        file.warnings.push_back(
+            Format("%d bytes after the metafile's end are ignored", static_cast<int>(data.size() - end)));
 
     file.records.push_back(RecordView{EMR_HEADER, 0, data.first(first.size)});
     std::size_t offset = first.size;
@@ -49,8 +49,9 @@ Metafile ReadMetafile(std::span<const std::uint8_t> data) {
         if (h.size < sizeof(RecordHeader) || h.size % 4 != 0)
             throw EmfError(h.type, offset, Format("a record size of %u bytes", h.size));
         if (h.size > end - offset)
-            throw EmfError(h.type, offset, Format("a record of %u bytes with %d bytes left in the metafile", h.size,
-                                                  static_cast<int>(end - offset)));
+            throw EmfError(h.type, offset,
+                           Format("a record of %u bytes with %d bytes left in the metafile", h.size,
+                                  static_cast<int>(end - offset)));
         if (h.type == EMR_HEADER) throw EmfError(h.type, offset, "a second header inside the metafile");
         file.records.push_back(RecordView{h.type, offset, data.subspan(offset, h.size)});
         offset += h.size;

@@ -189,7 +189,7 @@ struct RegionData {
 // with RGN_COPY).
 struct Region {
     std::uint32_t type = EMR_EXTSELECTCLIPRGN;
-    RectL bounds;               // FILLRGN only
+    RectL bounds;                  // FILLRGN only
     std::uint32_t brushIndex = 0;  // FILLRGN only
     std::uint32_t mode = 0;        // EXTSELECTCLIPRGN only
     std::optional<RegionData> region;
@@ -278,10 +278,9 @@ struct Unknown {
     bool operator==(const Unknown&) const = default;
 };
 
-using Record = std::variant<Eof, NoParams, Value, Pair, Box, ScaleExtent, RoundRect, Arc, AngleArc,
-                            SetPixel, Transform, Poly, PolyPoly, PolyDraw, CreatePen, ExtCreatePen,
-                            CreateBrush, CreateFont, Region, Blt, StretchDIBits, SetDIBitsToDevice,
-                            TextOut, SmallTextOut, Comment, Unknown>;
+using Record = std::variant<Eof, NoParams, Value, Pair, Box, ScaleExtent, RoundRect, Arc, AngleArc, SetPixel, Transform,
+                            Poly, PolyPoly, PolyDraw, CreatePen, ExtCreatePen, CreateBrush, CreateFont, Region, Blt,
+                            StretchDIBits, SetDIBitsToDevice, TextOut, SmallTextOut, Comment, Unknown>;
 
 // The record number a record value is written with.
 std::uint32_t TypeOf(const Record& record);

@@ -16,8 +16,8 @@ struct TFontStandIn {
 };
 
 struct TFontAlias {
-    const char* name;           // the Windows face name, as the system spells it
-    TFontStandIn standIns[2];    // installed families to use, the first installed one wins
+    const char* name;          // the Windows face name, as the system spells it
+    TFontStandIn standIns[2];  // installed families to use, the first installed one wins
     // True for a TrueType face that Windows has installed: it counts as installed when families
     // are listed. False for a name that Windows only substitutes (a raster font or a printer
     // font name): it can be asked for, but it is not a TrueType face of its own.

@@ -7,9 +7,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <memory>
-#include <sys/stat.h>
 
 namespace sg {
 
@@ -42,8 +42,7 @@ void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
         FcBool scalable = FcFalse;
         int index = 0;
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
-            continue;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         if ((index >> 16) != 0) continue;
         TFontCatalogEntry entry;
@@ -55,9 +54,8 @@ void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
             if (name.find('\0') == std::string::npos) entry.familyKeys.push_back(FontNameKey(name));
         }
         FcChar8* format = nullptr;
-        entry.trueTypeFormat =
-            FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-            std::string(reinterpret_cast<const char*>(format)) == "TrueType";
+        entry.trueTypeFormat = FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                               std::string(reinterpret_cast<const char*>(format)) == "TrueType";
         entries.push_back(std::move(entry));
     }
 }
@@ -66,10 +64,9 @@ void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
 void AddSystemFaces(std::vector<TFontCatalogEntry>& entries) {
     if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
-        FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> set(
-        FcFontList(nullptr, pattern.get(), objects.get()));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set) throw FontError("Fontconfig cannot list the fonts", {});
     AddFaces(*set, entries);
 }
@@ -79,8 +76,7 @@ void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entr
     std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontSetCreate());
     std::unique_ptr<FcStrSet, StrSetDeleter> subdirs(FcStrSetCreate());
     if (!IsDirectory(dir) || !set || !subdirs ||
-        !FcDirScan(set.get(), subdirs.get(), nullptr, nullptr,
-                   reinterpret_cast<const FcChar8*>(dir.c_str()), FcTrue))
+        !FcDirScan(set.get(), subdirs.get(), nullptr, nullptr, reinterpret_cast<const FcChar8*>(dir.c_str()), FcTrue))
         throw IoError(Format("Font folder \"%s\" cannot be read", dir), dir);
     AddFaces(*set, entries);
 }
@@ -91,13 +87,10 @@ std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources) {
     std::vector<TFontCatalogEntry> entries;
     if (sources.systemFonts) AddSystemFaces(entries);
     for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.file != b.file ? a.file < b.file : a.index < b.index;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.file != b.file ? a.file < b.file : a.index < b.index; });
     entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const auto& a, const auto& b) {
-                                  return a.file == b.file && a.index == b.index;
-                              }),
+                              [](const auto& a, const auto& b) { return a.file == b.file && a.index == b.index; }),
                   entries.end());
     return entries;
 }

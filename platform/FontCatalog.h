@@ -7,11 +7,11 @@ namespace sg {
 
 // One scalable face that fontconfig knows.
 struct TFontCatalogEntry {
-    std::string file;                  // UTF-8 path
-    int index = 0;                     // face within the file
+    std::string file;  // UTF-8 path
+    int index = 0;     // face within the file
     // Every family name it is known by that Windows-1250 can write, as FontNameKey.
     std::vector<std::string> familyKeys;
-    bool trueTypeFormat = false;       // fontconfig's format "TrueType": TrueType outlines
+    bool trueTypeFormat = false;  // fontconfig's format "TrueType": TrueType outlines
 };
 
 // What the catalog lists: the fonts the system's fontconfig set-up knows, and more folders that

@@ -18,9 +18,8 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 bool SameFontName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string FontNameKey(std::string_view name) {

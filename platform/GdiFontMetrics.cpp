@@ -15,9 +15,7 @@ long long MulDiv(long long a, long long b, long long c) {
     return product >= 0 ? (product + half) / c : -((-product + half) / c);
 }
 
-int ClampPpem(long long ppem) {
-    return static_cast<int>(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm));
-}
+int ClampPpem(long long ppem) { return static_cast<int>(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm)); }
 
 int UnitsPerEm(const TFontMetrics& m) { return std::max(1, m.unitsPerEm); }
 
@@ -29,8 +27,7 @@ long long DesignCell(const TFontMetrics& m) {
 
 int CellHeightAt(const TFontMetrics& m, int ppem) {
     if (static_cast<long long>(m.winAscent) + m.winDescent <= 0) return ppem;
-    return ScaleFontUnits(m.winAscent, ppem, UnitsPerEm(m)) +
-           ScaleFontUnits(m.winDescent, ppem, UnitsPerEm(m));
+    return ScaleFontUnits(m.winAscent, ppem, UnitsPerEm(m)) + ScaleFontUnits(m.winDescent, ppem, UnitsPerEm(m));
 }
 
 }  // namespace
@@ -40,8 +37,8 @@ int ScaleFontUnits(long long units, int ppem, int unitsPerEm) {
 }
 
 int LegacyAverageWidth(const std::function<int(char32_t)>& advanceOf) {
-    static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
-                                         56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2};
+    static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                         56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
     constexpr int kSpaceWeight = 166;
     const int space = advanceOf(U' ');
     if (space < 0) return 0;
@@ -70,8 +67,7 @@ TFontScale ScaleForSize(const TFontMetrics& m, const TFontSize& size) {
     } else {
         height = std::min<long long>(height, 4LL * kMaxPixelsPerEm);
         scale.ppemY = ClampPpem(MulDiv(height, upm, DesignCell(m)));
-        while (scale.ppemY < kMaxPixelsPerEm && CellHeightAt(m, scale.ppemY + 1) <= height)
-            ++scale.ppemY;
+        while (scale.ppemY < kMaxPixelsPerEm && CellHeightAt(m, scale.ppemY + 1) <= height) ++scale.ppemY;
         while (scale.ppemY > 1 && CellHeightAt(m, scale.ppemY) > height) --scale.ppemY;
     }
     if (size.width == 0 || m.avgCharWidth <= 0) {
@@ -98,9 +94,9 @@ TTextMetric MakeTextMetric(const TFontFace& face, const TFontScale& scale) {
     tm.descent = ScaleFontUnits(m.winDescent, scale.ppemY, upm);
     tm.height = tm.ascent + tm.descent;
     tm.internalLeading = tm.height - scale.ppemY;
-    const long long gap = static_cast<long long>(m.hheaLineGap) -
-                          ((static_cast<long long>(m.winAscent) + m.winDescent) -
-                           (static_cast<long long>(m.hheaAscender) - m.hheaDescender));
+    const long long gap =
+        static_cast<long long>(m.hheaLineGap) - ((static_cast<long long>(m.winAscent) + m.winDescent) -
+                                                 (static_cast<long long>(m.hheaAscender) - m.hheaDescender));
     tm.externalLeading = std::max(0, ScaleFontUnits(gap, scale.ppemY, upm));
     tm.aveCharWidth = ScaleFontUnits(m.avgCharWidth, scale.ppemX, upm);
     tm.maxCharWidth = ScaleFontUnits(m.maxAdvanceWidth, scale.ppemX, upm);

@@ -34,9 +34,7 @@ void ForEachChar(std::u16string_view text, F&& f) {
 
 }  // namespace
 
-int IFontService::ResolveCharset(int charset) const {
-    return charset == DEFAULT_CHARSET ? DefaultCharset() : charset;
-}
+int IFontService::ResolveCharset(int charset) const { return charset == DEFAULT_CHARSET ? DefaultCharset() : charset; }
 
 TFontScale IFontService::Scale(const TFontFace& face, const TFontSize& size) const {
     return ScaleForSize(face.metrics, size);
@@ -46,13 +44,11 @@ TTextMetric IFontService::GetTextMetric(const TFontFace& face, const TFontSize& 
     return MakeTextMetric(face, Scale(face, size));
 }
 
-TOutlineTextMetric IFontService::GetOutlineTextMetric(const TFontFace& face,
-                                                    const TFontSize& size) const {
+TOutlineTextMetric IFontService::GetOutlineTextMetric(const TFontFace& face, const TFontSize& size) const {
     return MakeOutlineTextMetric(face, Scale(face, size));
 }
 
-std::vector<int> IFontService::CharAdvances(const TFontFace& face, const TFontSize& size,
-                                           std::u16string_view text) {
+std::vector<int> IFontService::CharAdvances(const TFontFace& face, const TFontSize& size, std::u16string_view text) {
     const TFontScale scale = Scale(face, size);
     std::vector<int> advances;
     advances.reserve(text.size());
@@ -64,7 +60,7 @@ std::vector<int> IFontService::CharAdvances(const TFontFace& face, const TFontSi
 }
 
 TCharacterPlacement IFontService::GetCharacterPlacement(const TFontFace& face, const TFontSize& size,
-                                                     std::u16string_view text) {
+                                                        std::u16string_view text) {
     const TFontScale scale = Scale(face, size);
     TCharacterPlacement placement;
     for (std::size_t i = 0; i < text.size();) {
@@ -83,8 +79,7 @@ TCharacterPlacement IFontService::GetCharacterPlacement(const TFontFace& face, c
     return placement;
 }
 
-TTextExtent IFontService::GetTextExtent(const TFontFace& face, const TFontSize& size,
-                                      std::u16string_view text) {
+TTextExtent IFontService::GetTextExtent(const TFontFace& face, const TFontSize& size, std::u16string_view text) {
     TTextExtent extent;
     for (int advance : CharAdvances(face, size, text)) extent.cx += advance;
     extent.cy = GetTextMetric(face, size).height;
@@ -99,9 +94,7 @@ bool IFontService::FamilySupportsCharset(const std::string& family, int charset)
     if (Styles(family).empty()) return false;
     try {
         return FaceSupportsCharset(FindFace({family}).metrics, ResolveCharset(charset));
-    } catch (const FontError&) {
-        return false;
-    }
+    } catch (const FontError&) { return false; }
 }
 
 std::string IFontService::FamilyForCharset(int charset) {

@@ -40,16 +40,14 @@ public:
     // The glyph of a Unicode character; 0 (.notdef) when the face has none.
     virtual std::uint16_t GlyphIndex(const TFontFace& face, char32_t ch) = 0;
     // The hinted advance of a glyph in whole pixels.
-    virtual int GlyphAdvance(const TFontFace& face, const TFontScale& scale,
-                             std::uint16_t glyph) = 0;
+    virtual int GlyphAdvance(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) = 0;
     // The hinted ABC widths of a glyph in whole pixels.
     virtual TAbcWidth GlyphAbc(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) = 0;
 
     // The font file's bytes, for embedding.
     virtual std::vector<std::uint8_t> FontFile(const TFontFace& face) = 0;
     // One sfnt table of the face ('glyf', 'cmap' ...); nullopt when the face has none.
-    virtual std::optional<std::vector<std::uint8_t>> FontTable(const TFontFace& face,
-                                                               std::uint32_t tag) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> FontTable(const TFontFace& face, std::uint32_t tag) = 0;
 
     // DEFAULT_CHARSET resolved to the system's default charset; other charsets unchanged.
     int ResolveCharset(int charset) const;
@@ -60,13 +58,11 @@ public:
 
     // The advance of every UTF-16 code unit of a text, as an EMR_EXTTEXTOUTW's Dx array holds
     // them: a surrogate pair's advance goes to its first unit, 0 to the second.
-    std::vector<int> CharAdvances(const TFontFace& face, const TFontSize& size,
-                                  std::u16string_view text);
+    std::vector<int> CharAdvances(const TFontFace& face, const TFontSize& size, std::u16string_view text);
     // GetCharacterPlacement with diacritics handled: a character followed by combining marks
     // (U+0300 to U+036F) becomes the glyph of the character they compose to, as long as the
     // face has that glyph; marks that do not compose keep glyphs of their own.
-    TCharacterPlacement GetCharacterPlacement(const TFontFace& face, const TFontSize& size,
-                                             std::u16string_view text);
+    TCharacterPlacement GetCharacterPlacement(const TFontFace& face, const TFontSize& size, std::u16string_view text);
     // GetTextExtentPoint32: the sum of the advances and the cell height.
     TTextExtent GetTextExtent(const TFontFace& face, const TFontSize& size, std::u16string_view text);
     TAbcWidth GetCharAbc(const TFontFace& face, const TFontSize& size, char32_t ch);

@@ -1,8 +1,8 @@
 #include "platform/IPrinterSystem.h"
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 #include <cerrno>
 #include <fstream>
@@ -23,8 +23,7 @@ int SendWhole(IPrintJob& job, const auto& sendDocument) {
 
 }  // namespace
 
-int SubmitDocument(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket,
-                   std::string_view data) {
+int SubmitDocument(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket, std::string_view data) {
     auto job = system.StartJob(queue, ticket);
     return SendWhole(*job, [&](IPrintJob& j) { j.Write(data); });
 }
@@ -33,9 +32,8 @@ int SubmitFile(IPrinterSystem& system, const std::string& queue, const TJobTicke
                const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze otevřít").c_str(),
-                             Utf8ToAnsi(file.string())),
-                      file.string(), errno);
+        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze otevřít").c_str(), Utf8ToAnsi(file.string())), file.string(),
+                      errno);
     }
     auto job = system.StartJob(queue, ticket);
     return SendWhole(*job, [&](IPrintJob& j) {
@@ -46,8 +44,7 @@ int SubmitFile(IPrinterSystem& system, const std::string& queue, const TJobTicke
             if (got > 0) j.Write(std::string_view(block.data(), got));
         }
         if (in.bad()) {
-            throw IoError(Format(Utf8ToAnsi("Chyba při čtení souboru [%s]").c_str(),
-                                 Utf8ToAnsi(file.string())),
+            throw IoError(Format(Utf8ToAnsi("Chyba při čtení souboru [%s]").c_str(), Utf8ToAnsi(file.string())),
                           file.string(), errno);
         }
     });

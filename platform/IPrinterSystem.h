@@ -104,8 +104,7 @@ public:
 
 // Sends a whole document as one job and answers its id. The job prints only when every byte was
 // taken; otherwise it is withdrawn and a PrinterError says why.
-int SubmitDocument(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket,
-                   std::string_view data);
+int SubmitDocument(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket, std::string_view data);
 // The same with the document read from a file (an IoError when the file cannot be read).
 int SubmitFile(IPrinterSystem& system, const std::string& queue, const TJobTicket& ticket,
                const std::filesystem::path& file);

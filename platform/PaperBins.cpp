@@ -7,9 +7,8 @@ namespace sg {
 namespace {
 
 constexpr std::pair<std::string_view, int> kSources[] = {
-    {"top", 1},      {"bottom", 2},          {"middle", 3}, {"manual", 4},
-    {"envelope", 5}, {"auto", 7},            {"large-capacity", 11},
-    {"main", 14},
+    {"top", 1},      {"bottom", 2}, {"middle", 3},          {"manual", 4},
+    {"envelope", 5}, {"auto", 7},   {"large-capacity", 11}, {"main", 14},
 };
 
 constexpr std::string_view kTrayPrefix = "tray-";
@@ -25,8 +24,7 @@ int BinNumberForSource(std::string_view source) {
         const std::string_view digits = source.substr(kTrayPrefix.size());
         int tray = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), tray);
-        if (error == std::errc{} && end == digits.data() + digits.size() && tray >= 1 &&
-            tray <= kMaxTray) {
+        if (error == std::errc{} && end == digits.data() + digits.size() && tray >= 1 && tray <= kMaxTray) {
             return kBinFirstTray + tray;
         }
     }

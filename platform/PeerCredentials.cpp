@@ -2,8 +2,6 @@
 
 namespace sg {
 
-bool PeerMayPost(const ucred& peer, uid_t ownUid) {
-    return peer.uid == ownUid;
-}
+bool PeerMayPost(const ucred& peer, uid_t ownUid) { return peer.uid == ownUid; }
 
 }  // namespace sg

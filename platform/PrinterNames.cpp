@@ -13,9 +13,7 @@ std::string PrinterNameKey(std::string_view name) {
     return key;
 }
 
-bool SamePrinterName(std::string_view a, std::string_view b) {
-    return PrinterNameKey(a) == PrinterNameKey(b);
-}
+bool SamePrinterName(std::string_view a, std::string_view b) { return PrinterNameKey(a) == PrinterNameKey(b); }
 
 int FindPrinterQueue(const std::vector<TPrinterQueue>& queues, std::string_view name) {
     const std::string key = PrinterNameKey(name);

@@ -16,9 +16,7 @@ const std::string& DefaultEntryName() {
 const TPrinterCapabilities* CapabilitiesOf(TPrinter& printer) {
     try {
         return &printer.Capabilities();
-    } catch (const PrinterError&) {
-        return nullptr;
-    }
+    } catch (const PrinterError&) { return nullptr; }
 }
 
 // The device mode to change, reset to the driver's defaults at the first call of a job.
@@ -58,8 +56,8 @@ int PositionOf(const std::vector<Item>& items, int id) {
 
 }  // namespace
 
-bool SetPrinterProperties(TPrinter& printer, bool& resetDone, int paperId, int binId,
-                          int duplexMode, bool forceDuplex, int orientation) {
+bool SetPrinterProperties(TPrinter& printer, bool& resetDone, int paperId, int binId, int duplexMode, bool forceDuplex,
+                          int orientation) {
     TDevMode* devMode = JobDevMode(printer, resetDone);
     if (devMode == nullptr) return false;
     bool changed = false;
@@ -96,14 +94,12 @@ std::string CheckPrinterName(TPrinter& printer, std::string_view name) {
 
 PrinterList LoadPrinterPapers(TPrinter& printer, bool withDefault) {
     const TPrinterCapabilities* caps = CapabilitiesOf(printer);
-    return ListOf(caps != nullptr ? caps->papers : std::vector<TPrinterPaper>{}, withDefault,
-                  kPaperNameLength);
+    return ListOf(caps != nullptr ? caps->papers : std::vector<TPrinterPaper>{}, withDefault, kPaperNameLength);
 }
 
 PrinterList LoadPrinterBins(TPrinter& printer, bool withDefault) {
     const TPrinterCapabilities* caps = CapabilitiesOf(printer);
-    return ListOf(caps != nullptr ? caps->bins : std::vector<TPrinterBin>{}, withDefault,
-                  kBinNameLength);
+    return ListOf(caps != nullptr ? caps->bins : std::vector<TPrinterBin>{}, withDefault, kBinNameLength);
 }
 
 int GetPrinterPageFormatId(TPrinter& printer, int paperId) {

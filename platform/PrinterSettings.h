@@ -35,8 +35,8 @@ inline constexpr size_t kBinNameLength = 24;
 // defaults and sets resetDone; later calls of the job build on the earlier ones. A paper or bin
 // the printer does not offer is skipped. Duplex is set when forced or asked for (mode 2 long
 // edge, 3 short edge, anything else one-sided). False when the printer has no device mode.
-bool SetPrinterProperties(TPrinter& printer, bool& resetDone, int paperId, int binId,
-                          int duplexMode, bool forceDuplex, int orientation);
+bool SetPrinterProperties(TPrinter& printer, bool& resetDone, int paperId, int binId, int duplexMode, bool forceDuplex,
+                          int orientation);
 // The same for the orientation alone.
 bool SetPrinterPageOrientation(TPrinter& printer, bool& resetDone, int orientation);
 

@@ -1,7 +1,7 @@
 #include "platform/TCanvas.h"
 
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 
 #include <numeric>
 

@@ -78,8 +78,7 @@ public:
         for (size_t i = 0; i < sources.size(); ++i) {
             std::string text = DriverText(driver.inputSlots, sources.size(), i);
             if (text.empty()) text = Localized("media-source", sources[i]);
-            if (driver.inputSlots.size() == sources.size() &&
-                driver.inputSlots[i].keyword == driver.defaultInputSlot) {
+            if (driver.inputSlots.size() == sources.size() && driver.inputSlots[i].keyword == driver.defaultInputSlot) {
                 result.defaultSource = sources[i];
             }
             result.sources.push_back({sources[i], text});
@@ -128,8 +127,8 @@ private:
         TQueueMedia media;
         media.media = keyword;
         cups_size_t size{};
-        if (cupsGetDestMediaByName(http_.get(), dest_.get(), info_.get(), keyword.c_str(),
-                                   CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+        if (cupsGetDestMediaByName(http_.get(), dest_.get(), info_.get(), keyword.c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                   &size)) {
             media.width = size.width;
             media.length = size.length;
             media.left = size.left;
@@ -137,8 +136,8 @@ private:
             media.right = size.right;
             media.top = size.top;
             if (driverText.empty()) {
-                const char* text = cupsLocalizeDestMedia(http_.get(), dest_.get(), info_.get(),
-                                                         CUPS_MEDIA_FLAGS_DEFAULT, &size);
+                const char* text =
+                    cupsLocalizeDestMedia(http_.get(), dest_.get(), info_.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
                 if (text != nullptr) driverText = text;
             }
         } else if (const pwg_media_t* pwg = pwgMediaForPWG(keyword.c_str())) {
@@ -159,8 +158,8 @@ private:
 
 std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
     Connection http = Connect();
-    static const char* const kAttributes[] = {"printer-name", "printer-info",
-                                              "printer-make-and-model", "printer-location"};
+    static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-make-and-model",
+                                              "printer-location"};
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
@@ -191,12 +190,9 @@ std::string TCupsPrinterSystem::DefaultQueue() {
     return dest != nullptr ? dest->name : "";
 }
 
-TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) {
-    return QueueReader(queue).Read();
-}
+TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) { return QueueReader(queue).Read(); }
 
-std::unique_ptr<IPrintJob> TCupsPrinterSystem::StartJob(const std::string& queue,
-                                                      const TJobTicket& ticket) {
+std::unique_ptr<IPrintJob> TCupsPrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
     return std::make_unique<CupsPrintJob>(queue, ticket);
 }
 

@@ -62,12 +62,18 @@ RectL Union(const RectL& a, const RectL& b) {
 // units per inch.
 int MetricUnitsPerInch(std::uint32_t mode) {
     switch (mode) {
-    case MM_LOMETRIC: return 254;
-    case MM_HIMETRIC: return 2540;
-    case MM_LOENGLISH: return 100;
-    case MM_HIENGLISH: return 1000;
-    case MM_TWIPS: return 1440;
-    default: return 0;
+    case MM_LOMETRIC:
+        return 254;
+    case MM_HIMETRIC:
+        return 2540;
+    case MM_LOENGLISH:
+        return 100;
+    case MM_HIENGLISH:
+        return 1000;
+    case MM_TWIPS:
+        return 1440;
+    default:
+        return 0;
     }
 }
 
@@ -77,25 +83,43 @@ constexpr std::uint8_t kOemCharset = 255;
 
 TDcObject StockObjectValue(std::uint32_t number) {
     switch (number) {
-    case WHITE_BRUSH: return LogBrush{BS_SOLID, 0xFFFFFF, 0};
-    case LTGRAY_BRUSH: return LogBrush{BS_SOLID, 0xC0C0C0, 0};
-    case GRAY_BRUSH: return LogBrush{BS_SOLID, 0x808080, 0};
-    case DKGRAY_BRUSH: return LogBrush{BS_SOLID, 0x404040, 0};
-    case BLACK_BRUSH: return LogBrush{BS_SOLID, 0x000000, 0};
-    case NULL_BRUSH: return LogBrush{BS_NULL, 0, 0};
-    case DC_BRUSH: return LogBrush{BS_SOLID, 0xFFFFFF, 0};
-    case WHITE_PEN: return LogPen{PS_SOLID, {0, 0}, 0xFFFFFF};
-    case BLACK_PEN: return LogPen{PS_SOLID, {0, 0}, 0x000000};
-    case NULL_PEN: return LogPen{PS_NULL, {0, 0}, 0};
-    case DC_PEN: return LogPen{PS_SOLID, {0, 0}, 0x000000};
-    case OEM_FIXED_FONT: return StockFont(12, 8, FW_NORMAL, kOemCharset, FIXED_PITCH | 0x30, "Terminal");
-    case ANSI_FIXED_FONT: return StockFont(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | 0x30, "Courier");
-    case ANSI_VAR_FONT: return StockFont(13, 5, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | 0x20, "MS Sans Serif");
+    case WHITE_BRUSH:
+        return LogBrush{BS_SOLID, 0xFFFFFF, 0};
+    case LTGRAY_BRUSH:
+        return LogBrush{BS_SOLID, 0xC0C0C0, 0};
+    case GRAY_BRUSH:
+        return LogBrush{BS_SOLID, 0x808080, 0};
+    case DKGRAY_BRUSH:
+        return LogBrush{BS_SOLID, 0x404040, 0};
+    case BLACK_BRUSH:
+        return LogBrush{BS_SOLID, 0x000000, 0};
+    case NULL_BRUSH:
+        return LogBrush{BS_NULL, 0, 0};
+    case DC_BRUSH:
+        return LogBrush{BS_SOLID, 0xFFFFFF, 0};
+    case WHITE_PEN:
+        return LogPen{PS_SOLID, {0, 0}, 0xFFFFFF};
+    case BLACK_PEN:
+        return LogPen{PS_SOLID, {0, 0}, 0x000000};
+    case NULL_PEN:
+        return LogPen{PS_NULL, {0, 0}, 0};
+    case DC_PEN:
+        return LogPen{PS_SOLID, {0, 0}, 0x000000};
+    case OEM_FIXED_FONT:
+        return StockFont(12, 8, FW_NORMAL, kOemCharset, FIXED_PITCH | 0x30, "Terminal");
+    case ANSI_FIXED_FONT:
+        return StockFont(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | 0x30, "Courier");
+    case ANSI_VAR_FONT:
+        return StockFont(13, 5, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | 0x20, "MS Sans Serif");
     case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: return StockFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | 0x20, "System");
-    case SYSTEM_FIXED_FONT: return StockFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | 0x30, "Fixedsys");
-    case DEFAULT_GUI_FONT: return StockFont(-11, 0, FW_NORMAL, ANSI_CHARSET, 0, "MS Shell Dlg");
-    default: return std::monostate{};
+    case DEVICE_DEFAULT_FONT:
+        return StockFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | 0x20, "System");
+    case SYSTEM_FIXED_FONT:
+        return StockFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | 0x30, "Fixedsys");
+    case DEFAULT_GUI_FONT:
+        return StockFont(-11, 0, FW_NORMAL, ANSI_CHARSET, 0, "MS Shell Dlg");
+    default:
+        return std::monostate{};
     }
 }
 
@@ -139,12 +163,14 @@ void TDcState::ToDevice(double x, double y, double& deviceX, double& deviceY) co
 
 double TDcState::ScaleX() const {
     const XForm& t = current_.transform;
-    return std::hypot(double(t.eM11), double(t.eM12)) * std::abs(double(current_.viewportExt.cx) / current_.windowExt.cx);
+    return std::hypot(double(t.eM11), double(t.eM12)) *
+           std::abs(double(current_.viewportExt.cx) / current_.windowExt.cx);
 }
 
 double TDcState::ScaleY() const {
     const XForm& t = current_.transform;
-    return std::hypot(double(t.eM21), double(t.eM22)) * std::abs(double(current_.viewportExt.cy) / current_.windowExt.cy);
+    return std::hypot(double(t.eM21), double(t.eM22)) *
+           std::abs(double(current_.viewportExt.cy) / current_.windowExt.cy);
 }
 
 RectL TDcState::DeviceBox(const RectL& logical) const {
@@ -238,11 +264,20 @@ bool TDcState::RestoreDC(std::int32_t level) {
 
 bool TDcState::ModifyTransform(const XForm& xform, std::uint32_t mode) {
     switch (mode) {
-    case MWT_IDENTITY: current_.transform = XForm{}; return true;
-    case MWT_LEFTMULTIPLY: current_.transform = Multiply(xform, current_.transform); return true;
-    case MWT_RIGHTMULTIPLY: current_.transform = Multiply(current_.transform, xform); return true;
-    case MWT_SET: current_.transform = xform; return true;
-    default: return false;
+    case MWT_IDENTITY:
+        current_.transform = XForm{};
+        return true;
+    case MWT_LEFTMULTIPLY:
+        current_.transform = Multiply(xform, current_.transform);
+        return true;
+    case MWT_RIGHTMULTIPLY:
+        current_.transform = Multiply(current_.transform, xform);
+        return true;
+    case MWT_SET:
+        current_.transform = xform;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -258,7 +293,9 @@ bool TDcState::ClipRegion(const Region& record) {
         box = all;
     }
     switch (record.mode) {
-    case RGN_COPY: current_.clipBox = box; return true;
+    case RGN_COPY:
+        current_.clipBox = box;
+        return true;
     case RGN_AND:
         if (!box) return false;
         IntersectClip(*box);
@@ -268,8 +305,10 @@ bool TDcState::ClipRegion(const Region& record) {
         if (current_.clipBox) current_.clipBox = Union(*current_.clipBox, *box);
         return true;
     case RGN_XOR:
-    case RGN_DIFF: return box.has_value();  // the bounding box cannot shrink by these
-    default: return false;
+    case RGN_DIFF:
+        return box.has_value();  // the bounding box cannot shrink by these
+    default:
+        return false;
     }
 }
 
@@ -291,7 +330,8 @@ bool TDcState::Apply(const Record& record) {
     TDcValues& v = current_;
     if (const auto* r = std::get_if<Value>(&record)) {
         switch (r->type) {
-        case EMR_SETMAPMODE: return SetMapMode(r->value);
+        case EMR_SETMAPMODE:
+            return SetMapMode(r->value);
         case EMR_SETBKMODE:
             if (r->value != TRANSPARENT && r->value != OPAQUE) return false;
             v.bkMode = r->value;
@@ -300,35 +340,62 @@ bool TDcState::Apply(const Record& record) {
             if (r->value != ALTERNATE && r->value != WINDING) return false;
             v.polyFillMode = r->value;
             return true;
-        case EMR_SETROP2: v.rop2 = r->value; return true;
-        case EMR_SETSTRETCHBLTMODE: v.stretchMode = r->value; return true;
-        case EMR_SETTEXTALIGN: v.textAlign = r->value; return true;
-        case EMR_SETTEXTCOLOR: v.textColor = r->value; return true;
-        case EMR_SETBKCOLOR: v.bkColor = r->value; return true;
+        case EMR_SETROP2:
+            v.rop2 = r->value;
+            return true;
+        case EMR_SETSTRETCHBLTMODE:
+            v.stretchMode = r->value;
+            return true;
+        case EMR_SETTEXTALIGN:
+            v.textAlign = r->value;
+            return true;
+        case EMR_SETTEXTCOLOR:
+            v.textColor = r->value;
+            return true;
+        case EMR_SETBKCOLOR:
+            v.bkColor = r->value;
+            return true;
         case EMR_SETARCDIRECTION:
             if (r->value != AD_COUNTERCLOCKWISE && r->value != AD_CLOCKWISE) return false;
             v.arcDirection = r->value;
             return true;
-        case EMR_SETMITERLIMIT: v.miterLimit = r->value; return true;
-        case EMR_SETMAPPERFLAGS: v.mapperFlags = r->value; return true;
-        case EMR_SETLAYOUT: v.layout = r->value; return true;
-        case EMR_RESTOREDC: return RestoreDC(r->Signed());
-        case EMR_SELECTOBJECT: return SelectObject(r->value);
+        case EMR_SETMITERLIMIT:
+            v.miterLimit = r->value;
+            return true;
+        case EMR_SETMAPPERFLAGS:
+            v.mapperFlags = r->value;
+            return true;
+        case EMR_SETLAYOUT:
+            v.layout = r->value;
+            return true;
+        case EMR_RESTOREDC:
+            return RestoreDC(r->Signed());
+        case EMR_SELECTOBJECT:
+            return SelectObject(r->value);
         case EMR_DELETEOBJECT:
             if (r->value == 0 || r->value >= handleCount_ || std::holds_alternative<std::monostate>(Object(r->value)))
                 return false;
             objects_[r->value] = std::monostate{};
             return true;
-        default: return true;
+        default:
+            return true;
         }
     }
     if (const auto* r = std::get_if<Pair>(&record)) {
         switch (r->type) {
         case EMR_MOVETOEX:
-        case EMR_LINETO: v.position = PointL{r->x, r->y}; return true;
-        case EMR_SETWINDOWORGEX: v.windowOrg = PointL{r->x, r->y}; return true;
-        case EMR_SETVIEWPORTORGEX: v.viewportOrg = PointL{r->x, r->y}; return true;
-        case EMR_SETBRUSHORGEX: v.brushOrg = PointL{r->x, r->y}; return true;
+        case EMR_LINETO:
+            v.position = PointL{r->x, r->y};
+            return true;
+        case EMR_SETWINDOWORGEX:
+            v.windowOrg = PointL{r->x, r->y};
+            return true;
+        case EMR_SETVIEWPORTORGEX:
+            v.viewportOrg = PointL{r->x, r->y};
+            return true;
+        case EMR_SETBRUSHORGEX:
+            v.brushOrg = PointL{r->x, r->y};
+            return true;
         case EMR_SETWINDOWEXTEX:
         case EMR_SETVIEWPORTEXTEX: {
             if (v.mapMode != MM_ISOTROPIC && v.mapMode != MM_ANISOTROPIC) return false;
@@ -346,7 +413,8 @@ bool TDcState::Apply(const Record& record) {
             v.clipBox = RectL{v.clipBox->left + dx, v.clipBox->top + dy, v.clipBox->right + dx, v.clipBox->bottom + dy};
             return true;
         }
-        default: return true;
+        default:
+            return true;
         }
     }
     if (const auto* r = std::get_if<NoParams>(&record)) {

@@ -27,8 +27,8 @@ struct TDcValues {
     emf::SizeL viewportExt{1, 1};
     emf::XForm transform;
 
-    emf::LogPen pen;                  // the selected pen's description
-    std::uint32_t penIndex = 0;       // the index it was selected by (stock: high bit set)
+    emf::LogPen pen;             // the selected pen's description
+    std::uint32_t penIndex = 0;  // the index it was selected by (stock: high bit set)
     emf::LogBrush brush;
     std::uint32_t brushIndex = 0;
     emf::LogFontW font;

@@ -13,17 +13,21 @@ using namespace emf;
 namespace {
 
 bool SupportedBitCount(int bitCount) {
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
-           bitCount == 32;
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
 const char* CompressionName(std::uint32_t compression) {
     switch (compression) {
-    case BI_RLE8: return "RLE8";
-    case BI_RLE4: return "RLE4";
-    case BI_JPEG: return "JPEG";
-    case BI_PNG: return "PNG";
-    default: return "unknown";
+    case BI_RLE8:
+        return "RLE8";
+    case BI_RLE4:
+        return "RLE4";
+    case BI_JPEG:
+        return "JPEG";
+    case BI_PNG:
+        return "PNG";
+    default:
+        return "unknown";
     }
 }
 
@@ -70,16 +74,15 @@ DibLayout ReadLayout(std::span<const std::uint8_t> info) {
     std::memcpy(&headerSize, info.data(), 4);
     if (headerSize == 12) throw DibError("bitmaps with the old core header are not supported");
     if (headerSize < sizeof(BitmapInfoHeader) || headerSize > info.size())
-        throw DibError(Format("the bitmap header claims %u bytes, %d are there", headerSize,
-                              static_cast<int>(info.size())));
+        throw DibError(
+            Format("the bitmap header claims %u bytes, %d are there", headerSize, static_cast<int>(info.size())));
     std::memcpy(&l.header, info.data(), sizeof(BitmapInfoHeader));
     const BitmapInfoHeader& h = l.header;
     if (h.planes != 1) throw DibError(Format("a bitmap with %d planes", static_cast<int>(h.planes)));
     if (!SupportedBitCount(h.bitCount))
         throw DibError(Format("a bitmap of %d bits per pixel", static_cast<int>(h.bitCount)));
     long long height = h.height;
-    if (h.width <= 0 || h.width > TDib::kMaxDimension || height == 0 ||
-        std::llabs(height) > TDib::kMaxDimension)
+    if (h.width <= 0 || h.width > TDib::kMaxDimension || height == 0 || std::llabs(height) > TDib::kMaxDimension)
         throw DibError(Format("a bitmap of %d x %d pixels", h.width, h.height));
     l.width = h.width;
     l.height = static_cast<int>(std::llabs(height));
@@ -95,9 +98,13 @@ DibLayout ReadLayout(std::span<const std::uint8_t> info) {
         std::memcpy(l.masks, info.data() + maskOffset, 12);
     } else if (h.compression == BI_RGB) {
         if (h.bitCount == 16) {
-            l.masks[0] = 0x7C00; l.masks[1] = 0x03E0; l.masks[2] = 0x001F;
+            l.masks[0] = 0x7C00;
+            l.masks[1] = 0x03E0;
+            l.masks[2] = 0x001F;
         } else if (h.bitCount >= 24) {
-            l.masks[0] = 0xFF0000; l.masks[1] = 0x00FF00; l.masks[2] = 0x0000FF;
+            l.masks[0] = 0xFF0000;
+            l.masks[1] = 0x00FF00;
+            l.masks[2] = 0x0000FF;
         }
     } else if (h.compression >= BI_RLE8 && h.compression <= BI_PNG) {
         throw DibError(Format("%s-compressed bitmaps are not supported", CompressionName(h.compression)));
@@ -109,8 +116,8 @@ DibLayout ReadLayout(std::span<const std::uint8_t> info) {
         std::size_t full = std::size_t{1} << h.bitCount;
         l.colors = h.clrUsed == 0 ? full : h.clrUsed;
         if (l.colors > full)
-            throw DibError(Format("%u colours for a bitmap of %d bits per pixel", h.clrUsed,
-                                  static_cast<int>(h.bitCount)));
+            throw DibError(
+                Format("%u colours for a bitmap of %d bits per pixel", h.clrUsed, static_cast<int>(h.bitCount)));
         if (info.size() < tableOffset + 4 * l.colors)
             throw DibError(Format("the colour table of %d entries is cut short", static_cast<int>(l.colors)));
     }
@@ -120,14 +127,12 @@ DibLayout ReadLayout(std::span<const std::uint8_t> info) {
 }
 
 void CheckBits(const DibLayout& l, std::size_t available, long long rows) {
-    if (rows < 0 || rows > l.height)
-        throw DibError(Format("%lld rows of a bitmap %d rows high", rows, l.height));
+    if (rows < 0 || rows > l.height) throw DibError(Format("%lld rows of a bitmap %d rows high", rows, l.height));
     std::size_t needed = l.stride * static_cast<std::size_t>(rows);
     if (available < needed)
         throw DibError(Format("%d x %d pixels at %d bits need %llu bytes of data, %llu are there", l.width,
                               static_cast<int>(rows), static_cast<int>(l.header.bitCount),
-                              static_cast<unsigned long long>(needed),
-                              static_cast<unsigned long long>(available)));
+                              static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available)));
 }
 
 }  // namespace
@@ -173,13 +178,15 @@ TDib TDib::Parse(std::span<const std::uint8_t> info, std::span<const std::uint8_
     dib.yPelsPerMeter_ = l.header.yPelsPerMeter;
     dib.palette_.resize(l.colors);
     for (std::size_t i = 0; i < l.colors; ++i) dib.palette_[i] = FromRgbQuad(info.data() + l.tableOffset + 4 * i);
-    dib.bits_.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(l.stride * static_cast<std::size_t>(l.height)));
+    dib.bits_.assign(bits.begin(),
+                     bits.begin() + static_cast<std::ptrdiff_t>(l.stride * static_cast<std::size_t>(l.height)));
     return dib;
 }
 
 void TDib::SetPalette(std::vector<TColorRef> palette) {
     if (bitCount_ > 8 || palette.size() > (std::size_t{1} << bitCount_))
-        throw DibError(Format("%d colours for a bitmap of %d bits per pixel", static_cast<int>(palette.size()), bitCount_));
+        throw DibError(
+            Format("%d colours for a bitmap of %d bits per pixel", static_cast<int>(palette.size()), bitCount_));
     palette_ = std::move(palette);
 }
 
@@ -211,10 +218,14 @@ std::uint32_t TDib::PixelValue(int x, int y) const {
     CheckPoint(x, y);
     const std::uint8_t* row = bits_.data() + RowOffset(y);
     switch (bitCount_) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
-    case 4: return (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0Fu;
-    case 8: return row[x];
-    case 16: return static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+    case 1:
+        return (row[x / 8] >> (7 - x % 8)) & 1u;
+    case 4:
+        return (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0Fu;
+    case 8:
+        return row[x];
+    case 16:
+        return static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
     case 24: {
         const std::uint8_t* p = row + 3 * x;
         return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
@@ -242,7 +253,9 @@ void TDib::SetPixelValue(int x, int y, std::uint32_t value) {
                        : static_cast<std::uint8_t>((b & 0xF0) | (value & 0x0F));
         break;
     }
-    case 8: row[x] = static_cast<std::uint8_t>(value); break;
+    case 8:
+        row[x] = static_cast<std::uint8_t>(value);
+        break;
     case 16:
         row[2 * x] = static_cast<std::uint8_t>(value);
         row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -252,7 +265,9 @@ void TDib::SetPixelValue(int x, int y, std::uint32_t value) {
         row[3 * x + 1] = static_cast<std::uint8_t>(value >> 8);
         row[3 * x + 2] = static_cast<std::uint8_t>(value >> 16);
         break;
-    default: std::memcpy(row + 4 * x, &value, 4); break;
+    default:
+        std::memcpy(row + 4 * x, &value, 4);
+        break;
     }
 }
 

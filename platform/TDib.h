@@ -41,8 +41,7 @@ public:
     static TDib Parse(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
     // Checks a DIB without keeping it. rowsPresent is the number of rows the data holds
     // (SETDIBITSTODEVICE may carry fewer than the height); -1 means all of them.
-    static void Validate(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                         int rowsPresent = -1);
+    static void Validate(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, int rowsPresent = -1);
 
     int Width() const { return width_; }
     int Height() const { return height_; }  // always positive

@@ -1,10 +1,10 @@
 #include "platform/TEmfCanvas.h"
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/Format.h"
-#include "platform/TDib.h"
+#include "base/SpoolgateError.h"
 #include "platform/ITextMeasurer.h"
+#include "platform/TDib.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,14 +36,22 @@ LogPen ToLogPen(const TLogPen& pen) {
 LogBrush ToLogBrush(const TLogBrush& brush) {
     std::uint32_t color = ColorToRGB(brush.Color);
     switch (brush.Style) {
-    case TBrushStyle::Solid: return LogBrush{BS_SOLID, color, 0};
-    case TBrushStyle::Clear: return LogBrush{BS_NULL, 0, 0};
-    case TBrushStyle::Horizontal: return LogBrush{BS_HATCHED, color, HS_HORIZONTAL};
-    case TBrushStyle::Vertical: return LogBrush{BS_HATCHED, color, HS_VERTICAL};
-    case TBrushStyle::FDiagonal: return LogBrush{BS_HATCHED, color, HS_FDIAGONAL};
-    case TBrushStyle::BDiagonal: return LogBrush{BS_HATCHED, color, HS_BDIAGONAL};
-    case TBrushStyle::Cross: return LogBrush{BS_HATCHED, color, HS_CROSS};
-    case TBrushStyle::DiagCross: return LogBrush{BS_HATCHED, color, HS_DIAGCROSS};
+    case TBrushStyle::Solid:
+        return LogBrush{BS_SOLID, color, 0};
+    case TBrushStyle::Clear:
+        return LogBrush{BS_NULL, 0, 0};
+    case TBrushStyle::Horizontal:
+        return LogBrush{BS_HATCHED, color, HS_HORIZONTAL};
+    case TBrushStyle::Vertical:
+        return LogBrush{BS_HATCHED, color, HS_VERTICAL};
+    case TBrushStyle::FDiagonal:
+        return LogBrush{BS_HATCHED, color, HS_FDIAGONAL};
+    case TBrushStyle::BDiagonal:
+        return LogBrush{BS_HATCHED, color, HS_BDIAGONAL};
+    case TBrushStyle::Cross:
+        return LogBrush{BS_HATCHED, color, HS_CROSS};
+    case TBrushStyle::DiagCross:
+        return LogBrush{BS_HATCHED, color, HS_DIAGCROSS};
     }
     return LogBrush{BS_SOLID, color, 0};
 }
@@ -104,7 +112,8 @@ bool IsEmpty(const RectL& r) { return r.right < r.left || r.bottom < r.top; }
 RectL Union(const RectL& a, const RectL& b) {
     if (IsEmpty(a)) return b;
     if (IsEmpty(b)) return a;
-    return RectL{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return RectL{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
 }
 
 RectL Intersection(const RectL& a, const RectL& b) {
@@ -147,9 +156,12 @@ void TEmfCanvas::Emit(const Record& record) {
 void TEmfCanvas::Select(const TDcObject& wanted) {
     const TDcValues& v = dc_.Values();
     TDcObject current;
-    if (std::holds_alternative<LogPen>(wanted)) current = v.pen;
-    else if (std::holds_alternative<LogBrush>(wanted)) current = v.brush;
-    else current = v.font;
+    if (std::holds_alternative<LogPen>(wanted))
+        current = v.pen;
+    else if (std::holds_alternative<LogBrush>(wanted))
+        current = v.brush;
+    else
+        current = v.font;
     if (current == wanted) return;
 
     if (auto stock = StockFor(wanted)) {
@@ -162,8 +174,10 @@ void TEmfCanvas::Select(const TDcObject& wanted) {
     if (index == 0) {
         index = dc_.FreeIndex();
         if (index == 0) throw SpoolgateError("the metafile's object table is full");
-        if (const auto* pen = std::get_if<LogPen>(&wanted)) Emit(CreatePen{index, *pen});
-        else if (const auto* brush = std::get_if<LogBrush>(&wanted)) Emit(CreateBrush{index, *brush});
+        if (const auto* pen = std::get_if<LogPen>(&wanted))
+            Emit(CreatePen{index, *pen});
+        else if (const auto* brush = std::get_if<LogBrush>(&wanted))
+            Emit(CreateBrush{index, *brush});
         else {
             LogFontPanose full;
             full.logFont = std::get<LogFontW>(wanted);
@@ -242,7 +256,8 @@ RectL TEmfCanvas::TextBounds(const PointL& origin, long long width, int height, 
     double c = std::cos(a), s = std::sin(a);
     double minX = std::numeric_limits<double>::max(), minY = minX;
     double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
-    for (auto [u, w] : {std::pair{0.0, 0.0}, {double(width), 0.0}, {0.0, double(height)}, {double(width), double(height)}}) {
+    for (auto [u, w] :
+         {std::pair{0.0, 0.0}, {double(width), 0.0}, {0.0, double(height)}, {double(width), double(height)}}) {
         // Along the baseline and down from it, turned counterclockwise on the page.
         double x, y;
         dc_.ToDevice(origin.x + u * c + w * s, origin.y - u * s + w * c, x, y);
@@ -282,7 +297,7 @@ void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOpti
     CheckOpen();
     if (!options.Advances.empty() && options.Advances.size() != text.size())
         throw SpoolgateError(Format("%d advances for %d characters", static_cast<int>(options.Advances.size()),
-                               static_cast<int>(text.size())));
+                                    static_cast<int>(text.size())));
     std::uint32_t flags = 0;
     if (options.Rect && options.Clipped) flags |= ETO_CLIPPED;
     if (options.Rect && options.Opaque) flags |= ETO_OPAQUE;
@@ -290,8 +305,9 @@ void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOpti
 
     UseTextState();
     std::u16string wide = AnsiToUtf16(text);
-    std::vector<int> advances = options.Advances.empty() ? measurer_.CharAdvances(Font(), wide)
-                                                         : std::vector<int>(options.Advances.begin(), options.Advances.end());
+    std::vector<int> advances = options.Advances.empty()
+                                    ? measurer_.CharAdvances(Font(), wide)
+                                    : std::vector<int>(options.Advances.begin(), options.Advances.end());
     if (advances.size() != wide.size()) throw std::logic_error("the measurer gave an advance count unlike the text's");
     TTextMetric metrics = measurer_.GetTextMetrics(Font());
     const int escapement = Font().Escapement % 3600;
@@ -334,8 +350,9 @@ void TEmfCanvas::FlushText() {
     record.options = p.Options;
     record.rect = p.Rect;
     if (p.OpaqueCell)
-        record.rect = RectL{p.Run.Reference().x, p.Run.Reference().y, ClampInt(double(p.Run.Reference().x) + double(p.Run.Width())),
-                            p.Run.Reference().y + p.CellHeight};
+        record.rect =
+            RectL{p.Run.Reference().x, p.Run.Reference().y,
+                  ClampInt(double(p.Run.Reference().x) + double(p.Run.Width())), p.Run.Reference().y + p.CellHeight};
     record.text = p.Run.Text();
     record.dx = p.Run.Advances();
     Include(bounds);

@@ -84,7 +84,7 @@ private:
         TEmfTextRun Run;
         std::uint32_t Options = 0;
         emf::RectL Rect{0, 0, -1, -1};
-        bool Joinable = false;  // plain text without rotation or caller's rectangle
+        bool Joinable = false;    // plain text without rotation or caller's rectangle
         bool OpaqueCell = false;  // the background fills the cells: rcl holds them
         int CellHeight = 0;
         int Escapement = 0;

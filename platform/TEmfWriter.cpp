@@ -71,13 +71,16 @@ const std::vector<std::uint8_t>& TEmfWriter::Finish(const TEmfDevice& device) {
     ++records_;
     Header h;
     h.bounds = bounds_;
-    h.frame = RectL{0, 0, Scaled(device.Width, 2540, device.PixelsPerInchX), Scaled(device.Height, 2540, device.PixelsPerInchY)};
+    h.frame = RectL{0, 0, Scaled(device.Width, 2540, device.PixelsPerInchX),
+                    Scaled(device.Height, 2540, device.PixelsPerInchY)};
     h.bytes = static_cast<std::uint32_t>(bytes_.size());
     h.records = static_cast<std::uint32_t>(records_);
     h.handles = static_cast<std::uint16_t>(HandleCount());
     h.device = SizeL{device.Width, device.Height};
-    h.millimeters = SizeL{Scaled(device.Width, 25.4, device.PixelsPerInchX), Scaled(device.Height, 25.4, device.PixelsPerInchY)};
-    h.micrometers = SizeL{Scaled(device.Width, 25400, device.PixelsPerInchX), Scaled(device.Height, 25400, device.PixelsPerInchY)};
+    h.millimeters =
+        SizeL{Scaled(device.Width, 25.4, device.PixelsPerInchX), Scaled(device.Height, 25.4, device.PixelsPerInchY)};
+    h.micrometers =
+        SizeL{Scaled(device.Width, 25400, device.PixelsPerInchX), Scaled(device.Height, 25400, device.PixelsPerInchY)};
     std::vector<std::uint8_t> header;
     EncodeHeader(header, h);
     std::copy(header.begin(), header.end(), bytes_.begin());

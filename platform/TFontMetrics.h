@@ -34,16 +34,16 @@ struct TFontMetrics {
     int fsSelection = 0, fsType = 0;                           // OS/2
     int firstChar = 0, lastChar = 0;                           // OS/2 us(First|Last)CharIndex
     std::uint32_t codePageRange1 = 0, codePageRange2 = 0;      // OS/2 version 1 on; else 0
-    double italicAngle = 0;                 // post: degrees counterclockwise from the vertical
+    double italicAngle = 0;                                    // post: degrees counterclockwise from the vertical
     int underlinePosition = 0, underlineThickness = 0;         // post
     bool fixedPitch = false;                                   // post isFixedPitch
-    bool symbolEncoded = false;             // the cmap is the Windows symbol one (3, 0)
+    bool symbolEncoded = false;                                // the cmap is the Windows symbol one (3, 0)
     int numGlyphs = 0;                                         // maxp
 };
 
 // A face to look for: what a LOGFONT says about the face (the size is FontSize).
 struct TFontRequest {
-    std::string family;      // face name, Windows-1250 like all text of the system
+    std::string family;          // face name, Windows-1250 like all text of the system
     int weight = kNormalWeight;  // 1 to 1000; 0 means normal
     bool italic = false;
     int charset = DEFAULT_CHARSET;
@@ -60,12 +60,12 @@ struct TFaceStyle {
 
 // A face the service found.
 struct TFontFace {
-    int id = -1;          // the service's own number for the face
-    std::string name;     // the face name as the system spells it: "Arial" for an alias
-    std::string family;   // the installed family that serves it: "Liberation Sans"
-    std::string path;     // UTF-8 file name
-    int faceIndex = 0;    // face within a collection file
-    TFaceStyle style;      // the face's own style
+    int id = -1;                   // the service's own number for the face
+    std::string name;              // the face name as the system spells it: "Arial" for an alias
+    std::string family;            // the installed family that serves it: "Liberation Sans"
+    std::string path;              // UTF-8 file name
+    int faceIndex = 0;             // face within a collection file
+    TFaceStyle style;              // the face's own style
     bool simulatedBold = false;    // bold asked for, the family has no bold face
     bool simulatedItalic = false;  // italic asked for, the family has no italic face
     int charset = ANSI_CHARSET;    // the charset the face serves for the request
@@ -88,7 +88,7 @@ struct TFontScale {
 
 // What GetTextMetrics answers, in pixels.
 struct TTextMetric {
-    int height = 0;           // ascent + descent: the cell height
+    int height = 0;  // ascent + descent: the cell height
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;  // cell height - em height
@@ -113,15 +113,15 @@ struct TTextMetric {
 // What GetOutlineTextMetrics answers: typographic values scaled to the font's pixels.
 struct TOutlineTextMetric {
     TTextMetric textMetric;
-    int emSquare = 0;           // font units per em, unscaled
-    int ascent = 0;             // typographic ascender
-    int descent = 0;            // typographic descender (negative)
+    int emSquare = 0;  // font units per em, unscaled
+    int ascent = 0;    // typographic ascender
+    int descent = 0;   // typographic descender (negative)
     int lineGap = 0;
     int capEmHeight = 0;
     int xHeight = 0;
-    int italicAngle = 0;        // tenths of a degree, negative for faces leaning right
-    int fontBox[4] = {};        // left, bottom, right, top
-    int macAscent = 0;          // hhea values
+    int italicAngle = 0;  // tenths of a degree, negative for faces leaning right
+    int fontBox[4] = {};  // left, bottom, right, top
+    int macAscent = 0;    // hhea values
     int macDescent = 0;
     int macLineGap = 0;
     int minimumPpem = 0;

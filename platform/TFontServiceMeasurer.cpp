@@ -8,7 +8,8 @@ const TFontFace& TFontServiceMeasurer::Face(const TLogFont& font) {
     auto key = std::make_tuple(font.FaceName, font.Weight, font.Italic, static_cast<int>(font.CharSet));
     auto it = faces_.find(key);
     if (it == faces_.end())
-        it = faces_.emplace(key, service_.FindFace(TFontRequest{font.FaceName, font.Weight, font.Italic, font.CharSet})).first;
+        it = faces_.emplace(key, service_.FindFace(TFontRequest{font.FaceName, font.Weight, font.Italic, font.CharSet}))
+                 .first;
     return it->second;
 }
 
@@ -21,7 +22,7 @@ std::vector<int> TFontServiceMeasurer::CharAdvances(const TLogFont& font, std::u
 }
 
 std::optional<TCharacterPlacement> TFontServiceMeasurer::GetCharacterPlacement(const TLogFont& font,
-                                                                             std::u16string_view text) {
+                                                                               std::u16string_view text) {
     return service_.GetCharacterPlacement(Face(font), TFontSize{font.Height, font.Width}, text);
 }
 

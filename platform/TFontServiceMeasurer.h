@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/TFontMetrics.h"
 #include "platform/ITextMeasurer.h"
+#include "platform/TFontMetrics.h"
 
 #include <map>
 #include <string>

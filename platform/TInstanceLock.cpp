@@ -49,9 +49,7 @@ TInstanceLock::TInstanceLock(std::string_view applicationTitle, const std::strin
     if (applicationTitle.empty()) return;
     try {
         name_ = LockFileName(applicationTitle, folder);
-    } catch (const SpoolgateError&) {
-        return;
-    }
+    } catch (const SpoolgateError&) { return; }
     std::lock_guard guard(heldMutex);
     if (HeldHere().count(name_)) return;
     detail::UniqueFd fd(OpenLockFile(name_));
@@ -71,9 +69,7 @@ bool TInstanceLock::IsAnotherInstanceRunning(std::string_view applicationTitle, 
     std::string name;
     try {
         name = LockFileName(applicationTitle, folder);
-    } catch (const SpoolgateError&) {
-        return true;
-    }
+    } catch (const SpoolgateError&) { return true; }
     std::lock_guard guard(heldMutex);
     if (HeldHere().count(name)) return false;
     detail::UniqueFd fd(OpenLockFile(name));

@@ -25,9 +25,7 @@ TJvDirectorySpy::TJvDirectorySpy()
     if (!signal_.Valid()) throw EJvDirectoryError(Format("eventfd (%s)", ErrnoText(errno)));
 }
 
-TJvDirectorySpy::~TJvDirectorySpy() {
-    StopThread();
-}
+TJvDirectorySpy::~TJvDirectorySpy() { StopThread(); }
 
 void TJvDirectorySpy::SetMask(const TJvDirMasks& mask) {
     if (mask == mask_) return;
@@ -67,8 +65,8 @@ void TJvDirectorySpy::RestartThread() {
     StopThread();
     if (!active_ || directory_.empty()) return;
     thread_ = std::make_unique<TJvDirectoryThread>(
-        TJvDirectoryThread::TSettings{directory_, mask_, recursive_, subFolder_},
-        [this] { ThreadChanged(); }, [this](const std::string& message) { ThreadFailed(message); });
+        TJvDirectoryThread::TSettings{directory_, mask_, recursive_, subFolder_}, [this] { ThreadChanged(); },
+        [this](const std::string& message) { ThreadFailed(message); });
 }
 
 void TJvDirectorySpy::ThreadChanged() {
@@ -89,8 +87,7 @@ void TJvDirectorySpy::ThreadFailed(const std::string& message) {
 
 void TJvDirectorySpy::DispatchChanges() {
     std::uint64_t count = 0;
-    while (::read(signal_.Get(), &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    while (::read(signal_.Get(), &count, sizeof count) < 0 && errno == EINTR) {}
     std::vector<std::string> errors;
     {
         std::lock_guard lock(errorMutex_);

@@ -96,12 +96,12 @@ TJvDirectoryThread::~TJvDirectoryThread() {
 
 void TJvDirectoryThread::Terminate() {
     const std::uint64_t one = 1;
-    if (stop_.Valid()) [[maybe_unused]] auto n = ::write(stop_.Get(), &one, sizeof one);
+    if (stop_.Valid()) [[maybe_unused]]
+        auto n = ::write(stop_.Get(), &one, sizeof one);
 }
 
 void TJvDirectoryThread::Fail(const char* utf8Format, const std::string& path, int error) {
-    if (failed_)
-        failed_(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path)) + Format(" (%s)", ErrnoText(error)));
+    if (failed_) failed_(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path)) + Format(" (%s)", ErrnoText(error)));
 }
 
 bool TJvDirectoryThread::Start() {
@@ -209,8 +209,10 @@ bool TJvDirectoryThread::ReadEvents() {
             if (folder == folders_.end()) continue;  // a watch already given up
             const std::string path = folder->second;
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
-                if (event->wd == rootWatch_) DropAll();
-                else if (event->mask & IN_IGNORED) folders_.erase(event->wd);
+                if (event->wd == rootWatch_)
+                    DropAll();
+                else if (event->mask & IN_IGNORED)
+                    folders_.erase(event->wd);
                 continue;
             }
             const std::string name = event->len ? std::string(event->name) : std::string();

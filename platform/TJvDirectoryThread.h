@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/TJvDirectorySpy.h"
 #include "base/UniqueFd.h"
+#include "platform/TJvDirectorySpy.h"
 
 namespace sg {
 
@@ -50,7 +50,7 @@ private:
     TSettings settings_;
     std::function<void()> changed_;
     std::function<void(const std::string&)> failed_;
-    detail::UniqueFd stop_;     // an eventfd: written once to end the thread
+    detail::UniqueFd stop_;  // an eventfd: written once to end the thread
     detail::UniqueFd inotify_;
     int rootWatch_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"

@@ -15,8 +15,8 @@
 #include <random>
 
 #include "base/Ansi.h"
-#include "base/SpoolgateError.h"
 #include "base/FileErrors.h"
+#include "base/SpoolgateError.h"
 #include "platform/PeerCredentials.h"
 #include "platform/WindowFiles.h"
 
@@ -33,11 +33,9 @@ constexpr int kMaxAcceptsPerRead = 256;
 constexpr int kHandleAttempts = 64;
 
 HWND RandomHandle() {
-    static thread_local std::mt19937 engine{std::random_device{}() ^
-                                            static_cast<unsigned>(::getpid()) ^
-                                            static_cast<unsigned>(std::chrono::steady_clock::now()
-                                                                      .time_since_epoch()
-                                                                      .count())};
+    static thread_local std::mt19937 engine{
+        std::random_device{}() ^ static_cast<unsigned>(::getpid()) ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
     return std::uniform_int_distribution<HWND>(1, kMaxWindowHandle)(engine);
 }
 
@@ -56,8 +54,7 @@ bool WriteAll(int fd, const std::string& data) {
 
 TMessageWindow::TMessageWindow(std::string className, std::string title, const std::string& folder)
     : folder_(MessageFolder(folder)), className_(std::move(className)), title_(std::move(title)) {
-    if (className_.empty() || className_.find('\0') != std::string::npos ||
-        title_.find('\0') != std::string::npos)
+    if (className_.empty() || className_.find('\0') != std::string::npos || title_.find('\0') != std::string::npos)
         throw SpoolgateError(Utf8ToAnsi("Neplatný název třídy nebo titulek okna"));
 
     listener_.Reset(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -83,7 +80,8 @@ TMessageWindow::TMessageWindow(std::string className, std::string title, const s
     const std::string socketName = WindowSocketName(folder_, handle_);
     const std::string newName = WindowNewInfoName(folder_, handle_);
     try {
-        if (::listen(listener_.Get(), SOMAXCONN) != 0) throw FileError("Nelze vytvořit okno zpráv [%s]", socketName, errno);
+        if (::listen(listener_.Get(), SOMAXCONN) != 0)
+            throw FileError("Nelze vytvořit okno zpráv [%s]", socketName, errno);
 
         ::unlink(newName.c_str());  // the handle is ours: a leftover of a crashed start may go
         info_.Reset(::open(newName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -151,8 +149,7 @@ void TMessageWindow::AcceptConnections(std::vector<TWindowMessage>& out) {
         }
         ucred peer{};
         socklen_t length = sizeof peer;
-        if (::getsockopt(conn.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-            !PeerMayPost(peer, self))
+        if (::getsockopt(conn.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !PeerMayPost(peer, self))
             continue;  // closed unread
         if (ReadRecord(conn.Get(), peer.pid, out)) continue;
 

@@ -74,9 +74,8 @@ std::string TPrinter::PrinterName() {
 const TPrinterQueue& TPrinter::CurrentQueue() {
     const int index = ResolvedIndex();
     if (index < 0) {
-        throw PrinterError(Utf8ToAnsi(queues_.empty() ? "Není nainstalována žádná tiskárna"
-                                                      : "Není nastavena výchozí tiskárna"),
-                           {});
+        throw PrinterError(
+            Utf8ToAnsi(queues_.empty() ? "Není nainstalována žádná tiskárna" : "Není nastavena výchozí tiskárna"), {});
     }
     return queues_[static_cast<size_t>(index)];
 }
@@ -135,8 +134,7 @@ int TPrinter::PrintDocument(std::string_view title, std::string_view format, std
     return SubmitDocument(system_, CurrentQueue().name, ticket, data);
 }
 
-int TPrinter::PrintFile(std::string_view title, std::string_view format,
-                       const std::filesystem::path& file) {
+int TPrinter::PrintFile(std::string_view title, std::string_view format, const std::filesystem::path& file) {
     TJobTicket ticket = Ticket(title, format);
     return SubmitFile(system_, CurrentQueue().name, ticket, file);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/IPrinterSystem.h"
 #include "platform/TDevMode.h"
 #include "platform/TPrinterCapabilities.h"
-#include "platform/IPrinterSystem.h"
 
 #include <filesystem>
 #include <memory>
@@ -73,8 +73,7 @@ public:
     // Windows-1250. They answer the job id; every failure is a PrinterError.
     std::unique_ptr<IPrintJob> StartJob(std::string_view title, std::string_view format);
     int PrintDocument(std::string_view title, std::string_view format, std::string_view data);
-    int PrintFile(std::string_view title, std::string_view format,
-                  const std::filesystem::path& file);
+    int PrintFile(std::string_view title, std::string_view format, const std::filesystem::path& file);
 
 private:
     void LoadList();

@@ -14,7 +14,7 @@ namespace sg {
 namespace {
 
 constexpr int kDefaultResolution = 600;
-constexpr int kA4Width = 21000;   // hundredths of a millimetre
+constexpr int kA4Width = 21000;  // hundredths of a millimetre
 constexpr int kA4Length = 29700;
 
 constexpr std::string_view kOneSided = "one-sided";
@@ -120,18 +120,15 @@ TPrinterCapabilities DescribeQueue(const TQueueAttributes& attributes) {
 
 std::vector<TJobOption> DevModeJobOptions(const TDevMode& devMode, const TPrinterCapabilities& caps) {
     std::vector<TJobOption> options;
-    const TPrinterPaper* paper =
-        (devMode.fields & kDmPaperSize) != 0 ? caps.FindPaper(devMode.paperSize) : nullptr;
-    const TPrinterBin* bin =
-        (devMode.fields & kDmDefaultSource) != 0 ? caps.FindBin(devMode.defaultSource) : nullptr;
+    const TPrinterPaper* paper = (devMode.fields & kDmPaperSize) != 0 ? caps.FindPaper(devMode.paperSize) : nullptr;
+    const TPrinterBin* bin = (devMode.fields & kDmDefaultSource) != 0 ? caps.FindBin(devMode.defaultSource) : nullptr;
     if (paper != nullptr) options.push_back({"media", paper->media.media});
     if (bin != nullptr) {
         // The source travels in "media-col", the only place where drivers look for it; the size
         // goes with it so that the collection names the whole medium.
         std::string col = "{";
         if (paper != nullptr && paper->media.width > 0 && paper->media.length > 0) {
-            col += Format("media-size={x-dimension=%d y-dimension=%d} ", paper->media.width,
-                          paper->media.length);
+            col += Format("media-size={x-dimension=%d y-dimension=%d} ", paper->media.width, paper->media.length);
         }
         col += "media-source=" + bin->source + "}";
         options.push_back({"media-col", col});
@@ -146,15 +143,13 @@ std::vector<TJobOption> DevModeJobOptions(const TDevMode& devMode, const TPrinte
         }
     }
     if ((devMode.fields & kDmOrientation) != 0) {
-        options.push_back({"orientation-requested",
-                           devMode.orientation == kDmOrientLandscape ? "4" : "3"});
+        options.push_back({"orientation-requested", devMode.orientation == kDmOrientLandscape ? "4" : "3"});
     }
     return options;
 }
 
 TPageGeometry PageGeometryOf(const TDevMode& devMode, const TPrinterCapabilities& caps) {
-    const TPrinterPaper* paper =
-        (devMode.fields & kDmPaperSize) != 0 ? caps.FindPaper(devMode.paperSize) : nullptr;
+    const TPrinterPaper* paper = (devMode.fields & kDmPaperSize) != 0 ? caps.FindPaper(devMode.paperSize) : nullptr;
     if (paper == nullptr && (caps.defaults.fields & kDmPaperSize) != 0) {
         paper = caps.FindPaper(caps.defaults.paperSize);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/TDevMode.h"
 #include "platform/IPrinterSystem.h"
+#include "platform/TDevMode.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ struct TPrinterCapabilities {
     std::vector<TPrinterBin> bins;      // in the driver's order
     bool duplex = false;
     int resolution = 0;  // dots per inch (600 when the queue does not say)
-    TDevMode defaults;    // the page set-up of a job that asks for nothing
+    TDevMode defaults;   // the page set-up of a job that asks for nothing
 
     const TPrinterPaper* FindPaper(int id) const;
     const TPrinterBin* FindBin(int id) const;

@@ -9,7 +9,6 @@
 #include FT_SFNT_NAMES_H
 #include FT_ADVANCES_H
 
-
 namespace sg {
 
 namespace {
@@ -30,8 +29,7 @@ std::string SystemName(std::u16string_view name) {
 // A Windows name record: UTF-16 big-endian.
 std::string DecodeUtf16Be(const FT_Byte* bytes, FT_UInt length) {
     std::u16string name;
-    for (FT_UInt i = 0; i + 1 < length; i += 2)
-        name += static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]);
+    for (FT_UInt i = 0; i + 1 < length; i += 2) name += static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]);
     return SystemName(name);
 }
 
@@ -51,8 +49,7 @@ TSfntFace::TSfntFace(FT_Library library, const std::string& path, int index) : p
     const FT_Error error = FT_New_Face(library, path.c_str(), index, &face_);
     if (error != 0) {
         face_ = nullptr;
-        throw FontError(Format("Font file \"%s\" cannot be read (FreeType error %d)", path, error),
-                        {}, path);
+        throw FontError(Format("Font file \"%s\" cannot be read (FreeType error %d)", path, error), {}, path);
     }
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) == 0)
         unicodeCmap_ = true;
@@ -76,8 +73,7 @@ std::optional<std::vector<std::uint8_t>> TSfntFace::Table(std::uint32_t tag) con
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0) return std::nullopt;
     std::vector<std::uint8_t> bytes(length);
-    if (length > 0 && FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length) != 0)
-        return std::nullopt;
+    if (length > 0 && FT_Load_Sfnt_Table(face_, tag, 0, bytes.data(), &length) != 0) return std::nullopt;
     return bytes;
 }
 
@@ -91,8 +87,7 @@ std::string TSfntFace::FamilyName() const {
         if (name.platform_id == kPlatformWindows) {
             const int rank = name.language_id == kLanguageUsEnglish ? 0 : 1;
             if (byRank[rank].empty()) byRank[rank] = DecodeUtf16Be(name.string, name.string_len);
-        } else if (name.platform_id == kPlatformMac && name.encoding_id == 0 &&
-                   byRank[2].empty()) {
+        } else if (name.platform_id == kPlatformMac && name.encoding_id == 0 && byRank[2].empty()) {
             byRank[2] = DecodeMacRoman(name.string, name.string_len);
         }
     }
@@ -179,8 +174,8 @@ TFontMetrics TSfntFace::Metrics() const {
     }
     if (m.avgCharWidth <= 0 && face_->num_glyphs > 0) {
         std::vector<FT_Fixed> advances(static_cast<size_t>(face_->num_glyphs));
-        if (FT_Get_Advances(face_, 0, static_cast<FT_UInt>(face_->num_glyphs), FT_LOAD_NO_SCALE,
-                            advances.data()) == 0) {
+        if (FT_Get_Advances(face_, 0, static_cast<FT_UInt>(face_->num_glyphs), FT_LOAD_NO_SCALE, advances.data()) ==
+            0) {
             long long sum = 0, n = 0;
             for (FT_Fixed a : advances) {
                 if (a <= 0) continue;
@@ -213,21 +208,20 @@ int TSfntFace::DesignAdvance(char32_t ch) const {
 
 void TSfntFace::LoadHinted(const TFontScale& scale, std::uint16_t glyph) {
     if (glyph >= face_->num_glyphs)
-        throw FontError(Format("Glyph %d is outside the font \"%s\"", int{glyph}, path_), {},
-                        path_);
+        throw FontError(Format("Glyph %d is outside the font \"%s\"", int{glyph}, path_), {}, path_);
     if (!(scale == size_)) {
-        const FT_Error error = FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(scale.ppemX),
-                                                  static_cast<FT_UInt>(scale.ppemY));
+        const FT_Error error =
+            FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(scale.ppemX), static_cast<FT_UInt>(scale.ppemY));
         if (error != 0)
-            throw FontError(Format("Font \"%s\" cannot be set to %d x %d pixels per em", path_,
-                                   scale.ppemX, scale.ppemY), {}, path_);
+            throw FontError(
+                Format("Font \"%s\" cannot be set to %d x %d pixels per em", path_, scale.ppemX, scale.ppemY), {},
+                path_);
         size_ = scale;
     }
     // A glyph whose instructions fail still has an outline: measure it unhinted then.
     if (FT_Load_Glyph(face_, glyph, kHintedLoad) != 0 &&
         FT_Load_Glyph(face_, glyph, kHintedLoad | FT_LOAD_NO_HINTING) != 0)
-        throw FontError(Format("Glyph %d of \"%s\" cannot be loaded", int{glyph}, path_), {},
-                        path_);
+        throw FontError(Format("Glyph %d of \"%s\" cannot be loaded", int{glyph}, path_), {}, path_);
 }
 
 int TSfntFace::HintedAdvance(const TFontScale& scale, std::uint16_t glyph) {
@@ -243,8 +237,8 @@ TAbcWidth TSfntFace::HintedAbc(const TFontScale& scale, std::uint16_t glyph) {
     const int advance = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
     TAbcWidth abc;
     if (gm.width > 0) {
-        const long left = gm.horiBearingX >> 6;                      // floor
-        const long right = (gm.horiBearingX + gm.width + 63) >> 6;   // ceiling
+        const long left = gm.horiBearingX >> 6;                     // floor
+        const long right = (gm.horiBearingX + gm.width + 63) >> 6;  // ceiling
         abc.a = static_cast<int>(left);
         abc.b = static_cast<int>(right - left);
     }

@@ -16,9 +16,12 @@ TSpoolFileProbe ProbeSpoolFile(const std::string& path, TOpenerCheck check) {
     while (!fd.Valid() && errno == EINTR);
     if (!fd.Valid()) {
         probe.Error = errno;
-        if (errno == ENOENT || errno == ENOTDIR) probe.State = TSpoolFileState::Gone;
-        else if (errno == ELOOP || errno == ENXIO || errno == ENODEV) probe.State = TSpoolFileState::Refused;
-        else probe.State = TSpoolFileState::Unreadable;
+        if (errno == ENOENT || errno == ENOTDIR)
+            probe.State = TSpoolFileState::Gone;
+        else if (errno == ELOOP || errno == ENXIO || errno == ENODEV)
+            probe.State = TSpoolFileState::Refused;
+        else
+            probe.State = TSpoolFileState::Unreadable;
         return probe;
     }
     if (::fstat(fd.Get(), &probe.Stat) != 0) {

@@ -11,9 +11,7 @@ std::chrono::nanoseconds SinceEpoch(const timespec& t) {
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 std::chrono::milliseconds RoundUp(std::chrono::nanoseconds t) {
     return std::chrono::ceil<std::chrono::milliseconds>(t);

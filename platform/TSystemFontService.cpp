@@ -38,8 +38,7 @@ struct Probe {
 
 // Of a family's faces, the one nearest to the style asked for: the slant first, then the bold
 // class (weight 600 up), then the nearest weight; the first in the list on a tie.
-int ChooseFace(const std::vector<int>& faces, const std::vector<Probe>& probes, int weight,
-               bool italic) {
+int ChooseFace(const std::vector<int>& faces, const std::vector<Probe>& probes, int weight, bool italic) {
     const bool bold = weight >= kBoldWeightThreshold;
     int best = faces.front();
     long bestScore = -1;
@@ -68,7 +67,7 @@ struct TSystemFontService::Impl {
     std::unordered_map<int, TFontMetrics> metrics;
     std::unordered_map<int, int> legacyAverageWidths;
     std::unordered_map<std::uint64_t, std::vector<int>> advances;  // (id, scale) -> by glyph
-    std::vector<std::string> families;  // once listed
+    std::vector<std::string> families;                             // once listed
     bool familiesListed = false;
 
     ~Impl() {
@@ -126,8 +125,7 @@ struct TSystemFontService::Impl {
     // The faces a face name stands for, and how the system spells the name: the installed
     // family, else the alias table's first installed stand-in (only listed aliases when
     // listedOnly).
-    const std::vector<int>* Resolve(const std::string& name, bool listedOnly,
-                                    std::string& spelling,
+    const std::vector<int>* Resolve(const std::string& name, bool listedOnly, std::string& spelling,
                                     const TFontStandIn** standIn = nullptr) {
         const std::string key = FontNameKey(name);
         if (key.empty()) return nullptr;
@@ -153,8 +151,7 @@ struct TSystemFontService::Impl {
     void CheckFace(const TFontFace& face) const {
         if (face.id < 0 || static_cast<size_t>(face.id) >= catalog.size() ||
             catalog[static_cast<size_t>(face.id)].file != face.path)
-            throw FontError("The font face was not found by this font service",
-                            face.name, face.path);
+            throw FontError("The font face was not found by this font service", face.name, face.path);
     }
 
     TSfntFace& Open(int id) {
@@ -178,19 +175,16 @@ struct TSystemFontService::Impl {
         auto found = legacyAverageWidths.find(id);
         if (found != legacyAverageWidths.end()) return found->second;
         TSfntFace& face = Open(id);
-        const int width =
-            LegacyAverageWidth([&face](char32_t ch) { return face.DesignAdvance(ch); });
+        const int width = LegacyAverageWidth([&face](char32_t ch) { return face.DesignAdvance(ch); });
         return legacyAverageWidths.emplace(id, width).first->second;
     }
 
     static TFontScale Clamped(const TFontScale& scale) {
-        return {std::clamp(scale.ppemX, 1, kMaxPixelsPerEm),
-                std::clamp(scale.ppemY, 1, kMaxPixelsPerEm)};
+        return {std::clamp(scale.ppemX, 1, kMaxPixelsPerEm), std::clamp(scale.ppemY, 1, kMaxPixelsPerEm)};
     }
 };
 
-TSystemFontService::TSystemFontService(TSystemFontServiceOptions options)
-    : impl_(std::make_unique<Impl>()) {
+TSystemFontService::TSystemFontService(TSystemFontServiceOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->defaultCharset = options.defaultCharset;
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
@@ -217,8 +211,7 @@ TFontFace TSystemFontService::FindFace(const TFontRequest& request) {
     const std::vector<int>* faces = impl_->Resolve(name, false, spelling, &standIn);
     if (faces == nullptr) {
         if (impl_->KnownWithoutTrueType(FontNameKey(name)))
-            throw FontError(Format("Font \"%s\" has no TrueType outlines", request.family),
-                            request.family);
+            throw FontError(Format("Font \"%s\" has no TrueType outlines", request.family), request.family);
         throw FontError(Format("Font \"%s\" is not installed", request.family), request.family);
     }
 
@@ -242,8 +235,7 @@ TFontFace TSystemFontService::FindFace(const TFontRequest& request) {
         if (legacy > 0) face.metrics.avgCharWidth = legacy;
     }
     const int charset = ResolveCharset(request.charset);
-    face.charset = FaceSupportsCharset(face.metrics, charset) ? charset
-                                                              : FirstSupportedCharset(face.metrics);
+    face.charset = FaceSupportsCharset(face.metrics, charset) ? charset : FirstSupportedCharset(face.metrics);
     return face;
 }
 
@@ -254,8 +246,7 @@ std::vector<std::string> TSystemFontService::Families() {
         std::vector<std::string> keys;
         for (size_t i = 0; i < impl_->catalog.size(); ++i) {
             const Probe& probe = impl_->ProbeEntry(static_cast<int>(i));
-            if (probe.trueType &&
-                std::find(keys.begin(), keys.end(), probe.familyKey) == keys.end()) {
+            if (probe.trueType && std::find(keys.begin(), keys.end(), probe.familyKey) == keys.end()) {
                 keys.push_back(probe.familyKey);
                 names.push_back(probe.family);
             }
@@ -295,13 +286,11 @@ std::uint16_t TSystemFontService::GlyphIndex(const TFontFace& face, char32_t ch)
     return impl_->Open(face.id).GlyphIndex(ch);
 }
 
-int TSystemFontService::GlyphAdvance(const TFontFace& face, const TFontScale& scale,
-                                    std::uint16_t glyph) {
+int TSystemFontService::GlyphAdvance(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) {
     std::lock_guard lock(impl_->mutex);
     impl_->CheckFace(face);
     const TFontScale s = Impl::Clamped(scale);
-    const std::uint64_t key = static_cast<std::uint64_t>(face.id) << 32 |
-                              static_cast<std::uint64_t>(s.ppemX) << 16 |
+    const std::uint64_t key = static_cast<std::uint64_t>(face.id) << 32 | static_cast<std::uint64_t>(s.ppemX) << 16 |
                               static_cast<std::uint64_t>(s.ppemY);
     auto found = impl_->advances.find(key);
     if (found == impl_->advances.end()) {
@@ -316,8 +305,7 @@ int TSystemFontService::GlyphAdvance(const TFontFace& face, const TFontScale& sc
     return advance;
 }
 
-TAbcWidth TSystemFontService::GlyphAbc(const TFontFace& face, const TFontScale& scale,
-                                     std::uint16_t glyph) {
+TAbcWidth TSystemFontService::GlyphAbc(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) {
     std::lock_guard lock(impl_->mutex);
     impl_->CheckFace(face);
     return impl_->Open(face.id).HintedAbc(Impl::Clamped(scale), glyph);
@@ -331,13 +319,11 @@ std::vector<std::uint8_t> TSystemFontService::FontFile(const TFontFace& face) {
     std::ifstream in(face.path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        throw IoError(Format("Font file \"%s\" cannot be read", face.path), face.path, errno);
+    if (!in && !in.eof()) throw IoError(Format("Font file \"%s\" cannot be read", face.path), face.path, errno);
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> TSystemFontService::FontTable(const TFontFace& face,
-                                                                      std::uint32_t tag) {
+std::optional<std::vector<std::uint8_t>> TSystemFontService::FontTable(const TFontFace& face, std::uint32_t tag) {
     std::lock_guard lock(impl_->mutex);
     impl_->CheckFace(face);
     return impl_->Open(face.id).Table(tag);

@@ -37,8 +37,7 @@ public:
     int GlyphAdvance(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) override;
     TAbcWidth GlyphAbc(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) override;
     std::vector<std::uint8_t> FontFile(const TFontFace& face) override;
-    std::optional<std::vector<std::uint8_t>> FontTable(const TFontFace& face,
-                                                       std::uint32_t tag) override;
+    std::optional<std::vector<std::uint8_t>> FontTable(const TFontFace& face, std::uint32_t tag) override;
 
 private:
     struct Impl;

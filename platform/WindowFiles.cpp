@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/RuntimeFolder.h"
 #include "base/UniqueFd.h"
+#include "platform/RuntimeFolder.h"
 
 namespace sg::detail {
 namespace {
@@ -41,9 +41,7 @@ std::string WindowSocketName(const std::string& folder, HWND window) {
     return folder + std::to_string(window) + ".sock";
 }
 
-std::string WindowInfoName(const std::string& folder, HWND window) {
-    return folder + std::to_string(window) + ".wnd";
-}
+std::string WindowInfoName(const std::string& folder, HWND window) { return folder + std::to_string(window) + ".wnd"; }
 
 std::string WindowNewInfoName(const std::string& folder, HWND window) {
     return folder + std::to_string(window) + ".new";

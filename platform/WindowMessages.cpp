@@ -41,9 +41,7 @@ HWND FindWindow(std::string_view className, std::string_view title, const std::s
     std::string dir;
     try {
         dir = MessageFolder(folder);
-    } catch (const SpoolgateError&) {
-        return 0;
-    }
+    } catch (const SpoolgateError&) { return 0; }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     HWND found = 0;
@@ -52,13 +50,11 @@ HWND FindWindow(std::string_view className, std::string_view title, const std::s
         const HWND window = HandleOfInfoName(entry->d_name);
         if (window == 0) continue;
         TWindowInfo info;
-        if (ProbeWindow(dir, window, &info) != TWindowState::Alive || !Matches(info, className, title))
-            continue;
+        if (ProbeWindow(dir, window, &info) != TWindowState::Alive || !Matches(info, className, title)) continue;
         struct stat st {};
         if (::stat(WindowInfoName(dir, window).c_str(), &st) != 0) continue;
         if (found == 0 || Newer(st.st_mtim, foundTime) ||
-            (st.st_mtim.tv_sec == foundTime.tv_sec && st.st_mtim.tv_nsec == foundTime.tv_nsec &&
-             window > found)) {
+            (st.st_mtim.tv_sec == foundTime.tv_sec && st.st_mtim.tv_nsec == foundTime.tv_nsec && window > found)) {
             found = window;
             foundTime = st.st_mtim;
         }
@@ -71,20 +67,15 @@ bool IsWindow(HWND window, const std::string& folder) {
     if (window == 0 || window > kMaxWindowHandle) return false;
     try {
         return ProbeWindow(MessageFolder(folder), window) == TWindowState::Alive;
-    } catch (const SpoolgateError&) {
-        return false;
-    }
+    } catch (const SpoolgateError&) { return false; }
 }
 
-bool PostMessage(HWND window, std::uint32_t msg, std::int64_t wParam, std::int64_t lParam,
-                 const std::string& folder) {
+bool PostMessage(HWND window, std::uint32_t msg, std::int64_t wParam, std::int64_t lParam, const std::string& folder) {
     if (window == 0 || window > kMaxWindowHandle) return false;
     std::string dir;
     try {
         dir = MessageFolder(folder);
-    } catch (const SpoolgateError&) {
-        return false;
-    }
+    } catch (const SpoolgateError&) { return false; }
     sockaddr_un address{};
     socklen_t length = 0;
     if (!SocketAddress(WindowSocketName(dir, window), address, length)) return false;

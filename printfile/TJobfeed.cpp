@@ -2,11 +2,11 @@
 
 #include "base/Ansi.h"
 #include "base/CodePage.h"
-#include "base/SpoolgateError.h"
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
+#include "base/SpoolgateError.h"
 #include "printfile/TJobfeedArguments.h"
 #include "printfile/TSpoolClaim.h"
 
@@ -27,9 +27,7 @@ std::string FromCodePage(const std::string& text, int codePage) {
     if (codePage <= 0 || text.empty()) return text;
     try {
         return ConvertToWinCodePage(text, codePage);
-    } catch (const SpoolgateError&) {
-        return text;
-    }
+    } catch (const SpoolgateError&) { return text; }
 }
 
 }  // namespace
@@ -83,9 +81,7 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
     }
     try {
         PrintClaimed(file, options);
-    } catch (const std::exception& e) {
-        show_(error, e.what());
-    }
+    } catch (const std::exception& e) { show_(error, e.what()); }
     return 0;
 }
 

@@ -17,21 +17,13 @@ namespace {
 
 const char* const kNeedsValue[] = {"-K", "-C", "-S", "-P", "-R", "-T", "-F", "-B", "-I", "-O", "-V", "-A", "-N", "-Z"};
 
-std::string Ansi(const char* utf8) {
-    return Utf8ToAnsi(utf8);
-}
+std::string Ansi(const char* utf8) { return Utf8ToAnsi(utf8); }
 
-bool ToInt(std::string_view text, int& value) {
-    return TextToInt(text, value);
-}
+bool ToInt(std::string_view text, int& value) { return TextToInt(text, value); }
 
-char FirstUpper(const std::string& value) {
-    return value.empty() ? '\0' : SUpperCase(value.substr(0, 1))[0];
-}
+char FirstUpper(const std::string& value) { return value.empty() ? '\0' : SUpperCase(value.substr(0, 1))[0]; }
 
-std::string WithoutQuotes(const std::string& text) {
-    return SStrTran(text, "\"", "");
-}
+std::string WithoutQuotes(const std::string& text) { return SStrTran(text, "\"", ""); }
 
 bool IsRegularFile(const std::string& name) {
     struct stat st {};
@@ -91,9 +83,12 @@ bool TJobfeedArguments::DecodePositional(const std::vector<std::string>& argumen
     }
     if (arguments.size() > 2) {
         const std::string set = SUpperCase(arguments[2]);
-        if (set == "HP") Options.ControlCodeSet = 1;
-        else if (set == "EP") Options.ControlCodeSet = 2;
-        else Options.ControlCodeSet = ToInt(set, number) ? number : 0;
+        if (set == "HP")
+            Options.ControlCodeSet = 1;
+        else if (set == "EP")
+            Options.ControlCodeSet = 2;
+        else
+            Options.ControlCodeSet = ToInt(set, number) ? number : 0;
     }
     if (arguments.size() > 3) {
         const std::string prefix = SUpperCase(arguments[3].substr(0, 3));
@@ -113,7 +108,8 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
     std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
     if (!value.empty() && (value[0] == '=' || value[0] == ':')) value.erase(0, 1);
 
-    if (argument.size() == 2 && std::find(std::begin(kNeedsValue), std::end(kNeedsValue), sw) != std::end(kNeedsValue)) {
+    if (argument.size() == 2 &&
+        std::find(std::begin(kNeedsValue), std::end(kNeedsValue), sw) != std::end(kNeedsValue)) {
         return Fail(Format(Ansi("Není zadaná hodnota parametru [%s]").c_str(), sw), true);
     }
 
@@ -127,8 +123,10 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
         Options.Copies = number;
     } else if (sw == "-S") {
         const std::string set = SUpperCase(value);
-        if (set == "HP") Options.ControlCodeSet = 1;
-        else if (set == "EP") Options.ControlCodeSet = 2;
+        if (set == "HP")
+            Options.ControlCodeSet = 1;
+        else if (set == "EP")
+            Options.ControlCodeSet = 2;
         else
             return Fail(Ansi("Nesprávná hodnota parametru -S pro zadání sady řídicích kódů tiskárny.\r\nPovolená "
                              "hodnota je \"HP\" nebo \"EP\"."),
@@ -137,9 +135,18 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
         Options.Port = value;
     } else if (sw == "-R") {
         switch (FirstUpper(value)) {
-        case '0': case 'N': Options.Priority = 0; break;
-        case '1': case 'H': Options.Priority = 1; break;
-        case '2': case 'R': Options.Priority = 2; break;
+        case '0':
+        case 'N':
+            Options.Priority = 0;
+            break;
+        case '1':
+        case 'H':
+            Options.Priority = 1;
+            break;
+        case '2':
+        case 'R':
+            Options.Priority = 2;
+            break;
         default:
             return Fail(Ansi("Nesprávná hodnota parametru -R pro zadání priority aplikace.\r\nPovolená hodnota je "
                              "\"0\", \"1\", \"2\" nebo \"N\", \"H\", \"R\""),

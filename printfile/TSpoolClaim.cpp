@@ -13,8 +13,8 @@ std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, cons
     struct stat before {};
     if (::lstat(fileName.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
     const std::string room = folder.empty() ? SpoolgateRuntimeFolder() : folder;
-    const std::string lockName = room + "spool-" + std::to_string(before.st_dev) + "-" +
-                                 std::to_string(before.st_ino) + ".lock";
+    const std::string lockName =
+        room + "spool-" + std::to_string(before.st_dev) + "-" + std::to_string(before.st_ino) + ".lock";
     const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

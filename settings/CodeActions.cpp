@@ -127,9 +127,10 @@ const ActionTables& Tables() {
 }
 
 constexpr std::array<std::string_view, 14> kTextActions = {
-    "PrintPicture", "PrintToPDFPrintName", "Mail", "CodeMode", "PDFOutFile", "PDFOutMail",
-    "PDFFileName", "BarCode", "PDFSign", "PrinterName", "QRCode", "SetFont", "PrintText",
-    "PrintListText",
+    "PrintPicture", "PrintToPDFPrintName", "Mail",        "CodeMode",
+    "PDFOutFile",   "PDFOutMail",          "PDFFileName", "BarCode",
+    "PDFSign",      "PrinterName",         "QRCode",      "SetFont",
+    "PrintText",    "PrintListText",
 };
 
 }  // namespace

@@ -56,8 +56,7 @@ float PictStrToSingle(std::string_view text, float def) {
     return n == 0 ? def : static_cast<float>(v);
 }
 
-std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line,
-                                           size_t pos) {
+std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos) {
     if (pos >= line.size()) return std::nullopt;
     const std::string_view at = line.substr(pos);
     for (const TCodeRec& row : list) {
@@ -97,9 +96,8 @@ std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, 
     return std::nullopt;
 }
 
-bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view line, size_t& column,
-                          bool checkOnly, const TCodeActionRunner& runAction,
-                          const TCodeErrorReporter& reportError) {
+bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view line, size_t& column, bool checkOnly,
+                          const TCodeActionRunner& runAction, const TCodeErrorReporter& reportError) {
     std::optional<TCodeMatch> m = MatchControlCode(list, codeMode, line, column);
     if (!m) return false;
     column += m->Length;
@@ -107,8 +105,7 @@ bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view 
     try {
         runAction(*m->Row, m->Param, m->Value);
     } catch (const std::exception& e) {
-        if (reportError)
-            reportError(Utf8ToAnsi("Chyba při vykonání příkazu ") + m->Row->Name + "\r\n" + e.what(), e);
+        if (reportError) reportError(Utf8ToAnsi("Chyba při vykonání příkazu ") + m->Row->Name + "\r\n" + e.what(), e);
     }
     return true;
 }

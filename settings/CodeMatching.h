@@ -20,9 +20,9 @@ inline constexpr double MaxCodeParamValue = 1e9;
 
 struct TCodeMatch {
     const TCodeRec* Row = nullptr;
-    std::string Param;   // the parameter bytes, without the end character
-    double Value = 0;    // the parameter as a number; see MatchControlCode
-    size_t Length = 0;   // bytes of the sequence: code, parameter and end character
+    std::string Param;  // the parameter bytes, without the end character
+    double Value = 0;   // the parameter as a number; see MatchControlCode
+    size_t Length = 0;  // bytes of the sequence: code, parameter and end character
 };
 
 // A row applies to a job when the job's control-code type or the row's is 0, or the two are
@@ -39,8 +39,7 @@ bool CodeApplies(const TCodeRec& row, int codeMode);
 //   ESC before it, and must read as a number above 0; the value is -1 when the text is no
 //   number ("PrintPicture" takes the number its text starts with).
 // Rows whose parameter finds no end are passed over.
-std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line,
-                                           size_t pos);
+std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos);
 
 using TCodeActionRunner = std::function<void(const TCodeRec& row, const std::string& param, double value)>;
 using TCodeErrorReporter = std::function<void(const std::string& message, const std::exception& error)>;
@@ -48,9 +47,8 @@ using TCodeErrorReporter = std::function<void(const std::string& message, const 
 // Matches at column; on a match moves column past the sequence, runs the row's action unless
 // checkOnly, and answers true. An exception out of the action goes to the reporter as
 // "Chyba při vykonání příkazu <Name>" CR LF <message>; the sequence still counts as consumed.
-bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view line, size_t& column,
-                          bool checkOnly, const TCodeActionRunner& runAction,
-                          const TCodeErrorReporter& reportError);
+bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view line, size_t& column, bool checkOnly,
+                          const TCodeActionRunner& runAction, const TCodeErrorReporter& reportError);
 
 // The bytes of the first applicable row whose comment, upper-cased and without blanks, holds the
 // keyword, followed by CharsAfterCode digits "0" and the end character; empty when none.

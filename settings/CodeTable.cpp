@@ -41,13 +41,11 @@ bool ChceckCode(TCodeList& list, const TCodeRow& row) {
 
 void SortprintCodes(TCodeList& list, bool ascending) {
     if (ascending)
-        std::stable_sort(list.begin(), list.end(), [](const TCodeRec& a, const TCodeRec& b) {
-            return LessNoCase(a.VisualCode, b.VisualCode);
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TCodeRec& a, const TCodeRec& b) { return LessNoCase(a.VisualCode, b.VisualCode); });
     else
-        std::stable_sort(list.begin(), list.end(), [](const TCodeRec& a, const TCodeRec& b) {
-            return LessNoCase(b.VisualCode, a.VisualCode);
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TCodeRec& a, const TCodeRec& b) { return LessNoCase(b.VisualCode, a.VisualCode); });
 }
 
 }  // namespace sg

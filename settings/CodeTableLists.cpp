@@ -28,9 +28,26 @@ constexpr std::array<CodePageText, 3> kCodePages = {{
 }};
 
 constexpr std::array<const char*, 20> kPdfPageFormats = {
-    "Výchozí nastavení", "Letter", "A4", "A3", "Legal", "B5", "C5", "8x11", "B4", "A5",
-    "Folio", "Executive", "Obálka B4", "Obálka B5", "Obálka C6", "Obálka DL", "Obálka Monarch",
-    "Obálka č.9", "Obálka č.10", "Obálka č.11",
+    "Výchozí nastavení",
+    "Letter",
+    "A4",
+    "A3",
+    "Legal",
+    "B5",
+    "C5",
+    "8x11",
+    "B4",
+    "A5",
+    "Folio",
+    "Executive",
+    "Obálka B4",
+    "Obálka B5",
+    "Obálka C6",
+    "Obálka DL",
+    "Obálka Monarch",
+    "Obálka č.9",
+    "Obálka č.10",
+    "Obálka č.11",
 };
 
 }  // namespace

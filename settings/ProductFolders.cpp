@@ -11,15 +11,11 @@
 namespace sg {
 namespace {
 
-std::string AppDataFolder() {
-    return UserDataFolder() + "Halden Software/Spoolgate/";
-}
+std::string AppDataFolder() { return UserDataFolder() + "Halden Software/Spoolgate/"; }
 
 }  // namespace
 
-std::string GetAppDataPath() {
-    return ProgramFolder();
-}
+std::string GetAppDataPath() { return ProgramFolder(); }
 
 std::string GetAppDataConfigFile() {
     CheckAppDataStorage();
@@ -38,8 +34,6 @@ std::string GetSpoolgatePDFDir() {
     return dir;
 }
 
-bool CheckAppDataStorage() {
-    return ForceDirectories(AppDataFolder(), 0700);
-}
+bool CheckAppDataStorage() { return ForceDirectories(AppDataFolder(), 0700); }
 
 }  // namespace sg

@@ -2,9 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/TFormatSettings.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
+#include "base/TFormatSettings.h"
 #include "settings/CodeTableLists.h"
 #include "settings/VisualCode.h"
 
@@ -42,8 +42,7 @@ private:
 
 class EntryReader {
 public:
-    EntryReader(std::string_view entry, size_t expected, std::vector<std::string>* problems)
-        : problems_(problems) {
+    EntryReader(std::string_view entry, size_t expected, std::vector<std::string>* problems) : problems_(problems) {
         size_t start = 0;
         for (;;) {
             size_t hash = entry.find('#', start);
@@ -63,7 +62,9 @@ public:
     }
 
     // Field n (from 1), empty when missing.
-    std::string_view Raw(size_t n) const { return n <= fields_.size() ? std::string_view(fields_[n - 1]) : std::string_view(); }
+    std::string_view Raw(size_t n) const {
+        return n <= fields_.size() ? std::string_view(fields_[n - 1]) : std::string_view();
+    }
     std::string Text(size_t n) const { return IniStrToString(IniToStr(Raw(n))); }
     // A text kept in its escaped form.
     std::string EscapedText(size_t n) const { return IniToStr(Raw(n)); }
@@ -76,7 +77,9 @@ public:
         return def;
     }
     // Byte fields keep the low 8 bits, as they always did.
-    std::uint8_t Byte(size_t n, int def) { return static_cast<std::uint8_t>(static_cast<unsigned>(Int(n, def)) & 0xFFu); }
+    std::uint8_t Byte(size_t n, int def) {
+        return static_cast<std::uint8_t>(static_cast<unsigned>(Int(n, def)) & 0xFFu);
+    }
     bool Bool(size_t n) {
         std::string_view s = Raw(n);
         int v = 0;
@@ -136,8 +139,17 @@ std::string IniStrToString(std::string_view s) {
 
 std::string PathRecToEntry(const TPathRec& r) {
     return EntryWriter(false)
-        .Text(r.Path).Text(r.FileSpec).Int(r.CodePage).Int(r.Status).Int(r.ControlCodeType).Text(r.Comment)
-        .Text(r.Printer).Int(r.PageOrientation).Int(r.PrinterPageFormat).Int(r.PrinterBin).Int(r.DuplexMode)
+        .Text(r.Path)
+        .Text(r.FileSpec)
+        .Int(r.CodePage)
+        .Int(r.Status)
+        .Int(r.ControlCodeType)
+        .Text(r.Comment)
+        .Text(r.Printer)
+        .Int(r.PageOrientation)
+        .Int(r.PrinterPageFormat)
+        .Int(r.PrinterBin)
+        .Int(r.DuplexMode)
         .Int(r.Copies)
         .Done();
 }
@@ -162,8 +174,14 @@ TPathRec EntryToPathRec(std::string_view entry, std::vector<std::string>* proble
 
 std::string CodeRecToEntry(const TCodeRec& r) {
     return EntryWriter(true)
-        .Raw(StrToIni(r.VisualCode)).Text(r.Name).Text(r.Action).Text(r.ActAddInfo).Int(r.CharsAfterCode).Int(r.EndChar)
-        .Int(r.ControlCodeType).Text(r.Comment)
+        .Raw(StrToIni(r.VisualCode))
+        .Text(r.Name)
+        .Text(r.Action)
+        .Text(r.ActAddInfo)
+        .Int(r.CharsAfterCode)
+        .Int(r.EndChar)
+        .Int(r.ControlCodeType)
+        .Text(r.Comment)
         .Done();
 }
 
@@ -184,8 +202,17 @@ TCodeRec EntryToCodeRec(std::string_view entry, std::vector<std::string>* proble
 
 std::string PictureRecToEntry(const TPictureRec& r) {
     return EntryWriter(true)
-        .Int(r.ID).Text(r.FileName).Int(r.PositionType).Int(r.PositionX).Int(r.PositionY).Int(r.SizeType)
-        .Int(r.SizeWidth).Int(r.SizeHeight).Int(r.Transparent).Text(r.Comment).Int(r.AutomatPrintPicture)
+        .Int(r.ID)
+        .Text(r.FileName)
+        .Int(r.PositionType)
+        .Int(r.PositionX)
+        .Int(r.PositionY)
+        .Int(r.SizeType)
+        .Int(r.SizeWidth)
+        .Int(r.SizeHeight)
+        .Int(r.Transparent)
+        .Text(r.Comment)
+        .Int(r.AutomatPrintPicture)
         .Text(r.AutomatPrintPictureAfterText)
         .Done();
 }
@@ -210,9 +237,19 @@ TPictureRec EntryToPictureRec(std::string_view entry, std::vector<std::string>* 
 
 std::string TextRecToEntry(const TTextRec& r) {
     return EntryWriter(true)
-        .Int(r.ID).Text(r.Name).Int(r.PositionType).Int(r.PositionX).Int(r.PositionY).Int(r.FontAttributes)
-        .Int(r.SizeWidth).Int(r.SizeHeight).Int(r.Font).Text(r.Comment).Int(r.AutomatPrintText)
-        .Text(r.AutomatPrintTextAfterText).Text(r.Text)
+        .Int(r.ID)
+        .Text(r.Name)
+        .Int(r.PositionType)
+        .Int(r.PositionX)
+        .Int(r.PositionY)
+        .Int(r.FontAttributes)
+        .Int(r.SizeWidth)
+        .Int(r.SizeHeight)
+        .Int(r.Font)
+        .Text(r.Comment)
+        .Int(r.AutomatPrintText)
+        .Text(r.AutomatPrintTextAfterText)
+        .Text(r.Text)
         .Done();
 }
 
@@ -237,9 +274,19 @@ TTextRec EntryToTextRec(std::string_view entry, std::vector<std::string>* proble
 
 std::string SigningRecToEntry(const TSigningRec& r) {
     return EntryWriter(true)
-        .Text(r.Name).Int(r.DoSignType).Text(r.Reason).Text(r.ContactInfo).Text(r.Location)
-        .Raw(r.NeedTSAServer ? "-1" : "0").Text(r.TSAServerHTTP).Int(r.SignOnPage).Int(r.SignPosition)
-        .Float(r.LeftMargin).Float(r.BottomMargin).Text(r.Certificate).Text(r.Comment)
+        .Text(r.Name)
+        .Int(r.DoSignType)
+        .Text(r.Reason)
+        .Text(r.ContactInfo)
+        .Text(r.Location)
+        .Raw(r.NeedTSAServer ? "-1" : "0")
+        .Text(r.TSAServerHTTP)
+        .Int(r.SignOnPage)
+        .Int(r.SignPosition)
+        .Float(r.LeftMargin)
+        .Float(r.BottomMargin)
+        .Text(r.Certificate)
+        .Text(r.Comment)
         .Done();
 }
 
@@ -264,8 +311,13 @@ TSigningRec EntryToSigningRec(std::string_view entry, std::vector<std::string>* 
 
 std::string AutoSignPathRecToEntry(const TAutoSignPathRec& r) {
     return EntryWriter(true)
-        .Text(r.Path).Text(r.FileSpec).Int(r.State).Text(r.DirectoryAfterSign).Int(r.SignMode)
-        .Text(r.SignSettingName).Text(r.Comment)
+        .Text(r.Path)
+        .Text(r.FileSpec)
+        .Int(r.State)
+        .Text(r.DirectoryAfterSign)
+        .Int(r.SignMode)
+        .Text(r.SignSettingName)
+        .Text(r.Comment)
         .Done();
 }
 

@@ -75,8 +75,8 @@ std::string DecryptString(std::string_view stored, std::string_view passphrase) 
     const std::string_view text = stored.substr(b, e - b);
     if (text.size() % 4 != 0) throw CipherError("Invalid Base64 text");
     for (char c : text) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                  c == '/' || c == '=';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+                  c == '=';
         if (!ok) throw CipherError("Invalid Base64 text");
     }
     std::string raw(text.size() / 4 * 3 + 1, '\0');
@@ -85,8 +85,10 @@ std::string DecryptString(std::string_view stored, std::string_view passphrase) 
     if (n < 0) throw CipherError("Invalid Base64 text");
     // EVP_DecodeBlock counts the padding as zero bytes.
     size_t length = static_cast<size_t>(n);
-    if (text.ends_with("==")) length -= 2;
-    else if (text.ends_with("=")) length -= 1;
+    if (text.ends_with("=="))
+        length -= 2;
+    else if (text.ends_with("="))
+        length -= 1;
     raw.resize(length);
     if (raw.empty() || raw.size() % 16 != 0) throw CipherError("Encrypted text has a wrong length");
     return Crypt(raw, passphrase, false);

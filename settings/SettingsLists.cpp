@@ -27,8 +27,10 @@ std::vector<SectionLine> ReadLines(const TGIniFile& ini, const char* section) {
     std::vector<SectionLine> lines;
     for (const std::string& line : ini.ReadSectionValues(section)) {
         size_t eq = line.find('=');
-        if (eq == std::string::npos) lines.push_back({{}, line});
-        else lines.push_back({line.substr(0, eq), line.substr(eq + 1)});
+        if (eq == std::string::npos)
+            lines.push_back({{}, line});
+        else
+            lines.push_back({line.substr(0, eq), line.substr(eq + 1)});
     }
     return lines;
 }
@@ -100,12 +102,18 @@ std::vector<std::string> AutoSignPathEntries(const TAutoSignPathList& list) {
     return Entries(list, &AutoSignPathRecToEntry);
 }
 
-void SavePathsToIni(const TPathList& list, TGIniFile& ini) { WriteSectionEntries(ini, PathsSection, PathEntries(list)); }
-void SaveCodesToIni(const TCodeList& list, TGIniFile& ini) { WriteSectionEntries(ini, CodesSection, CodeEntries(list)); }
+void SavePathsToIni(const TPathList& list, TGIniFile& ini) {
+    WriteSectionEntries(ini, PathsSection, PathEntries(list));
+}
+void SaveCodesToIni(const TCodeList& list, TGIniFile& ini) {
+    WriteSectionEntries(ini, CodesSection, CodeEntries(list));
+}
 void SavePicturesToIni(const TPictureList& list, TGIniFile& ini) {
     WriteSectionEntries(ini, PicturesSection, PictureEntries(list));
 }
-void SaveTextsToIni(const TTextList& list, TGIniFile& ini) { WriteSectionEntries(ini, TextsSection, TextEntries(list)); }
+void SaveTextsToIni(const TTextList& list, TGIniFile& ini) {
+    WriteSectionEntries(ini, TextsSection, TextEntries(list));
+}
 void SaveSigningToIni(const TSigningList& list, TGIniFile& ini) {
     WriteSectionEntries(ini, SigningSection, SigningEntries(list));
 }
@@ -118,21 +126,19 @@ bool SaveSigningPosition(const std::filesystem::path& iniFile, const TSigningRec
     struct NotFound {};
     try {
         TGIniFile::UpdateLocked(iniFile, [&](TGIniFile& ini) {
-        for (const SectionLine& line : ReadLines(ini, SigningSection)) {
-            if (line.key.empty()) continue;
-            TSigningRec onDisk = EntryToSigningRec(line.value);
-            if (onDisk.Name != rec.Name) continue;
-            onDisk.SignPosition = rec.SignPosition;
-            onDisk.LeftMargin = rec.LeftMargin;
-            onDisk.BottomMargin = rec.BottomMargin;
-            ini.WriteString(SigningSection, line.key, SigningRecToEntry(onDisk));
-            return;
-        }
-        throw NotFound{};
+            for (const SectionLine& line : ReadLines(ini, SigningSection)) {
+                if (line.key.empty()) continue;
+                TSigningRec onDisk = EntryToSigningRec(line.value);
+                if (onDisk.Name != rec.Name) continue;
+                onDisk.SignPosition = rec.SignPosition;
+                onDisk.LeftMargin = rec.LeftMargin;
+                onDisk.BottomMargin = rec.BottomMargin;
+                ini.WriteString(SigningSection, line.key, SigningRecToEntry(onDisk));
+                return;
+            }
+            throw NotFound{};
         });
-    } catch (const NotFound&) {
-        return false;
-    }
+    } catch (const NotFound&) { return false; }
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "base/Format.h"
 #include "base/TGIniFile.h"
 #include "settings/CodeTable.h"
-#include "settings/ProductFolders.h"
 #include "settings/FactoryCodes.h"
+#include "settings/ProductFolders.h"
 #include "settings/SettingsLists.h"
 
 #include <system_error>
@@ -18,17 +18,17 @@ std::string ShownName(const TIniPrint& settings) { return Utf8ToAnsi(settings.In
 }  // namespace
 
 void LoadSysSettings(TPathList* paths, TCodeList* codes, TPictureList* pictures, TTextList* texts,
-                     TSigningList* signing, TAutoSignPathList* autoSign, TIniPrint& settings,
-                     bool captureEntry, int codeSortOrder) {
+                     TSigningList* signing, TAutoSignPathList* autoSign, TIniPrint& settings, bool captureEntry,
+                     int codeSortOrder) {
     settings.Warnings.clear();
     const TGIniFile ini(settings.IniFileName);
     std::vector<std::string>& warnings = settings.Warnings;
 
     std::error_code error;
     if (std::filesystem::file_size(settings.IniFileName, error) > 0 && !error && !ini.SectionExists("System"))
-        warnings.push_back(Format(Utf8ToAnsi("Soubor nastavení %s nemá sekci [System]; nastavení mají výchozí hodnoty")
-                                      .c_str(),
-                                  ShownName(settings)));
+        warnings.push_back(
+            Format(Utf8ToAnsi("Soubor nastavení %s nemá sekci [System]; nastavení mají výchozí hodnoty").c_str(),
+                   ShownName(settings)));
 
     bool factoryCodes = false;
     if (codes) {

@@ -19,8 +19,8 @@ namespace sg {
 // A damaged file loads what can be loaded; every damage is listed in settings.Warnings. Raises
 // IoError when the file exists but cannot be read.
 void LoadSysSettings(TPathList* paths, TCodeList* codes, TPictureList* pictures, TTextList* texts,
-                     TSigningList* signing, TAutoSignPathList* autoSign, TIniPrint& settings,
-                     bool captureEntry, int codeSortOrder);
+                     TSigningList* signing, TAutoSignPathList* autoSign, TIniPrint& settings, bool captureEntry,
+                     int codeSortOrder);
 
 // Saves the given lists (codes, paths, pictures, texts, signing settings, auto-sign folders) and
 // the scalar settings into the file as it is on the disk now, under its lock, and replaces the

@@ -10,7 +10,7 @@ namespace sg {
 struct TAutoSignPathRec {
     std::string Path;
     std::string FileSpec;
-    int State = 0;  // 1 active
+    int State = 0;                   // 1 active
     std::string DirectoryAfterSign;  // may be relative to Path
     std::string SignSettingName;
     std::uint8_t SignMode = 0;  // 0 sign at once, 1 confirm in the signing dialog

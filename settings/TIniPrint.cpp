@@ -1,11 +1,11 @@
 #include "settings/TIniPrint.h"
 
 #include "base/Ansi.h"
-#include "base/Format.h"
 #include "base/FontText.h"
-#include "base/TFormatSettings.h"
+#include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
+#include "base/TFormatSettings.h"
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"
@@ -151,12 +151,18 @@ std::string MemberText(const TIniPrint& s, const Member& member) {
         [&](auto m) -> std::string {
             using V = std::remove_cvref_t<decltype(s.*m)>;
             const V& v = s.*m;
-            if constexpr (std::is_same_v<V, bool>) return BoolText(v);
-            else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::uint8_t>) return std::to_string(v);
-            else if constexpr (std::is_same_v<V, float>) return FloatToText(static_cast<double>(v), DecimalSeparator());
-            else if constexpr (std::is_same_v<V, std::string>) return v;
-            else if constexpr (std::is_same_v<V, TFont>) return FontToString(v);
-            else return ShortCutToText(v);
+            if constexpr (std::is_same_v<V, bool>)
+                return BoolText(v);
+            else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::uint8_t>)
+                return std::to_string(v);
+            else if constexpr (std::is_same_v<V, float>)
+                return FloatToText(static_cast<double>(v), DecimalSeparator());
+            else if constexpr (std::is_same_v<V, std::string>)
+                return v;
+            else if constexpr (std::is_same_v<V, TFont>)
+                return FontToString(v);
+            else
+                return ShortCutToText(v);
         },
         member);
 }
@@ -170,8 +176,10 @@ bool IsDamaged(const TGIniFile& ini, const KeyDef& def) {
             using V = std::remove_cvref_t<decltype(std::declval<TIniPrint>().*m)>;
             int i = 0;
             double d = 0;
-            if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int>) return !TextToInt(text, i);
-            else if constexpr (std::is_same_v<V, std::uint8_t>) return !TextToInt(text, i) || i < 0 || i > 255;
+            if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int>)
+                return !TextToInt(text, i);
+            else if constexpr (std::is_same_v<V, std::uint8_t>)
+                return !TextToInt(text, i) || i < 0 || i > 255;
             else if constexpr (std::is_same_v<V, float>)
                 return !TextToFloat(text, d, DecimalSeparator()) || d < -FLT_MAX || d > FLT_MAX;
             else if constexpr (std::is_same_v<V, TFont>) {
@@ -179,11 +187,11 @@ bool IsDamaged(const TGIniFile& ini, const KeyDef& def) {
                 try {
                     StringToFont(text, probe);
                     return false;
-                } catch (const SpoolgateError&) {
-                    return true;
-                }
-            } else if constexpr (std::is_same_v<V, TShortCut>) return !STrim(text).empty() && TextToShortCut(text) == 0;
-            else return false;
+                } catch (const SpoolgateError&) { return true; }
+            } else if constexpr (std::is_same_v<V, TShortCut>)
+                return !STrim(text).empty() && TextToShortCut(text) == 0;
+            else
+                return false;
         },
         def.member);
 }
@@ -200,14 +208,18 @@ void ReadMember(TIniPrint& s, const TGIniFile& ini, const KeyDef& def, bool dama
                 return;
             }
             if (damaged) return;
-            if constexpr (std::is_same_v<V, bool>) v = ini.ReadBool(def.section, def.key, v);
-            else if constexpr (std::is_same_v<V, int>) v = ini.ReadInteger(def.section, def.key, v);
+            if constexpr (std::is_same_v<V, bool>)
+                v = ini.ReadBool(def.section, def.key, v);
+            else if constexpr (std::is_same_v<V, int>)
+                v = ini.ReadInteger(def.section, def.key, v);
             else if constexpr (std::is_same_v<V, std::uint8_t>)
                 v = static_cast<std::uint8_t>(ini.ReadInteger(def.section, def.key, v));
             else if constexpr (std::is_same_v<V, float>)
                 v = static_cast<float>(ini.ReadFloat(def.section, def.key, static_cast<double>(v)));
-            else if constexpr (std::is_same_v<V, std::string>) v = ini.ReadString(def.section, def.key, v);
-            else if constexpr (std::is_same_v<V, TShortCut>) v = ini.ReadShortCut(def.section, def.key, v);
+            else if constexpr (std::is_same_v<V, std::string>)
+                v = ini.ReadString(def.section, def.key, v);
+            else if constexpr (std::is_same_v<V, TShortCut>)
+                v = ini.ReadShortCut(def.section, def.key, v);
         },
         def.member);
 }
@@ -261,8 +273,7 @@ void TIniPrint::SetDefaults() {
         } catch (...) {
             try {
                 name = DefaultPrinter();  // the printer list refreshed
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         if (!name.empty()) PrinterName = name;
     }
@@ -359,30 +370,30 @@ void TIniPrint::ReadFromIni(const TGIniFile& ini) {
 
     for (const KeyDef& def : Keys()) {
         switch (def.special) {
-            case Special::Secret: {
-                std::string& plain = this->*std::get<std::string TIniPrint::*>(def.member);
-                ReadSecret(ini, def.key, plain, StoredFor(plain));
-                continue;
-            }
-            case Special::Subject:
-                SetSMTPSendSubject(ini.ReadString(def.section, def.key, ""));
-                continue;
-            case Special::Body: {
-                const std::string raw = ini.ReadString(def.section, def.key, "");
-                SetSMTPSendBody(raw);
-                SetSMTPSendBody(IniStrToString(raw));
-                continue;
-            }
-            case Special::ShowConfirm:
-                // Checked as the Boolean it is.
-                if (IsDamaged(ini, KeyDef{def.section, def.key, &TIniPrint::TerminalServer}))
-                    Warn(Format(Utf8ToAnsi("Klíč [%s] %s má neplatnou hodnotu \"%s\"; platí výchozí hodnota").c_str(),
-                                std::string(def.section), std::string(def.key), ini.ReadString(def.section, def.key, "")));
-                SetSMTPShowConfirm(ini.ReadBool(def.section, def.key, true));
-                continue;
-            case Special::None:
-            case Special::ReadOnly:
-                break;
+        case Special::Secret: {
+            std::string& plain = this->*std::get<std::string TIniPrint::*>(def.member);
+            ReadSecret(ini, def.key, plain, StoredFor(plain));
+            continue;
+        }
+        case Special::Subject:
+            SetSMTPSendSubject(ini.ReadString(def.section, def.key, ""));
+            continue;
+        case Special::Body: {
+            const std::string raw = ini.ReadString(def.section, def.key, "");
+            SetSMTPSendBody(raw);
+            SetSMTPSendBody(IniStrToString(raw));
+            continue;
+        }
+        case Special::ShowConfirm:
+            // Checked as the Boolean it is.
+            if (IsDamaged(ini, KeyDef{def.section, def.key, &TIniPrint::TerminalServer}))
+                Warn(Format(Utf8ToAnsi("Klíč [%s] %s má neplatnou hodnotu \"%s\"; platí výchozí hodnota").c_str(),
+                            std::string(def.section), std::string(def.key), ini.ReadString(def.section, def.key, "")));
+            SetSMTPShowConfirm(ini.ReadBool(def.section, def.key, true));
+            continue;
+        case Special::None:
+        case Special::ReadOnly:
+            break;
         }
         const bool damaged = IsDamaged(ini, def);
         if (damaged)
@@ -409,25 +420,25 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
     for (const KeyDef& def : Keys()) {
         std::string text;
         switch (def.special) {
-            case Special::ReadOnly:
-                continue;
-            case Special::Secret: {
-                const std::string& plain = this->*std::get<std::string TIniPrint::*>(def.member);
-                text = SecretText(plain, StoredFor(plain));
-                break;
-            }
-            case Special::Subject:
-                text = smtpSendSubject_;
-                break;
-            case Special::Body:
-                text = StrToIniString(smtpSendBody_);
-                break;
-            case Special::ShowConfirm:
-                text = BoolText(smtpMailShowConfirmDialog_);
-                break;
-            case Special::None:
-                text = MemberText(*this, def.member);
-                break;
+        case Special::ReadOnly:
+            continue;
+        case Special::Secret: {
+            const std::string& plain = this->*std::get<std::string TIniPrint::*>(def.member);
+            text = SecretText(plain, StoredFor(plain));
+            break;
+        }
+        case Special::Subject:
+            text = smtpSendSubject_;
+            break;
+        case Special::Body:
+            text = StrToIniString(smtpSendBody_);
+            break;
+        case Special::ShowConfirm:
+            text = BoolText(smtpMailShowConfirmDialog_);
+            break;
+        case Special::None:
+            text = MemberText(*this, def.member);
+            break;
         }
         texts.push_back({def.section, def.key, std::move(text)});
     }

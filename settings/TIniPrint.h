@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/ShortCut.h"
 #include "base/TFont.h"
 #include "base/TGIniFile.h"
-#include "base/ShortCut.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -87,8 +87,7 @@ public:
     TFont Font10CPI, Font12CPI, Font15CPI, Font17CPI, Font20CPI;
     int DefaultFont = 0;
     // [CharPerInch]
-    float CharPerInch10CPI = 0, CharPerInch12CPI = 0, CharPerInch15CPI = 0, CharPerInch17CPI = 0,
-          CharPerInch20CPI = 0;
+    float CharPerInch10CPI = 0, CharPerInch12CPI = 0, CharPerInch15CPI = 0, CharPerInch17CPI = 0, CharPerInch20CPI = 0;
     // [System], [Fonts] and [Lines], in the order the file holds them
     bool AutoStart = false;
     bool DocT602 = false;
@@ -170,8 +169,8 @@ public:
 
 private:
     struct StoredSecret {
-        std::string stored;      // the text the file held
-        bool unreadable = false; // it did not decrypt; written back unchanged
+        std::string stored;       // the text the file held
+        bool unreadable = false;  // it did not decrypt; written back unchanged
     };
     struct KeyText {
         const char* section;

@@ -12,7 +12,7 @@ struct TPictureRec {
     int PositionType = 0;  // 0 at the control code, 1 fixed, 2 relative to the control code
     int PositionX = 0;     // millimetres
     int PositionY = 0;
-    int SizeType = 0;      // 0 the picture's own size, 1 SizeWidth x SizeHeight
+    int SizeType = 0;  // 0 the picture's own size, 1 SizeWidth x SizeHeight
     int SizeWidth = 0;
     int SizeHeight = 0;
     int Transparent = 0;

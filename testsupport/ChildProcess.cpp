@@ -25,8 +25,7 @@ std::string ReadWhole(const std::string& path) {
 }  // namespace
 
 ChildProcess::ChildProcess(std::string program, std::vector<std::string> arguments,
-                           std::vector<std::pair<std::string, std::string>> environment,
-                           std::string logStem)
+                           std::vector<std::pair<std::string, std::string>> environment, std::string logStem)
     : logStem_(std::move(logStem)) {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -92,9 +91,8 @@ std::string ChildProcess::Stdout() const { return ReadWhole(logStem_ + ".out"); 
 std::string ChildProcess::Stderr() const { return ReadWhole(logStem_ + ".err"); }
 
 int ChildProcess::Run(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment,
-                      const std::string& logStem, std::string* out, std::string* err,
-                      std::chrono::milliseconds timeout) {
+                      const std::vector<std::pair<std::string, std::string>>& environment, const std::string& logStem,
+                      std::string* out, std::string* err, std::chrono::milliseconds timeout) {
     ChildProcess child(program, arguments, environment, logStem);
     const std::optional<int> code = child.WaitForExit(timeout);
     if (out) *out = child.Stdout();

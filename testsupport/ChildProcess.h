@@ -30,8 +30,8 @@ public:
 
     // Runs a program to its end (at most the timeout) and answers its exit code.
     static int Run(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::vector<std::pair<std::string, std::string>>& environment,
-                   const std::string& logStem, std::string* out = nullptr, std::string* err = nullptr,
+                   const std::vector<std::pair<std::string, std::string>>& environment, const std::string& logStem,
+                   std::string* out = nullptr, std::string* err = nullptr,
                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 private:

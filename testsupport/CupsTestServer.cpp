@@ -57,12 +57,10 @@ exit 0
 )";
 
 // The system's folders that the private scheduler borrows beside its own backend folder.
-constexpr const char* kServerBinFolders[] = {"filter", "driver", "daemon", "monitor", "notifier",
-                                             "cgi-bin"};
+constexpr const char* kServerBinFolders[] = {"filter", "driver", "daemon", "monitor", "notifier", "cgi-bin"};
 
 fs::path FindProgram(const std::string& name) {
-    std::vector<fs::path> folders = {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin",
-                                     "/usr/local/bin"};
+    std::vector<fs::path> folders = {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"};
     if (const char* path = std::getenv("PATH")) {
         std::stringstream list(path);
         for (std::string folder; std::getline(list, folder, ':');) {
@@ -139,8 +137,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 // Starts a program with its output going to a file. With dieWithParent, the program gets
 // SIGTERM when the test process dies, so that no scheduler outlives a crashed test.
-pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& output,
-            bool dieWithParent) {
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& output, bool dieWithParent) {
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -179,9 +176,7 @@ std::vector<int> JobIdsIn(const fs::path& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("job-") && name.ends_with(".data")) {
-            ids.push_back(std::atoi(name.c_str() + 4));
-        }
+        if (name.starts_with("job-") && name.ends_with(".data")) { ids.push_back(std::atoi(name.c_str() + 4)); }
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -217,13 +212,14 @@ CupsTestServer::CupsTestServer() {
         // The scheduler's own user must be able to reach its spool and the filters.
         fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
-        for (const char* folder : {"etc", "etc/ppd", "etc/ssl", "client", "spool", "spool/tmp",
-                                   "cache", "state", "log", "bin", "bin/backend", "capture"}) {
+        for (const char* folder : {"etc", "etc/ppd", "etc/ssl", "client", "spool", "spool/tmp", "cache", "state", "log",
+                                   "bin", "bin/backend", "capture"}) {
             fs::create_directories(root_ / folder);
         }
         const fs::path serverBin = SystemServerBin();
         for (const char* folder : kServerBinFolders) {
-            if (fs::exists(serverBin / folder)) fs::create_directory_symlink(serverBin / folder, root_ / "bin" / folder);
+            if (fs::exists(serverBin / folder))
+                fs::create_directory_symlink(serverBin / folder, root_ / "bin" / folder);
         }
         WriteFile(root_ / "bin/backend/capture", kCaptureBackend, fs::perms::owner_all);
         bool started = false;
@@ -265,23 +261,44 @@ void CupsTestServer::WriteConfiguration() {
     } else if (const group* own = getgrgid(getegid())) {
         files += "SystemGroup " + std::string(own->gr_name) + "\n";
     }
-    files += "ServerRoot " + r + "/etc\n"
-             "ServerBin " + r + "/bin\n"
-             "RequestRoot " + r + "/spool\n"
-             "TempDir " + r + "/spool/tmp\n"
-             "CacheDir " + r + "/cache\n"
-             "StateDir " + r + "/state\n"
-             "AccessLog " + r + "/log/access_log\n"
-             "ErrorLog " + r + "/log/error_log\n"
-             "PageLog " + r + "/log/page_log\n"
-             "Printcap " + r + "/state/printcap\n"
+    files += "ServerRoot " + r +
+             "/etc\n"
+             "ServerBin " +
+             r +
+             "/bin\n"
+             "RequestRoot " +
+             r +
+             "/spool\n"
+             "TempDir " +
+             r +
+             "/spool/tmp\n"
+             "CacheDir " +
+             r +
+             "/cache\n"
+             "StateDir " +
+             r +
+             "/state\n"
+             "AccessLog " +
+             r +
+             "/log/access_log\n"
+             "ErrorLog " +
+             r +
+             "/log/error_log\n"
+             "PageLog " +
+             r +
+             "/log/page_log\n"
+             "Printcap " +
+             r +
+             "/state/printcap\n"
              "FileDevice No\n";
-    WriteFile(root_ / "etc/cups-files.conf", files, fs::perms::owner_read | fs::perms::owner_write |
-                                                        fs::perms::group_read | fs::perms::others_read);
+    WriteFile(root_ / "etc/cups-files.conf", files,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const std::string conf =
         "LogLevel info\n"
         "MaxLogSize 0\n"
-        "Listen 127.0.0.1:" + std::to_string(port_) + "\n"
+        "Listen 127.0.0.1:" +
+        std::to_string(port_) +
+        "\n"
         "Browsing No\n"
         "BrowseLocalProtocols none\n"
         "DefaultAuthType None\n"
@@ -293,8 +310,8 @@ void CupsTestServer::WriteConfiguration() {
         "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
         "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
         "</Policy>\n";
-    WriteFile(root_ / "etc/cupsd.conf", conf, fs::perms::owner_read | fs::perms::owner_write |
-                                                  fs::perms::group_read | fs::perms::others_read);
+    WriteFile(root_ / "etc/cupsd.conf", conf,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 bool CupsTestServer::Start() {
@@ -302,8 +319,8 @@ bool CupsTestServer::Start() {
     std::error_code ignored;
     fs::remove(logs / "error_log", ignored);
     std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C"};
-    pid_ = Spawn({FindProgram("cupsd").string(), "-f", "-c", (root_ / "etc/cupsd.conf").string(),
-                  "-s", (root_ / "etc/cups-files.conf").string()},
+    pid_ = Spawn({FindProgram("cupsd").string(), "-f", "-c", (root_ / "etc/cupsd.conf").string(), "-s",
+                  (root_ / "etc/cups-files.conf").string()},
                  env, logs / "cupsd.out", true);
     const auto deadline = Clock::now() + kStartTimeout;
     while (Clock::now() < deadline) {
@@ -326,12 +343,10 @@ bool CupsTestServer::Start() {
 void CupsTestServer::PointClientHere() {
     const std::string client = (root_ / "client").string();
     const std::pair<const char*, const char*> settings[] = {
-        {"CUPS_SERVER", nullptr}, {"CUPS_SERVERROOT", nullptr}, {"LPDEST", nullptr},
-        {"PRINTER", nullptr}};
+        {"CUPS_SERVER", nullptr}, {"CUPS_SERVERROOT", nullptr}, {"LPDEST", nullptr}, {"PRINTER", nullptr}};
     for (const auto& [name, unused] : settings) {
         const char* old = std::getenv(name);
-        savedEnvironment_.emplace_back(name, old != nullptr ? std::optional<std::string>(old)
-                                                            : std::nullopt);
+        savedEnvironment_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
     }
     const std::string address = Address();
     setenv("CUPS_SERVER", address.c_str(), 1);
@@ -391,8 +406,7 @@ void CupsTestServer::Admin(std::vector<std::string> arguments) {
     fs::remove(output, ignored);
     const pid_t pid = Spawn(arguments, Environment(), output, false);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string command;
         for (const auto& a : arguments) command += a + " ";
@@ -406,16 +420,15 @@ std::filesystem::path CupsTestServer::CaptureFolder(const std::string& queue) co
 
 void CupsTestServer::AddRawQueue(const std::string& name, const std::string& description) {
     fs::create_directories(CaptureFolder(name));
-    std::vector<std::string> args = {FindProgram("lpadmin").string(), "-p", name, "-E", "-v",
+    std::vector<std::string> args = {FindProgram("lpadmin").string(),           "-p", name, "-E", "-v",
                                      "capture:" + CaptureFolder(name).string(), "-m", "raw"};
     if (!description.empty()) args.insert(args.end(), {"-D", description});
     Admin(args);
 }
 
-void CupsTestServer::AddPpdQueue(const std::string& name, const fs::path& ppd,
-                                 const std::string& description) {
+void CupsTestServer::AddPpdQueue(const std::string& name, const fs::path& ppd, const std::string& description) {
     fs::create_directories(CaptureFolder(name));
-    std::vector<std::string> args = {FindProgram("lpadmin").string(), "-p", name, "-E", "-v",
+    std::vector<std::string> args = {FindProgram("lpadmin").string(),           "-p", name,        "-E", "-v",
                                      "capture:" + CaptureFolder(name).string(), "-P", ppd.string()};
     if (!description.empty()) args.insert(args.end(), {"-D", description});
     Admin(args);
@@ -428,9 +441,7 @@ void CupsTestServer::AddDeviceQueue(const std::string& name, const std::string& 
     Admin({FindProgram("lpadmin").string(), "-p", name, "-E", "-v", deviceUri, "-m", "raw"});
 }
 
-void CupsTestServer::SetDefaultQueue(const std::string& name) {
-    Admin({FindProgram("lpadmin").string(), "-d", name});
-}
+void CupsTestServer::SetDefaultQueue(const std::string& name) { Admin({FindProgram("lpadmin").string(), "-d", name}); }
 
 void CupsTestServer::RejectJobs(const std::string& name) {
     fs::path reject = FindProgram("cupsreject");
@@ -439,8 +450,7 @@ void CupsTestServer::RejectJobs(const std::string& name) {
 }
 
 std::string CupsTestServer::JobState(int jobId) {
-    http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1,
-                                5000, nullptr);
+    http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
     if (http == nullptr) return "scheduler not reachable";
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);

@@ -52,8 +52,7 @@ public:
 
     // Queues, enabled and accepting jobs. The description is what people call the printer.
     void AddRawQueue(const std::string& name, const std::string& description = {});
-    void AddPpdQueue(const std::string& name, const std::filesystem::path& ppd,
-                     const std::string& description = {});
+    void AddPpdQueue(const std::string& name, const std::filesystem::path& ppd, const std::string& description = {});
     // A raw queue on another device ("parallel:/dev/lp0", "usb://Maker/Model"), for looking
     // printers up by their device; a scheme without a backend gets the capture backend under its
     // name, so jobs sent there fail.

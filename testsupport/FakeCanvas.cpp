@@ -37,27 +37,42 @@ std::string XFormText(const TXForm& t) {
 
 const char* PenStyleName(TPenStyle style) {
     switch (style) {
-    case TPenStyle::Solid: return "solid";
-    case TPenStyle::Dash: return "dash";
-    case TPenStyle::Dot: return "dot";
-    case TPenStyle::DashDot: return "dashdot";
-    case TPenStyle::DashDotDot: return "dashdotdot";
-    case TPenStyle::Clear: return "clear";
-    case TPenStyle::InsideFrame: return "insideframe";
+    case TPenStyle::Solid:
+        return "solid";
+    case TPenStyle::Dash:
+        return "dash";
+    case TPenStyle::Dot:
+        return "dot";
+    case TPenStyle::DashDot:
+        return "dashdot";
+    case TPenStyle::DashDotDot:
+        return "dashdotdot";
+    case TPenStyle::Clear:
+        return "clear";
+    case TPenStyle::InsideFrame:
+        return "insideframe";
     }
     return "?";
 }
 
 const char* BrushStyleName(TBrushStyle style) {
     switch (style) {
-    case TBrushStyle::Solid: return "solid";
-    case TBrushStyle::Clear: return "clear";
-    case TBrushStyle::Horizontal: return "horizontal";
-    case TBrushStyle::Vertical: return "vertical";
-    case TBrushStyle::FDiagonal: return "fdiagonal";
-    case TBrushStyle::BDiagonal: return "bdiagonal";
-    case TBrushStyle::Cross: return "cross";
-    case TBrushStyle::DiagCross: return "diagcross";
+    case TBrushStyle::Solid:
+        return "solid";
+    case TBrushStyle::Clear:
+        return "clear";
+    case TBrushStyle::Horizontal:
+        return "horizontal";
+    case TBrushStyle::Vertical:
+        return "vertical";
+    case TBrushStyle::FDiagonal:
+        return "fdiagonal";
+    case TBrushStyle::BDiagonal:
+        return "bdiagonal";
+    case TBrushStyle::Cross:
+        return "cross";
+    case TBrushStyle::DiagCross:
+        return "diagcross";
     }
     return "?";
 }
@@ -106,7 +121,9 @@ void FakeCanvas::Polygon(std::span<const TPoint> points) {
     Log("Polygon(" + PointsText(points) + ") " + PenText() + " " + BrushText());
 }
 
-void FakeCanvas::Rectangle(const TRect& rect) { Log("Rectangle(" + RectText(rect) + ") " + PenText() + " " + BrushText()); }
+void FakeCanvas::Rectangle(const TRect& rect) {
+    Log("Rectangle(" + RectText(rect) + ") " + PenText() + " " + BrushText());
+}
 
 void FakeCanvas::Ellipse(const TRect& rect) { Log("Ellipse(" + RectText(rect) + ") " + PenText() + " " + BrushText()); }
 
@@ -151,13 +168,17 @@ void FakeCanvas::RestoreDC(int level) {
 
 void FakeCanvas::SetMapMode(TMapMode mode) { Log("SetMapMode(" + std::to_string(static_cast<int>(mode)) + ")"); }
 
-void FakeCanvas::SetWindowOrg(int x, int y) { Log("SetWindowOrg(" + std::to_string(x) + "," + std::to_string(y) + ")"); }
+void FakeCanvas::SetWindowOrg(int x, int y) {
+    Log("SetWindowOrg(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
 
 void FakeCanvas::SetViewportOrg(int x, int y) {
     Log("SetViewportOrg(" + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 
-void FakeCanvas::SetWindowExt(int cx, int cy) { Log("SetWindowExt(" + std::to_string(cx) + "," + std::to_string(cy) + ")"); }
+void FakeCanvas::SetWindowExt(int cx, int cy) {
+    Log("SetWindowExt(" + std::to_string(cx) + "," + std::to_string(cy) + ")");
+}
 
 void FakeCanvas::SetViewportExt(int cx, int cy) {
     Log("SetViewportExt(" + std::to_string(cx) + "," + std::to_string(cy) + ")");

@@ -71,8 +71,7 @@ TQueueAttributes FakePrinterSystem::Attributes(const std::string& queue) {
     return found->second;
 }
 
-std::unique_ptr<IPrintJob> FakePrinterSystem::StartJob(const std::string& queue,
-                                                      const TJobTicket& ticket) {
+std::unique_ptr<IPrintJob> FakePrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
     CheckReachable();
     if (!attributes_.contains(queue)) throw PrinterError("no such queue", queue);
     if (std::find(refusing_.begin(), refusing_.end(), queue) != refusing_.end()) {
@@ -84,8 +83,7 @@ std::unique_ptr<IPrintJob> FakePrinterSystem::StartJob(const std::string& queue,
     job->id = static_cast<int>(jobs_.size()) + 1;
     jobs_.push_back(job);
     const auto limit = limits_.find(queue);
-    return std::make_unique<FakeJob>(job, limit != limits_.end() ? std::optional<size_t>(limit->second)
-                                                                 : std::nullopt);
+    return std::make_unique<FakeJob>(job, limit != limits_.end() ? std::optional<size_t>(limit->second) : std::nullopt);
 }
 
 }  // namespace sg::test

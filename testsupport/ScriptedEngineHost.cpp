@@ -7,13 +7,9 @@
 
 namespace sg {
 
-void ScriptedEngineHost::ShowWarning(const std::string& message) {
-    events_.push_back({TCall::Warning, message, {}});
-}
+void ScriptedEngineHost::ShowWarning(const std::string& message) { events_.push_back({TCall::Warning, message, {}}); }
 
-void ScriptedEngineHost::ShowMessage(const std::string& message) {
-    events_.push_back({TCall::Message, message, {}});
-}
+void ScriptedEngineHost::ShowMessage(const std::string& message) { events_.push_back({TCall::Message, message, {}}); }
 
 THostAnswer ScriptedEngineHost::AskQuestion(const std::string& message, bool withCancel) {
     events_.push_back({TCall::Question, message, {}});
@@ -37,7 +33,7 @@ void ScriptedEngineHost::HideWaitWindow() {
 }
 
 std::optional<std::string> ScriptedEngineHost::AskPdfPassword(const std::string& fileName,
-                                                               const std::string& proposed) {
+                                                              const std::string& proposed) {
     events_.push_back({TCall::PdfPassword, fileName, {}});
     lastProposed_ = proposed;
     if (passwords_.empty()) throw std::logic_error("unexpected PDF password dialog: " + fileName);
@@ -64,8 +60,8 @@ std::vector<std::string> ScriptedEngineHost::Texts(TCall call) const {
 }
 
 int ScriptedEngineHost::Count(TCall call) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(),
-                                          [call](const TEvent& event) { return event.Call == call; }));
+    return static_cast<int>(
+        std::count_if(events_.begin(), events_.end(), [call](const TEvent& event) { return event.Call == call; }));
 }
 
 }  // namespace sg

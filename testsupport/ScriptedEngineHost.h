@@ -20,8 +20,8 @@ public:
 
     struct TEvent {
         TCall Call;
-        std::string Text;        // message, wait text, or the PDF file name of the password dialog
-        std::string ErrorText;   // Error: DescribeException of the exception, when there was one
+        std::string Text;       // message, wait text, or the PDF file name of the password dialog
+        std::string ErrorText;  // Error: DescribeException of the exception, when there was one
 
         bool operator==(const TEvent&) const = default;
     };
@@ -35,8 +35,7 @@ public:
     THostAnswer AskQuestion(const std::string& message, bool withCancel) override;
     void ShowWaitWindow(const std::string& text) override;
     void HideWaitWindow() override;
-    std::optional<std::string> AskPdfPassword(const std::string& fileName,
-                                              const std::string& proposed) override;
+    std::optional<std::string> AskPdfPassword(const std::string& fileName, const std::string& proposed) override;
     void ProcessEvents() override;
     void ShowError(const std::string& message, const std::exception* error) override;
 

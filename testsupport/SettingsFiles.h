@@ -41,7 +41,9 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& dat
     std::ofstream(file, std::ios::binary) << data;
 }
 
-inline std::string DataFile(const std::string& name) { return ReadBytes(std::filesystem::path(SG_TEST_DATA_DIR) / name); }
+inline std::string DataFile(const std::string& name) {
+    return ReadBytes(std::filesystem::path(SG_TEST_DATA_DIR) / name);
+}
 
 // Runs a shell command and returns what it printed.
 inline std::string RunCommand(const std::string& command) {

@@ -23,10 +23,15 @@ TEST(Ansi, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(Ansi, UnmappableAndMalformedInput) {
-    EXPECT_EQ(Utf8ToAnsi("a\xE2\x82\xBD" "b"), "a?b");        // rouble sign: not in 1250
-    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80" "b", '_'), "a_b");  // emoji
-    EXPECT_EQ(Utf8ToAnsi("\xC3"), "\xC3");                      // not UTF-8: taken as a 1250 byte
-    EXPECT_EQ(Utf16ToAnsi(u"\xD83D\xDE00"), "?");                // surrogate pair is one character
+    EXPECT_EQ(Utf8ToAnsi("a\xE2\x82\xBD"
+                         "b"),
+              "a?b");  // rouble sign: not in 1250
+    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80"
+                         "b",
+                         '_'),
+              "a_b");                              // emoji
+    EXPECT_EQ(Utf8ToAnsi("\xC3"), "\xC3");         // not UTF-8: taken as a 1250 byte
+    EXPECT_EQ(Utf16ToAnsi(u"\xD83D\xDE00"), "?");  // surrogate pair is one character
 }
 
 }  // namespace

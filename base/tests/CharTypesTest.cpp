@@ -19,9 +19,8 @@ char A(std::string_view utf8) {
 // Every upper/lower pair of Windows-1250, written out from the code page's letters.
 const std::map<unsigned char, unsigned char>& UpperToLower() {
     static const std::map<unsigned char, unsigned char> pairs = [] {
-        std::map<unsigned char, unsigned char> m{
-            {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA3, 0xB3},
-            {0xA5, 0xB9}, {0xAA, 0xBA}, {0xBC, 0xBE}, {0xAF, 0xBF}};
+        std::map<unsigned char, unsigned char> m{{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F},
+                                                 {0xA3, 0xB3}, {0xA5, 0xB9}, {0xAA, 0xBA}, {0xBC, 0xBE}, {0xAF, 0xBF}};
         for (int c = 'A'; c <= 'Z'; ++c) m.emplace(c, c + 0x20);
         for (int c = 0xC0; c <= 0xDE; ++c)
             if (c != 0xD7) m.emplace(c, c + 0x20);
@@ -31,12 +30,14 @@ const std::map<unsigned char, unsigned char>& UpperToLower() {
 }
 
 TEST(CharTypes, CzechLettersHaveCaseAndClass) {
-    struct Case { const char* upper; const char* lower; };
-    for (const Case& c : {Case{"Č", "č"}, Case{"Ř", "ř"}, Case{"Š", "š"}, Case{"Ž", "ž"},
-                          Case{"Ť", "ť"}, Case{"Ď", "ď"}, Case{"Ň", "ň"}, Case{"Ě", "ě"},
-                          Case{"Ů", "ů"}, Case{"Ú", "ú"}, Case{"Á", "á"}, Case{"Ý", "ý"},
-                          Case{"Í", "í"}, Case{"É", "é"}, Case{"Ó", "ó"}, Case{"Ľ", "ľ"},
-                          Case{"Ł", "ł"}, Case{"Ź", "ź"}}) {
+    struct Case {
+        const char* upper;
+        const char* lower;
+    };
+    for (const Case& c :
+         {Case{"Č", "č"}, Case{"Ř", "ř"}, Case{"Š", "š"}, Case{"Ž", "ž"}, Case{"Ť", "ť"}, Case{"Ď", "ď"},
+          Case{"Ň", "ň"}, Case{"Ě", "ě"}, Case{"Ů", "ů"}, Case{"Ú", "ú"}, Case{"Á", "á"}, Case{"Ý", "ý"},
+          Case{"Í", "í"}, Case{"É", "é"}, Case{"Ó", "ó"}, Case{"Ľ", "ľ"}, Case{"Ł", "ł"}, Case{"Ź", "ź"}}) {
         char upper = A(c.upper), lower = A(c.lower);
         EXPECT_TRUE(CharIsAlpha(upper) && CharIsUpper(upper) && !CharIsLower(upper)) << c.upper;
         EXPECT_TRUE(CharIsAlpha(lower) && CharIsLower(lower) && !CharIsUpper(lower)) << c.lower;
@@ -63,9 +64,7 @@ TEST(CharTypes, CaseMapsPairExactlyTheCodePagesLetters) {
         EXPECT_EQ(CharLower(c), expectLower) << "byte " << b;
         // A byte is upper or lower case at most, and either makes it a letter.
         EXPECT_FALSE(CharIsUpper(c) && CharIsLower(c)) << "byte " << b;
-        if (CharIsUpper(c) || CharIsLower(c)) {
-            EXPECT_TRUE(CharIsAlpha(c)) << "byte " << b;
-        }
+        if (CharIsUpper(c) || CharIsLower(c)) { EXPECT_TRUE(CharIsAlpha(c)) << "byte " << b; }
     }
 }
 

@@ -68,9 +68,7 @@ TEST(CodePage, KnownCharacters) {
     for (int page : {852, 895, 991}) {
         EXPECT_EQ(ConvertWinToDosCodePage(Bytes({0x84, 0x80}), page), Bytes({0x22, 0xFE})) << page;
     }
-    for (int page : {437, 850, 865}) {
-        EXPECT_EQ(ConvertWinToDosCodePage(Bytes({0x81}), page), Bytes({0x81})) << page;
-    }
+    for (int page : {437, 850, 865}) { EXPECT_EQ(ConvertWinToDosCodePage(Bytes({0x81}), page), Bytes({0x81})) << page; }
     EXPECT_EQ(ConvertTo895CodePage("\xC4", 437), '\xC4');  // box drawing is shared
     EXPECT_EQ(ConvertTo895CodePage("\x9E", 437), 'P');
     EXPECT_EQ(ConvertWinToDosCodePage(AllHighBytes(), 895), ConvertString(AllHighBytes(), 102));

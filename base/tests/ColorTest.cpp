@@ -6,10 +6,13 @@ namespace sg {
 namespace {
 
 TEST(Color, NamesAndNumbersRoundTrip) {
-    struct Case { TColor color; const char* text; };
-    for (const Case& c : {Case{clBlack, "clBlack"}, Case{clRed, "clRed"},
-                          Case{clWindowText, "clWindowText"}, Case{clNone, "clNone"},
-                          Case{0x123456, "$00123456"}, Case{static_cast<TColor>(0xFF000063), "$FF000063"}}) {
+    struct Case {
+        TColor color;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{clBlack, "clBlack"}, Case{clRed, "clRed"}, Case{clWindowText, "clWindowText"}, Case{clNone, "clNone"},
+          Case{0x123456, "$00123456"}, Case{static_cast<TColor>(0xFF000063), "$FF000063"}}) {
         EXPECT_EQ(ColorToString(c.color), c.text);
         TColor back = -1;
         ASSERT_TRUE(StringToColor(c.text, back)) << c.text;
@@ -25,7 +28,7 @@ TEST(Color, ReadsNamesWithoutRegardToCaseAndRejectsTheRest) {
     EXPECT_EQ(c, clRed);
     EXPECT_TRUE(StringToColor("255", c));
     EXPECT_EQ(c, clRed);
-    EXPECT_FALSE(StringToColor("Red", c));      // the "cl" prefix belongs to the name
+    EXPECT_FALSE(StringToColor("Red", c));  // the "cl" prefix belongs to the name
     EXPECT_FALSE(StringToColor("$", c));
     EXPECT_FALSE(StringToColor("$1FFFFFFFF", c));
     EXPECT_FALSE(StringToColor("12a", c));

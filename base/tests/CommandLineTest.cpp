@@ -20,15 +20,24 @@ std::vector<std::string> AllParams(std::string_view line) {
 
 TEST(CommandLine, SplitsParametersTheWayTheProgramsAlwaysHave) {
     using V = std::vector<std::string>;
-    struct Case { std::string line; V params; };
+    struct Case {
+        std::string line;
+        V params;
+    };
     const Case cases[] = {
         {"prog a b", V{"prog", "a", "b"}},
-        {"  prog\t\ta\r\nb ", V{"prog", "a", "b"}},            // every byte up to 0x20 separates
-        {"ab\"c d\"e", V{"abc de"}},                            // quotes join, and are dropped
-        {"prog \"\" a", V{"prog", "a"}},                        // an empty pair gives no parameter
-        {"prog \"a b", V{"prog", "a b"}},                       // an open quote runs to the end
-        {"prog \"\xFF" "a\xFF" "b\"", V{"prog", "\xFF" "a\xFF" "b"}},
-        {std::string("prog a\0b c", 10), V{"prog", "a"}},      // a byte 0 ends the line
+        {"  prog\t\ta\r\nb ", V{"prog", "a", "b"}},  // every byte up to 0x20 separates
+        {"ab\"c d\"e", V{"abc de"}},                 // quotes join, and are dropped
+        {"prog \"\" a", V{"prog", "a"}},             // an empty pair gives no parameter
+        {"prog \"a b", V{"prog", "a b"}},            // an open quote runs to the end
+        {"prog \"\xFF"
+         "a\xFF"
+         "b\"",
+         V{"prog",
+           "\xFF"
+           "a\xFF"
+           "b"}},
+        {std::string("prog a\0b c", 10), V{"prog", "a"}},  // a byte 0 ends the line
         {"", V{}},
     };
     for (const Case& c : cases) EXPECT_EQ(AllParams(c.line), c.params) << c.line;
@@ -68,7 +77,9 @@ TEST(CommandLine, SplitIntoProgramAndRequotedParameters) {
 }
 
 TEST(CommandLine, SafeParametersCarryBlanksAsByte255) {
-    EXPECT_EQ(StrToSafeParam("Faktura 12 .txt"), "Faktura\xFF" "12\xFF.txt");
+    EXPECT_EQ(StrToSafeParam("Faktura 12 .txt"),
+              "Faktura\xFF"
+              "12\xFF.txt");
     EXPECT_EQ(SafeParamToStr(StrToSafeParam("a  b ")), "a  b ");
     EXPECT_EQ(ParamCountFromCommandLine("prog " + StrToSafeParam("a b c")), 1);
 }

@@ -22,19 +22,23 @@ TEST(DateText, WritesTheShortDateFormat) {
 
 TEST(DateText, ReadsInTheFormatsOrder) {
     TFormatSettings czech;
-    struct Case { const char* text; bool ok; int y; unsigned m; unsigned d; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int y;
+        unsigned m;
+        unsigned d;
+    };
     const int now = ThisYear();
-    for (const Case& c : {Case{"7.3.2024", true, 2024, 3, 7}, Case{" 07.03.2024 ", true, 2024, 3, 7},
-                          Case{"29.2.2024", true, 2024, 2, 29}, Case{"29.2.2023", false, 0, 0, 0},
-                          Case{"7.3", true, now, 3, 7}, Case{"32.1.2024", false, 0, 0, 0},
-                          Case{"1.13.2024", false, 0, 0, 0}, Case{"1.2.3.4", false, 0, 0, 0},
-                          Case{"7/3/2024", false, 0, 0, 0}, Case{"", false, 0, 0, 0}, Case{"a.b.c", false, 0, 0, 0},
-                          Case{"1.1.99999", false, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{"7.3.2024", true, 2024, 3, 7}, Case{" 07.03.2024 ", true, 2024, 3, 7},
+          Case{"29.2.2024", true, 2024, 2, 29}, Case{"29.2.2023", false, 0, 0, 0}, Case{"7.3", true, now, 3, 7},
+          Case{"32.1.2024", false, 0, 0, 0}, Case{"1.13.2024", false, 0, 0, 0}, Case{"1.2.3.4", false, 0, 0, 0},
+          Case{"7/3/2024", false, 0, 0, 0}, Case{"", false, 0, 0, 0}, Case{"a.b.c", false, 0, 0, 0},
+          Case{"1.1.99999", false, 0, 0, 0}}) {
         year_month_day date{};
         EXPECT_EQ(TextToDate(c.text, date, czech), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(date, (year_month_day{year(c.y), month(c.m), day(c.d)})) << c.text;
-        }
+        if (c.ok) { EXPECT_EQ(date, (year_month_day{year(c.y), month(c.m), day(c.d)})) << c.text; }
     }
     // Two-digit years lie within fifty years of now.
     year_month_day date{};

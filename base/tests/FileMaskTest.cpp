@@ -9,29 +9,40 @@ namespace sg {
 namespace {
 
 TEST(FileMask, MatchesLikeADirectorySearchWithoutRegardToCase) {
-    struct Case { const char* name; const char* mask; bool matches; };
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool matches;
+    };
     const Case cases[] = {
         {"faktura.txt", "*.TXT", true},
         {"FAKTURA.TXT", "*.txt", true},
         {"faktura.txt", "*.PDF", false},
         {"faktura.txt.bak", "*.TXT", false},
-        {"účet.txt", "ÚČET.TXT", true},          // Czech letters fold too
+        {"účet.txt", "ÚČET.TXT", true},  // Czech letters fold too
         {"ŽLUŤOUČKÝ.prn", "žluť*.PRN", true},
-        {"файл.txt", "ФАЙЛ.*", true},            // Cyrillic (866 folders)
-        {"αρχείο.txt", "ΑΡΧΕΊΟ.TXT", true},      // Greek with a tonos
-        {"abc", "*.*", true},                    // "*.*" is every name
-        {"abc", "ABC.*", true},                  // ".*" also matches no extension
+        {"файл.txt", "ФАЙЛ.*", true},        // Cyrillic (866 folders)
+        {"αρχείο.txt", "ΑΡΧΕΊΟ.TXT", true},  // Greek with a tonos
+        {"abc", "*.*", true},                // "*.*" is every name
+        {"abc", "ABC.*", true},              // ".*" also matches no extension
         {"abcd", "ABC.*", false},
         {"a.b.c", "*.C", true},
         {"ab.txt", "?.txt", false},
         {"a.txt", "?.TXT", true},
         {".hidden", "*", true},
-        {"\xFF" "x.txt", "\xFF" "X.TXT", true},  // not UTF-8: the byte matches itself
-        {"\xFE" "x.txt", "\xFF" "X.TXT", false},
+        {"\xFF"
+         "x.txt",
+         "\xFF"
+         "X.TXT",
+         true},  // not UTF-8: the byte matches itself
+        {"\xFE"
+         "x.txt",
+         "\xFF"
+         "X.TXT",
+         false},
         {"anything", "", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " / " << c.mask;
+    for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " / " << c.mask;
 }
 
 TEST(FileMask, ManyStarsDoNotBacktrackWithoutEnd) {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace sg {
 namespace {
@@ -67,9 +67,9 @@ TEST(FileOperations, ClearDirDeletesMatchingFilesInMatchingFolders) {
     dir.Write("a.PDF");
     dir.Write("b.pdf");
     dir.Write("keep.txt");
-    dir.Write("old.pdf/c.pdf");     // a folder whose name matches: visited
+    dir.Write("old.pdf/c.pdf");  // a folder whose name matches: visited
     dir.Write("old.pdf/keep.txt");
-    dir.Write("other/d.pdf");       // a folder that does not match: left alone
+    dir.Write("other/d.pdf");  // a folder that does not match: left alone
     ASSERT_EQ(::chmod((dir / "a.PDF").c_str(), 0444), 0);
 
     EXPECT_TRUE(ClearDir(dir.Path(), false, "*.PDF"));

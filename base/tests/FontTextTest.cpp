@@ -39,7 +39,13 @@ TEST(FontText, ReadingKeepsWhatIsMissingOrOutOfRange) {
     base.SetSize(10);
     base.Charset = EASTEUROPE_CHARSET;
 
-    struct Case { const char* text; const char* name; int size; TFontPitch pitch; int charset; };
+    struct Case {
+        const char* text;
+        const char* name;
+        int size;
+        TFontPitch pitch;
+        int charset;
+    };
     for (const Case& c : {Case{" Arial ; 12 ", "Arial", 12, TFontPitch::Default, 238},
                           Case{",x,,7,clRed,-1", "Courier New", 10, TFontPitch::Default, 238},
                           Case{"Arial,0,,2,clRed,256", "Arial", 10, TFontPitch::Fixed, 238},

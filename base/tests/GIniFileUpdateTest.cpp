@@ -22,9 +22,8 @@ namespace fs = std::filesystem;
 class GIniFileUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("sg-ini-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("sg-ini-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         file_ = folder_ / "SPOOLGATE.INI";
@@ -153,7 +152,8 @@ TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {
     other.WriteString("Paths", "Path0", "/srv/tisk#*.TXT");
     other.UpdateFile();
 
-    TGIniFile::WriteSingleKey(file_, "SYSTEM", "PDFFileOrder", std::to_string(ours.ReadInteger("System", "PDFFileOrder", 0) + 1));
+    TGIniFile::WriteSingleKey(file_, "SYSTEM", "PDFFileOrder",
+                              std::to_string(ours.ReadInteger("System", "PDFFileOrder", 0) + 1));
     EXPECT_EQ(ReadBytes(file_),
               "[System]\r\nPDFFileOrder=2\r\nDelay=7\r\n\r\n[Paths]\r\nPath0=/srv/tisk#*.TXT\r\n\r\n");
 }
@@ -173,9 +173,7 @@ TEST_F(GIniFileUpdate, LockedUpdatesFromManyProcessesLoseNothing) {
             int status = 0;
             try {
                 for (int i = 0; i < kRounds; ++i) increment();
-            } catch (...) {
-                status = 1;
-            }
+            } catch (...) { status = 1; }
             ::_exit(status);
         }
         children.push_back(pid);
@@ -191,9 +189,8 @@ TEST_F(GIniFileUpdate, LockedUpdatesFromManyProcessesLoseNothing) {
 
 TEST_F(GIniFileUpdate, LockIsSharedByThreadsAndNestsWithinOne) {
     auto increment = [this] {
-        TGIniFile::UpdateLocked(file_, [](TGIniFile& ini) {
-            ini.WriteInteger("S", "n", ini.ReadInteger("S", "n", 0) + 1);
-        });
+        TGIniFile::UpdateLocked(file_,
+                                [](TGIniFile& ini) { ini.WriteInteger("S", "n", ini.ReadInteger("S", "n", 0) + 1); });
     };
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

@@ -57,7 +57,13 @@ TEST(GStrUtils, StrTranReplacesEveryOccurrence) {
 }
 
 TEST(GStrUtils, AtFindsOccurrences) {
-    struct Case { const char* sub; const char* s; int n; int from; int expected; };
+    struct Case {
+        const char* sub;
+        const char* s;
+        int n;
+        int from;
+        int expected;
+    };
     const Case cases[] = {
         {",", "a,b,c", 1, 1, 2},
         {",", "a,b,c", 2, 1, 4},
@@ -179,12 +185,10 @@ TEST(GStrUtils, WordsAndFields) {
     };
     for (const WordCase& c : cases) {
         TCharSet delimiters = c.oneDelimiter ? TCharSet{'#'} : TCharSet{'#', ' '};
-        std::string name = std::string(c.s) + " n=" + std::to_string(c.n) +
-                           (c.oneDelimiter ? " one" : " runs") + (c.firstAtStart ? " first" : "");
-        EXPECT_EQ(SWordPosition(c.n, c.s, delimiters, c.oneDelimiter, c.firstAtStart), c.position)
-            << name;
-        EXPECT_EQ(SExtractWord(c.n, c.s, delimiters, c.oneDelimiter, c.firstAtStart), c.word)
-            << name;
+        std::string name = std::string(c.s) + " n=" + std::to_string(c.n) + (c.oneDelimiter ? " one" : " runs") +
+                           (c.firstAtStart ? " first" : "");
+        EXPECT_EQ(SWordPosition(c.n, c.s, delimiters, c.oneDelimiter, c.firstAtStart), c.position) << name;
+        EXPECT_EQ(SExtractWord(c.n, c.s, delimiters, c.oneDelimiter, c.firstAtStart), c.word) << name;
     }
 }
 
@@ -213,8 +217,7 @@ TEST(GStrUtils, StringsToListKeepsEveryNonEmptyField) {
     EXPECT_THAT(StringsToList("a@b.cz;c@d.cz", delimiters), ElementsAre("a@b.cz", "c@d.cz"));
     EXPECT_THAT(StringsToList(",a,b,", delimiters), ElementsAre("a", "b"));
     // A field behind an empty one is not dropped, so a checker of the items still sees it.
-    EXPECT_THAT(StringsToList("good@x.cz,,anything", delimiters),
-                ElementsAre("good@x.cz", "anything"));
+    EXPECT_THAT(StringsToList("good@x.cz,,anything", delimiters), ElementsAre("good@x.cz", "anything"));
     // An empty first field makes the whole text the only item.
     EXPECT_THAT(StringsToList(",,a", delimiters), ElementsAre(",,a"));
     EXPECT_THAT(StringsToList("", delimiters), ElementsAre(""));

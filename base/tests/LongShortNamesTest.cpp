@@ -8,17 +8,22 @@ namespace sg {
 namespace {
 
 TEST(LongShortNames, DosNamesKeepEightAndThree) {
-    struct Case { const char* in; bool wildcard; bool noExt; const char* out; };
+    struct Case {
+        const char* in;
+        bool wildcard;
+        bool noExt;
+        const char* out;
+    };
     const Case cases[] = {
         {"Report 2009.final.text", false, false, "Report20.fin"},
         {"a~b-c_d.txt", false, false, "a~b-c_d.txt"},
         {"x+y=z.t", false, false, "xyz.t"},
-        {"name.ext   ", false, false, "name.ext"},     // trailing blanks end the walk
+        {"name.ext   ", false, false, "name.ext"},  // trailing blanks end the walk
         {"*.TXT", true, false, "*.TXT"},
         {"*.TXT", false, false, ".TXT"},
-        {"Long.Name.txt", false, true, "LongName"},    // no extension: dots dropped, eight kept
+        {"Long.Name.txt", false, true, "LongName"},  // no extension: dots dropped, eight kept
         {"faktura_cislo_12", false, true, "faktura_"},
-        {"účet.txt", false, false, "et.txt"},          // only ASCII survives
+        {"účet.txt", false, false, "et.txt"},  // only ASCII survives
         {"", false, false, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(DosFileName(c.in, c.wildcard, c.noExt), c.out) << c.in;

@@ -8,7 +8,11 @@ namespace sg {
 namespace {
 
 TEST(PathNames, FolderTextsEndInOneSeparator) {
-    struct Case { const char* in; const char* normal; const char* removed; };
+    struct Case {
+        const char* in;
+        const char* normal;
+        const char* removed;
+    };
     const Case cases[] = {
         {"", "", ""},
         {"/", "/", "/"},
@@ -36,7 +40,13 @@ TEST(PathNames, NameChecks) {
 }
 
 TEST(PathNames, PartsOfAPath) {
-    struct Case { const char* path; const char* dir; const char* name; const char* ext; const char* noExt; };
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+        const char* noExt;
+    };
     const Case cases[] = {
         {"/tisk/KTISKU/f.TXT", "/tisk/KTISKU/", "f.TXT", ".TXT", "/tisk/KTISKU/f"},
         {"f", "", "f", "", "f"},

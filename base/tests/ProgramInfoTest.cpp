@@ -27,10 +27,17 @@ TEST(ProgramInfo, OnlyOurOwnProgramCarriesAVersion) {
 }
 
 TEST(ProgramArguments, ArgumentsStayRawBytes) {
-    const char* argv[] = {"jobfeed", "C:\\TISK\\F\xA0" "A\xFF" "B.TXT", "852", "", nullptr};
+    const char* argv[] = {"jobfeed",
+                          "C:\\TISK\\F\xA0"
+                          "A\xFF"
+                          "B.TXT",
+                          "852", "", nullptr};
     SetProgramArguments(4, argv);
     EXPECT_EQ(ParamCount(), 3);
-    EXPECT_EQ(ParamStr(1), "C:\\TISK\\F\xA0" "A\xFF" "B.TXT");
+    EXPECT_EQ(ParamStr(1),
+              "C:\\TISK\\F\xA0"
+              "A\xFF"
+              "B.TXT");
     EXPECT_EQ(ParamStr(2), "852");
     EXPECT_EQ(ParamStr(3), "");  // an empty argument keeps its place
     EXPECT_EQ(ParamStr(4), "");

@@ -6,11 +6,14 @@ namespace sg {
 namespace {
 
 TEST(ShortCut, TextRoundTrip) {
-    struct Case { TShortCut shortCut; const char* text; };
+    struct Case {
+        TShortCut shortCut;
+        const char* text;
+    };
     for (const Case& c : {Case{scCtrl | 'A', "Ctrl+A"}, Case{scShift | scCtrl | scAlt | 0x7B, "Shift+Ctrl+Alt+F12"},
-                          Case{scCtrl | 0x2E, "Ctrl+Del"}, Case{114, "F3"}, Case{32808, "Alt+Down"},
-                          Case{0x22, "PgDn"}, Case{0x87, "F24"}, Case{scShift | '7', "Shift+7"},
-                          Case{scCtrl | 0x6B, "Ctrl+Num +"}, Case{scAlt | 0x0D, "Alt+Enter"}, Case{scNone, ""}}) {
+                          Case{scCtrl | 0x2E, "Ctrl+Del"}, Case{114, "F3"}, Case{32808, "Alt+Down"}, Case{0x22, "PgDn"},
+                          Case{0x87, "F24"}, Case{scShift | '7', "Shift+7"}, Case{scCtrl | 0x6B, "Ctrl+Num +"},
+                          Case{scAlt | 0x0D, "Alt+Enter"}, Case{scNone, ""}}) {
         EXPECT_EQ(ShortCutToText(c.shortCut), c.text);
         EXPECT_EQ(TextToShortCut(c.text), c.shortCut) << c.text;
     }

@@ -42,8 +42,7 @@ TEST(GIniFile, FixtureSavesBackByteForByte) {
     EXPECT_EQ(ini.Text(), original);
 
     // Czech names match without regard to case; values come back as the Windows-1250 bytes.
-    EXPECT_EQ(ini.ReadString(Utf8ToAnsi("POZNÁMKY"), Utf8ToAnsi("KLÍČ"), "?"),
-              Utf8ToAnsi("hodnota „v uvozovkách“"));
+    EXPECT_EQ(ini.ReadString(Utf8ToAnsi("POZNÁMKY"), Utf8ToAnsi("KLÍČ"), "?"), Utf8ToAnsi("hodnota „v uvozovkách“"));
     EXPECT_EQ(ini.ReadString("system", "pdffilepath", ""), Utf8ToAnsi("/home/účetní/Faktury PDF"));
     EXPECT_EQ(ini.ReadString("System", "PDFConstFileName", ""), Utf8ToAnsi("Přehled\x01tisků"));
     EXPECT_EQ(ini.ReadInteger("System", "PDFFileOrder", 0), 127);
@@ -62,8 +61,10 @@ TEST(GIniFile, ChangedKeyChangesOnlyItsLine) {
     std::vector<std::string> before = SplitCrLf(original), after = SplitCrLf(ini.Text());
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == "PDFFileOrder=127") EXPECT_EQ(after[i], "pdffileorder=128");
-        else EXPECT_EQ(after[i], before[i]) << "line " << i;
+        if (before[i] == "PDFFileOrder=127")
+            EXPECT_EQ(after[i], "pdffileorder=128");
+        else
+            EXPECT_EQ(after[i], before[i]) << "line " << i;
     }
 }
 
@@ -99,9 +100,9 @@ TEST(GIniFile, AcceptsEveryLineEnd) {
 
 TEST(GIniFile, WritesKeepOrderAndPlace) {
     TGIniFile ini = FromText("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
-    ini.WriteString("a", "X", "10");     // keeps its place, takes the new spelling
-    ini.WriteString("A", "w", "new");    // appended to its section
-    ini.WriteString("C", "k", "v");      // a new section goes last
+    ini.WriteString("a", "X", "10");   // keeps its place, takes the new spelling
+    ini.WriteString("A", "w", "new");  // appended to its section
+    ini.WriteString("C", "k", "v");    // a new section goes last
     EXPECT_EQ(ini.Text(), "[A]\r\nX=10\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nk=v\r\n\r\n");
 
     ini.EraseSection("a");
@@ -126,7 +127,11 @@ TEST(GIniFile, EraseSectionRemovesEveryCopyOfIt) {
 TEST(GIniFile, RefusesWritesThatWouldReadBackDifferently) {
     TGIniFile ini = FromText("[A]\r\nx=1\r\n");
     const std::string before = ini.Text();
-    struct Case { const char* section; const char* key; const char* value; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
     for (const Case& c : {Case{"A", "x", "1\r\n[Injected]"}, Case{"A", "x", "line\nbreak"}, Case{"A", "k=v", "1"},
                           Case{"A", ";comment", "1"}, Case{"A", "[B", "1]"}, Case{"A\r\n", "x", "1"}}) {
         EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), FormatError) << c.key << " " << c.value;
@@ -138,16 +143,23 @@ TEST(GIniFile, TypedReads) {
     TGIniFile ini = FromText(
         "[V]\r\nzero=0\r\none=1\r\nminus=-1\r\ntwo=2\r\nyes=yes\r\nhex=0x1F\r\ndollar=$10\r\n"
         "bare0x=0x\r\nempty=\r\nhuge=99999999999\r\nallbits=$FFFFFFFF\r\nplus=+7\r\n");
-    struct IntCase { const char* key; int expected; };
+    struct IntCase {
+        const char* key;
+        int expected;
+    };
     for (const IntCase& c : {IntCase{"zero", 0}, IntCase{"minus", -1}, IntCase{"hex", 31}, IntCase{"dollar", 16},
-                             IntCase{"bare0x", 42}, IntCase{"empty", 42}, IntCase{"yes", 42},
-                             IntCase{"huge", 42}, IntCase{"allbits", -1}, IntCase{"plus", 7}, IntCase{"none", 42}})
+                             IntCase{"bare0x", 42}, IntCase{"empty", 42}, IntCase{"yes", 42}, IntCase{"huge", 42},
+                             IntCase{"allbits", -1}, IntCase{"plus", 7}, IntCase{"none", 42}})
         EXPECT_EQ(ini.ReadInteger("V", c.key, 42), c.expected) << c.key;
 
-    struct BoolCase { const char* key; bool def; bool expected; };
-    for (const BoolCase& c : {BoolCase{"zero", true, false}, BoolCase{"one", false, true},
-                              BoolCase{"minus", false, true}, BoolCase{"two", false, true},
-                              BoolCase{"yes", true, true}, BoolCase{"yes", false, false}})
+    struct BoolCase {
+        const char* key;
+        bool def;
+        bool expected;
+    };
+    for (const BoolCase& c :
+         {BoolCase{"zero", true, false}, BoolCase{"one", false, true}, BoolCase{"minus", false, true},
+          BoolCase{"two", false, true}, BoolCase{"yes", true, true}, BoolCase{"yes", false, false}})
         EXPECT_EQ(ini.ReadBool("V", c.key, c.def), c.expected) << c.key;
 
     ini.WriteBool("V", "t", true);

@@ -16,9 +16,7 @@ using ::testing::ElementsAre;
 // It records what is drawn as "text@x,y" with "/b", "/i", "/u" and "/$colour" when they are on.
 class FakeCanvas : public ITextCanvas {
 public:
-    int TextWidth(std::string_view text) override {
-        return static_cast<int>(text.size()) * (style_.Bold ? 12 : 10);
-    }
+    int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * (style_.Bold ? 12 : 10); }
     int TextHeight(std::string_view) override { return 16; }
     void TextOut(int x, int y, std::string_view text) override {
         if (text == failOn) throw SpoolgateError("drawing failed");
@@ -55,7 +53,10 @@ private:
 const TRect kWide{0, 0, 400, 100};
 
 TEST(TaggedText, PlainTextDropsOurTagsAndLineBreaksOnly) {
-    struct Case { const char* text; const char* plain; };
+    struct Case {
+        const char* text;
+        const char* plain;
+    };
     const Case cases[] = {
         {"<b>Pozor</b>\r\n<c:red>text</c>", "Pozortext"},
         {"<B>a</B><I>b</i><u>c</U><C:clBlue>d</C>", "abcd"},
@@ -70,19 +71,16 @@ TEST(TaggedText, PlainTextDropsOurTagsAndLineBreaksOnly) {
 }
 
 TEST(TaggedText, ContHtmlSyntaxLooksForTagStarts) {
-    for (const char* text : {"<BR>", "x<b>", "<i", "<U>", "<c:red>", "<C:"})
-        EXPECT_TRUE(ContHtmlSyntax(text)) << text;
-    for (const char* text : {"", "a < b", "<x>", "<c>", "c:", "</b"})
-        EXPECT_FALSE(ContHtmlSyntax(text)) << text;
+    for (const char* text : {"<BR>", "x<b>", "<i", "<U>", "<c:red>", "<C:"}) EXPECT_TRUE(ContHtmlSyntax(text)) << text;
+    for (const char* text : {"", "a < b", "<x>", "<c>", "c:", "</b"}) EXPECT_FALSE(ContHtmlSyntax(text)) << text;
 }
 
 TEST(TaggedText, DrawsPiecesInTheirStyleAndRestoresTheCanvas) {
     FakeCanvas canvas;
     canvas.SetFontStyle({.Italic = true});
-    THtDrawResult r = ItemHtDrawEx(&canvas, {5, 10, 400, 100}, 0,
-                                   "ab<b>cd</b><u>e</I>\r\nf<c:red>g</c>h", {});
-    EXPECT_THAT(canvas.drawn, ElementsAre("ab@5,10/i", "cd@25,10/b/i", "e@49,10/i/u", "f@5,26/u",
-                                          "g@15,26/u/clRed", "h@25,26/u"));
+    THtDrawResult r = ItemHtDrawEx(&canvas, {5, 10, 400, 100}, 0, "ab<b>cd</b><u>e</I>\r\nf<c:red>g</c>h", {});
+    EXPECT_THAT(canvas.drawn,
+                ElementsAre("ab@5,10/i", "cd@25,10/b/i", "e@49,10/i/u", "f@5,26/u", "g@15,26/u/clRed", "h@25,26/u"));
     EXPECT_EQ(r.PlainText, "abcdefgh");
     EXPECT_EQ(r.Width, 54);
     EXPECT_EQ(r.Height, 32);
@@ -93,7 +91,12 @@ TEST(TaggedText, DrawsPiecesInTheirStyleAndRestoresTheCanvas) {
 }
 
 TEST(TaggedText, ColourTags) {
-    struct Case { const char* text; TOwnerDrawState state; bool hideSel; const char* drawn; };
+    struct Case {
+        const char* text;
+        TOwnerDrawState state;
+        bool hideSel;
+        const char* drawn;
+    };
     const Case cases[] = {
         {"<c:$0000FF>x", 0, false, "x@0,0/clRed"},
         {"<c:Red>x", 0, false, "x@0,0/clRed"},
@@ -131,8 +134,7 @@ TEST(TaggedText, HiddenSelectionDrawsInWindowColours) {
 TEST(TaggedText, MeasuringDrawsAndFillsNothing) {
     FakeCanvas canvas;
     EXPECT_EQ(ItemHtWidth(canvas, kWide, 0, "<b>ab</b>cd", true), 44);
-    EXPECT_EQ(ItemHtRect(canvas, {5, 10, 400, 100}, 0, "<b>ab</b>\r\ncd\r\n", false, false),
-              (TRect{5, 10, 29, 58}));
+    EXPECT_EQ(ItemHtRect(canvas, {5, 10, 400, 100}, 0, "<b>ab</b>\r\ncd\r\n", false, false), (TRect{5, 10, 29, 58}));
     EXPECT_TRUE(canvas.drawn.empty());
     EXPECT_TRUE(canvas.filled.empty());
     EXPECT_EQ(canvas.BrushColor(), clBtnFace);
@@ -162,31 +164,36 @@ TEST(TaggedText, WordWrap) {
         int height;
     };
     const Case cases[] = {
-        {"cut behind the last blank that fits", "aaaa bbbb cccc dd", 100,
-         {"aaaa bbbb@0,0", "cccc dd@0,16"}, 90, 32},
-        {"each remainder wraps again", "aa bb cc dd ee", 50,
-         {"aa bb@0,0", "cc dd@0,16", "ee@0,32"}, 50, 48},
-        {"a first word wider than the line is cut behind", "aaaaaaaaaaaa bb", 100,
-         {"aaaaaaaaaaaa@0,0", "bb@0,16"}, 120, 32},
-        {"a piece without a blank is drawn whole", "aaaaaaaaaaaaaa", 100,
-         {"aaaaaaaaaaaaaa@0,0"}, 140, 16},
-        {"a new word moves to the next line", "aaaa <b>bbbbbbb</b>", 100,
-         {"aaaa @0,0", "bbbbbbb@0,16/b"}, 84, 32},
-        {"the rest of a word stays on its line", "aaaa<b>bbbbbbb</b>", 100,
-         {"aaaa@0,0", "bbbbbbb@40,0/b"}, 124, 16},
-        {"a word wider than the line moves once", "aaaa <b>bbbbbbbbbbbbbbbbbbbb</b> c", 100,
-         {"aaaa @0,0", "bbbbbbbbbbbbbbbbbbbb@0,16/b", "c@0,32"}, 240, 48},
-        {"a word at the start of a line is not moved", "aaaa \r\n<b>bbbbbbbbbbbb</b>", 100,
-         {"aaaa @0,0", "bbbbbbbbbbbb@0,16/b"}, 144, 32},
+        {"cut behind the last blank that fits", "aaaa bbbb cccc dd", 100, {"aaaa bbbb@0,0", "cccc dd@0,16"}, 90, 32},
+        {"each remainder wraps again", "aa bb cc dd ee", 50, {"aa bb@0,0", "cc dd@0,16", "ee@0,32"}, 50, 48},
+        {"a first word wider than the line is cut behind",
+         "aaaaaaaaaaaa bb",
+         100,
+         {"aaaaaaaaaaaa@0,0", "bb@0,16"},
+         120,
+         32},
+        {"a piece without a blank is drawn whole", "aaaaaaaaaaaaaa", 100, {"aaaaaaaaaaaaaa@0,0"}, 140, 16},
+        {"a new word moves to the next line", "aaaa <b>bbbbbbb</b>", 100, {"aaaa @0,0", "bbbbbbb@0,16/b"}, 84, 32},
+        {"the rest of a word stays on its line", "aaaa<b>bbbbbbb</b>", 100, {"aaaa@0,0", "bbbbbbb@40,0/b"}, 124, 16},
+        {"a word wider than the line moves once",
+         "aaaa <b>bbbbbbbbbbbbbbbbbbbb</b> c",
+         100,
+         {"aaaa @0,0", "bbbbbbbbbbbbbbbbbbbb@0,16/b", "c@0,32"},
+         240,
+         48},
+        {"a word at the start of a line is not moved",
+         "aaaa \r\n<b>bbbbbbbbbbbb</b>",
+         100,
+         {"aaaa @0,0", "bbbbbbbbbbbb@0,16/b"},
+         144,
+         32},
         {"trailing blanks open no line", "aaaaaaaaa      ", 100, {"aaaaaaaaa @0,0"}, 100, 16},
-        {"a line break starts the line again", "aaaa\r\nbbbb cccc", 80,
-         {"aaaa@0,0", "bbbb@0,16", "cccc@0,32"}, 40, 48},
+        {"a line break starts the line again", "aaaa\r\nbbbb cccc", 80, {"aaaa@0,0", "bbbb@0,16", "cccc@0,32"}, 40, 48},
         {"no right edge, no wrap", "aaaa bbbb cccc", 0, {"aaaa bbbb cccc@0,0"}, 140, 16},
     };
     for (const Case& c : cases) {
         FakeCanvas canvas;
-        THtDrawResult r =
-            ItemHtDrawEx(&canvas, {0, 0, c.right, 100}, 0, c.text, {false, false, true});
+        THtDrawResult r = ItemHtDrawEx(&canvas, {0, 0, c.right, 100}, 0, c.text, {false, false, true});
         EXPECT_EQ(canvas.drawn, c.drawn) << c.name;
         EXPECT_EQ(r.Width, c.width) << c.name;
         EXPECT_EQ(r.Height, c.height) << c.name;

@@ -3,13 +3,13 @@
 // Test support shared by the tests of base/ and engine/: a real scratch folder, and environment
 // variables changed for one test.
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 
 namespace sg::test {
 
@@ -24,8 +24,7 @@ public:
     ~TestFolder() {
         std::error_code ec;
         // Undo read-only folders left by a test so that removal can go through.
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path_, ec);
     }
     TestFolder(const TestFolder&) = delete;
@@ -85,8 +84,10 @@ public:
 
 private:
     void Apply(const std::optional<std::string>& value) {
-        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-        else ::unsetenv(name_.c_str());
+        if (value)
+            ::setenv(name_.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
     }
     std::string name_;
     std::optional<std::string> old_;

@@ -97,7 +97,9 @@ TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
     TPageJob job;
     ASSERT_TRUE(job.Print("A\r\nB" + esc + "{MAIL:jan@example.cz;Faktura;Dobry den#CRLF#Jan#RIGHTBRACE#}" + esc +
                           "{PDFFILENAME:../../home/jan/FAKTURA}" + esc + "{PDFOUTFILE:C:\\OUT\\KOPIE}" + esc +
-                          "{PDFSIGN\x01" "Firma}" + esc + "{PDFOUTVIEW}"));
+                          "{PDFSIGN\x01"
+                          "Firma}" +
+                          esc + "{PDFOUTVIEW}"));
     EXPECT_EQ(job.job.MailTo, "jan@example.cz");
     EXPECT_EQ(job.job.MailSubject, "Faktura");
     EXPECT_EQ(job.job.MailBody, "Dobry den\r\nJan}");
@@ -107,8 +109,8 @@ TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
     EXPECT_TRUE(job.job.OutView);
     EXPECT_TRUE(job.job.SignRequested);
     EXPECT_EQ(job.job.SignSettingName, "Firma");
-    EXPECT_EQ(job.job.SignPosX, 1);   // the cursor after "B": 60 of 4800 pixels
-    EXPECT_EQ(job.job.SignPosY, 2);   // the top of the second line: 100 of 6600
+    EXPECT_EQ(job.job.SignPosX, 1);  // the cursor after "B": 60 of 4800 pixels
+    EXPECT_EQ(job.job.SignPosY, 2);  // the top of the second line: 100 of 6600
 }
 
 TEST(ActionExecutorTest, PdfNamesFromTheDataStayInThePdfFolder) {
@@ -208,13 +210,18 @@ TEST(ActionExecutorTest, TopMarginInLinesNeverOverprintsAPage) {
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(test::DrawnTexts(job.output.Pages()[0]).at(1).X, 65);  // B goes on after A
-    EXPECT_EQ(pages[1][0].Y, -10 + 500);                              // the next page starts lower
+    EXPECT_EQ(pages[1][0].Y, -10 + 500);                             // the next page starts lower
 }
 
 TEST(ActionExecutorTest, PicturesAndCodesAreReportedOnceAndPrintingGoesOn) {
     TPageJob job;
     AddRow(job.codes, "P", "PrintPicture", 1);
-    ASSERT_TRUE(job.Print("A" + esc + "~P12\x01" "B" + esc + "~P12\x01" "C"));
+    ASSERT_TRUE(job.Print("A" + esc +
+                          "~P12\x01"
+                          "B" +
+                          esc +
+                          "~P12\x01"
+                          "C"));
     EXPECT_EQ(job.errors.size(), 1u);
     EXPECT_THAT(AnsiToUtf8(job.errors.at(0)), HasSubstr("PrintPicture"));
     EXPECT_EQ(test::DrawnTexts(job.output.Pages().at(0)).size(), 3u);

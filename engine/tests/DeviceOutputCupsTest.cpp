@@ -1,31 +1,31 @@
 #include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
-#include "testsupport/ScriptedEngineHost.h"
-#include "platform/TCupsPrinterSystem.h"
-#include "testsupport/FixedTextMeasurer.h"
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace sg {
 namespace {
 
-using ::testing::HasSubstr;
 using test::CapturedJob;
 using test::CupsTestServer;
+using ::testing::HasSubstr;
 
 // The driver the printer layer's tests use.
 const std::string kPpd =
@@ -61,9 +61,7 @@ protected:
         return file;
     }
 
-    std::string Errors() const {
-        return test::HostErrors(host);
-    }
+    std::string Errors() const { return test::HostErrors(host); }
 
     int PageCount(const std::string& pdf) {
         test::WriteBytes(dir / "captured.pdf", pdf);

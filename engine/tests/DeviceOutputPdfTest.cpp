@@ -1,19 +1,19 @@
 #include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
-#include "base/TGIniFile.h"
 #include "base/ProgramInfo.h"
+#include "base/TGIniFile.h"
 #include "engine/DeliveryUnavailableError.h"
-#include "settings/ProductFolders.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "pdfwriter/TPDFDocument.h"
-#include "testsupport/FixedTextMeasurer.h"
+#include "settings/ProductFolders.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,8 +58,8 @@ private:
 
 class DeviceOutputPdfTest : public ::testing::Test {
 protected:
-    DeviceOutputPdfTest() : engine(host), output(engine, printers, measurer, test::SquareConverter(), delivery),
-                            pages(output) {
+    DeviceOutputPdfTest()
+        : engine(host), output(engine, printers, measurer, test::SquareConverter(), delivery), pages(output) {
         engine.SetOutput(&output);
         engine.SetPageEngine(&pages);
         engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
@@ -97,9 +97,7 @@ protected:
         return file;
     }
 
-    std::string Errors() const {
-        return test::HostErrors(host);
-    }
+    std::string Errors() const { return test::HostErrors(host); }
 
     std::vector<std::string> PdfFolder() const {
         std::vector<std::string> names;
@@ -265,9 +263,9 @@ TEST_F(PdfFinisherTest, NamesByTheirType) {
         bool fillZero;
         std::string expected;
     };
-    for (const Case& c : {Case{0, false, "REPORT.PDF"}, Case{1, false, "Doc" + year + ".PDF"},
-                          Case{2, true, "Doc123456789.PDF"}, Case{3, false, "Doc123456790-" + year + ".PDF"},
-                          Case{4, false, " Doc .PDF"}, Case{7, false, "REPORT.PDF"}}) {
+    for (const Case& c :
+         {Case{0, false, "REPORT.PDF"}, Case{1, false, "Doc" + year + ".PDF"}, Case{2, true, "Doc123456789.PDF"},
+          Case{3, false, "Doc123456790-" + year + ".PDF"}, Case{4, false, " Doc .PDF"}, Case{7, false, "REPORT.PDF"}}) {
         engine.Ini.PDFAutosaveNameType = static_cast<std::uint8_t>(c.type);
         engine.Ini.PDFFileOrderFillZero = c.fillZero;
         ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();

@@ -1,14 +1,14 @@
 #include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
-#include "testsupport/ScriptedEngineHost.h"
-#include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ using ::testing::HasSubstr;
 // Printer lookup and the raw copy on a scheduler in memory.
 class DeviceOutputPrinterTest : public ::testing::Test {
 protected:
-    DeviceOutputPrinterTest() : engine(host), output(engine, printers, measurer, test::SquareConverter(), UnavailablePdfDelivery()) {
+    DeviceOutputPrinterTest()
+        : engine(host), output(engine, printers, measurer, test::SquareConverter(), UnavailablePdfDelivery()) {
         for (const char* name : {"Tisk (přesměrováno relací 7)", "Laser", "Kasa"}) {
             printers.AddQueue({name, "", "Generic Text-Only Printer", ""});
         }

@@ -1,18 +1,18 @@
 #include "engine/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
-#include "settings/ProductFolders.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PdfMetafileConverter.h"
 #include "engine/TPrintObject.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "pdfwriter/TEMWPageTextOutput.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "platform/TFontServiceMeasurer.h"
 #include "platform/TSystemFontService.h"
+#include "settings/ProductFolders.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,9 +10,19 @@ namespace sg {
 namespace {
 
 TEST(EngineNumbers, RoundHalvesToEven) {
-    struct Case { double in; std::int64_t out; };
+    struct Case {
+        double in;
+        std::int64_t out;
+    };
     const Case cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {-0.4, 0},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {-0.4, 0},
         {1e300, std::numeric_limits<std::int64_t>::max()},
         {-1e300, std::numeric_limits<std::int64_t>::min()},
         {std::nan(""), 0},
@@ -27,7 +37,10 @@ TEST(EngineNumbers, PixelsPerMillimetre) {
 }
 
 TEST(EngineText, PathsAndUtf8) {
-    struct Case { const char* name; bool hasPath; };
+    struct Case {
+        const char* name;
+        bool hasPath;
+    };
     for (const Case& c : {Case{"a.pdf", false}, Case{"C:a.pdf", true}, Case{"dir\\a.pdf", true},
                           Case{"dir/a.pdf", true}, Case{"", false}})
         EXPECT_EQ(IncludePath(c.name), c.hasPath) << c.name;

@@ -35,9 +35,9 @@ TEST(HeadlessEngineHost, LogsEveryMessageAndAnswersAsConfigured) {
     const IoError error("nelze zapsat", "/x");
     host.ShowError(Utf8ToAnsi("Chyba při tisku"), &error);
 
-    EXPECT_THAT(logged.lines, ElementsAre("Varování: Nenalezena tiskárna [X]", "Otázka: Smazat? -> Ano",
-                                          "Čekání: Čekejte prosím", "Heslo PDF souboru [A.PDF]: zadáno",
-                                          "Chyba: Chyba při tisku (IoError: nelze zapsat)"));
+    EXPECT_THAT(logged.lines,
+                ElementsAre("Varování: Nenalezena tiskárna [X]", "Otázka: Smazat? -> Ano", "Čekání: Čekejte prosím",
+                            "Heslo PDF souboru [A.PDF]: zadáno", "Chyba: Chyba při tisku (IoError: nelze zapsat)"));
     for (const std::string& line : logged.lines) {
         EXPECT_THAT(line, Not(HasSubstr("tajne")));
         EXPECT_THAT(line, Not(HasSubstr("navrh")));
@@ -66,11 +66,12 @@ TEST(ScriptedEngineHost, RecordsCallsInOrderAndAnswersFromScript) {
     host.HideWaitWindow();
 
     using C = ScriptedEngineHost::TCall;
-    EXPECT_THAT(host.Events(),
-                ElementsAre(ScriptedEngineHost::TEvent{C::ShowWait, "w", ""}, ScriptedEngineHost::TEvent{C::Question, "q", ""},
-                            ScriptedEngineHost::TEvent{C::PdfPassword, "B.PDF", ""},
-                            ScriptedEngineHost::TEvent{C::ProcessEvents, "", ""},
-                            ScriptedEngineHost::TEvent{C::Error, "e", ""}, ScriptedEngineHost::TEvent{C::HideWait, "", ""}));
+    EXPECT_THAT(
+        host.Events(),
+        ElementsAre(ScriptedEngineHost::TEvent{C::ShowWait, "w", ""}, ScriptedEngineHost::TEvent{C::Question, "q", ""},
+                    ScriptedEngineHost::TEvent{C::PdfPassword, "B.PDF", ""},
+                    ScriptedEngineHost::TEvent{C::ProcessEvents, "", ""}, ScriptedEngineHost::TEvent{C::Error, "e", ""},
+                    ScriptedEngineHost::TEvent{C::HideWait, "", ""}));
     EXPECT_EQ(pumped, 1);
     EXPECT_EQ(host.LastProposedPassword(), "p");
     EXPECT_TRUE(host.ScriptsUsed());

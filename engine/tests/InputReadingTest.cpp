@@ -1,8 +1,8 @@
-#include "engine/TLineReader.h"
 #include "engine/SpoolFile.h"
+#include "engine/TLineReader.h"
 
-#include "testsupport/SettingsFiles.h"
 #include "base/SpoolgateError.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,12 +29,12 @@ struct LineCase {
 
 TEST(LineReader, SplitsAsThePageEngineExpects) {
     const std::vector<LineCase> cases = {
-        {"A\fB", {"A\f", "B"}},                        // FF ends the line and stays in it
-        {"A\r\nB\n\rC", {"A", "B", "C"}},              // CR LF and LF CR are dropped
-        {"A\rB\nC", {"A\rB\nC"}},                      // lone CR and LF stay inside
-        {"A\r\n", {"A"}},                              // no empty line after the last end
+        {"A\fB", {"A\f", "B"}},            // FF ends the line and stays in it
+        {"A\r\nB\n\rC", {"A", "B", "C"}},  // CR LF and LF CR are dropped
+        {"A\rB\nC", {"A\rB\nC"}},          // lone CR and LF stay inside
+        {"A\r\n", {"A"}},                  // no empty line after the last end
         {"\f\f\r\n\r\n", {"\f", "\f", "", ""}},
-        {"A\n\r\nB", {"A", "\nB"}},                    // the earliest end wins
+        {"A\n\r\nB", {"A", "\nB"}},  // the earliest end wins
         {"x\r\f\ny", {"x\r\f", "\ny"}},
         {std::string("\0\r\n\xff", 4), {std::string(1, '\0'), "\xff"}},
         {"", {}},

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/ReservedPrinterNames.h"
+#include "engine/TPrintObject.h"
 #include "settings/FactoryCodes.h"
 #include "settings/TPathRec.h"
-#include "engine/TPrintObject.h"
-#include "engine/ReservedPrinterNames.h"
 
 #include <filesystem>
 

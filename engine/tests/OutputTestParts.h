@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/Ansi.h"
-#include "engine/TDeviceOutput.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "engine/IPageEngine.h"
+#include "engine/TDeviceOutput.h"
 #include "pdfwriter/TPDFPage.h"
 #include "platform/TCanvas.h"
+#include "testsupport/ScriptedEngineHost.h"
 
 #include <string>
 #include <string_view>

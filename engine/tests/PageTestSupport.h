@@ -1,13 +1,13 @@
 #pragma once
 
-#include "testsupport/SettingsFiles.h"
-#include "settings/FactoryCodes.h"
 #include "engine/IJobOutput.h"
-#include "engine/TPageLayout.h"
 #include "engine/IPageSurface.h"
+#include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
-#include "testsupport/ScriptedEngineHost.h"
+#include "settings/FactoryCodes.h"
 #include "testsupport/FakeCanvas.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -38,8 +38,8 @@ TEST(PdfFileNamesTest, PdfExtensionAndNamesFromTheData) {
         const char* confined;
     };
     for (const Case& c : {Case{"a.pdf", "a.pdf"}, Case{"out/a.pdf", "out/a.pdf"}, Case{"out\\sub\\a", "out/sub/a"},
-                          Case{"C:\\OUT\\a.txt", "a.txt"}, Case{"/etc/a.pdf", "a.pdf"},
-                          Case{"../a.pdf", "a.pdf"}, Case{"out/../../a.pdf", "a.pdf"}}) {
+                          Case{"C:\\OUT\\a.txt", "a.txt"}, Case{"/etc/a.pdf", "a.pdf"}, Case{"../a.pdf", "a.pdf"},
+                          Case{"out/../../a.pdf", "a.pdf"}}) {
         EXPECT_EQ(ConfinedDataName(c.data), c.confined) << c.data;
     }
 }

@@ -1,8 +1,8 @@
-#include "engine/TCanvasCellAdapter.h"
 #include "engine/SemigraphicRenderer.h"
+#include "engine/TCanvasCellAdapter.h"
+#include "platform/EmfReader.h"
 #include "platform/TDib.h"
 #include "platform/TEmfCanvas.h"
-#include "platform/EmfReader.h"
 #include "testsupport/FixedTextMeasurer.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "engine/AfterTextInsertion.h"
 #include "engine/CommandParams.h"
 #include "engine/DocumentPrePasses.h"
-#include "settings/FactoryCodes.h"
-#include "engine/TFandConversion.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/InputPrePasses.h"
+#include "engine/TFandConversion.h"
 #include "engine/TextCommands.h"
+#include "settings/FactoryCodes.h"
 
-#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
 #include "settings/CodeTable.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <cstdint>
 
@@ -68,9 +68,8 @@ TEST(ConvertFromFand, SwitchesBecomeEpsonCodesInBothDirections) {
         {B({24}) + "x" + B({24}), "x"},
         {"plain \x8a", "plain \x8a"},
         // the pair 5/1 is a switch of its own and re-asserts underline, italic and bold
-        {B({19, 23, 2, 5, 1, 1, 5}),
-         E(B({'-', 1})) + E("4") + E("G") + E("M") + E(B({15})) + E(B({'-', 1})) + E("4") + E("G") + E("P") +
-             E(B({18})) + E(B({'-', 1})) + E("4") + E("G")},
+        {B({19, 23, 2, 5, 1, 1, 5}), E(B({'-', 1})) + E("4") + E("G") + E("M") + E(B({15})) + E(B({'-', 1})) + E("4") +
+                                         E("G") + E("P") + E(B({18})) + E(B({'-', 1})) + E("4") + E("G")},
         // the pair does not touch the switches of 1 and 5
         {B({5, 1, 1}), E("M") + E(B({15})) + E("M")},
     };
@@ -81,8 +80,8 @@ TEST(ConvertFromFand, SwitchesBecomeEpsonCodesInBothDirections) {
 }
 
 TEST(ConvertFromFand, SwitchesLastAcrossLinesAndHeaderGivesTheMargin) {
-    const TFandConversion result =
-        ConvertFromFand(".TI Report\r\n.po 5\r\n.he x\r\n" + B({2}) + "bold  \r\nstill" + B({2}) + "\r\n.po 9\r\n", {}, 0);
+    const TFandConversion result = ConvertFromFand(
+        ".TI Report\r\n.po 5\r\n.he x\r\n" + B({2}) + "bold  \r\nstill" + B({2}) + "\r\n.po 9\r\n", {}, 0);
     EXPECT_EQ(result.LeftMargin, 5);
     EXPECT_EQ(result.Text, E("G") + "bold\r\nstill" + E("F") + "\r\n.po 9\r\n");
 }
@@ -121,7 +120,9 @@ TEST(AfterText, CodeHoldingTheSearchTextIsNotFoundAgain) {
 TEST(AfterText, SearchesWindowsTextButInsertsIntoTheDosBytes) {
     // "Š" is 0xE6 in code page 852 and 0x8A in Windows-1250.
     const TPictureList pictures = {Picture(3, 3, "\x8a")};
-    std::string data = "a\xe6" "b";
+    std::string data =
+        "a\xe6"
+        "b";
     EXPECT_TRUE(AutomatPrintPicturesAfterText(data, 852, pictures));
     EXPECT_EQ(data, "a\xe6" + PictureCode(3) + "b");
 }
@@ -148,8 +149,9 @@ TEST(AfterText, TextRecordsInsertTheirCodeOrApplyTheirCommands) {
     EXPECT_EQ(settings.PrinterName, "");  // "Laser" is not the listed spelling the lookup knows
     EXPECT_TRUE(settings.StaticHeight);
     EXPECT_EQ(settings.CharPerInch12CPI, 0.0f);  // that record's search text is absent
-    EXPECT_THAT(errors, ElementsAre("Tiskárna [Laser] zadaná v textu [nastaveni] neexistuje.",
-                                    "Logickou hodnotu [maybe] zadanou jako parametr v textu [nastaveni] nelze rozpoznat."));
+    EXPECT_THAT(errors,
+                ElementsAre("Tiskárna [Laser] zadaná v textu [nastaveni] neexistuje.",
+                            "Logickou hodnotu [maybe] zadanou jako parametr v textu [nastaveni] nelze rozpoznat."));
 }
 
 TEST(TextCommands, ApplyValuesAndReportBadOnes) {
@@ -160,15 +162,15 @@ TEST(TextCommands, ApplyValuesAndReportBadOnes) {
     };
     const auto lookup = [](const std::string& name) -> std::optional<std::string> { return name; };
     EXPECT_TRUE(InterpretTextCommand(
-        "#PRINTER:Tisk 1##DEFAULTFONTPITCH10CPI:11##DEFAULTFONTPITCH20CPI:x##CONSTANTFONTHEIGHT:ano#", "r",
-        settings, lookup, report));
+        "#PRINTER:Tisk 1##DEFAULTFONTPITCH10CPI:11##DEFAULTFONTPITCH20CPI:x##CONSTANTFONTHEIGHT:ano#", "r", settings,
+        lookup, report));
     EXPECT_EQ(settings.PrinterName, "Tisk 1");
     EXPECT_EQ(settings.CharPerInch10CPI, 11.0f);
     EXPECT_TRUE(settings.StaticHeight);
     EXPECT_THAT(errors, ElementsAre("Hodnotu [x] zadanou jako parametr v textu [r] nelze převést na integer."));
 
-    EXPECT_TRUE(InterpretTextCommand(Utf8ToAnsi("#PRINTER:pdf - VESTAVĚNÁ tiskárna Spoolgateu#"), "r", settings,
-                                     {}, report));
+    EXPECT_TRUE(
+        InterpretTextCommand(Utf8ToAnsi("#PRINTER:pdf - VESTAVĚNÁ tiskárna Spoolgateu#"), "r", settings, {}, report));
     EXPECT_EQ(settings.PrinterName, Utf8ToAnsi("pdf - VESTAVĚNÁ tiskárna Spoolgateu"));
     EXPECT_FALSE(InterpretTextCommand("#printer:x# #PRINTER:unclosed", "r", settings, lookup, report));
 }
@@ -219,14 +221,9 @@ struct TruncateCase {
 
 TEST(TruncateEmptyLines, EndOfFileMarksAndBlankDocuments) {
     const std::vector<TruncateCase> cases = {
-        {"text \x1a  ", false, "text"},
-        {"text\r\n\x1a\x1a \x1a", false, "text"},
-        {"text\x08\x1a", false, "text\x08"},
-        {"text\x08 \x1a", true, "text"},
-        {"text\x1a\r\n", false, "text"},  // the mark before the last line end goes too
-        {"text\r\n", false, "text\r\n"},
-        {"  \r\n\f\x1b \r\n", false, ""},
-        {"text  ", false, "text  "},
+        {"text \x1a  ", false, "text"},  {"text\r\n\x1a\x1a \x1a", false, "text"}, {"text\x08\x1a", false, "text\x08"},
+        {"text\x08 \x1a", true, "text"}, {"text\x1a\r\n", false, "text"},  // the mark before the last line end goes too
+        {"text\r\n", false, "text\r\n"}, {"  \r\n\f\x1b \r\n", false, ""},         {"text  ", false, "text  "},
     };
     for (const TruncateCase& c : cases) {
         std::string data = c.data;
@@ -288,7 +285,7 @@ TEST(FirstLine, PrinterRequestTakesTheListedNameOrReports) {
     EXPECT_EQ(request.Name, "");
     EXPECT_EQ(request.Duplex, 2);
     request = PrinterNameFromFile("x}" + E("&l1S") + E("{PRNNAME:laser 2"), lookup, report);
-    EXPECT_EQ(request.Name, "");  // the command is cut off
+    EXPECT_EQ(request.Name, "");   // the command is cut off
     EXPECT_EQ(request.Duplex, 0);  // no "}" behind the duplex code
     EXPECT_THAT(errors, ElementsAre("Tiskárna [nikde] zadaná v tiskovém souboru neexistuje."));
 }

@@ -11,9 +11,9 @@
 namespace sg {
 namespace {
 
+using test::RecordingSemigraphicCanvas;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::RecordingSemigraphicCanvas;
 
 TSemigraphicCell Cell(int x, int y, int w, int h, int d) {
     TSemigraphicCell cell;
@@ -95,9 +95,7 @@ TEST(Semigraphics, BoxCharactersLeaveTheCellWhereTheirNeighboursJoin) {
         ASSERT_GE(canvas.calls.size(), 3u);
         for (std::size_t i = 0; i < canvas.calls.size(); ++i) {
             const bool strokeEnds = i + 1 == canvas.calls.size() || canvas.calls[i + 1][0] == 'M';
-            if (strokeEnds) {
-                EXPECT_EQ(canvas.calls[i].substr(2), canvas.calls[i - 2].substr(2)) << c;
-            }
+            if (strokeEnds) { EXPECT_EQ(canvas.calls[i].substr(2), canvas.calls[i - 2].substr(2)) << c; }
         }
     }
 }
@@ -183,8 +181,8 @@ TEST(Semigraphics, DosBytesAreRecognisedThroughCodePage895) {
     EXPECT_TRUE(DrawSemigraphicByte(canvas, '\xc4', 852, cell));   // a horizontal line in 852
     EXPECT_FALSE(DrawSemigraphicByte(canvas, '\xb5', 852, cell));  // a letter there, a box in 437
     EXPECT_TRUE(DrawSemigraphicByte(canvas, '\xb5', 895, cell));
-    EXPECT_TRUE(DrawSemigraphicByte(canvas, '\x1a', 852, cell));   // the arrow right
-    EXPECT_FALSE(DrawSemigraphicByte(canvas, '\xc4', 1250, cell)); // Windows text has no box drawing
+    EXPECT_TRUE(DrawSemigraphicByte(canvas, '\x1a', 852, cell));    // the arrow right
+    EXPECT_FALSE(DrawSemigraphicByte(canvas, '\xc4', 1250, cell));  // Windows text has no box drawing
     EXPECT_FALSE(DrawSemigraphicByte(canvas, 'A', 852, cell));
     EXPECT_FALSE(DrawSemigraphicByte(canvas, '\x1c', 852, cell));
     EXPECT_EQ(canvas.calls.size(), 3u + 9u + 6u);  // ─, ╡ and →

@@ -2,16 +2,16 @@
 
 #include "InternalPdfJob.h"
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "engine/IPdfDelivery.h"
-#include "engine/TPrintObject.h"
 #include "engine/PrintSpoolFile.h"
-#include "testsupport/ScriptedEngineHost.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "engine/TPrintObject.h"
 #include "platform/PaperBins.h"
 #include "platform/PaperSizes.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,18 +49,31 @@ struct SpoolCase {
 };
 
 const SpoolCase kCases[] = {
-    {"PCL852.PRN", 852, 1, 2,
+    {"PCL852.PRN",
+     852,
+     1,
+     2,
      {"SESTAVA SKLADU", "kurzíva podtržené", "RÁMOVANÝ TEXT", "druhý řádek", "Strana dvě", "osm řádků na palec"},
      {{"Šroub M8", "200", "Množství"}},
-     30, 12.0},
-    {"EPSON895.PRN", 895, 2, 2,
-     {"PŘÍJEMKA", "čeština podtržené", "kondenzované písmo", "DVOJITÁ", "ČÁSTKA", "příjem", "Konec stránky", "Druhá strana"},
+     30,
+     12.0},
+    {"EPSON895.PRN",
+     895,
+     2,
+     2,
+     {"PŘÍJEMKA", "čeština podtržené", "kondenzované písmo", "DVOJITÁ", "ČÁSTKA", "příjem", "Konec stránky",
+      "Druhá strana"},
      {{"příjem", "1250", "KČ"}},
-     30, 12.0},
-    {"TEXT1250.TXT", 1250, 0, 3,
+     30,
+     12.0},
+    {"TEXT1250.TXT",
+     1250,
+     0,
+     3,
      {"Faktura č. 17", "Strana 2", "Strana 3: Šťástný konec"},
      {{"Červená barva", "125", "Cena"}},
-     0, 0.0},
+     0,
+     0.0},
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -93,7 +106,9 @@ struct GrayPage {
     int width = 0;
     int height = 0;
     std::string pixels;
-    bool Dark(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<size_t>(y * width + x)]) < 128; }
+    bool Dark(int x, int y) const {
+        return static_cast<unsigned char>(pixels[static_cast<size_t>(y * width + x)]) < 128;
+    }
 };
 
 GrayPage ReadPgm(const fs::path& file) {
@@ -192,7 +207,8 @@ TEST_P(SpoolFixturePrintTest, PrintsIntoAPdfWithItsColumnsPagesAndFrames) {
 
     if (c.frameChars == 0) return;
     const fs::path png = dir / "page";
-    test::RunCommand("pdftoppm -r 72 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + pdf + "' '" + png.string() + "'");
+    test::RunCommand("pdftoppm -r 72 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + pdf + "' '" + png.string() +
+                     "'");
     const GrayPage page = ReadPgm(png.string() + ".pgm");
     ASSERT_GT(page.width, 0);
     // The frame's top and bottom lines run unbroken from corner to corner: the width of the
@@ -244,8 +260,10 @@ TEST_P(SpoolFixturePrintTest, ReachesAPageQueueAsPdfAndATextQueueRaw) {
     EXPECT_EQ(errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, SpoolFixturePrintTest, ::testing::ValuesIn(kCases),
-                         [](const auto& param) { const std::string file = param.param.file; return file.substr(0, file.find('.')); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, SpoolFixturePrintTest, ::testing::ValuesIn(kCases), [](const auto& param) {
+    const std::string file = param.param.file;
+    return file.substr(0, file.find('.'));
+});
 
 // A protected PDF: the password from the settings or from the data's request, 128-bit RC4, and the
 // file opens with that password only.
@@ -280,7 +298,8 @@ TEST_F(SpoolFixturePasswordTest, PasswordFromSettingsOrDataLocksThePdf) {
                     HasSubstr("Faktura č. 17"));
         for (const std::string& wrong : {std::string(), std::string("sklad2026"), std::string("x")}) {
             EXPECT_THAT(test::RunCommand("pdftotext -upw '" + wrong + "' '" + pdf + "' - 2>&1"),
-                        HasSubstr("Incorrect password")) << "opened with '" << wrong << "'";
+                        HasSubstr("Incorrect password"))
+                << "opened with '" << wrong << "'";
         }
     }
 }

@@ -1,5 +1,5 @@
-#include "engine/TCanvasCellAdapter.h"
 #include "engine/SemigraphicRenderer.h"
+#include "engine/TCanvasCellAdapter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,7 +40,9 @@ struct FakeCanvas {
         calls.push_back("F" + std::to_string(r.Left) + " style " + std::to_string(static_cast<int>(brush.Style)) +
                         " colour " + std::to_string(brush.Color));
     }
-    void TextOut(int x, int y, std::string_view text) { calls.push_back("T" + std::to_string(x + y) + std::string(text)); }
+    void TextOut(int x, int y, std::string_view text) {
+        calls.push_back("T" + std::to_string(x + y) + std::string(text));
+    }
     void StretchDraw(const TRect& r, const FakeBitmap& bitmap) {
         calls.push_back("S" + std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
         drawn.push_back(bitmap);

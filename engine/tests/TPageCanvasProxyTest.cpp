@@ -33,7 +33,8 @@ TEST(PageCanvasProxyTest, ToolsCarryOverToTheNextPageAndOldStatesStayHere) {
     EXPECT_EQ(canvas.SaveDC(), 1);
     canvas.RestoreDC(1);  // saved on this page: restored on it too
 
-    EXPECT_THAT(first.Calls(), ElementsAre("SaveDC()=1", "TextOut(1,2,\"A\") font=Courier New 16/0 w700 cs1 color=clRed bk=clWhite"));
+    EXPECT_THAT(first.Calls(),
+                ElementsAre("SaveDC()=1", "TextOut(1,2,\"A\") font=Courier New 16/0 w700 cs1 color=clRed bk=clWhite"));
     EXPECT_THAT(second.Calls(), ElementsAre("TextOut(3,4,\"B\") font=Courier New 16/0 w700 cs1 color=clRed bk=clWhite",
                                             "TextOut(5,6,\"C\") font=Courier New 16/0 w400 cs1 color=clRed bk=clWhite",
                                             "SaveDC()=1", "RestoreDC(1)"));

@@ -61,7 +61,10 @@ std::vector<TFragmentCase> FragmentCases() {
              EXPECT_EQ(b.X, 60 + 25 - 19);  // the 12-pitch cell is 50, the 9-point font 38 wide
              EXPECT_EQ(b.Font, "Courier New 120/38 w400 cs238");
          }},
-        {"EpsonElitePitchAndCondensed", esc + "MAB\x0f" "C", 2, 852,
+        {"EpsonElitePitchAndCondensed",
+         esc + "MAB\x0f"
+               "C",
+         2, 852,
          [](const auto& pages) {
              EXPECT_EQ(Find(pages[0], "B").X - Find(pages[0], "A").X, 50);
              // condensed from 12 pitch is 20 pitch: cells of 30 pixels
@@ -119,10 +122,14 @@ std::vector<TFragmentCase> FragmentCases() {
              EXPECT_EQ(a.Font, "Courier New 120/100 w400 cs238");
              EXPECT_EQ(Find(pages[0], "B").X, 120 + 10);
          }},
-        {"CzechIn852", "P\xfd\xa1li\xe7 \xa7lu\x9c" "ou\x9fk\xec", 0, 852,
-         [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
-        {"CzechIn895", "P\xa9\xa1li\xa8 \x91lu\x9f" "ou\x87k\x98", 0, 895,
-         [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
+        {"CzechIn852",
+         "P\xfd\xa1li\xe7 \xa7lu\x9c"
+         "ou\x9fk\xec",
+         0, 852, [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
+        {"CzechIn895",
+         "P\xa9\xa1li\xa8 \x91lu\x9f"
+         "ou\x87k\x98",
+         0, 895, [](const auto& pages) { EXPECT_EQ(AnsiToUtf8(Joined(pages[0])), "Přílišžluťoučký"); }},
         {"PitchBetweenThePitchFontsScalesTheNearestOne", "A" + esc + "(s13.3HB", 1, 852,
          [](const auto& pages) {
              // the 15-pitch font (8 pt) at 9 pt, cells of 600 / 13.3 = 45.1 pixels
@@ -208,7 +215,10 @@ TEST(PageLayoutTest, OverflowMovesTheNextLineToANewPage) {
 
 TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
     TPageJob job;
-    ASSERT_TRUE(job.Print("A\x07" "B\r\n\f\x07", 0, 852));
+    ASSERT_TRUE(
+        job.Print("A\x07"
+                  "B\r\n\f\x07",
+                  0, 852));
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(Joined(pages[0]), "AB");
@@ -219,17 +229,20 @@ TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
 TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
     const std::string esc = kEsc;
     const std::vector<std::string> hostile = {
-        esc + "&a999999999CA",            // horizontal position far beyond the page
-        esc + "(s0.00001HA\r\nB",         // a pitch of almost nothing
-        esc + "&l99999999DA\r\nB",        // lines per inch beyond any printer
-        esc + "&l0.0001DA\r\nB\r\nC",     // lines longer than the page
-        esc + "&a+99999999VA",            // a vertical move far below the page
+        esc + "&a999999999CA",         // horizontal position far beyond the page
+        esc + "(s0.00001HA\r\nB",      // a pitch of almost nothing
+        esc + "&l99999999DA\r\nB",     // lines per inch beyond any printer
+        esc + "&l0.0001DA\r\nB\r\nC",  // lines longer than the page
+        esc + "&a+99999999VA",         // a vertical move far below the page
         esc + "#LM1e300#A" + esc + "#TM99999999#B",
-        esc + "&l99999999EA",             // top margin in lines
-        esc + "&l1000000XA",              // a million copies
+        esc + "&l99999999EA",  // top margin in lines
+        esc + "&l1000000XA",   // a million copies
         esc + "{FONT:Courier New,99999999,BOLD}A" + esc + "{FONT:Courier New,AUTO}B",
         esc + "{PRINTTEXT:Hi\tCourier New\t99999999\tINV}A",
-        esc + "!\xff" "A" + esc + "3" + esc + "A" + esc + "+",  // cut-off codes at the end
+        esc +
+            "!\xff"
+            "A" +
+            esc + "3" + esc + "A" + esc + "+",  // cut-off codes at the end
         esc + "{PDFSIGN:x;99999999999;-5}",
     };
     for (const std::string& data : hostile) {

@@ -2,16 +2,16 @@
 
 #include "InternalPdfJob.h"
 #include "OutputTestParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "base/SpoolgateError.h"
 #include "engine/IPdfDelivery.h"
-#include "engine/TPrintObject.h"
 #include "engine/PrintSpoolFile.h"
-#include "testsupport/ScriptedEngineHost.h"
+#include "engine/TPrintObject.h"
 #include "platform/TCanvas.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,9 +29,11 @@ const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
 // An invoice as a DOS program prints it: code page 852, HP PCL codes (reset, 12 characters per
 // inch, bold on and off), a double-line box and a web address.
 std::string Invoice() {
-    return "\x1b" "E\x1b(s12H\r\n"
+    return "\x1b"
+           "E\x1b(s12H\r\n"
            "\x1b(s3BFAKTURA \x9f. 2026/0815\x1b(s0B\r\n"
-           "Dodavatel: Kovov\xecroba \xe6\x9c" "astn\xec s.r.o., \xa6i\xa7kova 12, Brno\r\n"
+           "Dodavatel: Kovov\xecroba \xe6\x9c"
+           "astn\xec s.r.o., \xa6i\xa7kova 12, Brno\r\n"
            "http://www.example.cz/faktury\r\n"
            "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcb\xcd\xcd\xcd\xcd\xcd\xbb\r\n"
            "\xba \xe6roub M8 \xba  200 \xba\r\n"
@@ -152,9 +154,8 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
-    cups.AddPpdQueue("Office_Laser",
-                     fs::path(__FILE__).parent_path().parent_path().parent_path() /
-                         "platform/tests/data/office-laser.ppd");
+    cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                                         "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
 
@@ -175,4 +176,3 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
 
 }  // namespace
 }  // namespace sg
-

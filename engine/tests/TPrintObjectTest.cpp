@@ -1,12 +1,12 @@
-#include "engine/TPrintObject.h"
 #include "engine/PrintSpoolFile.h"
+#include "engine/TPrintObject.h"
 
 #include "FakeJobParts.h"
-#include "testsupport/SettingsFiles.h"
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "engine/ReservedPrinterNames.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "gui/host/TQtEngineHost.h"
 
 #include "base/Ansi.h"
-#include "gui/TPdfPasswordDialog.h"
 #include "gui/QtText.h"
 #include "gui/SystemMessageBox.h"
+#include "gui/TPdfPasswordDialog.h"
 #include "gui/TWaitWindow.h"
 
 #include <QApplication>
@@ -29,8 +29,7 @@ void Box(QMessageBox::Icon icon, const char* caption, const std::string& text) {
 
 TQtEngineHost::TQtEngineHost(THeadlessEngineHost::TAnswers answers, THeadlessEngineHost::TLogSink sink,
                              std::optional<bool> onScreen)
-    : headless_(std::move(answers), std::move(sink)),
-      onScreen_(onScreen.value_or(HasDisplay()) && HaveWidgets()) {}
+    : headless_(std::move(answers), std::move(sink)), onScreen_(onScreen.value_or(HasDisplay()) && HaveWidgets()) {}
 
 TQtEngineHost::~TQtEngineHost() = default;
 

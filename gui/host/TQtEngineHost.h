@@ -21,8 +21,7 @@ class TWaitWindow;
 class TQtEngineHost : public IEngineHost {
 public:
     // onScreen: whether boxes and dialogs are shown; by default when there is a display.
-    explicit TQtEngineHost(THeadlessEngineHost::TAnswers answers = {},
-                           THeadlessEngineHost::TLogSink sink = {},
+    explicit TQtEngineHost(THeadlessEngineHost::TAnswers answers = {}, THeadlessEngineHost::TLogSink sink = {},
                            std::optional<bool> onScreen = std::nullopt);
     ~TQtEngineHost() override;
 
@@ -31,8 +30,7 @@ public:
     THostAnswer AskQuestion(const std::string& message, bool withCancel) override;
     void ShowWaitWindow(const std::string& text) override;
     void HideWaitWindow() override;
-    std::optional<std::string> AskPdfPassword(const std::string& fileName,
-                                              const std::string& proposed) override;
+    std::optional<std::string> AskPdfPassword(const std::string& fileName, const std::string& proposed) override;
     void ProcessEvents() override;
     void ShowError(const std::string& message, const std::exception* error) override;
 

@@ -26,9 +26,7 @@ void TMonitorPlatform::RegisterWindow(const std::string& className, const std::s
     impl_->window = std::make_unique<TMessageWindow>(className, title, impl_->folder);
 }
 
-int TMonitorPlatform::MessageFd() const {
-    return impl_->window ? impl_->window->Fd() : -1;
-}
+int TMonitorPlatform::MessageFd() const { return impl_->window ? impl_->window->Fd() : -1; }
 
 std::vector<TWindowMessage> TMonitorPlatform::ReadMessages() {
     return impl_->window ? impl_->window->ReadMessages() : std::vector<TWindowMessage>{};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TPathRec.h"
 #include "platform/WindowMessages.h"
+#include "settings/TPathRec.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "base/Ansi.h"
 #include "base/ProcessPriority.h"
-#include "monitor/MonitorStartup.h"
 #include "gui/SystemMessageBox.h"
+#include "monitor/MonitorStartup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +27,8 @@ QString Text(const std::string& ansi) {
 
 }  // namespace
 
-TfrmSpoolgateMainForm::TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintEngine& engine,
-                                             ISettingsStore& store, ISpoolFileCheck& check, TOptions options)
+TfrmSpoolgateMainForm::TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintEngine& engine, ISettingsStore& store,
+                                             ISpoolFileCheck& check, TOptions options)
     : platform_(platform),
       engine_(engine),
       options_(std::move(options)),
@@ -137,28 +137,19 @@ void TfrmSpoolgateMainForm::StartPrintTimer(int intervalMs) {
     tmPrint_->start(intervalMs);
 }
 
-void TfrmSpoolgateMainForm::StopPrintTimer() {
-    tmPrint_->stop();
-}
+void TfrmSpoolgateMainForm::StopPrintTimer() { tmPrint_->stop(); }
 
-void TfrmSpoolgateMainForm::StartSpyTimer(int intervalMs) {
-    spyTimer_->start(intervalMs);
-}
+void TfrmSpoolgateMainForm::StartSpyTimer(int intervalMs) { spyTimer_->start(intervalMs); }
 
-void TfrmSpoolgateMainForm::StopSpyTimer() {
-    spyTimer_->stop();
-}
+void TfrmSpoolgateMainForm::StopSpyTimer() { spyTimer_->stop(); }
 
 void TfrmSpoolgateMainForm::ShowTrayImage(int image) {
     if (!tray_) return;
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_ComputerIcon, QStyle::SP_BrowserReload,
-                                            QStyle::SP_MediaPause};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_ComputerIcon, QStyle::SP_BrowserReload, QStyle::SP_MediaPause};
     if (image >= 0 && image < 3) tray_->setIcon(style()->standardIcon(icons[image]));
 }
 
-void TfrmSpoolgateMainForm::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
+void TfrmSpoolgateMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TfrmSpoolgateMainForm::ReportError(const std::string& text) {
     if (OnErrorLine) {
@@ -169,9 +160,7 @@ void TfrmSpoolgateMainForm::ReportError(const std::string& text) {
     std::fflush(stderr);
 }
 
-void TfrmSpoolgateMainForm::Quit() {
-    QCoreApplication::quit();
-}
+void TfrmSpoolgateMainForm::Quit() { QCoreApplication::quit(); }
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {
     return sg::AskYesNo(Utf16ToAnsi(windowTitle().toStdU16String()), text, false);
@@ -185,7 +174,8 @@ void TfrmSpoolgateMainForm::PostOpenSetup() {
 void TfrmSpoolgateMainForm::WatchPrintFolders(const TPathList& paths) {
     watchNotifiers_.clear();
     platform_.WatchPrintFolders(
-        paths, [this](int index) { monitor_.PrintPathChanged(index); }, [this](const std::string& text) { ReportError(text); });
+        paths, [this](int index) { monitor_.PrintPathChanged(index); },
+        [this](const std::string& text) { ReportError(text); });
     for (int fd : platform_.WatchFds()) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { platform_.DispatchWatch(fd); });
@@ -193,12 +183,8 @@ void TfrmSpoolgateMainForm::WatchPrintFolders(const TPathList& paths) {
     }
 }
 
-bool TfrmSpoolgateMainForm::IsPrinterInstalled(const std::string& name) {
-    return PrinterLookup && PrinterLookup(name);
-}
+bool TfrmSpoolgateMainForm::IsPrinterInstalled(const std::string& name) { return PrinterLookup && PrinterLookup(name); }
 
-void TfrmSpoolgateMainForm::SetProcessPriority(int priority) {
-    SetProcessPriorityClass(priority);
-}
+void TfrmSpoolgateMainForm::SetProcessPriority(int priority) { SetProcessPriorityClass(priority); }
 
 }  // namespace sg

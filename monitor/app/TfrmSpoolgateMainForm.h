@@ -26,7 +26,7 @@ class TfrmSpoolgateMainForm : public QWidget, public IMonitorHost {
 
 public:
     struct TOptions {
-        std::string ProgramFolder;  // ending in "/"
+        std::string ProgramFolder;      // ending in "/"
         bool StayIdleIfSecond = false;  // /D
         bool FirstRun = false;          // no SPOOLGATE.INI when the program started
     };

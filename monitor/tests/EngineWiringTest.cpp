@@ -1,9 +1,9 @@
 // The monitor over the real settings model and print engine.
 #include "base/Ansi.h"
 #include "base/tests/TestFolder.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TSysSettingsStore.h"
+#include "testsupport/ScriptedEngineHost.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     test::TestFolder dir;
     const std::string ini = dir.Write("s.ini",
                                       "[System]\r\nDelay=2,5\r\nExternalPrint=1\r\nRenameFiles=1\r\n\r\n"
-                                      "[Paths]\r\nPath0=" + dir / "tisk" + "#*.TXT#895#1#2#x#\r\n");
+                                      "[Paths]\r\nPath0=" +
+                                          dir / "tisk" + "#*.TXT#895#1#2#x#\r\n");
     ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
@@ -32,7 +33,6 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     EXPECT_EQ(engine.Ini.IniFileName, ini);
     ASSERT_NE(engine.CodeList, nullptr);
     EXPECT_FALSE(engine.CodeList->empty());  // the factory table when the file has none
-
 }
 
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {

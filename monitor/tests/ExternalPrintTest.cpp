@@ -78,8 +78,8 @@ TEST_F(ExternalPrint, JobfeedGetsTheFileAndTheFolderSettingsByteForByte) {
     dir.Write("jobfeed.release");
     ASSERT_TRUE(WaitFor([&] { return Exists(dir / "jobfeed.done"); }));
 
-    const std::vector<std::string> expected{file, "-K=852", "-S=EP",
-                                            "-T=" + ConvertWinToDosCodePage(path.Printer, 852), "-F=9", "-C=3"};
+    const std::vector<std::string> expected{
+        file, "-K=852", "-S=EP", "-T=" + ConvertWinToDosCodePage(path.Printer, 852), "-F=9", "-C=3"};
     EXPECT_EQ(SplitRecord(Recorded()), expected);
     EXPECT_EQ(test::ReadAll(dir / "jobfeed.cwd"), test::WithoutSlash(dir.Path()) + "\n");
     EXPECT_TRUE(engine.printed.empty());
@@ -110,8 +110,8 @@ TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstall
 
     TProcessCommand c = BuildJobfeedCommand("/opt/sg/jobfeed", "/p/a b.txt", path, settings, false);
     EXPECT_EQ(c.Program, "/opt/sg/jobfeed");
-    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"/p/a b.txt", "-K=895", "-S=HP", "-T=Default queue", "-F=1",
-                                                     "-B=7", "-O=2"}));
+    EXPECT_EQ(c.Arguments,
+              (std::vector<std::string>{"/p/a b.txt", "-K=895", "-S=HP", "-T=Default queue", "-F=1", "-B=7", "-O=2"}));
 
     path.ControlCodeType = 0;
     c = BuildJobfeedCommand("j", "f", path, settings, true);

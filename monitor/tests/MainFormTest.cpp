@@ -4,8 +4,8 @@
 
 #include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
-#include "testsupport/OffscreenApplication.h"
 #include "platform/WindowMessages.h"
+#include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ TEST_F(MainForm, IsFoundByItsClassAndEndsOnQuitFromAnotherInstance) {
     form.PostStartForm();
     EXPECT_NE(FindWindow("TfrmSpoolgateMainForm", "SPOOLGATE", rooms.Path()), 0u);
 
-    QTimer::singleShot(50, [&] { EXPECT_TRUE(TMonitorPlatform::CloseSpoolgate("TfrmSpoolgateMainForm", rooms.Path())); });
+    QTimer::singleShot(50,
+                       [&] { EXPECT_TRUE(TMonitorPlatform::CloseSpoolgate("TfrmSpoolgateMainForm", rooms.Path())); });
     EXPECT_TRUE(RunUntilQuit());
     EXPECT_EQ(store.loads, 1);  // the start step ran before the quit arrived
     EXPECT_FALSE(form.Idle());

@@ -48,8 +48,8 @@ protected:
     std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
 
     void StartMonitor() {
-        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()},
-                                                  Environment(), (root_ / "monitor").string());
+        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()}, Environment(),
+                                                  (root_ / "monitor").string());
     }
 
     size_t PdfCount() const {
@@ -61,8 +61,10 @@ protected:
     }
 
     static void WriteSpoolFile(const fs::path& path) {
-        std::ofstream(path, std::ios::binary) << "\x1b" "E" "Faktura " << path.filename().string()
-                                              << "\r\n\x0c";
+        std::ofstream(path, std::ios::binary) << "\x1b"
+                                                 "E"
+                                                 "Faktura "
+                                              << path.filename().string() << "\r\n\x0c";
     }
 
     std::string MonitorErrors() const { return monitor_ ? monitor_->Stderr() : std::string(); }

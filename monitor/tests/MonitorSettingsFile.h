@@ -22,8 +22,8 @@ inline std::filesystem::path WriteMonitorSettings(const std::filesystem::path& r
                        "\r\nShowPDFAfterSave=0\r\nDelay=60\r\n\r\n[Paths]\r\n";
     int index = 0;
     for (const std::string& folder : folders) {
-        text += "Path" + std::to_string(index++) + "=" + (root / folder).string() + "#*.TXT#852#1#1#" + folder +
-                "#" + pdf + "#0#0#0#0#1\r\n";
+        text += "Path" + std::to_string(index++) + "=" + (root / folder).string() + "#*.TXT#852#1#1#" + folder + "#" +
+                pdf + "#0#0#0#0#1\r\n";
     }
     const std::filesystem::path file = root / "SPOOLGATE.INI";
     std::ofstream(file, std::ios::binary) << Utf8ToAnsi(text);

@@ -3,8 +3,8 @@
 #include "gui/host/TQtEngineHost.h"
 
 #include "base/Ansi.h"
-#include "gui/TPdfPasswordDialog.h"
 #include "gui/QtText.h"
+#include "gui/TPdfPasswordDialog.h"
 #include "gui/TWaitWindow.h"
 #include "testsupport/OffscreenApplication.h"
 

@@ -28,9 +28,7 @@ TPathRec Folder(const std::string& path, const std::string& masks = "", int stat
 
 class ScanPass : public test::MonitorRig {
 protected:
-    ScanPass() {
-        store.settings.Delay = 5;
-    }
+    ScanPass() { store.settings.Delay = 5; }
 
     // The print folder "<name>/" with its spool sub-folder.
     std::string SpoolFolder(const std::string& name) { return dir.MakeDir(name + "/KTISKU"); }

@@ -31,10 +31,11 @@ TEST(MonitorCommandLine, SwitchesDecideWhetherTheMonitorStarts) {
         A action;
         bool idle;
     };
-    for (const Case& c : {Case{{}, A::Start, false}, Case{{"-u"}, A::CloseRunning, false},
-                          Case{{"/U", "-I=x"}, A::CloseRunning, false}, Case{{"/q=uninstall"}, A::CloseAndUninstall, false},
-                          Case{{"/Qanything"}, A::CloseAndUninstall, false}, Case{{"/d"}, A::Start, true},
-                          Case{{"-x", "whatever", "/D"}, A::Start, true}, Case{{"-d"}, A::Start, false}}) {
+    for (const Case& c :
+         {Case{{}, A::Start, false}, Case{{"-u"}, A::CloseRunning, false}, Case{{"/U", "-I=x"}, A::CloseRunning, false},
+          Case{{"/q=uninstall"}, A::CloseAndUninstall, false}, Case{{"/Qanything"}, A::CloseAndUninstall, false},
+          Case{{"/d"}, A::Start, true}, Case{{"-x", "whatever", "/D"}, A::Start, true},
+          Case{{"-d"}, A::Start, false}}) {
         TMonitorCommandLine line;
         line.Decode(c.args);
         EXPECT_EQ(line.Action, c.action) << ::testing::PrintToString(c.args);
@@ -52,7 +53,8 @@ TEST(MonitorCommandLine, SettingsFileMustExist) {
     EXPECT_EQ(line.IniFile, ini);
     EXPECT_TRUE(line.Errors.empty());
 
-    for (const std::string& arg : std::vector<std::string>{"-I=", "-I", "-I=" + dir / "missing.ini", "-I=" + dir.Path()}) {
+    for (const std::string& arg :
+         std::vector<std::string>{"-I=", "-I", "-I=" + dir / "missing.ini", "-I=" + dir.Path()}) {
         TMonitorCommandLine bad;
         bad.Decode({arg});
         EXPECT_EQ(bad.IniFile, "") << arg;

@@ -24,9 +24,7 @@ void ExpectPlacedWithin(const std::vector<TAdvanceRun>& runs, const std::vector<
     for (const TAdvanceRun& run : runs) {
         ASSERT_EQ(run.Start, next);
         for (std::size_t j = run.Start; j < run.End; ++j) {
-            if (!blank[j]) {
-                EXPECT_LE(std::fabs(pen - truth), tolerance + 1e-9) << "character " << j;
-            }
+            if (!blank[j]) { EXPECT_LE(std::fabs(pen - truth), tolerance + 1e-9) << "character " << j; }
             pen += natural[j] + (run.HasSpacing ? run.Spacing : 0);
             truth += given[j];
         }
@@ -46,13 +44,9 @@ void ExpectRuns(std::vector<double> natural, std::vector<double> given, std::vec
         EXPECT_EQ(runs[i].Start, expected[i].start) << i;
         EXPECT_EQ(runs[i].End, expected[i].end) << i;
         EXPECT_EQ(runs[i].HasSpacing, expected[i].hasSpacing) << i;
-        if (expected[i].hasSpacing) {
-            EXPECT_NEAR(runs[i].Spacing, expected[i].spacing, 1e-9) << i;
-        }
+        if (expected[i].hasSpacing) { EXPECT_NEAR(runs[i].Spacing, expected[i].spacing, 1e-9) << i; }
         EXPECT_EQ(runs[i].Moves, expected[i].moves) << i;
-        if (expected[i].moves) {
-            EXPECT_NEAR(runs[i].Given, expected[i].given, 1e-9) << i;
-        }
+        if (expected[i].moves) { EXPECT_NEAR(runs[i].Given, expected[i].given, 1e-9) << i; }
     }
 }
 

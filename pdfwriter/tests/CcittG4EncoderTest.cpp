@@ -24,12 +24,12 @@ struct Bitmap {
     std::vector<std::uint8_t> bits;
 
     Bitmap(int w, int h, bool white = true, int extraStride = 0)
-        : width(w), height(h), stride((w + 7) / 8 + extraStride),
+        : width(w),
+          height(h),
+          stride((w + 7) / 8 + extraStride),
           bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), white ? 0xFF : 0x00) {}
 
-    bool White(int x, int y) const {
-        return (bits[static_cast<std::size_t>(y * stride + x / 8)] >> (7 - x % 8)) & 1;
-    }
+    bool White(int x, int y) const { return (bits[static_cast<std::size_t>(y * stride + x / 8)] >> (7 - x % 8)) & 1; }
     void Set(int x, int y, bool white) {
         auto& byte = bits[static_cast<std::size_t>(y * stride + x / 8)];
         const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
@@ -64,8 +64,8 @@ TEST(CcittG4Encoder, AllWhiteRowIsVerticalZeroThenEndOfBlock) {
 
 TEST(CcittG4Encoder, LongBlackRunUsesExtendedMakeUpCodes) {
     // Horizontal mode: white run 0, then black 3000 = make-up 2560 + make-up 384 + 56.
-    const std::string expected = std::string("001") + "00110101" + "000000011111" + "000000110100" +
-                                 "000000101000" + kEofb;
+    const std::string expected =
+        std::string("001") + "00110101" + "000000011111" + "000000110100" + "000000101000" + kEofb;
     const std::string bits = BitString(Bitmap(3000, 1, false).Encode());
     ASSERT_GE(bits.size(), expected.size());
     EXPECT_EQ(bits.substr(0, expected.size()), expected);
@@ -176,9 +176,7 @@ std::vector<bool> ReadUncompressedTiff(const std::vector<std::uint8_t>& tiff, in
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = ifd + 2 + i * 12;
         const std::uint32_t tag = Get16(tiff, entry);
-        if (tag == 259) {
-            EXPECT_EQ(values(entry).at(0), 1u) << "not uncompressed";
-        }
+        if (tag == 259) { EXPECT_EQ(values(entry).at(0), 1u) << "not uncompressed"; }
         if (tag == 262) photometric = values(entry).at(0);
         if (tag == 273) offsets = values(entry);
         if (tag == 279) lengths = values(entry);
@@ -293,8 +291,7 @@ TEST(CcittG4Encoder, LibtiffDecodesTheSourcePixels) {
         int wrong = 0;
         for (int y = 0; y < c.image.height; ++y)
             for (int x = 0; x < c.image.width; ++x) {
-                if (black[static_cast<std::size_t>(y * c.image.width + x)] != c.image.White(x, y))
-                    continue;
+                if (black[static_cast<std::size_t>(y * c.image.width + x)] != c.image.White(x, y)) continue;
                 if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " differs";
             }
         EXPECT_EQ(wrong, 0);

@@ -5,8 +5,8 @@
 // the operators and the text calls in their order), and a plain text output in the standard
 // Helvetica font for whole documents.
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/Ansi.h"
+#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/PDFLiteral.h"
-#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFFontResource.h"
 #include "pdfwriter/TPDFPage.h"
@@ -63,7 +63,8 @@ public:
     void UnicodeTextOut(std::u16string_view text, double x, double y, double angle) override {
         Note("utext (" + Utf16ToAnsi(text) + ") " + Where(x, y, angle));
     }
-    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances) override {
+    void ExtTextOut(std::string_view text, double x, double y, double angle,
+                    std::span<const double> advances) override {
         Note("text (" + std::string(text) + ") " + Where(x, y, angle) + Advances(advances));
     }
     void ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,
@@ -126,7 +127,8 @@ public:
     void UnicodeTextOut(std::u16string_view text, double x, double y, double angle) override {
         Show(Utf16ToAnsi(text), x, y, angle, {});
     }
-    void ExtTextOut(std::string_view text, double x, double y, double angle, std::span<const double> advances) override {
+    void ExtTextOut(std::string_view text, double x, double y, double angle,
+                    std::span<const double> advances) override {
         Show(text, x, y, angle, advances);
     }
     void ExtUnicodeTextOut(std::u16string_view text, double x, double y, double angle,

@@ -41,8 +41,7 @@ inline bool ToolExists(const std::string& program) {
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& name) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / ("sg-" + name + "-XXXXXX")).string();
+        std::string pattern = (std::filesystem::temp_directory_path() / ("sg-" + name + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDir() {

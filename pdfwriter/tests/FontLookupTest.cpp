@@ -6,13 +6,13 @@ namespace sg {
 namespace {
 
 TEnumeratedFont Face(const char* family, bool bold, bool italic, bool trueType = true,
-                    std::vector<std::uint8_t> charsets = {0, 238}) {
+                     std::vector<std::uint8_t> charsets = {0, 238}) {
     return {family, trueType, bold, italic, std::move(charsets)};
 }
 
 TEST(FontTest, RelaxesTheStyleStepByStep) {
     const std::vector<TEnumeratedFont> regularAndItalic = {Face("Liberation Sans", false, true),
-                                                          Face("Liberation Sans", false, false)};
+                                                           Face("Liberation Sans", false, false)};
     const std::vector<TEnumeratedFont> boldOnly = {Face("Liberation Serif", true, false)};
     const std::vector<TEnumeratedFont> bitmapOnly = {Face("Fixedsys", false, false, false)};
     struct Case {
@@ -26,11 +26,11 @@ TEST(FontTest, RelaxesTheStyleStepByStep) {
         BU{.Bold = true, .Underline = true}, U{.Underline = true};
     const Case cases[] = {
         {&regularAndItalic, BI, true, plain, "Liberation Sans"},  // no bold: italic, then bold dropped
-        {&regularAndItalic, I, true, I, "Liberation Sans"},      // found at once
-        {&regularAndItalic, BU, true, U, "Liberation Sans"},  // other bits stay
-        {&boldOnly, plain, true, B, "Liberation Serif"},             // the first font's style
+        {&regularAndItalic, I, true, I, "Liberation Sans"},       // found at once
+        {&regularAndItalic, BU, true, U, "Liberation Sans"},      // other bits stay
+        {&boldOnly, plain, true, B, "Liberation Serif"},          // the first font's style
         {&boldOnly, I, true, B, "Liberation Serif"},
-        {&bitmapOnly, B, false, B, "asked"},                     // no TrueType font: style kept
+        {&bitmapOnly, B, false, B, "asked"},  // no TrueType font: style kept
     };
     for (const auto& c : cases) {
         std::string name = "asked";

@@ -24,7 +24,7 @@ inline std::string LiberationPath(const std::string& face) {
 
 inline bool HaveLiberation() { return std::filesystem::exists(LiberationPath("Sans-Regular")); }
 
-#define SG_REQUIRE_LIBERATION()                                                          \
+#define SG_REQUIRE_LIBERATION() \
     if (!::sg::testing::HaveLiberation()) GTEST_SKIP() << "fonts-liberation2 is not installed"
 
 inline TTrueTypeFont LoadLiberation(const std::string& face) { return TTrueTypeFont::FromFile(LiberationPath(face)); }
@@ -51,10 +51,10 @@ inline std::vector<std::uint8_t> WithoutTables(const std::string& face, std::ini
 struct FontCheck {
     int status = -1;
     std::string output;
-    std::map<std::string, std::string> fields;                // first word -> rest of the line
-    std::map<std::string, std::map<int, int>> cmaps;          // "3/1" -> code -> glyph
-    std::map<int, std::string> names;                         // Windows name records
-    std::vector<std::string> chars;                           // "char ..." lines, rest only
+    std::map<std::string, std::string> fields;        // first word -> rest of the line
+    std::map<std::string, std::map<int, int>> cmaps;  // "3/1" -> code -> glyph
+    std::map<int, std::string> names;                 // Windows name records
+    std::vector<std::string> chars;                   // "char ..." lines, rest only
 
     std::vector<std::string> Words(const std::string& field) const {
         std::vector<std::string> words;
@@ -64,11 +64,9 @@ struct FontCheck {
     }
 };
 
-inline bool HaveFontTools() {
-    return RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0;
-}
+inline bool HaveFontTools() { return RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0; }
 
-#define SG_REQUIRE_FONTTOOLS()                                                           \
+#define SG_REQUIRE_FONTTOOLS() \
     if (!::sg::testing::HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed"
 
 // Writes the font and runs the fontTools check on it; `source` and `codes` compare the outlines
@@ -102,7 +100,8 @@ inline FontCheck CheckWithFontTools(const std::vector<std::uint8_t>& font, const
             std::string which, pair;
             in >> which;
             auto& map = check.cmaps[which];
-            while (in >> pair) map[std::stoi(pair.substr(0, pair.find(':')))] = std::stoi(pair.substr(pair.find(':') + 1));
+            while (in >> pair)
+                map[std::stoi(pair.substr(0, pair.find(':')))] = std::stoi(pair.substr(pair.find(':') + 1));
         } else if (key == "name") {
             const auto gap = rest.find(' ');
             check.names[std::stoi(rest.substr(0, gap))] = rest.substr(gap + 1);

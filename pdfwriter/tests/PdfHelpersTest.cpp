@@ -19,17 +19,38 @@ using testing::RunTool;
 using testing::ScratchDir;
 
 TEST(NumberFormat, ShortAndLongPictures) {
-    struct Case { double value; bool longForm; const char* text; };
+    struct Case {
+        double value;
+        bool longForm;
+        const char* text;
+    };
     const Case cases[] = {
-        {2.5, false, "2.5"},         {3, false, "3"},             {0.123456, true, "0.12346"},
-        {0.123456, false, "0.12"},   {2.675, false, "2.68"},      {1.005, false, "1.01"},
-        {0.285, false, "0.29"},      {-2.675, false, "-2.68"},    {0.125, false, "0.13"},
-        {-0.125, false, "-0.13"},    {0.005, false, "0.01"},      {0.00499, false, "0"},
-        {1.0 / 3, false, "0.33"},    {2.0 / 3, true, "0.66667"},  {822, false, "822"},
-        {827.0000001, false, "827"}, {-0.001, false, "0"},        {-0.0, false, "0"},
-        {-1e-9, true, "0"},          {0.000005, true, "0.00001"}, {1234567.891, false, "1234567.89"},
-        {99.995, false, "100"},      {-99.995, false, "-100"},    {0.1, true, "0.1"},
-        {1e13, false, "1000000000000"}, {-1e300, false, "-1000000000000"},
+        {2.5, false, "2.5"},
+        {3, false, "3"},
+        {0.123456, true, "0.12346"},
+        {0.123456, false, "0.12"},
+        {2.675, false, "2.68"},
+        {1.005, false, "1.01"},
+        {0.285, false, "0.29"},
+        {-2.675, false, "-2.68"},
+        {0.125, false, "0.13"},
+        {-0.125, false, "-0.13"},
+        {0.005, false, "0.01"},
+        {0.00499, false, "0"},
+        {1.0 / 3, false, "0.33"},
+        {2.0 / 3, true, "0.66667"},
+        {822, false, "822"},
+        {827.0000001, false, "827"},
+        {-0.001, false, "0"},
+        {-0.0, false, "0"},
+        {-1e-9, true, "0"},
+        {0.000005, true, "0.00001"},
+        {1234567.891, false, "1234567.89"},
+        {99.995, false, "100"},
+        {-99.995, false, "-100"},
+        {0.1, true, "0.1"},
+        {1e13, false, "1000000000000"},
+        {-1e300, false, "-1000000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.longForm), c.text) << c.value;
 }
@@ -81,7 +102,10 @@ TEST(Hex, UpperCaseDigits) {
 }
 
 TEST(Md5, KnownVectorsInLowerCase) {
-    struct Case { const char* text; const char* digest; };
+    struct Case {
+        const char* text;
+        const char* digest;
+    };
     const Case cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
@@ -155,9 +179,7 @@ TEST(Rc4, RefusesKeysOfNoOrTooManyBytes) {
         try {
             RC4Init(state, key, length);
             ADD_FAILURE() << length;
-        } catch (const TPDFException& e) {
-            EXPECT_STREQ(e.what(), "RC4: Invalid key length");
-        }
+        } catch (const TPDFException& e) { EXPECT_STREQ(e.what(), "RC4: Invalid key length"); }
     }
     EXPECT_NO_THROW(RC4Init(state, key, 256));
 }

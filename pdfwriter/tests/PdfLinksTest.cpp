@@ -12,8 +12,8 @@ namespace sg {
 namespace {
 
 using testing::FixedEnvironment;
-using testing::PdfErrorOf;
 using testing::ObjectText;
+using testing::PdfErrorOf;
 using testing::Quote;
 using testing::ReadFile;
 using testing::RunTool;

@@ -56,9 +56,7 @@ template <typename F>
 std::string PdfErrorOf(F&& action) {
     try {
         action();
-    } catch (const TPDFException& e) {
-        return e.what();
-    }
+    } catch (const TPDFException& e) { return e.what(); }
     return "(no TPDFException)";
 }
 
@@ -67,7 +65,7 @@ inline std::string Quote(const std::filesystem::path& path) { return "'" + path.
 }  // namespace sg::testing
 
 // Skips the test when an outside program is not installed.
-#define SG_REQUIRE_TOOL(program)                                                         \
-    do {                                                                                 \
+#define SG_REQUIRE_TOOL(program)                                                              \
+    do {                                                                                      \
         if (!::sg::testing::ToolExists(program)) GTEST_SKIP() << program " is not installed"; \
     } while (false)

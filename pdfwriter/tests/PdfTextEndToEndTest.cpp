@@ -38,11 +38,13 @@ TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
 
     const auto fonts = RunTool("pdffonts " + Quote(path_));
     ASSERT_EQ(fonts.status, 0) << fonts.output;
-    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("\nHelvetica +Type 1 +WinAnsi +no +no +no"))) << fonts.output;
+    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("\nHelvetica +Type 1 +WinAnsi +no +no +no")))
+        << fonts.output;
     // Tagged subsets: "sub yes"; the Type0 fonts with their ToUnicode map: "uni yes".
     EXPECT_TRUE(std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Courier.New +TrueType +WinAnsi +yes +yes +no")))
         << fonts.output;
-    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Courier.New +CID TrueType +Identity-H +yes +yes +yes")))
+    EXPECT_TRUE(
+        std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Courier.New +CID TrueType +Identity-H +yes +yes +yes")))
         << fonts.output;
 
     const auto text = RunTool("pdftotext -layout -enc UTF-8 " + Quote(path_) + " -");
@@ -81,8 +83,8 @@ TEST_F(TextPageTest, CombiningMarksComeOutComposed) {
     line.reference = {40, 40};
     line.text = u"Cafe\u0301 a\u0300 la carte";
     line.dx.assign(line.text.size(), 9);
-    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
-        {emf::CreateFont{1, font, {}}, emf::Value{emf::EMR_SELECTOBJECT, 1}, line});
+    const std::vector<std::uint8_t> bytes =
+        testing::BuildMetafile({emf::CreateFont{1, font, {}}, emf::Value{emf::EMR_SELECTOBJECT, 1}, line});
     TFontServiceMeasurer measurer(testing::LiberationFonts());
     TEMWPageTextOutput output(Page(), testing::LiberationFonts());
     TEMWParser parser(Page(), measurer, &output, &testing::LiberationFonts());

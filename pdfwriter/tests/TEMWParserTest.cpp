@@ -118,8 +118,9 @@ TEST_F(TEMWParserTest, PenStylesAndWidths) {
 }
 
 TEST_F(TEMWParserTest, SecondClipRectangleReplacesTheFirst) {
-    EXPECT_EQ(Convert({Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}}, Box{EMR_INTERSECTCLIPRECT, RectL{8, 8, 16, 16}}}),
-              "q\nn\n0 812 75 30 re\nW\nn\nQ\n0 0 0 RG\n0 0 0 rg\n0.75 w\nq\nn\n6 830 6 6 re\nW\nn\nQ\n");
+    EXPECT_EQ(
+        Convert({Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}}, Box{EMR_INTERSECTCLIPRECT, RectL{8, 8, 16, 16}}}),
+        "q\nn\n0 812 75 30 re\nW\nn\nQ\n0 0 0 RG\n0 0 0 rg\n0.75 w\nq\nn\n6 830 6 6 re\nW\nn\nQ\n");
 }
 
 TEST_F(TEMWParserTest, RestoreAfterClipWritesTheRestoredStateAgain) {
@@ -232,14 +233,18 @@ TEST_F(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
         record.startScan = start;
         record.scans = scans;
         const std::size_t stride = static_cast<std::size_t>(dib.Stride());
-        record.source = DibBytes{dib.InfoBytes(), std::vector<std::uint8_t>(dib.Bits().begin() + static_cast<std::ptrdiff_t>(start * stride),
-                                                                            dib.Bits().begin() + static_cast<std::ptrdiff_t>((start + scans) * stride))};
+        record.source = DibBytes{
+            dib.InfoBytes(),
+            std::vector<std::uint8_t>(dib.Bits().begin() + static_cast<std::ptrdiff_t>(start * stride),
+                                      dib.Bits().begin() + static_cast<std::ptrdiff_t>((start + scans) * stride))};
         return record;
     };
     // The top band (scan lines 2 and 3) at the top, the bottom band two rows (1.5 points) lower.
     std::string out = Convert({band(2, 2, 0, 4), band(0, 2, 0, 4)});
     EXPECT_NE(out.find("q\n1 0 0 1 0 840.5 cm\n1.5 0 0 1.5 0 0 cm\n/Im0 Do\nQ\n"
-                   "q\n1 0 0 1 0 839 cm\n1.5 0 0 1.5 0 0 cm\n/Im1 Do\nQ\n"), std::string::npos) << out;
+                       "q\n1 0 0 1 0 839 cm\n1.5 0 0 1.5 0 0 cm\n/Im1 Do\nQ\n"),
+              std::string::npos)
+        << out;
     ASSERT_EQ(document.Images().Count(), 2);
     EXPECT_EQ(ImageRows(document.Images().Item(0)), (std::vector<std::uint32_t>{0xFF0000, 0x00FF00}));
     EXPECT_EQ(ImageRows(document.Images().Item(1)), (std::vector<std::uint32_t>{0x0000FF, 0xFFFFFF}));
@@ -249,7 +254,8 @@ TEST_F(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
     ASSERT_EQ(document.Images().Count(), 4);
     EXPECT_EQ(ImageRows(document.Images().Item(2)), (std::vector<std::uint32_t>{0x00FF00}));
     EXPECT_EQ(ImageRows(document.Images().Item(3)), (std::vector<std::uint32_t>{0x0000FF}));
-    EXPECT_NE(out.find("q\n1 0 0 1 0 841.25 cm\n1.5 0 0 0.75 0 0 cm\n/Im2 Do\nQ\nq\n1 0 0 1 0 840.5 cm\n"), std::string::npos)
+    EXPECT_NE(out.find("q\n1 0 0 1 0 841.25 cm\n1.5 0 0 0.75 0 0 cm\n/Im2 Do\nQ\nq\n1 0 0 1 0 840.5 cm\n"),
+              std::string::npos)
         << out;
     std::size_t shown = 0;
     for (std::size_t at = out.find(" Do"); at != std::string::npos; at = out.find(" Do", at + 1)) ++shown;
@@ -267,11 +273,11 @@ TEST_F(TEMWParserImages, RasterOperationsActOnAFreshWhiteBitmap) {
     };
     const Case cases[] = {
         {SRCCOPY, 0xCC6633},    {0x00330008, 0x3399CC},  // NOTSRCCOPY inverts
-        {0x00660046, 0x3399CC},  // SRCINVERT: the source against white
-        {0x008800C6, 0xCC6633},  // SRCAND keeps it
-        {0x00EE0086, 0xFFFFFF},  // SRCPAINT: white
-        {0x00000042, 0x000000},  // BLACKNESS
-        {0x00B8074A, 0xCC6633},  // PSDPxax counts as a copy
+        {0x00660046, 0x3399CC},                          // SRCINVERT: the source against white
+        {0x008800C6, 0xCC6633},                          // SRCAND keeps it
+        {0x00EE0086, 0xFFFFFF},                          // SRCPAINT: white
+        {0x00000042, 0x000000},                          // BLACKNESS
+        {0x00B8074A, 0xCC6633},                          // PSDPxax counts as a copy
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -321,8 +327,8 @@ TEST_F(TEMWParserTest, RotatedCentredText) {
     // is down the page by 20 logical units before mapping.
     LogFontW font = Font(u"Arial", -16);
     font.escapement = 900;
-    const std::string out = Convert({CreateFont{1, font, {}}, Value{EMR_SELECTOBJECT, 1}, Value{EMR_SETTEXTALIGN, TA_CENTER},
-                                     Text(100, 100, u"ab", {20, 20})});
+    const std::string out = Convert({CreateFont{1, font, {}}, Value{EMR_SELECTOBJECT, 1},
+                                     Value{EMR_SETTEXTALIGN, TA_CENTER}, Text(100, 100, u"ab", {20, 20})});
     EXPECT_NE(out.find("% utext (ab) at 75 "), std::string::npos) << out;
     EXPECT_NE(out.find(" angle 90 [15 15]"), std::string::npos) << out;
     // y: (100 + 20) * 0.75 = 90 (device units, Y down)
@@ -343,28 +349,28 @@ TEST_F(TEMWParserTest, FontChoiceAndSize) {
         {Font(u"Courier New", -16, 4), "% font Courier New 12 0\n% scaling 50\n"},
     };
     for (const Case& c : cases) {
-        const std::string out =
-            Convert({CreateFont{1, c.font, {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {8})});
+        const std::string out = Convert({CreateFont{1, c.font, {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {8})});
         EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     }
 }
 
 TEST_F(TEMWParserTest, WidthOnlyFontChangeIsNotLost) {
-    const std::string out = Convert({CreateFont{1, Font(u"Arial", -16), {}}, Value{EMR_SELECTOBJECT, 1},
-                                     Text(0, 0, u"a", {8}), CreateFont{2, Font(u"Arial", -16, 16), {}},
-                                     Value{EMR_SELECTOBJECT, 2}, Text(8, 0, u"b", {16})});
+    const std::string out =
+        Convert({CreateFont{1, Font(u"Arial", -16), {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"a", {8}),
+                 CreateFont{2, Font(u"Arial", -16, 16), {}}, Value{EMR_SELECTOBJECT, 2}, Text(8, 0, u"b", {16})});
     EXPECT_NE(out.find("% scaling 200\n"), std::string::npos) << out;
 }
 
 TEST_F(TEMWParserTest, ClippedTextRestoresTheEarlierClip) {
     // "q n re W n" before the text, "Q" after it, then the earlier clip again; a clipped record
     // without characters opens nothing.
-    EXPECT_EQ(Convert({Value{EMR_SETBKMODE, TRANSPARENT}, Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}},
-                       Text(0, 0, u"a", {8}, ETO_CLIPPED, RectL{0, 0, 4, 8}),
-                       Text(0, 0, u"", {}, ETO_CLIPPED, RectL{0, 0, 4, 8})}),
-              "q\nn\n0 812 75 30 re\nW\nn\nQ\n"
-              "q\nn\n0 836 3 6 re\nW\nn\n0 0 0 rg\n% font System bold 10.5 0\n% scaling 104.67\n% utext (a) at 0 0 [6]\nQ\n"
-              "q\n0 812 75 30 re\nW\nn\n0 0 0 RG\n0 0 0 rg\n0.75 w\nQ\n");
+    EXPECT_EQ(
+        Convert({Value{EMR_SETBKMODE, TRANSPARENT}, Box{EMR_INTERSECTCLIPRECT, RectL{0, 0, 100, 40}},
+                 Text(0, 0, u"a", {8}, ETO_CLIPPED, RectL{0, 0, 4, 8}),
+                 Text(0, 0, u"", {}, ETO_CLIPPED, RectL{0, 0, 4, 8})}),
+        "q\nn\n0 812 75 30 re\nW\nn\nQ\n"
+        "q\nn\n0 836 3 6 re\nW\nn\n0 0 0 rg\n% font System bold 10.5 0\n% scaling 104.67\n% utext (a) at 0 0 [6]\nQ\n"
+        "q\n0 812 75 30 re\nW\nn\n0 0 0 RG\n0 0 0 rg\n0.75 w\nQ\n");
 }
 
 TEST_F(TEMWParserTest, BlocksByRasterOperation) {
@@ -380,8 +386,9 @@ TEST_F(TEMWParserTest, BlocksByRasterOperation) {
     black.rop = BLACKNESS;
     Blt white = block;
     white.rop = WHITENESS;
-    EXPECT_EQ(Convert({CreateBrush{1, LogBrush{BS_SOLID, 0x00FF00, 0}}, Value{EMR_SELECTOBJECT, 1}, inverted, black, white}),
-              "0 1 0 rg\n0 1 0 rg\n0 836 6 6 re\nf\n0 1 0 rg\n0 836 6 6 re\nf\n");
+    EXPECT_EQ(
+        Convert({CreateBrush{1, LogBrush{BS_SOLID, 0x00FF00, 0}}, Value{EMR_SELECTOBJECT, 1}, inverted, black, white}),
+        "0 1 0 rg\n0 1 0 rg\n0 836 6 6 re\nf\n0 1 0 rg\n0 836 6 6 re\nf\n");
 }
 
 TEST_F(TEMWParserTest, SmallTextOutInItsPublishedLayout) {
@@ -420,9 +427,9 @@ TEST_F(TEMWParserTest, OversizedBitmapIsRefused) {
 TEST_F(TEMWParserTest, AlignedTextIsMovedOnceByTheMapping) {
     // Right-aligned in a mapping of 2 logical units per device pixel: the advances 20, 20 are
     // 40 logical units, 20 device pixels, 15 page units.
-    const std::string out = Convert({Value{EMR_SETMAPMODE, MM_ANISOTROPIC}, Pair{EMR_SETWINDOWEXTEX, 2, 2},
-                                     Pair{EMR_SETVIEWPORTEXTEX, 1, 1}, Value{EMR_SETTEXTALIGN, TA_RIGHT},
-                                     Text(200, 0, u"ab", {20, 20})});
+    const std::string out =
+        Convert({Value{EMR_SETMAPMODE, MM_ANISOTROPIC}, Pair{EMR_SETWINDOWEXTEX, 2, 2},
+                 Pair{EMR_SETVIEWPORTEXTEX, 1, 1}, Value{EMR_SETTEXTALIGN, TA_RIGHT}, Text(200, 0, u"ab", {20, 20})});
     EXPECT_NE(out.find("% utext (ab) at 60 0 [7.5 7.5]"), std::string::npos) << out;
 }
 
@@ -440,7 +447,8 @@ public:
 
 TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
     TNoAMeasurer measurer;
-    bytes_ = BuildMetafile({CreateFont{1, Font(u"Symbol", -16, 16), {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {16})});
+    bytes_ = BuildMetafile(
+        {CreateFont{1, Font(u"Symbol", -16, 16), {}}, Value{EMR_SELECTOBJECT, 1}, Text(0, 0, u"x", {16})});
     TEMWParser parser(page_, measurer, &text_, nullptr);
     parser.LoadMetafile(bytes_);
     parser.Execute();

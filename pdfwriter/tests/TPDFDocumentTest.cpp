@@ -7,21 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FixedEnvironment;
+using testing::ObjectText;
 using testing::PdfErrorOf;
 using testing::Quote;
-using testing::ObjectText;
 using testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchDir;
@@ -165,7 +165,13 @@ TEST_F(PDFDocumentTest, InformationBeyondAsciiReadsBackAsText) {
 }
 
 TEST_F(PDFDocumentTest, HeaderFollowsVersionAndKeyLength) {
-    struct Case { TPDFVersion version; TPDFKeyLength key; TPDFVersion second; const char* header; TPDFKeyLength keyAfter; };
+    struct Case {
+        TPDFVersion version;
+        TPDFKeyLength key;
+        TPDFVersion second;
+        const char* header;
+        TPDFKeyLength keyAfter;
+    };
     const Case cases[] = {
         {TPDFVersion::v13, TPDFKeyLength::kl40, TPDFVersion::v13, "%PDF-1.3", TPDFKeyLength::kl40},
         {TPDFVersion::v13, TPDFKeyLength::kl128, TPDFVersion::v14, "%PDF-1.4", TPDFKeyLength::kl128},
@@ -188,12 +194,15 @@ TEST_F(PDFDocumentTest, HeaderFollowsVersionAndKeyLength) {
 }
 
 TEST_F(PDFDocumentTest, CatalogLinesFollowLayoutModeAndPreferences) {
-    struct Case { TPageLayout layout; TPageMode mode; TViewerPreferences prefs; const char* lines; };
+    struct Case {
+        TPageLayout layout;
+        TPageMode mode;
+        TViewerPreferences prefs;
+        const char* lines;
+    };
     const Case cases[] = {
-        {TPageLayout::plSinglePage, TPageMode::pmUseNone, 0,
-         "/PageLayout /SinglePage\r\n/PageMode /UseNone\r\n"},
-        {TPageLayout::plOneColumn, TPageMode::pmUseOutlines, 0,
-         "/PageLayout /OneColumn\r\n/PageMode /UseOutlines\r\n"},
+        {TPageLayout::plSinglePage, TPageMode::pmUseNone, 0, "/PageLayout /SinglePage\r\n/PageMode /UseNone\r\n"},
+        {TPageLayout::plOneColumn, TPageMode::pmUseOutlines, 0, "/PageLayout /OneColumn\r\n/PageMode /UseOutlines\r\n"},
         {TPageLayout::plTwoColumnLeft, TPageMode::pmUseThumbs, SetOf(vpCenterWindow) | SetOf(vpHideToolBar),
          "/PageLayout /TwoColumnLeft\r\n/ViewerPreferences <<\r\n/HideToolbar true\r\n/CenterWindow true\r\n>>\r\n"
          "/PageMode /UseThumbs\r\n"},
@@ -267,8 +276,8 @@ TEST_F(PDFDocumentTest, CallsOutOfOrderRaise) {
 TEST_F(PDFDocumentTest, PageMetricsUseTheHorizontalReferenceResolution) {
     doc_.EMFOptions().ReferencePpiY = 300;  // ignored: both use the horizontal resolution
     doc_.BeginDoc();
-    EXPECT_EQ(doc_.GetPageWidth(), 793);   // 595 * 96 / 72 = 793.33
-    EXPECT_EQ(doc_.GetPageHeight(), 1123); // 842 * 96 / 72 = 1122.67
+    EXPECT_EQ(doc_.GetPageWidth(), 793);    // 595 * 96 / 72 = 793.33
+    EXPECT_EQ(doc_.GetPageHeight(), 1123);  // 842 * 96 / 72 = 1122.67
     doc_.CurrentPage()->SetOrientation(1);
     EXPECT_EQ(doc_.GetPageWidth(), 1123);
     doc_.NewPage();  // a new page does not inherit the size
@@ -368,7 +377,7 @@ TEST_F(PDFDocumentTest, CompressionMayChangeBetweenPages) {
     doc_.EndDoc();
     const std::string pdf = ReadFile(path_);
     EXPECT_NE(pdf.find("/Filter /FlateDecode"), std::string::npos);  // page 1, written at NewPage
-    EXPECT_NE(pdf.find("0 822 20 20 re"), std::string::npos);         // page 2 in clear
+    EXPECT_NE(pdf.find("0 822 20 20 re"), std::string::npos);        // page 2 in clear
     const auto check = RunTool("qpdf --check " + Quote(path_));
     EXPECT_EQ(check.status, 0) << check.output;
     const auto page1 = RunTool("qpdf --show-object=4 --filtered-stream-data " + Quote(path_));

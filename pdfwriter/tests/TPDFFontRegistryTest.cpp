@@ -108,8 +108,7 @@ TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
     try {
         const TPDFFont& standIn = fonts.FindFont("Spoolgate Test CFF", kRegular, Mode::Unicode);
         EXPECT_NE(standIn.Name(), "Spoolgate Test CFF");
-    } catch (const TPDFException&) {
-    }
+    } catch (const TPDFException&) {}
     // Bold italic is missing: the style falls back to what the face has.
     const TPDFFont& relaxed = fonts.FindFont("spoolgate test sans", {true, true, false, false}, Mode::Ansi);
     EXPECT_EQ(relaxed.Name(), "Spoolgate Test Sans");

@@ -71,7 +71,10 @@ TEST_F(TextPageTest, DescriptorsTellItalicFixedPitchAndEmbedding) {
 
 TEST_F(TextPageTest, EveryEmbeddedProgramHasItsOwnTag) {
     text_->SetActiveFont("Arial", {}, 10, 238);
-    text_->TextOut("\xF8" "a", 0, 0, 0);  // ř in Windows-1250, then a: one Type0 and one simple font
+    text_->TextOut(
+        "\xF8"
+        "a",
+        0, 0, 0);  // ř in Windows-1250, then a: one Type0 and one simple font
     text_->SetActiveFont("Arial", {true, false, false, false}, 10, 0);
     text_->TextOut("a", 0, 20, 0);
     const std::string pdf = Finish();

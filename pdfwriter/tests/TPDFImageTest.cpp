@@ -38,8 +38,8 @@ TPDFBitmap RandomBitmap(int width, int height, int bits, unsigned seed, int padd
     for (auto& b : bitmap.Bits) b = static_cast<std::uint8_t>(random());
     if (bits == 8) {
         for (int i = 0; i < 256; ++i) {
-            bitmap.Palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                                      static_cast<std::uint8_t>(i * 7)});
+            bitmap.Palette.push_back(
+                {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
         }
     }
     return bitmap;
@@ -154,7 +154,8 @@ TEST_F(ImageFixture, OutsideToolsDecodeEveryKindToTheSourcePixels) {
         {"8-bit palette", RandomBitmap(16, 9, 8, 3, 1), TPDFImage::kFlate, "rgb     3   8  image", 0, false},
         {"1-bit deflated", OneBit(13, 5, {200, 0, 0}, {0, 0, 90}, 4), TPDFImage::kFlate, "rgb     3   8  image", 0,
          false},
-        {"1-bit black first", OneBit(83, 41, kBlack, kWhite, 5, 2), TPDFImage::kCcittG4, "gray    1   1  ccitt", 0, true},
+        {"1-bit black first", OneBit(83, 41, kBlack, kWhite, 5, 2), TPDFImage::kCcittG4, "gray    1   1  ccitt", 0,
+         true},
         {"1-bit white first", OneBit(64, 30, kWhite, kBlack, 6), TPDFImage::kCcittG4, "gray    1   1  ccitt", 0, true},
         {"1-bit two colours", OneBit(9, 70, {0, 0, 128}, {255, 255, 200}, 7), TPDFImage::kCcittG4,
          "gray    1   1  ccitt", 0, true},
@@ -185,11 +186,13 @@ TEST_F(ImageFixture, OutsideToolsDecodeEveryKindToTheSourcePixels) {
         std::istringstream fields(row);
         std::string page, num, type, width, height, colour, comp, bpc, enc;
         fields >> page >> num >> type >> width >> height >> colour >> comp >> bpc >> enc;
-        EXPECT_EQ(width + " " + height, std::to_string(c.bitmap.Width) + " " + std::to_string(c.bitmap.Height)) << c.name;
+        EXPECT_EQ(width + " " + height, std::to_string(c.bitmap.Width) + " " + std::to_string(c.bitmap.Height))
+            << c.name;
         std::istringstream listed(c.listed);
         std::string wantColour, wantComp, wantBpc, wantEnc;
         listed >> wantColour >> wantComp >> wantBpc >> wantEnc;
-        EXPECT_EQ(colour + " " + comp + " " + bpc + " " + enc, wantColour + " " + wantComp + " " + wantBpc + " " + wantEnc)
+        EXPECT_EQ(colour + " " + comp + " " + bpc + " " + enc,
+                  wantColour + " " + wantComp + " " + wantBpc + " " + wantEnc)
             << c.name;
 
         fs::path decoded;
@@ -219,9 +222,9 @@ TEST_F(ImageFixture, CcittDictionaryTellsTheDecoderWhichBitIsBlack) {
     const TPDFRGB navy{0, 0, 128};
     // The flag follows the palette, whatever the first pixel holds.
     std::vector<int> indices;
-    for (const auto& [zero, one, firstBit] : {std::tuple{kBlack, kWhite, 0}, std::tuple{kBlack, kWhite, 1},
-                                              std::tuple{kWhite, kBlack, 0}, std::tuple{kWhite, kBlack, 1},
-                                              std::tuple{navy, kWhite, 1}, std::tuple{kWhite, navy, 0}}) {
+    for (const auto& [zero, one, firstBit] :
+         {std::tuple{kBlack, kWhite, 0}, std::tuple{kBlack, kWhite, 1}, std::tuple{kWhite, kBlack, 0},
+          std::tuple{kWhite, kBlack, 1}, std::tuple{navy, kWhite, 1}, std::tuple{kWhite, navy, 0}}) {
         TPDFBitmap bitmap = OneBit(10, 3, zero, one, 9);
         bitmap.Bits[0] = static_cast<std::uint8_t>(firstBit ? 0x80 : 0x00);
         const int index = doc_.AddImage(bitmap, TPDFImage::kCcittG4);
@@ -283,9 +286,7 @@ TEST_F(ImageFixture, ImagesItCannotUseRaiseClearErrors) {
     const auto pdfError = [](auto&& make) -> std::string {
         try {
             make();
-        } catch (const TPDFException& e) {
-            return e.what();
-        } catch (const SpoolgateError& e) {
+        } catch (const TPDFException& e) { return e.what(); } catch (const SpoolgateError& e) {
             return std::string("plain: ") + e.what();
         }
         return "(none)";

@@ -22,7 +22,9 @@ using testing::RunTool;
 struct TGreyImage {
     int Width = 0, Height = 0;
     std::vector<std::uint8_t> Pixels;
-    int At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)]; }
+    int At(int x, int y) const {
+        return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+    }
 };
 
 TGreyImage ReadPgm(const std::filesystem::path& path) {
@@ -42,8 +44,9 @@ protected:
     TPDFMetafileCanvasTest() : dir_("emw"), document_(testing::FixedEnvironment()) {
         services_.Measurer = &measurer_;
         services_.TextOutput = [this](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
-            if (!font_) font_ = &static_cast<testing::THelveticaResource&>(
-                                document_.Fonts().Add(std::make_unique<testing::THelveticaResource>()));
+            if (!font_)
+                font_ = &static_cast<testing::THelveticaResource&>(
+                    document_.Fonts().Add(std::make_unique<testing::THelveticaResource>()));
             return std::make_unique<testing::THelveticaTextOutput>(page, *font_);
         };
         document_.SetCanvasFactory(TPDFMetafileCanvas::Factory(document_, services_));
@@ -127,8 +130,10 @@ TEST_F(TPDFMetafileCanvasTest, RecordedPageBecomesACheckedPdf) {
     std::string line;
     int ccitt = 0, flate = 0;
     while (std::getline(lines, line)) {
-        if (line.find("ccitt") != std::string::npos && line.find(" 16    16  gray    1   1 ") != std::string::npos) ++ccitt;
-        if (line.find("image") != std::string::npos && line.find("  8     8  rgb     3   8 ") != std::string::npos) ++flate;
+        if (line.find("ccitt") != std::string::npos && line.find(" 16    16  gray    1   1 ") != std::string::npos)
+            ++ccitt;
+        if (line.find("image") != std::string::npos && line.find("  8     8  rgb     3   8 ") != std::string::npos)
+            ++flate;
     }
     EXPECT_EQ(ccitt, 1) << images.output;
     EXPECT_EQ(flate, 1) << images.output;
@@ -152,12 +157,12 @@ TEST_F(TPDFMetafileCanvasTest, RecordedPageBecomesACheckedPdf) {
     const TGreyImage image = ReadPgm(dir_ / "r-1.pgm");
     ASSERT_GT(image.Width, 300);
     // At 48 dpi one page pixel is two recorded pixels.
-    EXPECT_LT(image.At(70, 60), 60);   // inside the black block
-    EXPECT_GT(image.At(30, 30), 200);  // blank paper
-    EXPECT_LT(image.At(60, 125), 60);  // the clipped block's left half
-    EXPECT_GT(image.At(85, 125), 200); // its right half was clipped away
-    EXPECT_LT(image.At(201, 51), 100); // the checkerboard's first black square (palette 0)
-    EXPECT_GT(image.At(215, 51), 150); // and the white one beside it
+    EXPECT_LT(image.At(70, 60), 60);     // inside the black block
+    EXPECT_GT(image.At(30, 30), 200);    // blank paper
+    EXPECT_LT(image.At(60, 125), 60);    // the clipped block's left half
+    EXPECT_GT(image.At(85, 125), 200);   // its right half was clipped away
+    EXPECT_LT(image.At(201, 51), 100);   // the checkerboard's first black square (palette 0)
+    EXPECT_GT(image.At(215, 51), 150);   // and the white one beside it
     EXPECT_LT(image.At(220, 170), 160);  // the red picture, grey in the rendering
     EXPECT_GT(image.At(220, 170), 40);
     EXPECT_LT(image.At(200, 500), 160);  // the line at y = 1000 across the page
@@ -228,7 +233,8 @@ using namespace emf;
 // A STRETCHDIBITS of the whole bitmap into the logical rectangle.
 StretchDIBits Picture(const TDib& dib, RectL dest) {
     StretchDIBits record;
-    record.bounds = RectL{std::min(dest.left, dest.right), dest.top, std::max(dest.left, dest.right) - 1, dest.bottom - 1};
+    record.bounds =
+        RectL{std::min(dest.left, dest.right), dest.top, std::max(dest.left, dest.right) - 1, dest.bottom - 1};
     record.xDest = dest.left;
     record.yDest = dest.top;
     record.cxDest = dest.right - dest.left;
@@ -251,10 +257,10 @@ TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
     TDib pair(2, 1, 24);
     pair.SetPixelColor(0, 0, 0x0000FF);
     pair.SetPixelColor(1, 0, 0xFF0000);
-    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
-        {Picture(plain, RectL{0, 0, 96, 96}), Picture(turned, RectL{192, 0, 288, 96}),
-         Picture(pair, RectL{480, 192, 384, 288})},
-        RectL{0, 0, 480, 288});
+    const std::vector<std::uint8_t> bytes =
+        testing::BuildMetafile({Picture(plain, RectL{0, 0, 96, 96}), Picture(turned, RectL{192, 0, 288, 96}),
+                                Picture(pair, RectL{480, 192, 384, 288})},
+                               RectL{0, 0, 480, 288});
 
     document_.BeginDoc();
     {

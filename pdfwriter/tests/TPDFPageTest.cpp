@@ -47,7 +47,11 @@ protected:
 };
 
 TEST_F(PageFixture, OperatorTexts) {
-    struct Case { int resolution; std::function<void(TPDFPage&)> draw; const char* text; };
+    struct Case {
+        int resolution;
+        std::function<void(TPDFPage&)> draw;
+        const char* text;
+    };
     const Case cases[] = {
         {72, [](TPDFPage& p) { p.MoveTo(10, 20); }, "10 822 m\r\n"},
         {96, [](TPDFPage& p) { p.MoveTo(10, 20); }, "7.5 827 m\r\n"},
@@ -56,19 +60,58 @@ TEST_F(PageFixture, OperatorTexts) {
         {72, [](TPDFPage& p) { p.Rectangle(50, 40, 10, 20); }, "10 802 40 20 re\r\n"},
         {72, [](TPDFPage& p) { p.ClosePath(); }, "h\r\n"},
         {72, [](TPDFPage& p) { p.NewPath(); }, "n\r\n"},
-        {72, [](TPDFPage& p) { p.Stroke(); p.Fill(); p.EoFill(); p.FillAndStroke(); p.EoFillAndStroke(); },
+        {72,
+         [](TPDFPage& p) {
+             p.Stroke();
+             p.Fill();
+             p.EoFill();
+             p.FillAndStroke();
+             p.EoFillAndStroke();
+         },
          "S\r\nf\r\nf*\r\nB\r\nB*\r\n"},
-        {72, [](TPDFPage& p) { p.MoveTo(0, 0); p.Clip(); }, "0 842 m\r\nW\r\n"},
+        {72,
+         [](TPDFPage& p) {
+             p.MoveTo(0, 0);
+             p.Clip();
+         },
+         "0 842 m\r\nW\r\n"},
         {72, [](TPDFPage& p) { p.Clip(); }, ""},  // no path, no clip
         {144, [](TPDFPage& p) { p.SetLineWidth(3); }, "1.5 w\r\n"},
-        {72, [](TPDFPage& p) { p.SetLineCap(2); p.SetLineCap(2); p.SetLineJoin(1); }, "2 J\r\n2 J\r\n1 j\r\n"},
-        {72, [](TPDFPage& p) { p.SetDash("[3 1] 0"); p.SetDash("[3 1] 0"); p.NoDash(); p.NoDash(); },
+        {72,
+         [](TPDFPage& p) {
+             p.SetLineCap(2);
+             p.SetLineCap(2);
+             p.SetLineJoin(1);
+         },
+         "2 J\r\n2 J\r\n1 j\r\n"},
+        {72,
+         [](TPDFPage& p) {
+             p.SetDash("[3 1] 0");
+             p.SetDash("[3 1] 0");
+             p.NoDash();
+             p.NoDash();
+         },
          "[3 1] 0 d\r\n[] 0 d\r\n"},
-        {72, [](TPDFPage& p) { p.SetRGBFillColor(1, 0.5, 0); p.SetRGBStrokeColor(0, 0, 1.0 / 3); },
+        {72,
+         [](TPDFPage& p) {
+             p.SetRGBFillColor(1, 0.5, 0);
+             p.SetRGBStrokeColor(0, 0, 1.0 / 3);
+         },
          "1 0.5 0 rg\r\n0 0 0.33 RG\r\n"},
         {72, [](TPDFPage& p) { p.GStateRestore(); }, ""},  // at depth 1 nothing
-        {72, [](TPDFPage& p) { p.GStateSave(); p.GStateRestore(); p.GStateRestore(); }, "q\r\nQ\r\n"},
-        {72, [](TPDFPage& p) { p.Translate(1, 2); p.Rotate(90); }, "1 0 0 1 1 2 cm\r\n0 1 -1 0 0 0 cm\r\n"},
+        {72,
+         [](TPDFPage& p) {
+             p.GStateSave();
+             p.GStateRestore();
+             p.GStateRestore();
+         },
+         "q\r\nQ\r\n"},
+        {72,
+         [](TPDFPage& p) {
+             p.Translate(1, 2);
+             p.Rotate(90);
+         },
+         "1 0 0 1 1 2 cm\r\n0 1 -1 0 0 0 cm\r\n"},
     };
     for (const Case& c : cases) {
         Open(c.resolution);
@@ -139,9 +182,14 @@ TEST_F(PageFixture, NewPathEndsThePathSoClipHasNothingToClip) {
 
 TEST_F(PageFixture, SizeCodesAndOrientation) {
     Open();
-    struct Case { int code; int orientation; int width; int height; };
+    struct Case {
+        int code;
+        int orientation;
+        int width;
+        int height;
+    };
     const Case cases[] = {
-        {2, 0, 595, 842}, {1, 0, 612, 792}, {3, 1, 1190, 842}, {0, 1, 1190, 842},
+        {2, 0, 595, 842},   {1, 0, 612, 792},  {3, 1, 1190, 842}, {0, 1, 1190, 842},
         {25, 0, 842, 1190}, {14, 0, 323, 459}, {19, 1, 747, 324}, {9, 0, 419, 595},
     };
     for (const Case& c : cases) {
@@ -188,7 +236,11 @@ std::vector<TPDFPoint> SampleCurves(const std::string& content) {
 }
 
 TEST_F(PageFixture, ArcsLieOnTheirEllipse) {
-    struct Case { std::function<TPDFPoint(TPDFPage&)> draw; double sweepDegrees; TPDFPoint startDevice; };
+    struct Case {
+        std::function<TPDFPoint(TPDFPage&)> draw;
+        double sweepDegrees;
+        TPDFPoint startDevice;
+    };
     // Box 101 x 61 device units at (100, 200): half axes 50 and 30, centre (150.5, 230.5).
     const Case cases[] = {
         {[](TPDFPage& p) { return p.ArcByAngles(100, 200, 201, 261, 0, 90); }, 270, {150.5, 260.5}},
@@ -291,9 +343,7 @@ TEST_F(PageFixture, RandomDrawingKeepsTextObjectsAndStatesWellFormed) {
                 ASSERT_FALSE(inText) << op;
             }
             if (op == "q") ++depth;
-            if (op == "Q") {
-                ASSERT_GT(depth--, 0);
-            }
+            if (op == "Q") { ASSERT_GT(depth--, 0); }
         }
         EXPECT_EQ(depth, 0);
         EXPECT_FALSE(inText);
@@ -325,9 +375,9 @@ TEST_F(PageFixture, CanvasDrawingComesFirstThenTheEarlierContent) {
     bool drawn = true;
     doc_.SetCanvasFactory([&](int w, int h) { return std::make_unique<FakeCanvas>(w, h, sizes, drawn); });
     Open(96);
-    Page().SetSize(1);                       // before hand-out the canvas follows the size
+    Page().SetSize(1);  // before hand-out the canvas follows the size
     ASSERT_NE(doc_.GetCanvas(), nullptr);
-    Page().SetOrientation(1);                // after hand-out it keeps its size
+    Page().SetOrientation(1);  // after hand-out it keeps its size
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{793, 1123}, {816, 1056}}));
     EXPECT_EQ(PdfErrorOf([&] { Page().CreateCanvas(); }), "Canvas for this page already created");
     Page().CloseCanvas();

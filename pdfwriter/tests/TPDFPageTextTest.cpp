@@ -130,7 +130,8 @@ TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     text_->SetActiveFont("Arial", {}, 12, 238);
     text_->TextOut(Utf8ToAnsi("Příliš"), 0, 0, 0);
     // P (WinAnsi) | ř (Type0) | íliš (WinAnsi: š is in Windows-1252).
-    const std::regex runs("/TT1 1 Tf\r\n\\(P\\) Tj\r\n/TT2 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT1 1 Tf\r\n\\(\xEDli\x9A\\) Tj\r\n");
+    const std::regex runs(
+        "/TT1 1 Tf\r\n\\(P\\) Tj\r\n/TT2 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT1 1 Tf\r\n\\(\xEDli\x9A\\) Tj\r\n");
     EXPECT_TRUE(std::regex_search(Content(), runs)) << Content();
     // A character the face does not have is drawn as the missing-character glyph.
     text_->UnicodeTextOut(u"\u4E2D", 0, 20, 0);
@@ -142,7 +143,8 @@ TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     text_->SetActiveFont("Courier New", {}, 10, 238);
     const std::vector<double> cells = {6.75, 6.75, 6.75};
     text_->ExtUnicodeTextOut(u"a\u0158a", 0, 40, 0, cells);
-    const std::regex word("0.075 Tc\r\n\\(a\\) Tj\r\n/TT[0-9] 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT[0-9] 1 Tf\r\n\\(a\\) Tj\r\n");
+    const std::regex word(
+        "0.075 Tc\r\n\\(a\\) Tj\r\n/TT[0-9] 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT[0-9] 1 Tf\r\n\\(a\\) Tj\r\n");
     EXPECT_TRUE(std::regex_search(Content(), word)) << Content();
     EXPECT_EQ(Count(Content(), "Td"), 0) << Content();
 }

@@ -27,7 +27,11 @@ std::string Hex(std::string_view bytes) {
 }
 
 TEST(PDFSecurity, PermissionValues) {
-    struct Case { TPDFCtiptoOptions options; TPDFKeyLength key; std::int32_t p; };
+    struct Case {
+        TPDFCtiptoOptions options;
+        TPDFKeyLength key;
+        std::int32_t p;
+    };
     const Case cases[] = {
         {0, TPDFKeyLength::kl40, -64},
         {0, TPDFKeyLength::kl128, -3904},
@@ -62,11 +66,11 @@ TEST(PDFSecurity, UserValueTailStaysInItsRange) {
         EXPECT_GE(u[i], 32);
         EXPECT_LE(u[i], 231);
     }
-    EXPECT_EQ(u[16], 32);       // 0
-    EXPECT_EQ(u[17], 132);      // 100
-    EXPECT_EQ(u[18], 32);       // 200 wraps to the start of the range
+    EXPECT_EQ(u[16], 32);   // 0
+    EXPECT_EQ(u[17], 132);  // 100
+    EXPECT_EQ(u[18], 32);   // 200 wraps to the start of the range
     const auto u40 = TPDFSecurity(TPDFKeyLength::kl40, "u", "o", -4, xCalcMD5("id", 2)).UserValue([] { return 0u; });
-    EXPECT_NE(u40[31], 32);     // revision 2: all 32 bytes are the encrypted padding
+    EXPECT_NE(u40[31], 32);  // revision 2: all 32 bytes are the encrypted padding
 }
 
 class ProtectedFile : public ::testing::Test {
@@ -113,10 +117,10 @@ TEST_F(ProtectedFile, TheEnginesSettingsGive128BitRevision3) {
 
     const auto shown = RunTool("qpdf --show-encryption --password=heslo " + Quote(path_));
     ASSERT_EQ(shown.status, 0) << shown.output;
-    for (const char* line : {"R = 3", "P = -532", "extract for accessibility: not allowed",
-                             "extract for any purpose: not allowed", "print low resolution: allowed",
-                             "print high resolution: allowed", "modify document assembly: allowed",
-                             "modify forms: allowed", "modify annotations: allowed", "modify other: allowed"}) {
+    for (const char* line :
+         {"R = 3", "P = -532", "extract for accessibility: not allowed", "extract for any purpose: not allowed",
+          "print low resolution: allowed", "print high resolution: allowed", "modify document assembly: allowed",
+          "modify forms: allowed", "modify annotations: allowed", "modify other: allowed"}) {
         EXPECT_NE(shown.output.find(line), std::string::npos) << line << "\n" << shown.output;
     }
     const auto check = RunTool("qpdf --check --password=heslo " + Quote(path_));
@@ -135,7 +139,12 @@ TEST_F(ProtectedFile, TheEnginesSettingsGive128BitRevision3) {
 
 TEST_F(ProtectedFile, KeysAgreeWithQpdf) {
     SG_REQUIRE_TOOL("qpdf");
-    struct Case { TPDFKeyLength key; const char* user; const char* owner; const char* revision; };
+    struct Case {
+        TPDFKeyLength key;
+        const char* user;
+        const char* owner;
+        const char* revision;
+    };
     const Case cases[] = {
         {TPDFKeyLength::kl40, "user", "owner", "R = 2"},
         {TPDFKeyLength::kl128, "user", "owner", "R = 3"},
@@ -146,8 +155,8 @@ TEST_F(ProtectedFile, KeysAgreeWithQpdf) {
     for (const Case& c : cases) {
         const std::string key = Write(c.key, c.user, c.owner);
         const std::string password = std::string(c.user).substr(0, 32);
-        const auto shown = RunTool("qpdf --show-encryption-key --show-encryption '--password=" + password + "' " +
-                                   Quote(path_));
+        const auto shown =
+            RunTool("qpdf --show-encryption-key --show-encryption '--password=" + password + "' " + Quote(path_));
         EXPECT_EQ(shown.status, 0) << shown.output;
         EXPECT_NE(shown.output.find(c.revision), std::string::npos) << shown.output;
         EXPECT_NE(shown.output.find("Encryption key = " + key), std::string::npos) << c.user << "\n" << shown.output;
@@ -217,9 +226,7 @@ TEST_F(ProtectedFile, KeyLengthCannotChangeUnderAnOpenDocument) {
     try {
         doc.SetVersion(TPDFVersion::v13);  // would bring the key down to 40 bits
         ADD_FAILURE() << "no exception";
-    } catch (const TPDFException& e) {
-        EXPECT_STREQ(e.what(), "Cannot change this value");
-    }
+    } catch (const TPDFException& e) { EXPECT_STREQ(e.what(), "Cannot change this value"); }
     EXPECT_EQ(doc.ProtectionKeyLength(), TPDFKeyLength::kl128);
     EXPECT_NO_THROW(doc.SetVersion(TPDFVersion::v15));  // no key change: a plain store
     doc.EndDoc();

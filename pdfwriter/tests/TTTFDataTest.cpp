@@ -37,7 +37,7 @@ TEST(TTTFData, ToUnicodeCMapInBlocksOfAHundred) {
     SG_REQUIRE_LIBERATION();
     TTTFData data = SansData();
     for (char16_t c = u'!'; c < u'!' + 94; ++c) data.GetGlyph(c);  // '!' to '~'
-    for (const char16_t c : u"ěščřžýáí") data.GetGlyph(c);        // and the terminating 0
+    for (const char16_t c : u"ěščřžýáí") data.GetGlyph(c);         // and the terminating 0
     const std::string cmap = data.WriteToUnicode("TT2");
     EXPECT_EQ(cmap.rfind("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << \r"
                          "/Registry (TT2+0) /Ordering (T42UV) /Supplement 0 >> def\r"
@@ -99,7 +99,7 @@ TEST(TTTFData, FontFileKeepsGlyphIndexesAndOnlyTheUsedOutlines) {
     const auto empty = check.Words("empty");
     EXPECT_EQ(std::count(empty.begin(), empty.end(), "37"), 1);
     EXPECT_EQ(std::count(empty.begin(), empty.end(), "2337"), 0);  // the shaped glyph is kept
-    EXPECT_EQ(check.cmaps.at("3/1").at(0x159), 283);             // the font's own cmap
+    EXPECT_EQ(check.cmaps.at("3/1").at(0x159), 283);               // the font's own cmap
 }
 
 TEST(TTTFData, UnhintedFontHasNoInstructionTables) {
@@ -124,15 +124,14 @@ TEST(TTTFData, FontWithoutMappedCharactersIsRefused) {
         const std::size_t r = cmap + 4 + 8 * i;
         if (bytes[r + 1] != 3 || bytes[r + 3] != 1) continue;
         const std::size_t sub = cmap + (static_cast<std::size_t>(bytes[r + 6]) << 8 | bytes[r + 7]);
-        const std::uint8_t one[] = {0, 4, 0, 32, 0, 0, 0, 2, 0, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 1, 0, 0};
+        const std::uint8_t one[] = {0, 4, 0,    32,   0, 0, 0,    2,    0, 2, 0, 0,
+                                    0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 1, 0, 0};
         std::copy(std::begin(one), std::end(one), bytes.begin() + static_cast<std::ptrdiff_t>(sub));
     }
     try {
         TTTFData data(TTrueTypeFont::Parse(std::move(bytes), "empty-cmap"), "Empty", 0, {});
         ADD_FAILURE() << "no error";
-    } catch (const FontFormatError& e) {
-        EXPECT_STREQ(e.what(), "Incorrect or unknown font format");
-    }
+    } catch (const FontFormatError& e) { EXPECT_STREQ(e.what(), "Incorrect or unknown font format"); }
 }
 
 }  // namespace

@@ -32,15 +32,16 @@ TEST(TTrueTypeFont, MetricsAgreeWithFontTools) {
              << m.yMax << ' ' << m.ascender << ' ' << m.descender << ' ' << m.lineGap << ' ' << m.winAscent << ' '
              << m.winDescent << ' ' << m.typoAscender << ' ' << m.typoDescender << ' ' << m.xAvgCharWidth << ' '
              << m.capHeight << ' ' << m.weightClass << ' ' << m.italicAngle << ' ' << m.fixedPitch << ' '
-             << m.underlinePosition << ' ' << font.GlyphForCode(U'Ř') << ' ' << font.AdvanceWidth(font.GlyphForCode(U'Ř'))
-             << ' ' << font.LeftSideBearing(font.GlyphForCode(U'Ř')) << '\n';
-        const auto theirs = RunTool(
-            "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('" + LiberationPath(face) +
-            "'); h=f['head']; e=f['hhea']; o=f['OS/2']; p=f['post']; g=f.getBestCmap()[0x158]; "
-            "print(f['maxp'].numGlyphs, h.unitsPerEm, h.xMin, h.yMin, h.xMax, h.yMax, e.ascent, e.descent, "
-            "e.lineGap, o.usWinAscent, o.usWinDescent, o.sTypoAscender, o.sTypoDescender, o.xAvgCharWidth, "
-            "o.sCapHeight, o.usWeightClass, '%g' % p.italicAngle, int(bool(p.isFixedPitch)), "
-            "p.underlinePosition, f.getGlyphID(g), f['hmtx'][g][0], f['hmtx'][g][1])\"");
+             << m.underlinePosition << ' ' << font.GlyphForCode(U'Ř') << ' '
+             << font.AdvanceWidth(font.GlyphForCode(U'Ř')) << ' ' << font.LeftSideBearing(font.GlyphForCode(U'Ř'))
+             << '\n';
+        const auto theirs =
+            RunTool("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('" + LiberationPath(face) +
+                    "'); h=f['head']; e=f['hhea']; o=f['OS/2']; p=f['post']; g=f.getBestCmap()[0x158]; "
+                    "print(f['maxp'].numGlyphs, h.unitsPerEm, h.xMin, h.yMin, h.xMax, h.yMax, e.ascent, e.descent, "
+                    "e.lineGap, o.usWinAscent, o.usWinDescent, o.sTypoAscender, o.sTypoDescender, o.xAvgCharWidth, "
+                    "o.sCapHeight, o.usWeightClass, '%g' % p.italicAngle, int(bool(p.isFixedPitch)), "
+                    "p.underlinePosition, f.getGlyphID(g), f['hmtx'][g][0], f['hmtx'][g][1])\"");
         ASSERT_EQ(theirs.status, 0) << theirs.output;
         EXPECT_EQ(ours.str(), theirs.output);
     }
@@ -62,9 +63,7 @@ TEST(TTrueTypeFont, NamesAndTables) {
     EXPECT_TRUE(font.GlyphData(60000).empty());
 }
 
-TEST(TTrueTypeFont, MissingFileIsAnIoError) {
-    EXPECT_THROW(TTrueTypeFont::FromFile("/nonexistent/font.ttf"), IoError);
-}
+TEST(TTrueTypeFont, MissingFileIsAnIoError) { EXPECT_THROW(TTrueTypeFont::FromFile("/nonexistent/font.ttf"), IoError); }
 
 // --- damaged fonts ------------------------------------------------------------------------------
 
@@ -114,14 +113,17 @@ TEST(TTrueTypeFont, DamagedFontsAreRefusedWithAClearError) {
         return glyf + static_cast<std::size_t>(font.GlyphData(g).data() - font.Table(Tag("glyf"))->data());
     };
     const auto firstComponent = [&](std::uint16_t g) { return glyphAt(g) + 10 + 2; };
-    const auto record = [&](const char (&tag)[5]) {
+    const auto record = [&](const char(&tag)[5]) {
         const auto b = font.FileBytes();
         for (std::size_t at = 12;; at += 16)
             if (b[at] == tag[0] && b[at + 1] == tag[1] && b[at + 2] == tag[2] && b[at + 3] == tag[3]) return at;
     };
 
     const DamageCase cases[] = {
-        {"not a font", [](auto&, auto& b) { b.assign({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}); },
+        {"not a font",
+         [](auto&, auto& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
+         },
          "not a TrueType font"},
         {"empty file", [](auto&, auto& b) { b.clear(); }, "damaged"},
         {"CFF outlines", [](auto&, auto& b) { Put32(b, 0, Tag("OTTO")); }, "no TrueType outlines"},
@@ -155,7 +157,8 @@ TEST(TTrueTypeFont, DamagedFontsAreRefusedWithAClearError) {
              for (std::size_t i = 0;; ++i) {
                  const std::size_t r = cmap + 4 + 8 * i;
                  if (b[r + 1] == 3 && b[r + 3] == 1) {
-                     sub = cmap + (static_cast<std::size_t>(b[r + 4]) << 24 | b[r + 5] << 16 | b[r + 6] << 8 | b[r + 7]);
+                     sub =
+                         cmap + (static_cast<std::size_t>(b[r + 4]) << 24 | b[r + 5] << 16 | b[r + 6] << 8 | b[r + 7]);
                      break;
                  }
              }
@@ -235,9 +238,7 @@ TEST(TTrueTypeFont, RandomDamageNeverCrashes) {
         }
         try {
             UseFont(std::move(bytes));
-        } catch (const SpoolgateError&) {
-            ++refused;
-        }
+        } catch (const SpoolgateError&) { ++refused; }
     }
     EXPECT_GT(refused, 0);
 }

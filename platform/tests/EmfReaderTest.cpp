@@ -1,7 +1,7 @@
-#include "platform/TDib.h"
 #include "platform/EmfEncode.h"
 #include "platform/EmfError.h"
 #include "platform/EmfReader.h"
+#include "platform/TDib.h"
 #include "platform/TEmfWriter.h"
 
 #include <gmock/gmock.h>
@@ -35,9 +35,7 @@ std::string ReadError(const std::vector<std::uint8_t>& bytes) {
     try {
         DecodeAll(ReadMetafile(bytes));
         return "";
-    } catch (const EmfError& e) {
-        return e.what();
-    }
+    } catch (const EmfError& e) { return e.what(); }
 }
 
 TEST(EmfReader, RefusesBuffersThatAreNoMetafile) {
@@ -53,10 +51,15 @@ TEST(EmfReader, RefusesBuffersThatAreNoMetafile) {
         {"header beyond the data", [](auto& b) { SetU32(b, 4, 4096); }, "a header of 4096 bytes"},
         {"header too short", [](auto& b) { SetU32(b, 4, 40); }, "a header of 40 bytes, at least 88"},
         {"more bytes promised", [](auto& b) { SetU32(b, 48, 100000); }, "promises 100000 bytes"},
-        {"record size below 8", [](auto& b) { SetU32(b, kFirst + 4, 4); }, "EMR_SAVEDC at offset 108: a record size of 4"},
+        {"record size below 8", [](auto& b) { SetU32(b, kFirst + 4, 4); },
+         "EMR_SAVEDC at offset 108: a record size of 4"},
         {"record size not a multiple of 4", [](auto& b) { SetU32(b, kFirst + 4, 10); }, "a record size of 10"},
         {"record past the end", [](auto& b) { SetU32(b, kFirst + 4, 4000); }, "a record of 4000 bytes"},
-        {"cut before EOF", [](auto& b) { b.erase(b.end() - 20, b.end()); SetU32(b, 48, static_cast<std::uint32_t>(b.size())); },
+        {"cut before EOF",
+         [](auto& b) {
+             b.erase(b.end() - 20, b.end());
+             SetU32(b, 48, static_cast<std::uint32_t>(b.size()));
+         },
          "EMR_EOF at offset 116: the metafile ends without EMR_EOF"},
         {"second header", [](auto& b) { SetU32(b, kFirst, EMR_HEADER); }, "a second header"},
     };
@@ -87,22 +90,26 @@ TEST(EmfReader, RefusesRecordsWhoseCountsAndOffsetsLeaveTheRecord) {
         const char* message;
     };
     const Case cases[] = {
-        {"polyline count", Poly{EMR_POLYLINE, RectL{}, {{1, 1}}}, 24, 0x20000000, "EMR_POLYLINE at offset 108: the points"},
+        {"polyline count", Poly{EMR_POLYLINE, RectL{}, {{1, 1}}}, 24, 0x20000000,
+         "EMR_POLYLINE at offset 108: the points"},
         {"polyline16 count", Poly{EMR_POLYLINE16, RectL{}, {{1, 1}}}, 24, 3, "the points (12 bytes at offset 28)"},
-        {"poly-polyline sizes", PolyPoly{EMR_POLYPOLYLINE, RectL{}, {1}, {{1, 1}}}, 32, 2, "add up to 2 points, the record holds 1"},
-        {"poly-polyline figures", PolyPoly{EMR_POLYPOLYLINE, RectL{}, {1}, {{1, 1}}}, 24, 0xFFFFFFFF, "the figure sizes"},
+        {"poly-polyline sizes", PolyPoly{EMR_POLYPOLYLINE, RectL{}, {1}, {{1, 1}}}, 32, 2,
+         "add up to 2 points, the record holds 1"},
+        {"poly-polyline figures", PolyPoly{EMR_POLYPOLYLINE, RectL{}, {1}, {{1, 1}}}, 24, 0xFFFFFFFF,
+         "the figure sizes"},
         {"polydraw count", PolyDraw{EMR_POLYDRAW, RectL{}, {{1, 1}}, {PT_MOVETO}}, 24, 2, "EMR_POLYDRAW"},
         {"text string offset", text, 48, 4000, "EMR_EXTTEXTOUTW at offset 108: the text (4 bytes at offset 4000)"},
         {"text length", text, 44, 9, "the text (18 bytes"},
         {"advance offset", text, 72, 84, "the character advances"},
         {"bitmap header offset", image, 48, 0xFFFFFFF0, "EMR_STRETCHDIBITS at offset 108: the bitmap header"},
         {"bitmap data size", image, 60, 0xFFFF, "the bitmap's pixel data"},
-        {"bitmap data shorter than its rows", image, 60, 8, "2 x 2 pixels at 24 bits need 16 bytes of data, 8 are there"},
+        {"bitmap data shorter than its rows", image, 60, 8,
+         "2 x 2 pixels at 24 bits need 16 bytes of data, 8 are there"},
         {"bitmap of odd depth", image, 80 + 14, 3, "a bitmap of 3 bits per pixel"},
         {"compressed bitmap", image, 80 + 16, BI_RLE8, "RLE8-compressed bitmaps are not supported"},
         {"palette-index colours", image, 64, DIB_PAL_COLORS, "palette-index colours"},
-        {"region count", Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, RegionData{RectL{}, {{0, 0, 1, 1}}}}, 16 + 8, 2,
-         "2 region rectangles do not fit into 48 bytes"},
+        {"region count", Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, RegionData{RectL{}, {{0, 0, 1, 1}}}},
+         16 + 8, 2, "2 region rectangles do not fit into 48 bytes"},
         {"region header size", Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, RegionData{RectL{}, {}}}, 16, 36,
          "a region header of 36 bytes"},
         {"comment size", Comment{{1, 2, 3, 4}}, 8, 5, "the comment"},
@@ -153,7 +160,10 @@ TEST(EmfReader, SurvivesRandomDamage) {
     text.text = u"Hello";
     text.dx = {1, 2, 3, 4, 5};
     const auto original = Metafile({
-        CreateFont{1, LogFontW{}, std::vector<std::uint8_t>(228)}, Value{EMR_SELECTOBJECT, 1}, text, image,
+        CreateFont{1, LogFontW{}, std::vector<std::uint8_t>(228)},
+        Value{EMR_SELECTOBJECT, 1},
+        text,
+        image,
         PolyPoly{EMR_POLYPOLYGON16, RectL{}, {2, 1}, {{0, 0}, {1, 1}, {2, 2}}},
         PolyDraw{EMR_POLYDRAW, RectL{}, {{0, 0}}, {PT_MOVETO}},
         Region{EMR_FILLRGN, RectL{}, 1, 0, RegionData{RectL{}, {{0, 0, 4, 4}}}},
@@ -169,19 +179,25 @@ TEST(EmfReader, SurvivesRandomDamage) {
         for (int i = 0; i < changes; ++i) {
             std::size_t at = random() % (bytes.size() - 4) & ~std::size_t{3};
             switch (random() % 4) {
-            case 0: bytes[at + random() % 4] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
-            case 1: SetU32(bytes, at, static_cast<std::uint32_t>(random())); break;
-            case 2: SetU32(bytes, at, static_cast<std::uint32_t>(random() % 512)); break;
-            default: SetU32(bytes, at, 0xFFFFFFFFu - static_cast<std::uint32_t>(random() % 8)); break;
+            case 0:
+                bytes[at + random() % 4] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+                break;
+            case 1:
+                SetU32(bytes, at, static_cast<std::uint32_t>(random()));
+                break;
+            case 2:
+                SetU32(bytes, at, static_cast<std::uint32_t>(random() % 512));
+                break;
+            default:
+                SetU32(bytes, at, 0xFFFFFFFFu - static_cast<std::uint32_t>(random() % 8));
+                break;
             }
         }
         if (random() % 8 == 0) bytes.resize(random() % bytes.size());
         try {
             DecodeAll(ReadMetafile(bytes));
             ++read;
-        } catch (const EmfError&) {
-            ++refused;
-        }
+        } catch (const EmfError&) { ++refused; }
     }
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);

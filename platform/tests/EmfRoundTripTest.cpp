@@ -1,10 +1,10 @@
 #include "base/TFont.h"
-#include "platform/TDib.h"
 #include "platform/EmfDecode.h"
 #include "platform/EmfEncode.h"
 #include "platform/EmfError.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecordNames.h"
+#include "platform/TDib.h"
 #include "platform/TEmfWriter.h"
 
 #include <gtest/gtest.h>
@@ -71,15 +71,18 @@ std::vector<Record> EveryKind() {
     r.push_back(Poly{EMR_POLYLINE, RectL{}, {}});
     r.push_back(PolyPoly{EMR_POLYPOLYGON, RectL{0, 0, 9, 9}, {2, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}});
     r.push_back(PolyPoly{EMR_POLYPOLYLINE16, RectL{0, 0, 9, 9}, {1, 2}, {{0, 0}, {1, -1}, {2, 2}}});
-    r.push_back(PolyDraw{EMR_POLYDRAW, RectL{}, {{0, 0}, {10, 0}, {10, 10}}, {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}});
+    r.push_back(PolyDraw{
+        EMR_POLYDRAW, RectL{}, {{0, 0}, {10, 0}, {10, 10}}, {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}});
     r.push_back(PolyDraw{EMR_POLYDRAW16, RectL{}, {{0, 0}, {10, 0}}, {PT_MOVETO, PT_LINETO}});
     r.push_back(CreatePen{1, LogPen{PS_DASH, PointL{3, 0}, 0x00FF00}});
-    r.push_back(ExtCreatePen{2, PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 5, BS_SOLID, 0x112233, 0, {4, 2, 1, 2}, std::nullopt});
+    r.push_back(ExtCreatePen{
+        2, PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 5, BS_SOLID, 0x112233, 0, {4, 2, 1, 2}, std::nullopt});
     r.push_back(ExtCreatePen{4, PS_GEOMETRIC, 5, BS_DIBPATTERNPT, 0, DIB_RGB_COLORS, {}, SmallDib(1)});
     r.push_back(CreateBrush{5, LogBrush{BS_HATCHED, 0x0000FF, HS_DIAGCROSS}});
     r.push_back(CreateFont{6, Font(u"Courier New", -16), {}});
     r.push_back(CreateFont{7, Font(u"Arial", 20), std::vector<std::uint8_t>(228, 0)});
-    r.push_back(Region{EMR_FILLRGN, RectL{0, 0, 20, 20}, 5, 0, RegionData{RectL{0, 0, 21, 21}, {{0, 0, 10, 10}, {10, 10, 21, 21}}}});
+    r.push_back(Region{EMR_FILLRGN, RectL{0, 0, 20, 20}, 5, 0,
+                       RegionData{RectL{0, 0, 21, 21}, {{0, 0, 10, 10}, {10, 10, 21, 21}}}});
     r.push_back(Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, RegionData{RectL{0, 0, 5, 5}, {{0, 0, 5, 5}}}});
     r.push_back(Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, std::nullopt});
     Blt fill;
@@ -233,10 +236,10 @@ TEST(EmfRoundTrip, LayoutsMatchThePublishedOffsets) {
     auto b = Encoded(t);
     EXPECT_EQ(U32(b, 0), 84u);
     EXPECT_EQ(U32(b, 4), b.size());
-    EXPECT_EQ(U32(b, 36), 11u);   // ptlReference.x
-    EXPECT_EQ(U32(b, 44), 3u);    // nChars
-    EXPECT_EQ(U32(b, 48), 76u);   // offString
-    EXPECT_EQ(U32(b, 72), 84u);   // offDx: 76 + 6 bytes of text padded to 8
+    EXPECT_EQ(U32(b, 36), 11u);  // ptlReference.x
+    EXPECT_EQ(U32(b, 44), 3u);   // nChars
+    EXPECT_EQ(U32(b, 48), 76u);  // offString
+    EXPECT_EQ(U32(b, 72), 84u);  // offDx: 76 + 6 bytes of text padded to 8
     EXPECT_EQ(b[76], 'a');
     EXPECT_EQ(b[80], 'c');
     EXPECT_EQ(U32(b, 84), 5u);
@@ -246,7 +249,7 @@ TEST(EmfRoundTrip, LayoutsMatchThePublishedOffsets) {
     b = Encoded(s);
     EXPECT_EQ(U32(b, 16), 2u);  // cChars after x and y
     EXPECT_EQ(U32(b, 24), GM_COMPATIBLE);
-    EXPECT_EQ(b[36], 'x');      // the text right after eyScale
+    EXPECT_EQ(b[36], 'x');  // the text right after eyScale
     EXPECT_EQ(b.size(), 40u);
 
     b = Encoded(CreatePen{3, LogPen{PS_DOT, PointL{2, 0}, 0xABCDEF}});
@@ -267,12 +270,12 @@ TEST(EmfRoundTrip, LayoutsMatchThePublishedOffsets) {
     d.cySrc = 2;
     d.source = SmallDib(1);
     b = Encoded(d);
-    EXPECT_EQ(U32(b, 48), 80u);                       // offBmiSrc right after the fixed part
-    EXPECT_EQ(U32(b, 52), 40u + 8u);                  // header and two palette entries
-    EXPECT_EQ(U32(b, 56), 128u);                      // offBitsSrc
-    EXPECT_EQ(U32(b, 60), 8u);                        // two rows of four bytes
+    EXPECT_EQ(U32(b, 48), 80u);       // offBmiSrc right after the fixed part
+    EXPECT_EQ(U32(b, 52), 40u + 8u);  // header and two palette entries
+    EXPECT_EQ(U32(b, 56), 128u);      // offBitsSrc
+    EXPECT_EQ(U32(b, 60), 8u);        // two rows of four bytes
     EXPECT_EQ(U32(b, 68), SRCCOPY);
-    EXPECT_EQ(U32(b, 80 + 14) & 0xFFFF, 1u);          // biBitCount stays 1
+    EXPECT_EQ(U32(b, 80 + 14) & 0xFFFF, 1u);  // biBitCount stays 1
 
     b = Encoded(Region{EMR_EXTSELECTCLIPRGN, RectL{}, 0, RGN_COPY, std::nullopt});
     EXPECT_EQ(b.size(), 16u);
@@ -303,7 +306,8 @@ TEST(EmfRoundTrip, WriterRefusesWhatTheLayoutCannotHold) {
         {"counts disagree", PolyPoly{EMR_POLYPOLYLINE, RectL{}, {3}, {{0, 0}}}},
         {"types disagree", PolyDraw{EMR_POLYDRAW, RectL{}, {{0, 0}}, {}}},
         {"advances disagree", TextOut{EMR_EXTTEXTOUTW, RectL{}, 1, 0, 0, PointL{}, 0, RectL{}, u"ab", {1}}},
-        {"wide character in an A record", TextOut{EMR_EXTTEXTOUTA, RectL{}, 1, 0, 0, PointL{}, 0, RectL{}, u"\u010D", {}}},
+        {"wide character in an A record",
+         TextOut{EMR_EXTTEXTOUTA, RectL{}, 1, 0, 0, PointL{}, 0, RectL{}, u"\u010D", {}}},
         {"record number of another kind", Value{EMR_RECTANGLE, 0}},
         {"known record as unknown", Unknown{EMR_RECTANGLE, {}}},
     };

@@ -43,7 +43,7 @@ TFontFace ArialFace() {
 }
 
 TEST(GdiFontMetrics, ScaleRoundsHalvesAwayFromZero) {
-    EXPECT_EQ(ScaleFontUnits(1024, 1, 2048), 1);   // 0.5
+    EXPECT_EQ(ScaleFontUnits(1024, 1, 2048), 1);  // 0.5
     EXPECT_EQ(ScaleFontUnits(1023, 1, 2048), 0);
     EXPECT_EQ(ScaleFontUnits(-1024, 1, 2048), -1);
     EXPECT_EQ(ScaleFontUnits(-1023, 1, 2048), 0);
@@ -58,15 +58,18 @@ TEST(GdiFontMetrics, NegativeHeightIsTheEmPositiveHeightTheCell) {
         int ppem;
     };
     const Case cases[] = {
-        {-16, 16},  {-1000, 1000}, {-1, 1},
-        {17, 16},   // 17 × 2048 / 2288 = 15.2, but the em of 16 has a cell of 14 + 3 as well
-        {18, 16},   // the em of 17 has a cell of 15 + 4
+        {-16, 16},
+        {-1000, 1000},
+        {-1, 1},
+        {17, 16},  // 17 × 2048 / 2288 = 15.2, but the em of 16 has a cell of 14 + 3 as well
+        {18, 16},  // the em of 17 has a cell of 15 + 4
         {19, 17},
-        {14, 12},   // 12.5 rounds to 13, whose cell (12 + 3) exceeds 14: one pixel less
-        {13, 11},   // the em of 12 has a cell of 11 + 3: one pixel too tall
-        {0, 14},    // the default cell of 16 pixels: 13 + 3
+        {14, 12},  // 12.5 rounds to 13, whose cell (12 + 3) exceeds 14: one pixel less
+        {13, 11},  // the em of 12 has a cell of 11 + 3: one pixel too tall
+        {0, 14},   // the default cell of 16 pixels: 13 + 3
         {1, 1},
-        {INT_MIN, kMaxPixelsPerEm}, {INT_MAX, kMaxPixelsPerEm},
+        {INT_MIN, kMaxPixelsPerEm},
+        {INT_MAX, kMaxPixelsPerEm},
     };
     for (const auto& c : cases) {
         const TFontScale s = ScaleForSize(m, {c.height, 0});
@@ -155,8 +158,7 @@ TEST(GdiFontMetrics, SimulatedStylesAndFixedPitch) {
 TEST(GdiFontMetrics, OutlineMetricsInThousandthsOfAnEm) {
     TFontFace face = ArialFace();
     face.metrics.italicAngle = -12.0;
-    const TOutlineTextMetric otm =
-        MakeOutlineTextMetric(face, ScaleForSize(face.metrics, {-1000, 0}));
+    const TOutlineTextMetric otm = MakeOutlineTextMetric(face, ScaleForSize(face.metrics, {-1000, 0}));
     EXPECT_EQ(otm.emSquare, 2048);
     EXPECT_EQ(otm.ascent, 728);
     EXPECT_EQ(otm.descent, -210);
@@ -183,11 +185,10 @@ TEST(GdiFontMetrics, LegacyAverageWidthWeighsTheLowerCaseLetters) {
     EXPECT_EQ(LegacyAverageWidth([](char32_t) { return 500; }), 500);
     // Liberation Sans Regular's advances of a-z and space give Arial's 904.
     const std::map<char32_t, int> arial = {
-        {U' ', 569},  {U'a', 1139}, {U'b', 1139}, {U'c', 1024}, {U'd', 1139}, {U'e', 1139},
-        {U'f', 569},  {U'g', 1139}, {U'h', 1139}, {U'i', 455},  {U'j', 455},  {U'k', 1024},
-        {U'l', 455},  {U'm', 1706}, {U'n', 1139}, {U'o', 1139}, {U'p', 1139}, {U'q', 1139},
-        {U'r', 682},  {U's', 1024}, {U't', 569},  {U'u', 1139}, {U'v', 1024}, {U'w', 1479},
-        {U'x', 1024}, {U'y', 1024}, {U'z', 1024}};
+        {U' ', 569},  {U'a', 1139}, {U'b', 1139}, {U'c', 1024}, {U'd', 1139}, {U'e', 1139}, {U'f', 569},
+        {U'g', 1139}, {U'h', 1139}, {U'i', 455},  {U'j', 455},  {U'k', 1024}, {U'l', 455},  {U'm', 1706},
+        {U'n', 1139}, {U'o', 1139}, {U'p', 1139}, {U'q', 1139}, {U'r', 682},  {U's', 1024}, {U't', 569},
+        {U'u', 1139}, {U'v', 1024}, {U'w', 1479}, {U'x', 1024}, {U'y', 1024}, {U'z', 1024}};
     EXPECT_EQ(LegacyAverageWidth([&](char32_t c) { return arial.at(c); }), 904);
     EXPECT_EQ(LegacyAverageWidth([](char32_t c) { return c == U'q' ? -1 : 500; }), 0);
 }

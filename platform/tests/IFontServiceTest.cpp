@@ -15,8 +15,7 @@ namespace {
 class FakeFontService : public IFontService {
 public:
     // family -> OS/2 code page range 1
-    std::map<std::string, std::uint32_t> faces = {
-        {"Zeta Sans", 0b11}, {"Alpha Cyrillic", 0b100}, {"Beta Latin", 0b1}};
+    std::map<std::string, std::uint32_t> faces = {{"Zeta Sans", 0b11}, {"Alpha Cyrillic", 0b100}, {"Beta Latin", 0b1}};
 
     int DefaultCharset() const override { return 238; }
     TFontFace FindFace(const TFontRequest& request) override {
@@ -31,9 +30,7 @@ public:
         face.metrics.codePageRange1 = found->second;
         return face;
     }
-    std::vector<std::string> Families() override {
-        return {"Alpha Cyrillic", "Beta Latin", "Broken", "Zeta Sans"};
-    }
+    std::vector<std::string> Families() override { return {"Alpha Cyrillic", "Beta Latin", "Broken", "Zeta Sans"}; }
     std::vector<TFaceStyle> Styles(const std::string& family) override {
         if (family == "Broken" || faces.count(family) != 0) return {TFaceStyle{}};
         return {};
@@ -61,7 +58,10 @@ TEST(IFontService, MeasuresThroughAnySubstitutedService) {
     EXPECT_EQ(service.CharAdvances(face, size, u"ab\x1234"), (std::vector<int>{10, 10, 20}));
     EXPECT_EQ(service.CharAdvances(face, size, u"a\U0001F600b"), (std::vector<int>{10, 20, 0, 10}));
     // A lone surrogate is a character of its own, without a glyph.
-    EXPECT_EQ(service.CharAdvances(face, size, u"\xD800" "a"), (std::vector<int>{20, 10}));
+    EXPECT_EQ(service.CharAdvances(face, size,
+                                   u"\xD800"
+                                   "a"),
+              (std::vector<int>{20, 10}));
     EXPECT_EQ(service.GetTextExtent(face, size, u"abc"), (TTextExtent{30, 20}));
     EXPECT_EQ(service.GetTextExtent(face, {-20, 1000}, u"abc"), (TTextExtent{3000, 20}));
     EXPECT_EQ(service.GetTextMetric(face, {40, 0}).height, 40);

@@ -77,8 +77,7 @@ public:
             int result = 99;
             try {
                 result = body(TChannel{up[1], down[0]});
-            } catch (...) {
-            }
+            } catch (...) {}
             ::_exit(result);
         }
         ::close(up[1]);

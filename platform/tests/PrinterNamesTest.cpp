@@ -20,10 +20,10 @@ TEST(PrinterNames, MatchesQueueNameOrDescription) {
         int expected;
     };
     const Case cases[] = {
-        {"HP LaserJet 4", 0},        // blank for "_"
-        {"  hp_laserjet_4\t", 0},    // case and surrounding blanks
-        {"LASER V KANCELÁŘI", 0},    // the description, Czech letters upper-cased
-        {"beta", 2},                 // a queue's name goes before another's description
+        {"HP LaserJet 4", 0},      // blank for "_"
+        {"  hp_laserjet_4\t", 0},  // case and surrounding blanks
+        {"LASER V KANCELÁŘI", 0},  // the description, Czech letters upper-cased
+        {"beta", 2},               // a queue's name goes before another's description
         {"ÚČTÁRNA – EPSON LQ", 3},
         {"Kasa", -1},                // no prefixes
         {"HP LaserJet 4 Plus", -1},  // the driver's name is not the printer's
@@ -38,7 +38,7 @@ TEST(PrinterNames, MatchesQueueNameOrDescription) {
 
 TEST(PrinterNames, KeyIgnoresCaseBlanksAndUnderscores) {
     EXPECT_TRUE(SamePrinterName(Utf8ToAnsi(" Tiskárna_ŽĎÁR "), Utf8ToAnsi("tiskárna žďár")));
-    EXPECT_FALSE(SamePrinterName("Tiskarna A", "Tiskarna  A"));  // one blank is not two
+    EXPECT_FALSE(SamePrinterName("Tiskarna A", "Tiskarna  A"));       // one blank is not two
     EXPECT_EQ(PrinterNameKey(Utf8ToAnsi("ß÷ÿ")), Utf8ToAnsi("ß÷ÿ"));  // no upper case of their own
 }
 

@@ -41,8 +41,8 @@ protected:
 
     FakePrinterSystem fake;
     TPrinter printer{fake};
-    const TDevMode defaults{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex,
-                           kDmOrientPortrait, kPaperA4, kBinAuto, kDmDupSimplex};
+    const TDevMode defaults{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex, kDmOrientPortrait, kPaperA4,
+                            kBinAuto, kDmDupSimplex};
 };
 
 TEST_F(PrinterSettingsTest, OneCallFromTheDriversDefaults) {
@@ -63,14 +63,17 @@ TEST_F(PrinterSettingsTest, OneCallFromTheDriversDefaults) {
     const Case cases[] = {
         {"nothing asked", 0, 0, 0, false, 2, false, d},
         {"portrait on a portrait printer", 0, 0, 0, false, kPagePortrait, false, d},
-        {"landscape", 0, 0, 0, false, kPageLandscape, true, with([](TDevMode& m) { m.orientation = kDmOrientLandscape; })},
+        {"landscape", 0, 0, 0, false, kPageLandscape, true,
+         with([](TDevMode& m) { m.orientation = kDmOrientLandscape; })},
         {"simplex asked", 0, 0, 1, false, 2, true, d},
         {"simplex forced", 0, 0, 0, true, 2, true, d},
         {"long edge", 0, 0, 2, false, 2, true, with([](TDevMode& m) { m.duplex = kDmDupVertical; })},
         {"short edge", 0, 0, 3, false, 2, true, with([](TDevMode& m) { m.duplex = kDmDupHorizontal; })},
         {"unknown duplex mode", 0, 0, 7, false, 2, true, d},
-        {"paper and bin", kPaperLetter, kBinLower, 0, false, 2, true,
-         with([](TDevMode& m) { m.paperSize = kPaperLetter; m.defaultSource = kBinLower; })},
+        {"paper and bin", kPaperLetter, kBinLower, 0, false, 2, true, with([](TDevMode& m) {
+             m.paperSize = kPaperLetter;
+             m.defaultSource = kBinLower;
+         })},
         {"a paper the printer lacks is skipped, the bin still set", kPaperA3, kBinUpper, 0, false, 2, true,
          with([](TDevMode& m) { m.defaultSource = kBinUpper; })},
         {"a bin the printer lacks", 0, 14, 0, false, 2, false, d},
@@ -162,17 +165,11 @@ TEST(TextOnlyQueue, DriverNameOrRawQueue) {
         bool textOnly;
     };
     const Case cases[] = {
-        {"Local Raw Printer", true},
-        {"Generic Text-Only Printer", true},
-        {"Generic / Text Only", true},
+        {"Local Raw Printer", true},  {"Generic Text-Only Printer", true}, {"Generic / Text Only", true},
         {"generic text-only", false},  // the driver's spelling, not any spelling
-        {"Text Only", false},
-        {"Generic PCL 6 Printer", false},
-        {"", false},
+        {"Text Only", false},         {"Generic PCL 6 Printer", false},    {"", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsTextOnlyQueue({"Q", "", c.model, ""}), c.textOnly) << c.model;
-    }
+    for (const auto& c : cases) { EXPECT_EQ(IsTextOnlyQueue({"Q", "", c.model, ""}), c.textOnly) << c.model; }
 }
 
 TEST(PrinterDefault, ALoneQueueIsTheDefaultWhenNoneIsSet) {

@@ -31,9 +31,7 @@ const std::string kPdf =
 class CupsPrinterSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) {
-            GTEST_SKIP() << why;
-        }
+        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) { GTEST_SKIP() << why; }
         cups = std::make_unique<CupsTestServer>();
         cups->AddPpdQueue("Office_Laser", kDataDir + "/office-laser.ppd", "Kancelářská laserová");
         cups->AddRawQueue("Kasa", "Pokladní tiskárna");
@@ -78,29 +76,27 @@ TEST(TCupsPrinterSystem, ASchedulerWithoutQueues) {
 TEST_F(CupsPrinterSystemTest, PapersAndBinsFromTheDriver) {
     TPrinter printer(system);
     const std::string byDefault = Utf8ToAnsi("Výchozí nastavení");
-    EXPECT_EQ(LoadPrinterPapers(printer, true),
-              (PrinterList{{byDefault, 0},
-                           {"A4", kPaperA4},
-                           {"US Letter", kPaperLetter},
-                           {"US Legal", kPaperLegal},
-                           {"A5", kPaperA5},
-                           {"Envelope DL", 27}}));
+    EXPECT_EQ(LoadPrinterPapers(printer, true), (PrinterList{{byDefault, 0},
+                                                             {"A4", kPaperA4},
+                                                             {"US Letter", kPaperLetter},
+                                                             {"US Legal", kPaperLegal},
+                                                             {"A5", kPaperA5},
+                                                             {"Envelope DL", 27}}));
     const PrinterList bins = LoadPrinterBins(printer, false);
     ASSERT_EQ(bins.size(), 6u);
-    EXPECT_EQ(PrinterList(bins.begin(), bins.begin() + 5),
-              (PrinterList{{"Automatic", kBinAuto},
-                           {"Upper Tray", kBinUpper},
-                           {"Lower Tray", kBinLower},
-                           {"Manual Feed", kBinManual},
-                           {"Tray 3", kBinFirstTray + 3}}));
+    EXPECT_EQ(PrinterList(bins.begin(), bins.begin() + 5), (PrinterList{{"Automatic", kBinAuto},
+                                                                        {"Upper Tray", kBinUpper},
+                                                                        {"Lower Tray", kBinLower},
+                                                                        {"Manual Feed", kBinManual},
+                                                                        {"Tray 3", kBinFirstTray + 3}}));
     EXPECT_EQ(bins[5].name, "Extra Paper Drawer, 500 ");
     EXPECT_GE(bins[5].id, kFirstQueueNumber);
 
     const TPrinterCapabilities& caps = printer.Capabilities();
     EXPECT_TRUE(caps.duplex);
     EXPECT_EQ(caps.resolution, 600);
-    EXPECT_EQ(caps.defaults, (TDevMode{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex,
-                                      kDmOrientPortrait, kPaperA4, kBinLower, kDmDupSimplex}));
+    EXPECT_EQ(caps.defaults, (TDevMode{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex, kDmOrientPortrait,
+                                       kPaperA4, kBinLower, kDmDupSimplex}));
     const TQueueMedia& a4 = caps.papers[0].media;
     EXPECT_NEAR(a4.width, 21000, 20);
     EXPECT_NEAR(a4.length, 29700, 20);
@@ -119,15 +115,33 @@ TEST_F(CupsPrinterSystemTest, TheDeviceModeReachesThePrinter) {
         std::vector<std::pair<const char*, const char*>> expected;
     };
     const Case cases[] = {
-        {kPaperA5, kBinFirstTray + 3, 2, kPageLandscape,
-         {{"media", "iso_a5_148x210mm"}, {"PageSize", "A5"}, {"InputSlot", "Tray3"},
-          {"sides", "two-sided-long-edge"}, {"Duplex", "DuplexNoTumble"}, {"orientation-requested", "4"}}},
-        {kPaperLetter, kBinManual, 3, kPagePortrait,
-         {{"media", "na_letter_8.5x11in"}, {"InputSlot", "Manual"}, {"sides", "two-sided-short-edge"},
-          {"Duplex", "DuplexTumble"}, {"orientation-requested", "3"}}},
+        {kPaperA5,
+         kBinFirstTray + 3,
+         2,
+         kPageLandscape,
+         {{"media", "iso_a5_148x210mm"},
+          {"PageSize", "A5"},
+          {"InputSlot", "Tray3"},
+          {"sides", "two-sided-long-edge"},
+          {"Duplex", "DuplexNoTumble"},
+          {"orientation-requested", "4"}}},
+        {kPaperLetter,
+         kBinManual,
+         3,
+         kPagePortrait,
+         {{"media", "na_letter_8.5x11in"},
+          {"InputSlot", "Manual"},
+          {"sides", "two-sided-short-edge"},
+          {"Duplex", "DuplexTumble"},
+          {"orientation-requested", "3"}}},
         // Nothing asked: the driver's defaults travel with the job.
-        {0, 0, 0, 2,
-         {{"media", "iso_a4_210x297mm"}, {"InputSlot", "Lower"}, {"sides", "one-sided"},
+        {0,
+         0,
+         0,
+         2,
+         {{"media", "iso_a4_210x297mm"},
+          {"InputSlot", "Lower"},
+          {"sides", "one-sided"},
           {"orientation-requested", "3"}}},
     };
     for (const auto& c : cases) {
@@ -136,9 +150,7 @@ TEST_F(CupsPrinterSystemTest, TheDeviceModeReachesThePrinter) {
         const int id = printer.PrintDocument(Utf8ToAnsi("Faktura č. 1"), kPdfDocument, kPdf);
         const CapturedJob job = cups->WaitForJob("Office_Laser", id);
         SCOPED_TRACE(job.options);
-        for (const auto& [name, value] : c.expected) {
-            EXPECT_EQ(job.Option(name).value_or("(none)"), value) << name;
-        }
+        for (const auto& [name, value] : c.expected) { EXPECT_EQ(job.Option(name).value_or("(none)"), value) << name; }
         EXPECT_EQ(job.title, "Faktura č. 1");
         EXPECT_EQ(job.data, kPdf);
     }
@@ -156,7 +168,9 @@ TEST_F(CupsPrinterSystemTest, ADocumentFromAFile) {
 TEST_F(CupsPrinterSystemTest, RawBytesArriveUnchanged) {
     std::string data;
     for (int i = 0; i < 3000; ++i) data += static_cast<char>(i % 256);
-    data += "\x1B{PRNNAME\x01" "Kasa}\r\n\x1A";
+    data +=
+        "\x1B{PRNNAME\x01"
+        "Kasa}\r\n\x1A";
     TRawPrint raw(system);
     raw.SetDocName("FAKTURA.TXT");
     ASSERT_TRUE(raw.Open(Utf8ToAnsi("POKLADNÍ tiskárna"))) << raw.ErrorMessage();
@@ -196,8 +210,7 @@ TEST_F(CupsPrinterSystemTest, AMissingPrinterIsAClearError) {
         EXPECT_EQ(std::string(e.what()), Utf8ToAnsi("Tiskárna [Jehlickova] není nainstalována"));
         EXPECT_EQ(e.Printer(), "Jehlickova");
     }
-    EXPECT_THROW(SubmitDocument(system, "Jehlickova", {"x", std::string(kPdfDocument), {}}, kPdf),
-                 PrinterError);
+    EXPECT_THROW(SubmitDocument(system, "Jehlickova", {"x", std::string(kPdfDocument), {}}, kPdf), PrinterError);
     TRawPrint raw(system);
     EXPECT_FALSE(raw.Open("Jehlickova"));
     EXPECT_EQ(raw.ErrorMessage(), Utf8ToAnsi("Tiskárna [Jehlickova] není nainstalována"));

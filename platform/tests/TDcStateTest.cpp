@@ -77,8 +77,8 @@ TEST(DcState, ObjectsLiveInSlotsThatSelectionAndDeletionRespect) {
     EXPECT_TRUE(dc.Apply(CreateBrush{1, LogBrush{BS_SOLID, 0x00FF00, 0}}));
     EXPECT_TRUE(dc.Apply(CreateFont{3, LogFontW{}, {}}));
     EXPECT_EQ(dc.FreeIndex(), 2u);
-    EXPECT_FALSE(dc.Apply(CreatePen{4, LogPen{}}));  // outside the table
-    EXPECT_FALSE(dc.Apply(CreatePen{0, LogPen{}}));  // slot 0 stands for the metafile
+    EXPECT_FALSE(dc.Apply(CreatePen{4, LogPen{}}));    // outside the table
+    EXPECT_FALSE(dc.Apply(CreatePen{0, LogPen{}}));    // slot 0 stands for the metafile
     EXPECT_FALSE(dc.Apply(Val(EMR_SELECTOBJECT, 2)));  // empty slot
     EXPECT_FALSE(dc.Apply(Val(EMR_SELECTOBJECT, 4)));
 
@@ -100,25 +100,47 @@ TEST(DcState, MapsThroughWindowViewportAndTransform) {
     struct Case {
         const char* name;
         std::vector<Record> records;
-        double x, y;            // logical point
+        double x, y;  // logical point
         double deviceX, deviceY;
     };
     const Case cases[] = {
         {"text", {}, 10, 20, 10, 20},
-        {"anisotropic", {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETWINDOWEXTEX, 1000, 1000},
-                         Pair{EMR_SETVIEWPORTEXTEX, 500, 500}}, 1000, 1000, 500, 500},
-        {"origins", {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETWINDOWORGEX, 100, 100},
-                     Pair{EMR_SETVIEWPORTORGEX, 10, 20}}, 100, 100, 10, 20},
+        {"anisotropic",
+         {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETWINDOWEXTEX, 1000, 1000},
+          Pair{EMR_SETVIEWPORTEXTEX, 500, 500}},
+         1000,
+         1000,
+         500,
+         500},
+        {"origins",
+         {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETWINDOWORGEX, 100, 100}, Pair{EMR_SETVIEWPORTORGEX, 10, 20}},
+         100,
+         100,
+         10,
+         20},
         {"low metric: 0.1 mm, y up", {Val(EMR_SETMAPMODE, MM_LOMETRIC)}, 254, -254, 96, 96},
         {"twips", {Val(EMR_SETMAPMODE, MM_TWIPS)}, 1440, 0, 96, 0},
         {"extents ignored in text mode", {Pair{EMR_SETWINDOWEXTEX, 1000, 1000}}, 10, 10, 10, 10},
-        {"isotropic keeps the aspect", {Val(EMR_SETMAPMODE, MM_ISOTROPIC), Pair{EMR_SETWINDOWEXTEX, 100, 100},
-                                        Pair{EMR_SETVIEWPORTEXTEX, 200, 400}}, 100, 100, 200, 200},
-        {"scaled viewport", {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETVIEWPORTEXTEX, 10, 10},
-                             ScaleExtent{EMR_SCALEVIEWPORTEXTEX, 1, 2, 3, 1}}, 1, 1, 5, 30},
-        {"rotation before the page mapping", {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETVIEWPORTEXTEX, 2, 2},
-                                              Transform{EMR_SETWORLDTRANSFORM, XForm{0, 1, -1, 0, 0, 0}, 0}},
-         10, 0, 0, 20},
+        {"isotropic keeps the aspect",
+         {Val(EMR_SETMAPMODE, MM_ISOTROPIC), Pair{EMR_SETWINDOWEXTEX, 100, 100}, Pair{EMR_SETVIEWPORTEXTEX, 200, 400}},
+         100,
+         100,
+         200,
+         200},
+        {"scaled viewport",
+         {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETVIEWPORTEXTEX, 10, 10},
+          ScaleExtent{EMR_SCALEVIEWPORTEXTEX, 1, 2, 3, 1}},
+         1,
+         1,
+         5,
+         30},
+        {"rotation before the page mapping",
+         {Val(EMR_SETMAPMODE, MM_ANISOTROPIC), Pair{EMR_SETVIEWPORTEXTEX, 2, 2},
+          Transform{EMR_SETWORLDTRANSFORM, XForm{0, 1, -1, 0, 0, 0}, 0}},
+         10,
+         0,
+         0,
+         20},
     };
     for (const Case& c : cases) {
         TDcState dc;

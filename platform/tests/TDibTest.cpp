@@ -36,7 +36,7 @@ TEST(Dib, KeepsItsDepthAndPixelsThroughItsBytes) {
 
 TEST(Dib, ReadsRowsBottomUpOrTopDown) {
     TDib dib(2, 2, 24);
-    dib.SetPixelColor(0, 0, 0x010000);  // top-left, blue 1: stored first
+    dib.SetPixelColor(0, 0, 0x010000);          // top-left, blue 1: stored first
     EXPECT_EQ(dib.Bits()[dib.Stride()], 0x01);  // bottom-up: the top row is stored last
 
     std::vector<std::uint8_t> info = dib.InfoBytes();
@@ -93,7 +93,8 @@ TEST(Dib, RefusesHeadersThatDisagreeWithTheirData) {
         {"RLE4", [](auto& i, auto&) { SetU32(i, 16, emf::BI_RLE4); }, "RLE4-compressed"},
         {"PNG", [](auto& i, auto&) { SetU32(i, 16, emf::BI_PNG); }, "PNG-compressed"},
         {"odd compression", [](auto& i, auto&) { SetU32(i, 16, 99); }, "compression 99"},
-        {"bit fields at 4 bits", [](auto& i, auto&) { SetU32(i, 16, emf::BI_BITFIELDS); }, "bit-field masks on a bitmap of 4"},
+        {"bit fields at 4 bits", [](auto& i, auto&) { SetU32(i, 16, emf::BI_BITFIELDS); },
+         "bit-field masks on a bitmap of 4"},
         {"too many colours", [](auto& i, auto&) { SetU32(i, 32, 17); }, "17 colours"},
         {"palette cut short", [](auto& i, auto&) { i.resize(40 + 4 * 15); }, "colour table of 16 entries"},
         {"too few pixels", [](auto&, auto& b) { b.pop_back(); }, "need 8 bytes of data, 7 are there"},
@@ -106,9 +107,7 @@ TEST(Dib, RefusesHeadersThatDisagreeWithTheirData) {
         try {
             TDib::Parse(info, bits);
             ADD_FAILURE() << c.name << " was accepted";
-        } catch (const DibError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.name;
-        }
+        } catch (const DibError& e) { EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.name; }
     }
 }
 

@@ -2,18 +2,18 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "platform/TDib.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecordNames.h"
+#include "platform/TDib.h"
 #include "testsupport/FixedTextMeasurer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -29,9 +29,12 @@ std::string Describe(const Record& record) {
     std::ostringstream s;
     s << RecordName(TypeOf(record)).substr(4);
     if (const auto* v = std::get_if<Value>(&record)) {
-        if (v->type == EMR_RESTOREDC) s << " " << v->Signed();
-        else if (v->value & kStockObjectFlag) s << " stock " << (v->value & ~kStockObjectFlag);
-        else s << " " << v->value;
+        if (v->type == EMR_RESTOREDC)
+            s << " " << v->Signed();
+        else if (v->value & kStockObjectFlag)
+            s << " stock " << (v->value & ~kStockObjectFlag);
+        else
+            s << " " << v->value;
     } else if (const auto* p = std::get_if<Pair>(&record)) {
         s << " " << p->x << "," << p->y;
     } else if (const auto* b = std::get_if<Box>(&record)) {
@@ -111,7 +114,7 @@ TEST_F(EmfCanvasTest, OneGlyphPerCallBecomesOneRecordPerLine) {
     ASSERT_EQ(texts.size(), 1u);
     const emf::TextOut& t = texts[0];
     EXPECT_EQ(t.options, 0u);
-    EXPECT_EQ(t.rect, (RectL{0, 0, -1, -1}));  // transparent: no background to fill
+    EXPECT_EQ(t.rect, (RectL{0, 0, -1, -1}));          // transparent: no background to fill
     EXPECT_EQ(t.bounds, (RectL{100, 200, 207, 218}));  // 108 wide, a cell of 19
     EXPECT_EQ(r.file.header.bounds, t.bounds);
 }
@@ -175,7 +178,14 @@ TEST_F(EmfCanvasTest, FontColourPositionAndOtherDrawingEndTheRun) {
         {"font", bold, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
         {"next line", [](TEmfCanvas&) {}, 0, 20, {"0,0 \"ab\"", "0,20 \"cd\""}},
         {"going back", [](TEmfCanvas&) {}, 4, 0, {"0,0 \"ab\"", "4,0 \"cd\""}},
-        {"a line between", [](TEmfCanvas& c) { c.MoveTo(0, 0); c.LineTo(5, 5); }, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
+        {"a line between",
+         [](TEmfCanvas& c) {
+             c.MoveTo(0, 0);
+             c.LineTo(5, 5);
+         },
+         16,
+         0,
+         {"0,0 \"ab\"", "16,0 \"cd\""}},
         {"a save between", [](TEmfCanvas& c) { c.SaveDC(); }, 16, 0, {"0,0 \"ab\"", "16,0 \"cd\""}},
         {"same colour set again", [](TEmfCanvas& c) { c.SetTextColor(clBlack); }, 16, 0, {"0,0 \"abcd\""}},
     };
@@ -187,7 +197,8 @@ TEST_F(EmfCanvasTest, FontColourPositionAndOtherDrawingEndTheRun) {
         c.between(canvas);
         canvas.TextOut(c.x, c.y, "cd");
         std::vector<std::string> texts;
-        for (const auto& t : Read(canvas).Texts()) texts.push_back(Describe(t).substr(std::string("EXTTEXTOUTW ").size()));
+        for (const auto& t : Read(canvas).Texts())
+            texts.push_back(Describe(t).substr(std::string("EXTTEXTOUTW ").size()));
         ASSERT_EQ(texts.size(), c.texts.size()) << c.name;
         for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_THAT(texts[i], HasSubstr(c.texts[i])) << c.name;
     }
@@ -293,7 +304,7 @@ TEST_F(EmfCanvasTest, UnusedObjectsAreDeletedButNeverWhileASavedStateHoldsThem) 
     }
     canvas.RestoreDC(-1);
     EXPECT_EQ(canvas.Pen().Color, 0x000001);  // the tools come back with the state
-    canvas.LineTo(0, 0);  // pen 1 is selected again by the restore: no selection needed
+    canvas.LineTo(0, 0);                      // pen 1 is selected again by the restore: no selection needed
     Recording r = Read(canvas);
     std::vector<std::string> deleted;
     for (const std::string& line : r.Lines())
@@ -338,7 +349,8 @@ TEST_F(EmfCanvasTest, BitmapsKeepTheirBitDepth) {
     const auto& first = std::get<StretchDIBits>(r.records[0]);
     ASSERT_TRUE(first.source.has_value());
     EXPECT_EQ(TDib::Parse(first.source.value().info, first.source.value().bits), shade);
-    EXPECT_EQ((std::vector<int>{first.cxSrc, first.cySrc, first.cxDest, first.cyDest}), (std::vector<int>{8, 16, 10, 20}));
+    EXPECT_EQ((std::vector<int>{first.cxSrc, first.cySrc, first.cxDest, first.cyDest}),
+              (std::vector<int>{8, 16, 10, 20}));
     EXPECT_EQ(first.rop, SRCCOPY);
     const auto& second = std::get<StretchDIBits>(r.records[1]);
     ASSERT_TRUE(second.source.has_value());

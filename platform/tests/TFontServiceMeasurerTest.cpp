@@ -1,9 +1,9 @@
 #include "platform/TFontServiceMeasurer.h"
 
 #include "platform/CanvasFont.h"
-#include "platform/TEmfCanvas.h"
 #include "platform/EmfReader.h"
 #include "platform/FontError.h"
+#include "platform/TEmfCanvas.h"
 #include "platform/TSystemFontService.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,8 @@ namespace {
 
 // The fixture fonts of tests/data/fonts only: "Spoolgate Test Sans" with round metrics.
 TSystemFontService FixtureService() {
-    return TSystemFontService({.defaultCharset = EASTEUROPE_CHARSET,
-                              .systemFonts = false,
-                              .fontDirs = {SG_TEST_DATA_DIR "/fonts"}});
+    return TSystemFontService(
+        {.defaultCharset = EASTEUROPE_CHARSET, .systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/fonts"}});
 }
 
 TLogFont TestSans(int height, int width = 0) {
@@ -58,7 +57,8 @@ TEST(FontServiceMeasurer, RecordedAdvancesAreTheServicesAdvances) {
     auto text = std::find_if(records.begin(), records.end(),
                              [](const emf::Record& r) { return std::holds_alternative<emf::TextOut>(r); });
     ASSERT_NE(text, records.end());
-    EXPECT_EQ(std::get<emf::TextOut>(*text).dx, (std::vector<std::int32_t>{12, 8}));  // 600 and 400 units of 1000 at 20 pixels
+    EXPECT_EQ(std::get<emf::TextOut>(*text).dx,
+              (std::vector<std::int32_t>{12, 8}));  // 600 and 400 units of 1000 at 20 pixels
 }
 
 TEST(CanvasFont, TakesTheSettingsFontAsItsHandleWould) {

@@ -39,15 +39,13 @@ protected:
     // follow at once are taken too, so that the next step starts quiet.
     bool ChangeSeen() {
         const int before = changes_;
-        while (changes_ == before && spy_.WaitForChanges(test::kPatienceMs)) {
-        }
+        while (changes_ == before && spy_.WaitForChanges(test::kPatienceMs)) {}
         Drain();
         return changes_ > before;
     }
     // Takes whatever the last step caused, reported or not.
     void Drain() {
-        while (spy_.WaitForChanges(200)) {
-        }
+        while (spy_.WaitForChanges(200)) {}
     }
     // True when nothing is reported for a while.
     bool StaysQuiet() { return !spy_.WaitForChanges(500); }

@@ -86,8 +86,8 @@ TEST(TPrinterCapabilities, DefaultsBecomeTheDriversDeviceMode) {
     q.defaultSides = "two-sided-short-edge";
     q.defaultLandscape = true;
     const TPrinterCapabilities caps = DescribeQueue(q);
-    EXPECT_EQ(caps.defaults, (TDevMode{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex,
-                                      kDmOrientLandscape, kPaperA5, kBinLower, kDmDupHorizontal}));
+    EXPECT_EQ(caps.defaults, (TDevMode{kDmOrientation | kDmPaperSize | kDmDefaultSource | kDmDuplex, kDmOrientLandscape,
+                                       kPaperA5, kBinLower, kDmDupHorizontal}));
     EXPECT_EQ(caps.resolution, 600);  // the queue did not say
 
     // A raw queue offers nothing: only the orientation has a value.
@@ -113,20 +113,21 @@ TEST(TPrinterCapabilities, DeviceModeBecomesJobOptions) {
         Options expected;
     };
     const Case cases[] = {
-        {"everything", {all, kDmOrientLandscape, kPaperA4, tray2, kDmDupVertical}, duplex,
+        {"everything",
+         {all, kDmOrientLandscape, kPaperA4, tray2, kDmDupVertical},
+         duplex,
          {{"media", "iso_a4_210x297mm"},
           {"media-col", "{media-size={x-dimension=21000 y-dimension=29700} media-source=tray-2}"},
           {"sides", "two-sided-long-edge"},
           {"orientation-requested", "4"}}},
-        {"short edge", {kDmDuplex, 0, 0, 0, kDmDupHorizontal}, duplex,
-         {{"sides", "two-sided-short-edge"}}},
+        {"short edge", {kDmDuplex, 0, 0, 0, kDmDupHorizontal}, duplex, {{"sides", "two-sided-short-edge"}}},
         {"two sides on a one-sided queue", {kDmDuplex, 0, 0, 0, kDmDupVertical}, simplex, {}},
-        {"one side", {kDmDuplex | kDmOrientation, kDmOrientPortrait, 0, 0, kDmDupSimplex}, simplex,
+        {"one side",
+         {kDmDuplex | kDmOrientation, kDmOrientPortrait, 0, 0, kDmDupSimplex},
+         simplex,
          {{"sides", "one-sided"}, {"orientation-requested", "3"}}},
-        {"a paper and a bin the queue does not have", {kDmPaperSize | kDmDefaultSource, 0, kPaperA5, 3, 0},
-         duplex, {}},
-        {"a bin alone", {kDmDefaultSource, 0, kPaperA4, tray2, 0}, duplex,
-         {{"media-col", "{media-source=tray-2}"}}},
+        {"a paper and a bin the queue does not have", {kDmPaperSize | kDmDefaultSource, 0, kPaperA5, 3, 0}, duplex, {}},
+        {"a bin alone", {kDmDefaultSource, 0, kPaperA4, tray2, 0}, duplex, {{"media-col", "{media-source=tray-2}"}}},
         {"values without their bits", {0, kDmOrientLandscape, kPaperA4, tray2, kDmDupVertical}, duplex, {}},
     };
     for (const auto& c : cases) {
@@ -152,11 +153,14 @@ TEST(TPrinterCapabilities, PageAtThePrintersResolution) {
         TPageGeometry expected;
     };
     const Case cases[] = {
-        {"portrait", {kDmPaperSize | kDmOrientation, kDmOrientPortrait, kPaperA4, 0, 0},
+        {"portrait",
+         {kDmPaperSize | kDmOrientation, kDmOrientPortrait, kPaperA4, 0, 0},
          {300, 2480, 3508, 59, 89, 2392, 3301}},
-        {"landscape", {kDmPaperSize | kDmOrientation, kDmOrientLandscape, kPaperA4, 0, 0},
+        {"landscape",
+         {kDmPaperSize | kDmOrientation, kDmOrientLandscape, kPaperA4, 0, 0},
          {300, 3508, 2480, 118, 59, 3301, 2392}},
-        {"a paper the queue lacks: its default", {kDmPaperSize, 0, kPaperA3, 0, 0},
+        {"a paper the queue lacks: its default",
+         {kDmPaperSize, 0, kPaperA3, 0, 0},
          {300, 2550, 3300, 0, 0, 2550, 3300}},
     };
     for (const auto& c : cases) {
@@ -171,9 +175,7 @@ TEST(TPrinterCapabilities, PageAtThePrintersResolution) {
 TEST(TPrinterCapabilities, PaperNumbersMapBothWays) {
     for (int paper = 1; paper < 200; ++paper) {
         const std::string_view media = MediaForPaperNumber(paper);
-        if (!media.empty()) {
-            EXPECT_EQ(PaperNumberForMedia(media), paper) << media;
-        }
+        if (!media.empty()) { EXPECT_EQ(PaperNumberForMedia(media), paper) << media; }
     }
     EXPECT_EQ(MediaForPaperNumber(kPaperA4), "iso_a4_210x297mm");
     EXPECT_EQ(PaperNumberForMedia("custom_100x100mm_100x100mm"), 0);

@@ -32,7 +32,10 @@ TEST_F(TRawPrintTest, OneRawJobWithTheDocumentName) {
     EXPECT_EQ(raw.DocName(), "Spoolgate");
     raw.SetDocName(Utf8ToAnsi("FAKTURA č.1.TXT"));
     ASSERT_TRUE(raw.Open(Utf8ToAnsi("pokladní TISKÁRNA")));
-    EXPECT_TRUE(raw.Write(std::string("\x1B" "E\0\xFF", 4)));
+    EXPECT_TRUE(
+        raw.Write(std::string("\x1B"
+                              "E\0\xFF",
+                              4)));
     EXPECT_TRUE(raw.Write("abc"));
     EXPECT_TRUE(raw.Close());
     const auto& job = OnlyJob();
@@ -40,7 +43,10 @@ TEST_F(TRawPrintTest, OneRawJobWithTheDocumentName) {
     EXPECT_EQ(job.ticket.title, "FAKTURA č.1.TXT");
     EXPECT_EQ(job.ticket.format, kRawDocument);
     EXPECT_TRUE(job.ticket.options.empty());
-    EXPECT_EQ(job.data, std::string("\x1B" "E\0\xFF" "abc", 7));
+    EXPECT_EQ(job.data, std::string("\x1B"
+                                    "E\0\xFF"
+                                    "abc",
+                                    7));
     EXPECT_TRUE(job.finished);
     EXPECT_EQ(raw.BytesWritten(), 7u);
 }
@@ -132,8 +138,7 @@ TEST_F(TRawPrintTest, AnExceptionOnItsWayWithdrawsTheJob) {
         ASSERT_TRUE(raw.Open("Kasa"));
         EXPECT_TRUE(raw.Write("half of it"));
         throw std::runtime_error("reading the spool file failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(OnlyJob().cancelled);
     EXPECT_FALSE(OnlyJob().finished);
 }

@@ -82,13 +82,12 @@ TEST_F(SpoolFileReadinessTest, OnlyARegularFileOfItsOwnIsPrinted) {
     ASSERT_EQ(::mkfifo(Spool("PIPE.TXT").c_str(), 0600), 0);  // opening it must not wait for a writer
 
     const std::pair<const char*, TSpoolFileState> cases[] = {
-        {"DONE.TXT", TSpoolFileState::Ready},        {"LINK.TXT", TSpoolFileState::Refused},
-        {"DANGLING.TXT", TSpoolFileState::Refused},  {"FOLDER.TXT", TSpoolFileState::Refused},
-        {"PIPE.TXT", TSpoolFileState::Refused},      {"MISSING.TXT", TSpoolFileState::Gone},
+        {"DONE.TXT", TSpoolFileState::Ready},       {"LINK.TXT", TSpoolFileState::Refused},
+        {"DANGLING.TXT", TSpoolFileState::Refused}, {"FOLDER.TXT", TSpoolFileState::Refused},
+        {"PIPE.TXT", TSpoolFileState::Refused},     {"MISSING.TXT", TSpoolFileState::Gone},
     };
     TSpoolFileReadiness readiness;
-    for (const auto& [name, state] : cases)
-        EXPECT_EQ(readiness.Check(Spool(name).string()).State, state) << name;
+    for (const auto& [name, state] : cases) EXPECT_EQ(readiness.Check(Spool(name).string()).State, state) << name;
     EXPECT_TRUE(fs::exists(Spool("DONE.TXT")));  // looking never removes anything
 }
 

@@ -15,9 +15,7 @@ namespace {
 
 constexpr std::uint32_t kGlyf = IFontService::SfntTag("glyf");
 
-std::string FileName(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
-}
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -38,9 +36,8 @@ std::unique_ptr<TSystemFontService> SystemFonts::service_;
 
 // Only the fixture fonts of tests/data/fonts: made by make_test_fonts.py there.
 TSystemFontService FixtureService(int defaultCharset = EASTEUROPE_CHARSET) {
-    return TSystemFontService({.defaultCharset = defaultCharset,
-                              .systemFonts = false,
-                              .fontDirs = {SG_TEST_DATA_DIR "/fonts"}});
+    return TSystemFontService(
+        {.defaultCharset = defaultCharset, .systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/fonts"}});
 }
 
 TEST_F(SystemFonts, WindowsNamesAndFamiliesFindTheirFaces) {
@@ -134,8 +131,8 @@ TEST_F(SystemFonts, GdiMetricsOfArialAndCourierNew) {
     EXPECT_EQ(otm.ascent, 613);
     EXPECT_EQ(otm.descent, -188);
     EXPECT_EQ(otm.italicAngle, 0);
-    EXPECT_EQ(Service().GetOutlineTextMetric(Service().FindFace({"Courier New", 400, true}),
-                                             {-1000, 0}).italicAngle, -120);
+    EXPECT_EQ(Service().GetOutlineTextMetric(Service().FindFace({"Courier New", 400, true}), {-1000, 0}).italicAngle,
+              -120);
 }
 
 TEST_F(SystemFonts, AdvancesAtTheSizeOfThePdfWidths) {
@@ -144,8 +141,7 @@ TEST_F(SystemFonts, AdvancesAtTheSizeOfThePdfWidths) {
     std::u16string printable;
     for (char16_t c = 0x20; c < 0x7F; ++c) printable += c;
     printable += u"ěščřžýáíéůúťďňĚŠČŘŽÝÁÍÉŮÚŤĎŇ€";
-    for (int advance : Service().CharAdvances(courier, thousand, printable))
-        EXPECT_EQ(advance, 600);
+    for (int advance : Service().CharAdvances(courier, thousand, printable)) EXPECT_EQ(advance, 600);
 
     const TFontFace arial = Service().FindFace({"Arial"});
     const auto advances = Service().CharAdvances(arial, thousand, u"a W");
@@ -167,8 +163,7 @@ TEST_F(SystemFonts, AdvancesAtTextSizesAreWholePixels) {
               (TTextExtent{96, Service().GetTextMetric(courier, tenPoint).height}));
     // Twice the average width doubles every advance of a fixed-pitch face.
     const TFontSize doubleWidth{-13, 2 * Service().GetTextMetric(courier, tenPoint).aveCharWidth};
-    for (int advance : Service().CharAdvances(courier, doubleWidth, u"Hello"))
-        EXPECT_EQ(advance, 16);
+    for (int advance : Service().CharAdvances(courier, doubleWidth, u"Hello")) EXPECT_EQ(advance, 16);
     EXPECT_EQ(Service().GetTextExtent(courier, tenPoint, u""), (TTextExtent{0, 15}));
 }
 
@@ -209,9 +204,7 @@ TEST_F(SystemFonts, AFaceNotInstalledIsAClearError) {
     }
     try {
         Service().FindFace({"No Such Font Xyz"});
-    } catch (const SpoolgateError& e) {
-        EXPECT_STREQ(e.what(), "Font \"No Such Font Xyz\" is not installed");
-    }
+    } catch (const SpoolgateError& e) { EXPECT_STREQ(e.what(), "Font \"No Such Font Xyz\" is not installed"); }
     TFontFace foreign = Service().FindFace({"Arial"});
     foreign.path = "/tmp/other.ttf";
     EXPECT_THROW(Service().GlyphIndex(foreign, U'A'), FontError);
@@ -223,15 +216,13 @@ TEST_F(SystemFonts, FamiliesListTheTrueTypeFacesWindowsWouldList) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     };
-    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(), [&](const auto& a, const auto& b) {
-        return lower(a) < lower(b);
-    }));
-    for (const char* listed : {"Arial", "Times New Roman", "Courier New", "Liberation Sans",
-                               "DejaVu Sans", "DejaVu Sans Condensed", "Tahoma"})
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
+                               [&](const auto& a, const auto& b) { return lower(a) < lower(b); }));
+    for (const char* listed : {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans",
+                               "DejaVu Sans Condensed", "Tahoma"})
         EXPECT_TRUE(Contains(families, listed)) << listed;
     // Substitute names, families without TrueType outlines, and missing stand-ins are not.
-    for (const char* unlisted : {"Helvetica", "Courier", "Times", "MS Sans Serif", "Nimbus Sans",
-                                 "Wingdings"})
+    for (const char* unlisted : {"Helvetica", "Courier", "Times", "MS Sans Serif", "Nimbus Sans", "Wingdings"})
         EXPECT_FALSE(Contains(families, unlisted)) << unlisted;
 
     EXPECT_EQ(Service().Styles("arial"),
@@ -244,8 +235,8 @@ TEST_F(SystemFonts, CharsetsFromTheCodePageRanges) {
     EXPECT_TRUE(Service().FamilySupportsCharset("Arial", 238));
     EXPECT_TRUE(Service().FamilySupportsCharset("Arial", DEFAULT_CHARSET));
     EXPECT_TRUE(Service().FamilySupportsCharset("Arial", 204));
-    EXPECT_FALSE(Service().FamilySupportsCharset("Arial", 128));     // Shift-JIS
-    EXPECT_FALSE(Service().FamilySupportsCharset("Helvetica", 0));   // not a TrueType face
+    EXPECT_FALSE(Service().FamilySupportsCharset("Arial", 128));    // Shift-JIS
+    EXPECT_FALSE(Service().FamilySupportsCharset("Helvetica", 0));  // not a TrueType face
     EXPECT_EQ(Service().FamilyForCharset(238), "Arial");
     // A face that does not serve the charset asked for reports its own first one.
     EXPECT_EQ(Service().FindFace({"Arial", 400, false, 128}).charset, 0);
@@ -264,10 +255,8 @@ TEST(TSystemFontService, TheDefaultCharsetIsASetting) {
 
 TEST(TSystemFontService, FixtureFamilyWithoutABoldFace) {
     TSystemFontService service = FixtureService();
-    EXPECT_EQ(service.Families(),
-              (std::vector<std::string>{"Spoolgate Test Bare", "Spoolgate Test Sans"}));
-    EXPECT_EQ(service.Styles("SPOOLGATE TEST SANS"),
-              (std::vector<TFaceStyle>{{400, false}, {400, true}}));
+    EXPECT_EQ(service.Families(), (std::vector<std::string>{"Spoolgate Test Bare", "Spoolgate Test Sans"}));
+    EXPECT_EQ(service.Styles("SPOOLGATE TEST SANS"), (std::vector<TFaceStyle>{{400, false}, {400, true}}));
 
     const TFontFace bold = service.FindFace({"Spoolgate Test Sans", 700, false});
     EXPECT_EQ(FileName(bold.path), "SpoolgateTestSans-Regular.ttf");
@@ -309,18 +298,14 @@ TEST(TSystemFontService, AFontWithoutTrueTypeOutlinesIsRejected) {
     try {
         service.FindFace({"Spoolgate Test CFF"});
         ADD_FAILURE() << "a CFF font was accepted";
-    } catch (const FontError& e) {
-        EXPECT_STREQ(e.what(), "Font \"Spoolgate Test CFF\" has no TrueType outlines");
-    }
+    } catch (const FontError& e) { EXPECT_STREQ(e.what(), "Font \"Spoolgate Test CFF\" has no TrueType outlines"); }
     EXPECT_TRUE(service.Styles("Spoolgate Test CFF").empty());
     // Without the system fonts no alias has a stand-in.
     EXPECT_THROW(service.FindFace({"Arial"}), FontError);
 }
 
 TEST(TSystemFontService, AMissingFontFolderIsAnIoError) {
-    EXPECT_THROW(TSystemFontService({.systemFonts = false,
-                                    .fontDirs = {SG_TEST_DATA_DIR "/no-such-folder"}}),
-                 IoError);
+    EXPECT_THROW(TSystemFontService({.systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/no-such-folder"}}), IoError);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "base/ProgramArguments.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "gui/SystemMessageBox.h"
 #include "gui/TGuardedApplication.h"
 #include "gui/host/TQtEngineHost.h"
-#include "gui/SystemMessageBox.h"
 #include "platform/PrinterPorts.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
@@ -31,8 +31,6 @@ int main(int argc, char** argv) {
         TJobfeed jobfeed(engine, show);
         jobfeed.Note = [](const std::string& text) { std::cerr << AnsiToUtf8(text) << std::endl; };
         jobfeed.Run(ProgramArguments());
-    } catch (const std::exception& e) {
-        show(TJobfeed::kCaption, e.what());
-    }
+    } catch (const std::exception& e) { show(TJobfeed::kCaption, e.what()); }
     return 0;  // always: the callers read no failure from the exit code
 }

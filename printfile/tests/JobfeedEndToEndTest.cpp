@@ -92,7 +92,8 @@ TEST_F(JobfeedEndToEnd, PrintsToAPageQueueWithTheSwitchesEffects) {
         // The page is turned in the document itself: A5 across.
         const fs::path page = root_ / ("page" + std::to_string(id) + ".pdf");
         std::ofstream(page, std::ios::binary) << job.data;
-        EXPECT_THAT(Command("pdfinfo '" + page.string() + "' 2>&1"), ::testing::ContainsRegex("Page size: +59[56] x 4(19|20) pts"));
+        EXPECT_THAT(Command("pdfinfo '" + page.string() + "' 2>&1"),
+                    ::testing::ContainsRegex("Page size: +59[56] x 4(19|20) pts"));
     }
 }
 

@@ -33,7 +33,10 @@ TEST(JobfeedArguments, PositionalForm) {
     EXPECT_EQ(d.options.Port, "LPT1");
     EXPECT_EQ(d.options.Copies, 3);
 
-    d = Decode({"a\xFF" "b.txt", "x", "hp", "PRN", "many"});  // a port must be COM, LPT or FIL...
+    d =
+        Decode({"a\xFF"
+                "b.txt",
+                "x", "hp", "PRN", "many"});  // a port must be COM, LPT or FIL...
     ASSERT_TRUE(d.go);
     EXPECT_EQ(d.options.FileName, "a b.txt");
     EXPECT_EQ(d.options.CodePage, 852);
@@ -47,7 +50,8 @@ TEST(JobfeedArguments, PositionalForm) {
     EXPECT_TRUE(d.messages.empty());
 
     // The positional numbers are held to the same limits as the switches.
-    for (const Args& bad : {Args{"a", "1251"}, Args{"a", "852", "HP", "LPT1", "100000"}, Args{"a", "852", "", "", "0"}}) {
+    for (const Args& bad :
+         {Args{"a", "1251"}, Args{"a", "852", "HP", "LPT1", "100000"}, Args{"a", "852", "", "", "0"}}) {
         d = Decode(bad);
         EXPECT_FALSE(d.go) << ::testing::PrintToString(bad);
         ASSERT_EQ(d.messages.size(), 1u);
@@ -72,9 +76,11 @@ TEST(JobfeedArguments, SwitchValues) {
         {{"f", "-R=N"}, [](auto& o) { return o.Priority == 0; }, "-R N"},
         {{"f", "-T= [\"Tisk\xFFHP\"] "}, [](auto& o) { return o.PrinterName == "Tisk HP"; }, "-T brackets"},
         {{"f", "-T=[HP", "LaserJet]", "-C=2"},
-         [](auto& o) { return o.PrinterName == "HP LaserJet" && o.Copies == 2; }, "-T joined"},
+         [](auto& o) { return o.PrinterName == "HP LaserJet" && o.Copies == 2; },
+         "-T joined"},
         {{"f", "-F=9", "-B=x", "-O=2"},
-         [](auto& o) { return o.PageFormat == 9 && o.Bin == 0 && o.Orientation == 2; }, "-F -B -O"},
+         [](auto& o) { return o.PageFormat == 9 && o.Bin == 0 && o.Orientation == 2; },
+         "-F -B -O"},
         {{"f", "-H= tajne\xFFheslo "}, [](auto& o) { return o.Password == "tajne heslo"; }, "-H"},
         {{"f", "-H"}, [](auto& o) { return o.Password.empty(); }, "-H bare"},
         {{"f", "-N=Sign#A"}, [](auto& o) { return o.SignSetting == "Sign A"; }, "-N"},
@@ -109,8 +115,10 @@ TEST(JobfeedArguments, BadValuesAreReported) {
     };
     const std::vector<Case> cases{
         {{"f", "-K"}, "Není zadaná hodnota parametru [-K]", true},
-        {{"f", "-K="}, "Nesprávná hodnota parametru -K pro zadání kódové stránky souboru.\r\nPovolená hodnota je "
-                       "\"895\" pro Kamenický, \"852\" pro LatinII, 850 a 1250.", true},
+        {{"f", "-K="},
+         "Nesprávná hodnota parametru -K pro zadání kódové stránky souboru.\r\nPovolená hodnota je "
+         "\"895\" pro Kamenický, \"852\" pro LatinII, 850 a 1250.",
+         true},
         {{"f", "-K=1251"}, nullptr, true},
         {{"f", "-C=100"}, "Počet kopií je omezen na 1 až 99.", true},
         {{"f", "-C=0"}, "Počet kopií je omezen na 1 až 99.", true},
@@ -128,9 +136,7 @@ TEST(JobfeedArguments, BadValuesAreReported) {
         EXPECT_EQ(d.go, !c.stops) << c.args[1];
         ASSERT_EQ(d.messages.size(), 1u) << c.args[1];
         EXPECT_EQ(d.messages[0].Stops, c.stops) << c.args[1];
-        if (c.message) {
-            EXPECT_EQ(d.messages[0].Text, Utf8ToAnsi(c.message)) << c.args[1];
-        }
+        if (c.message) { EXPECT_EQ(d.messages[0].Text, Utf8ToAnsi(c.message)) << c.args[1]; }
     }
 
     // A stop ends the reading: nothing after it counts.

@@ -2,9 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/tests/TestFolder.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/tests/FakeJobParts.h"
+#include "testsupport/ScriptedEngineHost.h"
 
 #include <gtest/gtest.h>
 

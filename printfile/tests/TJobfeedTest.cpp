@@ -3,8 +3,8 @@
 #include "base/Ansi.h"
 #include "base/CodePage.h"
 #include "base/CommandLine.h"
-#include "base/SpoolgateError.h"
 #include "base/FileOperations.h"
+#include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
 #include "printfile/TSpoolClaim.h"
 
@@ -39,7 +39,8 @@ class JobfeedRun : public ::testing::Test {
 protected:
     int Run(const std::vector<std::string>& args) {
         TJobfeed jobfeed(
-            engine, [this](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); },
+            engine,
+            [this](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); },
             claims.Path());
         jobfeed.Note = [this](const std::string& text) { notes.push_back(text); };
         return jobfeed.Run(args);

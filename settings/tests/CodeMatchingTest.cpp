@@ -28,7 +28,7 @@ struct MatchCase {
     std::string param;
     double value;
     size_t length;
-    int type = -1;       // the matched row's type, when it matters
+    int type = -1;  // the matched row's type, when it matters
 };
 
 TEST(CodeMatching, PclAndEpsonSequencesAgainstTheFactoryTable) {
@@ -43,8 +43,8 @@ TEST(CodeMatching, PclAndEpsonSequencesAgainstTheFactoryTable) {
         {"fixed code wins over its prefix", 1, esc + "(s10H", 0, "10CPI+RESET", "", 0, 6},
         {"fixed code of the same bytes", 1, esc + "&a+45V", 0, "IndexOff", "", 0, 7},
         {"signed move", 1, esc + "&a+30V", 0, "DecipointForwardY", "30", 30, 7},
-        {"huge number is clamped", 1, esc + "&l99999999999999999999999999X", 0, "Copies",
-         "99999999999999999999999999", MaxCodeParamValue, 30},
+        {"huge number is clamped", 1, esc + "&l99999999999999999999999999X", 0, "Copies", "99999999999999999999999999",
+         MaxCodeParamValue, 30},
         {"numeric parameter interrupted", 1, esc + "&l12", 0, nullptr, "", 0, 0},
         {"code in mid-line", 1, "abc" + esc + "(s3B", 3, "FontBoldOn", "", 0, 5},
         {"PCL code in an Epson folder", 2, esc + "(s3B", 0, nullptr, "", 0, 0},
@@ -56,12 +56,10 @@ TEST(CodeMatching, PclAndEpsonSequencesAgainstTheFactoryTable) {
         {"n/180 at the end of the buffer", 2, esc + "3", 0, "LineHeightN/180", "", 0, 3},
         {"master select", 2, esc + "!" + std::string(1, '\x18'), 0, "BitFont", "\x18", 0, 3},
         {"fixed parameter read as a number", 2, esc + "C" + "66", 0, "NoAction", "6", 6, 3},
-        {"longer fixed code first", 2, esc + "C" + std::string(1, '\0') + "\x0b", 0, "NoAction",
-         "\x0b", 0, 4},
+        {"longer fixed code first", 2, esc + "C" + std::string(1, '\0') + "\x0b", 0, "NoAction", "\x0b", 0, 4},
         {"fixed parameter cut by the end", 2, esc + "(V" + "\x02", 0, "NoAction", "\x02", 0, 7},
         {"single control byte", 2, "\x0f", 0, "CondensedOn", "", 0, 1},
-        {"embedded command in every folder", 2, esc + "{PDF:out.pdf}rest", 0, "PrintToPDFPrintName",
-         "out.pdf", -1, 14},
+        {"embedded command in every folder", 2, esc + "{PDF:out.pdf}rest", 0, "PrintToPDFPrintName", "out.pdf", -1, 14},
         {"embedded command with byte 1", 1, esc + "{MAIL\x01" + "a@b.cz}", 0, "Mail", "a@b.cz", -1, 14},
         {"embedded command without end", 1, esc + "{MAIL:a@b.cz", 0, nullptr, "", 0, 0},
         {"picture by number", 1, esc + "{PICT}12ab\x01", 0, "PrintPicture", "12ab", 12, 12},
@@ -82,9 +80,7 @@ TEST(CodeMatching, PclAndEpsonSequencesAgainstTheFactoryTable) {
         EXPECT_EQ(m->Param, c.param);
         EXPECT_DOUBLE_EQ(m->Value, c.value);
         EXPECT_EQ(m->Length, c.length);
-        if (c.type >= 0) {
-            EXPECT_EQ(m->Row->ControlCodeType, c.type);
-        }
+        if (c.type >= 0) { EXPECT_EQ(m->Row->ControlCodeType, c.type); }
     }
 }
 
@@ -145,12 +141,22 @@ TEST(CodeMatching, LoopRunsTheActionAndReportsItsFailure) {
 
 TEST(CodeMatching, FindCodeByComment) {
     TCodeList list;
-    AddCode(list, {"\x1b" "3", "pcl", 1, "NoAction", "", "pcfand ctrl-ton", 0, 0});
-    AddCode(list, {"\x1b" "3", "epson", 2, "NoAction", "", Utf8ToAnsi("řádky PcFand Ctrl-TON"), 1, 0});
+    AddCode(list, {"\x1b"
+                   "3",
+                   "pcl", 1, "NoAction", "", "pcfand ctrl-ton", 0, 0});
+    AddCode(list, {"\x1b"
+                   "3",
+                   "epson", 2, "NoAction", "", Utf8ToAnsi("řádky PcFand Ctrl-TON"), 1, 0});
     AddCode(list, {"\x1b&l", "end", 2, "NoAction", "", "PCFANDCTRL-TOFF", 2, 'D'});
-    EXPECT_EQ(FindCodeByComment(list, 2, "PCFANDCTRL-TON"), "\x1b" "30");
-    EXPECT_EQ(FindCodeByComment(list, 0, "PCFANDCTRL-TON"), "\x1b" "3");
-    EXPECT_EQ(FindCodeByComment(list, 2, Utf8ToAnsi("ŘÁDKY")), "\x1b" "30");
+    EXPECT_EQ(FindCodeByComment(list, 2, "PCFANDCTRL-TON"),
+              "\x1b"
+              "30");
+    EXPECT_EQ(FindCodeByComment(list, 0, "PCFANDCTRL-TON"),
+              "\x1b"
+              "3");
+    EXPECT_EQ(FindCodeByComment(list, 2, Utf8ToAnsi("ŘÁDKY")),
+              "\x1b"
+              "30");
     EXPECT_EQ(FindCodeByComment(list, 2, "PCFANDCTRL-TOFF"), "\x1b&l00D");
     EXPECT_EQ(FindCodeByComment(list, 1, "PCFANDCTRL-TOFF"), "");
     EXPECT_EQ(FindCodeByComment(list, 0, ""), "");
@@ -163,21 +169,35 @@ TEST(CodeMatching, NumbersFromPrintData) {
         double value;
     };
     const Case cases[] = {
-        {"10", true, 10},          {"1,5", true, 1.5},      {"1.5", true, 1.5},
-        {" 7 ", true, 7},          {"-3", true, -3},        {"+3", true, 3},
-        {".5", true, 0.5},         {"5.", true, 5},         {"1e3", true, 1000},
-        {"1e20", true, MaxCodeParamValue},                  {"-1e20", true, -MaxCodeParamValue},
-        {"1e999", false, 0},       {"123456789012345678901234567890", true, MaxCodeParamValue},
-        {"1.2.3", false, 0},       {"1,2.3", false, 0},     {"", false, 0},
-        {"abc", false, 0},         {"1e", false, 0},        {"12ab", false, 0},
-        {"\x1b" "5", false, 0},    {"-", false, 0},         {"1 2", false, 0},
+        {"10", true, 10},
+        {"1,5", true, 1.5},
+        {"1.5", true, 1.5},
+        {" 7 ", true, 7},
+        {"-3", true, -3},
+        {"+3", true, 3},
+        {".5", true, 0.5},
+        {"5.", true, 5},
+        {"1e3", true, 1000},
+        {"1e20", true, MaxCodeParamValue},
+        {"-1e20", true, -MaxCodeParamValue},
+        {"1e999", false, 0},
+        {"123456789012345678901234567890", true, MaxCodeParamValue},
+        {"1.2.3", false, 0},
+        {"1,2.3", false, 0},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"1e", false, 0},
+        {"12ab", false, 0},
+        {"\x1b"
+         "5",
+         false, 0},
+        {"-", false, 0},
+        {"1 2", false, 0},
     };
     for (const Case& c : cases) {
         double v = -99;
         EXPECT_EQ(ParseCodeNumber(c.text, v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-        }
+        if (c.ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.text; }
     }
     EXPECT_EQ(ParamEnd("10H", 'H'), 3u);
     EXPECT_EQ(ParamEnd("10h", 'H'), 3u);

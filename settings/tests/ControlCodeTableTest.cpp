@@ -22,15 +22,21 @@ TEST(VisualCode, ConvertsBothWays) {
         std::string bytes;
     };
     const Case toBytes[] = {
-        {"027 069", "\x1b" "E"},
-        {"027-069", "\x1b" "E"},   // any character between the groups
-        {"027 06", "\x1b"},        // a short trailing group is ignored
+        {"027 069",
+         "\x1b"
+         "E"},
+        {"027-069",
+         "\x1b"
+         "E"},               // any character between the groups
+        {"027 06", "\x1b"},  // a short trailing group is ignored
         {"ABC 069", std::string("\0E", 2)},
-        {"300", ","},              // low 8 bits
+        {"300", ","},  // low 8 bits
         {"", ""},
     };
     for (const Case& c : toBytes) EXPECT_EQ(VisualCodeToCode(c.visual), c.bytes) << c.visual;
-    EXPECT_EQ(CodeToVisualCode("\x1b" "E"), "027 069");
+    EXPECT_EQ(CodeToVisualCode("\x1b"
+                               "E"),
+              "027 069");
     EXPECT_EQ(CodeToVisualCode(std::string(1, '\0')), "000");
     EXPECT_EQ(CodeToVisualCode(""), "");
     EXPECT_EQ(CodeToVisualCode("\xff"), "255");
@@ -118,7 +124,10 @@ TEST(FactoryCodes, FillsTheWholeTable) {
     EXPECT_EQ(again, list);  // every built-in command is already there
 
     // Rows whose texts the table spells out.
-    const TCodeRec* reset = FindRow(list, "\x1b" "E", "NoAction");
+    const TCodeRec* reset = FindRow(list,
+                                    "\x1b"
+                                    "E",
+                                    "NoAction");
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->Name, Ansi("Inicializace tiskárny (HP)"));
     EXPECT_TRUE(reset->Comment.starts_with(Ansi("Pokud jsou v tiskových souborech příkazy standardu Epson")));
@@ -171,7 +180,14 @@ TEST(FactoryCodes, SortedOrderIsFixed) {
     for (const TCodeList* l : {&list, &ascending}) {
         EXPECT_LT(pos(*l, "\x1b(s20h3T", "FontSize20CPI"), pos(*l, "\x1b(s20h3T", "NoAction"));
         EXPECT_LT(pos(*l, "\x1b(17U", "InpCode852"), pos(*l, "\x1b(17U", "NoAction"));
-        EXPECT_LT(pos(*l, "\x1b" "E", "NoAction"), pos(*l, "\x1b" "E", "FontBoldOn"));
+        EXPECT_LT(pos(*l,
+                      "\x1b"
+                      "E",
+                      "NoAction"),
+                  pos(*l,
+                      "\x1b"
+                      "E",
+                      "FontBoldOn"));
     }
 }
 

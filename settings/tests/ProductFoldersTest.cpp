@@ -1,7 +1,7 @@
 #include "settings/ProductFolders.h"
 
-#include "base/SpoolgateError.h"
 #include "base/ProgramInfo.h"
+#include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,12 @@ namespace sg {
 namespace {
 
 TEST(RecordEntries, FieldEscapes) {
-    EXPECT_EQ(StrToIni("a#b#"), "a\x01" "b\x01");
-    EXPECT_EQ(IniToStr("a\x01" "b"), "a#b");
+    EXPECT_EQ(StrToIni("a#b#"),
+              "a\x01"
+              "b\x01");
+    EXPECT_EQ(IniToStr("a\x01"
+                       "b"),
+              "a#b");
     EXPECT_EQ(StrToIniString("a\r\n\rb\n"), "a#CRLF##CR#b#LF#");
     EXPECT_EQ(IniStrToString("a#CRLF##CR#b#LF#"), "a\r\n\rb\n");
     EXPECT_EQ(IniStrToString("a#b"), "a#b");
@@ -22,7 +26,11 @@ TEST(RecordEntries, TextStampKeepsItsEscapedLineBreaks) {
     t.Name = "Podpis #1";
     t.Text = "Jan#CRLF#Novák";
     const std::string entry = TextRecToEntry(t);
-    EXPECT_EQ(entry, "3#Podpis \x01" "1#0#0#0#0#0#0#0##0##Jan\x01" "CRLF\x01" "Novák#");
+    EXPECT_EQ(entry,
+              "3#Podpis \x01"
+              "1#0#0#0#0#0#0#0##0##Jan\x01"
+              "CRLF\x01"
+              "Novák#");
     TTextRec back = EntryToTextRec(entry);
     EXPECT_EQ(back, t);
 }
@@ -61,7 +69,9 @@ TEST(RecordEntries, LineBreaksAndEmptyFirstFieldsSurvive) {
 
     TCodeRec code;  // a "#" typed into the code's text form stays inside its field
     code.VisualCode = "027#069";
-    code.Code = "\x1b" "E";
+    code.Code =
+        "\x1b"
+        "E";
     code.Action = "NoAction";
     EXPECT_EQ(EntryToCodeRec(CodeRecToEntry(code)), code);
 }
@@ -83,15 +93,17 @@ TEST(RecordEntries, ReadingRules) {
     EXPECT_EQ(EntryToPathRec("a#b#852#1#9#c#d#0#0#0#0#1").ControlCodeType, 0);
     EXPECT_EQ(EntryToPathRec("a#b#852#1#4#c#d#0#0#0#0#1").ControlCodeType, 4);
     EXPECT_EQ(EntryToCodeRec("027 069#n#NoAction##0#0#9##").ControlCodeType, 0);
-    EXPECT_EQ(EntryToCodeRec("027 069#n#NoAction##0#0#9##").Code, "\x1b" "E");
+    EXPECT_EQ(EntryToCodeRec("027 069#n#NoAction##0#0#9##").Code,
+              "\x1b"
+              "E");
     EXPECT_EQ(EntryToCodeRec("027 069#n#NoAction##0#0#9#x\x01y#").Comment, "x#y");
 
     struct Flag {
         const char* text;
         bool value;
     };
-    for (const Flag& f : {Flag{"-1", true}, Flag{"1", true}, Flag{"True", true}, Flag{"true", true},
-                          Flag{"0", false}, Flag{"", false}}) {
+    for (const Flag& f : {Flag{"-1", true}, Flag{"1", true}, Flag{"True", true}, Flag{"true", true}, Flag{"0", false},
+                          Flag{"", false}}) {
         std::string entry = std::string("n#1#r#c#l#") + f.text + "#t#0#0#0#0#c#k#";
         EXPECT_EQ(EntryToSigningRec(entry).NeedTSAServer, f.value) << f.text;
     }
@@ -113,8 +125,9 @@ TEST(RecordEntries, ReadingRules) {
 
 TEST(RecordEntries, KeysPlayNoPartOnReading) {
     TGIniFile ini("");
-    ini.SetText("[PrintCodes]\r\nCode7=027 055#a#NoAction##0#0#0##\r\nCode2=027 050#b#NoAction##0#0#0##\r\n"
-                "X=027 051#c#NoAction##0#0#0##\r\n027 052#d#NoAction##0#0#0##\r\n");
+    ini.SetText(
+        "[PrintCodes]\r\nCode7=027 055#a#NoAction##0#0#0##\r\nCode2=027 050#b#NoAction##0#0#0##\r\n"
+        "X=027 051#c#NoAction##0#0#0##\r\n027 052#d#NoAction##0#0#0##\r\n");
     TCodeList list;
     std::vector<std::string> warnings;
     ReadCodesFromIni(list, ini, &warnings);
@@ -126,8 +139,9 @@ TEST(RecordEntries, KeysPlayNoPartOnReading) {
     EXPECT_TRUE(warnings.empty());
 
     SaveCodesToIni(list, ini);
-    EXPECT_EQ(ini.Text(), "[PrintCodes]\r\nCode0=027 055#a#NoAction##0#0#0##\r\nCode1=027 050#b#NoAction##0#0#0##\r\n"
-                          "Code2=027 051#c#NoAction##0#0#0##\r\nCode3=027 052#d#NoAction##0#0#0##\r\n\r\n");
+    EXPECT_EQ(ini.Text(),
+              "[PrintCodes]\r\nCode0=027 055#a#NoAction##0#0#0##\r\nCode1=027 050#b#NoAction##0#0#0##\r\n"
+              "Code2=027 051#c#NoAction##0#0#0##\r\nCode3=027 052#d#NoAction##0#0#0##\r\n\r\n");
 }
 
 }  // namespace

@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-
 namespace sg {
 namespace {
 
 TEST(SecretCipher, OpenSslToolReadsWhatWeWrite) {
     const std::string phrase = Utf8ToAnsi("7kd92m418qpw60271/9hrrtfnžůčť=áumc");
     ASSERT_EQ(phrase.size(), 34u);
-    for (const std::string& plain : {std::string("heslo"), Utf8ToAnsi("Příliš žluťoučký kůň"),
-                                     std::string(100, 'x'), std::string("exactly 16 bytes")}) {
+    for (const std::string& plain : {std::string("heslo"), Utf8ToAnsi("Příliš žluťoučký kůň"), std::string(100, 'x'),
+                                     std::string("exactly 16 bytes")}) {
         const std::string stored = EncryptString(plain, phrase);
         EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos);  // one line, however long
         EXPECT_EQ(DecryptString(stored, phrase), plain);

@@ -49,7 +49,9 @@ TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
     EXPECT_EQ(l.paths[0].Path, Utf8ToAnsi("/srv/tisk/účty#2"));
     EXPECT_EQ(l.paths[0].Comment, Utf8ToAnsi("Účetnictví – faktury"));
     EXPECT_EQ(l.texts[0].Text, Utf8ToAnsi("Ing. Jiří Dvořák#CRLF#ředitel"));
-    EXPECT_EQ(l.signing[0].Certificate, Utf8ToAnsi("Jiří Dvořák\x03" "ABCD\x03" "0A1B\x03"));
+    EXPECT_EQ(l.signing[0].Certificate, Utf8ToAnsi("Jiří Dvořák\x03"
+                                                   "ABCD\x03"
+                                                   "0A1B\x03"));
     EXPECT_EQ(l.signing[0].BottomMargin, 87.25f);
     EXPECT_TRUE(l.signing[0].NeedTSAServer);
     EXPECT_EQ(l.settings.PDFPassword, "heslo123");
@@ -89,7 +91,8 @@ TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
     EXPECT_EQ(TGIniFile(dir / "b.ini").ReadSectionValues("PrintCodes").size(), 329u);
 
     // A saved table survives; a built-in command deleted from it comes back last with order 0.
-    l.codes.erase(std::find_if(l.codes.begin(), l.codes.end(), [](const TCodeRec& r) { return r.Code == "\x1b{PDF}"; }));
+    l.codes.erase(
+        std::find_if(l.codes.begin(), l.codes.end(), [](const TCodeRec& r) { return r.Code == "\x1b{PDF}"; }));
     l.Save();
     Lists again(dir / "a.ini");
     again.Load(false, 0);
@@ -126,9 +129,13 @@ TEST(SysSettings, CaptureFolderOnlyWhenAskedFor) {
 
 TEST(SysSettings, DamagedFileLoadsWhatItCan) {
     TempDir dir;
-    std::string garbage = "\x7f" "ELF\x02\x01\x01" + std::string(40, '\0') + "\xff\xfe[[[\r\n";
-    WriteBytes(dir / "a.ini", garbage + "[Paths]\r\nPath0=/srv/a#*.TXT#852\r\nPath1=#*.TXT#852#1#1##HP#0#0#0#0#1\r\n"
-                                        "[Pictures]\r\nPicture0=1#logo.bmp#1#10#2");  // cut short
+    std::string garbage =
+        "\x7f"
+        "ELF\x02\x01\x01" +
+        std::string(40, '\0') + "\xff\xfe[[[\r\n";
+    WriteBytes(dir / "a.ini", garbage +
+                                  "[Paths]\r\nPath0=/srv/a#*.TXT#852\r\nPath1=#*.TXT#852#1#1##HP#0#0#0#0#1\r\n"
+                                  "[Pictures]\r\nPicture0=1#logo.bmp#1#10#2");  // cut short
     Lists l(dir / "a.ini");
     ASSERT_NO_THROW(l.Load(true, -1));
     ASSERT_EQ(l.paths.size(), 2u);

@@ -1,7 +1,7 @@
 #include "base/Ansi.h"
 #include "base/TGIniFile.h"
-#include "settings/TIniPrint.h"
 #include "settings/SecretCipher.h"
+#include "settings/TIniPrint.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +75,15 @@ TEST(IniPrint, ReadingRules) {
         {"AppPriority=7", [](const TIniPrint& s) { return s.AppPriority == 0; }},
         {"AppPriority=3", [](const TIniPrint& s) { return s.AppPriority == 3; }},
         {"PDFExistsFileModiName=1", [](const TIniPrint& s) { return s.PDFExistsFileAction == 1; }},
-        {"PDFExistsFileModiName=1\r\nPDFExistsFileAction=2", [](const TIniPrint& s) { return s.PDFExistsFileAction == 2; }},
+        {"PDFExistsFileModiName=1\r\nPDFExistsFileAction=2",
+         [](const TIniPrint& s) { return s.PDFExistsFileAction == 2; }},
         {"PDFFilePath=/srv/pdf", [](const TIniPrint& s) { return s.PDFFilePath == "/srv/pdf/"; }},
         {"PDFFilePath=", [](const TIniPrint& s) { return s.PDFFilePath.empty(); }},
         {"Delay=2.5", [](const TIniPrint& s) { return s.Delay == 2.5f; }},
         {"Delay=2,5", [](const TIniPrint& s) { return s.Delay == 2.5f; }},
         {"ExternalPrint=-1", [](const TIniPrint& s) { return s.ExternalPrint; }},
-        {"HotKeyPrintOnPDFPrinter=Ctrl+F5", [](const TIniPrint& s) { return s.HotKeyPrintOnPDFPrinter == (0x4000 | 0x74); }},
+        {"HotKeyPrintOnPDFPrinter=Ctrl+F5",
+         [](const TIniPrint& s) { return s.HotKeyPrintOnPDFPrinter == (0x4000 | 0x74); }},
         {"TerminalServer=1", [](const TIniPrint& s) { return s.TerminalServer; }},
         {"SMTPSendBody=a#CRLF#b#LF#c", [](const TIniPrint& s) { return s.SMTPSendBody() == "a\r\nb\nc"; }},
     };
@@ -236,7 +238,8 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
     EXPECT_EQ(b.TakePDFFileOrder(), 42);  // b's stale copy said 41
     EXPECT_EQ(a.TakePDFFileOrder(), 43);
     a.SaveShowPDFAfterSave(true);
-    EXPECT_EQ(ReadBytes(file), "[System]\r\nPDFFileOrder=44\r\nShowPDFAfterSave=1\r\nOther=kept\r\n\r\n[Mine]\r\nx=1\r\n\r\n");
+    EXPECT_EQ(ReadBytes(file),
+              "[System]\r\nPDFFileOrder=44\r\nShowPDFAfterSave=1\r\nOther=kept\r\n\r\n[Mine]\r\nx=1\r\n\r\n");
     // A later whole save of b does not put its older counter back.
     b.Delay = 3;
     b.SaveSettings();
@@ -265,7 +268,8 @@ TEST(IniPrint, FontsCharsetAndDefaultPrinter) {
     TIniPrint s;
     s.SetDefaults();
     s.SetFontsCharset(0);
-    for (const TFont* f : {&s.Font10CPI, &s.Font12CPI, &s.Font15CPI, &s.Font17CPI, &s.Font20CPI}) EXPECT_EQ(f->Charset, 0);
+    for (const TFont* f : {&s.Font10CPI, &s.Font12CPI, &s.Font15CPI, &s.Font17CPI, &s.Font20CPI})
+        EXPECT_EQ(f->Charset, 0);
 
     int calls = 0;
     s.PrinterName = "kept";

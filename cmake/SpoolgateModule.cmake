@@ -67,8 +67,11 @@ function(sg_tests name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Tests find their data through these, never through __FILE__ (which the compiler cache makes
+  # relative to the checkout).
   target_compile_definitions(${name} PRIVATE
-    SG_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    SG_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    SG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   sg_warnings(${name})
   set(test_env "QT_QPA_PLATFORM=offscreen")
   if(SPOOLGATE_SANITIZE)

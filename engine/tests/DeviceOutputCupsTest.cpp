@@ -29,7 +29,7 @@ using ::testing::HasSubstr;
 
 // The driver the printer layer's tests use.
 const std::string kPpd =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "platform/tests/data/office-laser.ppd")
+    (std::filesystem::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd")
         .string();
 
 // Jobs of the print engine on a private scheduler of their own.

@@ -98,7 +98,7 @@ TEST_F(PrintEngineAssemblyTest, DemoInvoiceKeepsItsWordsWhole) {
     test::FakePrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
     const fs::path file = dir / "FAKTURA.TXT";
-    fs::copy_file(fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources/demo/FAKTURA.TXT", file);
+    fs::copy_file(fs::path(SG_SOURCE_DIR) / "resources/demo/FAKTURA.TXT", file);
     ASSERT_TRUE(PrintSpoolFile(job, file.string(), &path, false)) << errors << test::HostErrors(host);
     ASSERT_EQ(Pdfs().size(), 1u);
     const std::string text = test::RunCommand("pdftotext -layout '" + Pdfs().front().string() + "' - 2>&1");
@@ -154,7 +154,7 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
-    cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) /
                                          "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());

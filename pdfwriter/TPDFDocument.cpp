@@ -8,6 +8,7 @@
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/TPDFOutputFile.h"
 #include "pdfwriter/TPDFSecurity.h"
+#include "pdfwriter/TPDFStreamWriter.h"
 
 namespace sg {
 
@@ -259,23 +260,9 @@ void TPDFDocument::CloseDict() { WriteLine(">>"); }
 void TPDFDocument::EndObj() { WriteLine("endobj"); }
 
 void TPDFDocument::WriteStreamData(int objectNumber, const void* data, std::size_t length) {
-    WriteLine("stream");
-    if (security_) {
-        TRC4State cipher = security_->ObjectCipher(objectNumber);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        std::uint8_t chunk[16384];
-        while (length > 0) {
-            const std::size_t take = std::min(length, sizeof chunk);
-            RC4Crypt(cipher, bytes, chunk, take);
-            out_->Write(chunk, take);
-            bytes += take;
-            length -= take;
-        }
-    } else {
-        out_->Write(data, length);
-    }
-    WriteLine("");
-    WriteLine("endstream");
+    TPDFStreamWriter stream(*out_, security_.get(), objectNumber);
+    stream.Write(data, length);
+    stream.Close();
 }
 
 std::string TPDFDocument::EncryptedLiteral(int objectNumber, std::string_view bytes) const {

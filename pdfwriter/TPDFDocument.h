@@ -129,7 +129,9 @@ public:
     void WriteLine(std::string_view text, bool lineEnd = true);
     void CloseDict();
     void EndObj();
-    // "stream", the bytes (encrypted with the object's key when protected), CR LF, "endstream".
+    // "stream", the bytes (encrypted with the object's key when protected), CR LF, "endstream":
+    // through a TPDFStreamWriter, the one way stream data reaches the file. Compressed data
+    // comes already deflated (FlateCompress, TFlateStage), its length in the dictionary.
     void WriteStreamData(int objectNumber, const void* data, std::size_t length);
     // The literal string form of the bytes, encrypted first with the object's key when protected.
     std::string EncryptedLiteral(int objectNumber, std::string_view bytes) const;

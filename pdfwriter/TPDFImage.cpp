@@ -6,6 +6,8 @@
 #include "pdfwriter/CcittG4Encoder.h"
 #include "pdfwriter/Flate.h"
 #include "pdfwriter/JpegCodec.h"
+#include "pdfwriter/TFlateStage.h"
+#include "pdfwriter/TMemoryStage.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
 
@@ -53,13 +55,15 @@ std::unique_ptr<TPDFImage> TPDFImage::FromBitmap(const TPDFBitmap& bitmap, int c
     const std::size_t rgbRow = static_cast<std::size_t>(bitmap.Width) * 3;
     switch (code) {
     case kFlate: {
-        TFlateWriter flate;
+        TMemoryStage packed;
+        TFlateStage flate(packed);
         std::vector<std::uint8_t> row(rgbRow);
         for (int y = 0; y < bitmap.Height; ++y) {
             RowToRGB(bitmap, y, row.data());
             flate.Write(row.data(), row.size());
         }
-        image->data_ = flate.Finish();
+        flate.Finish();
+        image->data_ = packed.Take();
         break;
     }
     case kJpeg: {

@@ -9,6 +9,8 @@
 #include "settings/VisualCode.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <variant>
 
 namespace sg {
 namespace {
@@ -111,6 +113,205 @@ private:
     std::vector<std::string>* problems_;
 };
 
+// How one field of an entry is written and read.
+enum class Kind {
+    Text,         // "#" and line breaks escaped
+    EscapedText,  // held in its "#CRLF#" form: written as Text, only "#" restored on reading
+    CodeDigits,   // digits and blanks: only "#" escaped
+    Int,          // decimal; a missing or unreadable number gives the field's default
+    CodeType,     // Int, a value outside 0..5 reading as 0
+    Byte,         // Int keeping the low 8 bits
+    Flag,         // "-1" or "0"; any non-zero number or "True" reads as true
+    Real,         // decimal with the system's separator
+};
+
+template <typename Rec>
+struct Field {
+    std::variant<std::string Rec::*, int Rec::*, std::uint8_t Rec::*, bool Rec::*, float Rec::*> member;
+    Kind kind;
+    int def = 0;  // of a number
+};
+
+// The fields of a record type in the order its entry holds them; written here once for both the
+// writer and the reader.
+template <typename Rec>
+struct Layout {
+    bool trailingHash;  // the entry ends with "#"
+    std::vector<Field<Rec>> fields;
+};
+
+template <typename Rec>
+const Layout<Rec>& LayoutOf();
+
+template <>
+const Layout<TPathRec>& LayoutOf<TPathRec>() {
+    using R = TPathRec;
+    static const Layout<R> layout{false,
+                                  {{&R::Path, Kind::Text},
+                                   {&R::FileSpec, Kind::Text},
+                                   {&R::CodePage, Kind::Int},
+                                   {&R::Status, Kind::Int, 1},
+                                   {&R::ControlCodeType, Kind::CodeType, 1},
+                                   {&R::Comment, Kind::Text},
+                                   {&R::Printer, Kind::Text},
+                                   {&R::PageOrientation, Kind::Int},
+                                   {&R::PrinterPageFormat, Kind::Int},
+                                   {&R::PrinterBin, Kind::Int},
+                                   {&R::DuplexMode, Kind::Int},
+                                   {&R::Copies, Kind::Int, 1}}};
+    return layout;
+}
+
+template <>
+const Layout<TCodeRec>& LayoutOf<TCodeRec>() {
+    using R = TCodeRec;
+    static const Layout<R> layout{true,
+                                  {{&R::VisualCode, Kind::CodeDigits},
+                                   {&R::Name, Kind::Text},
+                                   {&R::Action, Kind::Text},
+                                   {&R::ActAddInfo, Kind::Text},
+                                   {&R::CharsAfterCode, Kind::Int},
+                                   {&R::EndChar, Kind::Int},
+                                   {&R::ControlCodeType, Kind::CodeType},
+                                   {&R::Comment, Kind::Text}}};
+    return layout;
+}
+
+template <>
+const Layout<TPictureRec>& LayoutOf<TPictureRec>() {
+    using R = TPictureRec;
+    static const Layout<R> layout{true,
+                                  {{&R::ID, Kind::Int},
+                                   {&R::FileName, Kind::Text},
+                                   {&R::PositionType, Kind::Int},
+                                   {&R::PositionX, Kind::Int},
+                                   {&R::PositionY, Kind::Int},
+                                   {&R::SizeType, Kind::Int},
+                                   {&R::SizeWidth, Kind::Int},
+                                   {&R::SizeHeight, Kind::Int},
+                                   {&R::Transparent, Kind::Int},
+                                   {&R::Comment, Kind::Text},
+                                   {&R::AutomatPrintPicture, Kind::Int},
+                                   {&R::AutomatPrintPictureAfterText, Kind::Text}}};
+    return layout;
+}
+
+template <>
+const Layout<TTextRec>& LayoutOf<TTextRec>() {
+    using R = TTextRec;
+    static const Layout<R> layout{true,
+                                  {{&R::ID, Kind::Int},
+                                   {&R::Name, Kind::Text},
+                                   {&R::PositionType, Kind::Int},
+                                   {&R::PositionX, Kind::Int},
+                                   {&R::PositionY, Kind::Int},
+                                   {&R::FontAttributes, Kind::Int},
+                                   {&R::SizeWidth, Kind::Int},
+                                   {&R::SizeHeight, Kind::Int},
+                                   {&R::Font, Kind::Int},
+                                   {&R::Comment, Kind::Text},
+                                   {&R::AutomatPrintText, Kind::Int},
+                                   {&R::AutomatPrintTextAfterText, Kind::Text},
+                                   {&R::Text, Kind::EscapedText}}};
+    return layout;
+}
+
+template <>
+const Layout<TSigningRec>& LayoutOf<TSigningRec>() {
+    using R = TSigningRec;
+    static const Layout<R> layout{true,
+                                  {{&R::Name, Kind::Text},
+                                   {&R::DoSignType, Kind::Byte, 1},
+                                   {&R::Reason, Kind::Text},
+                                   {&R::ContactInfo, Kind::Text},
+                                   {&R::Location, Kind::Text},
+                                   {&R::NeedTSAServer, Kind::Flag},
+                                   {&R::TSAServerHTTP, Kind::Text},
+                                   {&R::SignOnPage, Kind::Byte},
+                                   {&R::SignPosition, Kind::Byte},
+                                   {&R::LeftMargin, Kind::Real},
+                                   {&R::BottomMargin, Kind::Real},
+                                   {&R::Certificate, Kind::Text},
+                                   {&R::Comment, Kind::Text}}};
+    return layout;
+}
+
+template <>
+const Layout<TAutoSignPathRec>& LayoutOf<TAutoSignPathRec>() {
+    using R = TAutoSignPathRec;
+    static const Layout<R> layout{true,
+                                  {{&R::Path, Kind::Text},
+                                   {&R::FileSpec, Kind::Text},
+                                   {&R::State, Kind::Int},
+                                   {&R::DirectoryAfterSign, Kind::Text},
+                                   {&R::SignMode, Kind::Byte, 1},
+                                   {&R::SignSettingName, Kind::Text},
+                                   {&R::Comment, Kind::Text}}};
+    return layout;
+}
+
+void WriteField(EntryWriter& w, Kind kind, const std::string& v) {
+    if (kind == Kind::CodeDigits)
+        w.Raw(StrToIni(v));
+    else
+        w.Text(v);
+}
+void WriteField(EntryWriter& w, Kind, int v) { w.Int(v); }
+void WriteField(EntryWriter& w, Kind, std::uint8_t v) { w.Int(v); }
+void WriteField(EntryWriter& w, Kind, bool v) { w.Raw(v ? "-1" : "0"); }
+void WriteField(EntryWriter& w, Kind, float v) { w.Float(v); }
+
+template <typename Rec>
+void ReadField(EntryReader& r, size_t n, const Field<Rec>& f, std::string& v) {
+    v = f.kind == Kind::Text ? r.Text(n) : r.EscapedText(n);
+}
+template <typename Rec>
+void ReadField(EntryReader& r, size_t n, const Field<Rec>& f, int& v) {
+    v = r.Int(n, f.def);
+    if (f.kind == Kind::CodeType) v = NormalizeControlCodeType(v);
+}
+template <typename Rec>
+void ReadField(EntryReader& r, size_t n, const Field<Rec>& f, std::uint8_t& v) {
+    v = r.Byte(n, f.def);
+}
+template <typename Rec>
+void ReadField(EntryReader& r, size_t n, const Field<Rec>&, bool& v) {
+    v = r.Bool(n);
+}
+template <typename Rec>
+void ReadField(EntryReader& r, size_t n, const Field<Rec>&, float& v) {
+    v = r.Float(n);
+}
+
+// What a record holds besides its stored fields, made once they are read.
+template <typename Rec>
+void CompleteRecord(Rec&) {}
+template <>
+void CompleteRecord(TCodeRec& r) {
+    r.Code = VisualCodeToCode(r.VisualCode);
+}
+
+template <typename Rec>
+std::string ToEntry(const Rec& rec) {
+    const Layout<Rec>& layout = LayoutOf<Rec>();
+    EntryWriter w(layout.trailingHash);
+    for (const Field<Rec>& f : layout.fields) std::visit([&](auto m) { WriteField(w, f.kind, rec.*m); }, f.member);
+    return w.Done();
+}
+
+template <typename Rec>
+Rec FromEntry(std::string_view entry, std::vector<std::string>* problems) {
+    const Layout<Rec>& layout = LayoutOf<Rec>();
+    EntryReader r(entry, layout.fields.size(), problems);
+    Rec rec;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        const Field<Rec>& f = layout.fields[i];
+        std::visit([&](auto m) { ReadField(r, i + 1, f, rec.*m); }, f.member);
+    }
+    CompleteRecord(rec);
+    return rec;
+}
+
 }  // namespace
 
 std::string StrToIni(std::string_view s) {
@@ -137,201 +338,34 @@ std::string IniStrToString(std::string_view s) {
     return SStrTran(SStrTran(SStrTran(s, "#CRLF#", "\r\n"), "#CR#", "\r"), "#LF#", "\n");
 }
 
-std::string PathRecToEntry(const TPathRec& r) {
-    return EntryWriter(false)
-        .Text(r.Path)
-        .Text(r.FileSpec)
-        .Int(r.CodePage)
-        .Int(r.Status)
-        .Int(r.ControlCodeType)
-        .Text(r.Comment)
-        .Text(r.Printer)
-        .Int(r.PageOrientation)
-        .Int(r.PrinterPageFormat)
-        .Int(r.PrinterBin)
-        .Int(r.DuplexMode)
-        .Int(r.Copies)
-        .Done();
-}
-
+std::string PathRecToEntry(const TPathRec& rec) { return ToEntry(rec); }
 TPathRec EntryToPathRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 12, problems);
-    TPathRec r;
-    r.Path = f.Text(1);
-    r.FileSpec = f.Text(2);
-    r.CodePage = f.Int(3, 0);
-    r.Status = f.Int(4, 1);
-    r.ControlCodeType = NormalizeControlCodeType(f.Int(5, 1));
-    r.Comment = f.Text(6);
-    r.Printer = f.Text(7);
-    r.PageOrientation = f.Int(8, 0);
-    r.PrinterPageFormat = f.Int(9, 0);
-    r.PrinterBin = f.Int(10, 0);
-    r.DuplexMode = f.Int(11, 0);
-    r.Copies = f.Int(12, 1);
-    return r;
+    return FromEntry<TPathRec>(entry, problems);
 }
 
-std::string CodeRecToEntry(const TCodeRec& r) {
-    return EntryWriter(true)
-        .Raw(StrToIni(r.VisualCode))
-        .Text(r.Name)
-        .Text(r.Action)
-        .Text(r.ActAddInfo)
-        .Int(r.CharsAfterCode)
-        .Int(r.EndChar)
-        .Int(r.ControlCodeType)
-        .Text(r.Comment)
-        .Done();
-}
-
+std::string CodeRecToEntry(const TCodeRec& rec) { return ToEntry(rec); }
 TCodeRec EntryToCodeRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 8, problems);
-    TCodeRec r;
-    r.VisualCode = f.EscapedText(1);
-    r.Code = VisualCodeToCode(r.VisualCode);
-    r.Name = f.Text(2);
-    r.Action = f.Text(3);
-    r.ActAddInfo = f.Text(4);
-    r.CharsAfterCode = f.Int(5, 0);
-    r.EndChar = f.Int(6, 0);
-    r.ControlCodeType = NormalizeControlCodeType(f.Int(7, 0));
-    r.Comment = f.Text(8);
-    return r;
+    return FromEntry<TCodeRec>(entry, problems);
 }
 
-std::string PictureRecToEntry(const TPictureRec& r) {
-    return EntryWriter(true)
-        .Int(r.ID)
-        .Text(r.FileName)
-        .Int(r.PositionType)
-        .Int(r.PositionX)
-        .Int(r.PositionY)
-        .Int(r.SizeType)
-        .Int(r.SizeWidth)
-        .Int(r.SizeHeight)
-        .Int(r.Transparent)
-        .Text(r.Comment)
-        .Int(r.AutomatPrintPicture)
-        .Text(r.AutomatPrintPictureAfterText)
-        .Done();
-}
-
+std::string PictureRecToEntry(const TPictureRec& rec) { return ToEntry(rec); }
 TPictureRec EntryToPictureRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 12, problems);
-    TPictureRec r;
-    r.ID = f.Int(1, 0);
-    r.FileName = f.Text(2);
-    r.PositionType = f.Int(3, 0);
-    r.PositionX = f.Int(4, 0);
-    r.PositionY = f.Int(5, 0);
-    r.SizeType = f.Int(6, 0);
-    r.SizeWidth = f.Int(7, 0);
-    r.SizeHeight = f.Int(8, 0);
-    r.Transparent = f.Int(9, 0);
-    r.Comment = f.Text(10);
-    r.AutomatPrintPicture = f.Int(11, 0);
-    r.AutomatPrintPictureAfterText = f.Text(12);
-    return r;
+    return FromEntry<TPictureRec>(entry, problems);
 }
 
-std::string TextRecToEntry(const TTextRec& r) {
-    return EntryWriter(true)
-        .Int(r.ID)
-        .Text(r.Name)
-        .Int(r.PositionType)
-        .Int(r.PositionX)
-        .Int(r.PositionY)
-        .Int(r.FontAttributes)
-        .Int(r.SizeWidth)
-        .Int(r.SizeHeight)
-        .Int(r.Font)
-        .Text(r.Comment)
-        .Int(r.AutomatPrintText)
-        .Text(r.AutomatPrintTextAfterText)
-        .Text(r.Text)
-        .Done();
-}
-
+std::string TextRecToEntry(const TTextRec& rec) { return ToEntry(rec); }
 TTextRec EntryToTextRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 13, problems);
-    TTextRec r;
-    r.ID = f.Int(1, 0);
-    r.Name = f.Text(2);
-    r.PositionType = f.Int(3, 0);
-    r.PositionX = f.Int(4, 0);
-    r.PositionY = f.Int(5, 0);
-    r.FontAttributes = f.Int(6, 0);
-    r.SizeWidth = f.Int(7, 0);
-    r.SizeHeight = f.Int(8, 0);
-    r.Font = f.Int(9, 0);
-    r.Comment = f.Text(10);
-    r.AutomatPrintText = f.Int(11, 0);
-    r.AutomatPrintTextAfterText = f.Text(12);
-    r.Text = f.EscapedText(13);
-    return r;
+    return FromEntry<TTextRec>(entry, problems);
 }
 
-std::string SigningRecToEntry(const TSigningRec& r) {
-    return EntryWriter(true)
-        .Text(r.Name)
-        .Int(r.DoSignType)
-        .Text(r.Reason)
-        .Text(r.ContactInfo)
-        .Text(r.Location)
-        .Raw(r.NeedTSAServer ? "-1" : "0")
-        .Text(r.TSAServerHTTP)
-        .Int(r.SignOnPage)
-        .Int(r.SignPosition)
-        .Float(r.LeftMargin)
-        .Float(r.BottomMargin)
-        .Text(r.Certificate)
-        .Text(r.Comment)
-        .Done();
-}
-
+std::string SigningRecToEntry(const TSigningRec& rec) { return ToEntry(rec); }
 TSigningRec EntryToSigningRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 13, problems);
-    TSigningRec r;
-    r.Name = f.Text(1);
-    r.DoSignType = f.Byte(2, 1);
-    r.Reason = f.Text(3);
-    r.ContactInfo = f.Text(4);
-    r.Location = f.Text(5);
-    r.NeedTSAServer = f.Bool(6);
-    r.TSAServerHTTP = f.Text(7);
-    r.SignOnPage = f.Byte(8, 0);
-    r.SignPosition = f.Byte(9, 0);
-    r.LeftMargin = f.Float(10);
-    r.BottomMargin = f.Float(11);
-    r.Certificate = f.Text(12);
-    r.Comment = f.Text(13);
-    return r;
+    return FromEntry<TSigningRec>(entry, problems);
 }
 
-std::string AutoSignPathRecToEntry(const TAutoSignPathRec& r) {
-    return EntryWriter(true)
-        .Text(r.Path)
-        .Text(r.FileSpec)
-        .Int(r.State)
-        .Text(r.DirectoryAfterSign)
-        .Int(r.SignMode)
-        .Text(r.SignSettingName)
-        .Text(r.Comment)
-        .Done();
-}
-
+std::string AutoSignPathRecToEntry(const TAutoSignPathRec& rec) { return ToEntry(rec); }
 TAutoSignPathRec EntryToAutoSignPathRec(std::string_view entry, std::vector<std::string>* problems) {
-    EntryReader f(entry, 7, problems);
-    TAutoSignPathRec r;
-    r.Path = f.Text(1);
-    r.FileSpec = f.Text(2);
-    r.State = f.Int(3, 0);
-    r.DirectoryAfterSign = f.Text(4);
-    r.SignMode = f.Byte(5, 1);
-    r.SignSettingName = f.Text(6);
-    r.Comment = f.Text(7);
-    return r;
+    return FromEntry<TAutoSignPathRec>(entry, problems);
 }
 
 }  // namespace sg

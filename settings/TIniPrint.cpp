@@ -12,6 +12,8 @@
 
 #include <cfloat>
 #include <climits>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -29,110 +31,157 @@ enum class Special { None, Secret, Subject, Body, ShowConfirm, ReadOnly };
 using Member = std::variant<bool TIniPrint::*, int TIniPrint::*, std::uint8_t TIniPrint::*, float TIniPrint::*,
                             std::string TIniPrint::*, TFont TIniPrint::*, TShortCut TIniPrint::*>;
 
+// One of the pitch fonts: "Courier New", Central European, black, regular, in this size.
+struct PitchFont {
+    int size;
+};
+// The system's default printer, when it names one; otherwise the field keeps its value.
+struct SystemPrinter {};
+
+// A value a key's field is given; none leaves the field as it is (zero in a new object).
+using Value =
+    std::variant<std::monostate, bool, int, std::uint8_t, TShortCut, float, std::string, PitchFont, SystemPrinter>;
+
 struct KeyDef {
     const char* section;
     const char* key;
     Member member;
+    Value factory;  // what SetDefaults gives
+    Value missing;  // what a missing key reads as; none: the field keeps its value
     Special special = Special::None;
+
+    KeyDef IfMissing(Value v) && {
+        missing = std::move(v);
+        return std::move(*this);
+    }
+    KeyDef As(Special s) && {
+        special = s;
+        return std::move(*this);
+    }
 };
 
-// Every key in the order the file holds it.
+template <typename V>
+KeyDef Key(const char* section, const char* key, V TIniPrint::*member, std::type_identity_t<V> factory) {
+    return KeyDef{section, key, member, Value(std::in_place_type<V>, std::move(factory)), {}};
+}
+// A key that SetDefaults leaves alone.
+template <typename V>
+KeyDef Key(const char* section, const char* key, V TIniPrint::*member) {
+    return KeyDef{section, key, member, {}, {}};
+}
+KeyDef Key(const char* section, const char* key, TFont TIniPrint::*member, PitchFont factory) {
+    return KeyDef{section, key, member, factory, {}};
+}
+KeyDef Key(const char* section, const char* key, std::string TIniPrint::*member, SystemPrinter factory) {
+    return KeyDef{section, key, member, factory, {}};
+}
+// The three mail-dialog keys, kept behind their setters.
+KeyDef MailKey(const char* key, Special special, Value factory, Value missing) {
+    return KeyDef{"System", key, Member{}, std::move(factory), std::move(missing), special};
+}
+
+std::string DefaultMapiClient() { return Utf8ToAnsi("Výchozí klient"); }
+
+// Every key in the order the file holds it, with its factory value and, where a missing key has
+// one of its own, the value it then reads as.
 const std::vector<KeyDef>& Keys() {
     using T = TIniPrint;
+    using Byte = std::uint8_t;
     static const std::vector<KeyDef> keys = {
-        {kFonts, "10CPI", &T::Font10CPI},
-        {kFonts, "12CPI", &T::Font12CPI},
-        {kFonts, "15CPI", &T::Font15CPI},
-        {kFonts, "17CPI", &T::Font17CPI},
-        {kFonts, "20CPI", &T::Font20CPI},
-        {kFonts, "DefaultFont", &T::DefaultFont},
-        {kCharPerInch, "10CPI", &T::CharPerInch10CPI},
-        {kCharPerInch, "12CPI", &T::CharPerInch12CPI},
-        {kCharPerInch, "15CPI", &T::CharPerInch15CPI},
-        {kCharPerInch, "17CPI", &T::CharPerInch17CPI},
-        {kCharPerInch, "20CPI", &T::CharPerInch20CPI},
-        {kSystem, "AutoStart", &T::AutoStart},
-        {kSystem, "DocT602", &T::DocT602},
-        {kSystem, "PcFand", &T::PcFand},
-        {kSystem, "AutoStartType", &T::AutoStartType},
-        {kSystem, "LinesPerPageAuto", &T::LinesPerPageAuto},
-        {kSystem, "PrinterName", &T::PrinterName},
-        {kSystem, "PDFPrinterName", &T::PDFPrinterName},
-        {kSystem, "PageOrientation", &T::PageOrientation},
-        {kSystem, "Delay", &T::Delay},
-        {kSystem, "SpyTimeout", &T::SpyTimeout},
-        {kSystem, "LinesPerInch", &T::LinesPerInch},
-        {kSystem, "DeltaX", &T::DeltaX},
-        {kSystem, "DeltaY", &T::DeltaY},
-        {kSystem, "DeltaXLandscape", &T::DeltaXLandscape},
-        {kSystem, "DeltaYLandscape", &T::DeltaYLandscape},
-        {kSystem, "DPIX", &T::DPIX},
-        {kSystem, "DPIY", &T::DPIY},
-        {kFonts, "StaticHeight", &T::StaticHeight},
-        {kFonts, "RowSizeByFont", &T::RowSizeByFont},
-        {kLines, "AutoLineSettings", &T::AutoLineSettings},
-        {kLines, "LineWidth", &T::LineWidth},
-        {kLines, "LineDistanc", &T::LineDistanc},
-        {kSystem, "RenameFiles", &T::RenameFiles},
-        {kSystem, "AppPriority", &T::AppPriority},
-        {kSystem, "AltEscape", &T::AltEscape},
-        {kSystem, "ExternalPrint", &T::ExternalPrint},
-        {kSystem, "IniFontByDoc", &T::IniFontByDoc},
-        {kSystem, "TruncateEmptyLinesAtDocumentEnd", &T::TruncateEmptyLinesAtDocumentEnd},
-        {kSystem, "NoPaths", &T::NoPaths},
-        {kSystem, "PrinterPageFormat", &T::PrinterPageFormat},
-        {kSystem, "PrinterBin", &T::PrinterBin},
-        {kSystem, "NotPrintFillChars", &T::NotPrintFillChars},
-        {kSystem, "RespectFontAttribOnFontChange", &T::RespectFontAttribOnFontChange},
-        {kSystem, "DuplexMode", &T::DuplexMode},
-        {kSystem, "PDFFilePath", &T::PDFFilePath},
-        {kSystem, "PDFAutoSave", &T::PDFAutoSave},
-        {kSystem, "OpenAfterSave", &T::OpenAfterSave},
-        {kSystem, "PDFSendMailAfterSave", &T::PDFSendMailAfterSave},
-        {kSystem, "PDFAutosaveNameType", &T::PDFAutosaveNameType},
-        {kSystem, "PDFConstFileName", &T::PDFConstFileName},
-        {kSystem, "PDFFileOrder", &T::PDFFileOrder},
-        {kSystem, "PDFFileOrderFillZero", &T::PDFFileOrderFillZero},
-        {kSystem, "PDFFileDateFormat", &T::PDFFileDateFormat},
-        {kSystem, "PDFExistsFileAction", &T::PDFExistsFileAction},
-        {kSystem, "ShowPDFAfterSave", &T::ShowPDFAfterSave},
-        {kSystem, "UseInternalPDFViewer", &T::UseInternalPDFViewer},
-        {kSystem, "CheckWebUpdates", &T::CheckWebUpdates},
-        {kSystem, "MapiClient", &T::MapiClient},
-        {kSystem, "Mapi32bite", &T::Mapi32bite},
-        {kSystem, "CapturePort", &T::CapturePort},
-        {kSystem, "CapturePortNumber", &T::CapturePortNumber},
-        {kSystem, "CaptureCodePage", &T::CaptureCodePage},
-        {kSystem, "CaptureControlCodeType", &T::CaptureControlCodeType},
-        {kSystem, "CaptureBuffer", &T::CaptureBuffer},
-        {kSystem, "CaptureCopies", &T::CaptureCopies},
-        {kSystem, "CaptureTimeout", &T::CaptureTimeout},
-        {kSystem, "CapturePortLoadHi", &T::CapturePortLoadHi},
-        {kSystem, "PDFTopSpace", &T::PDFTopSpace},
-        {kSystem, "PDFLeftSpace", &T::PDFLeftSpace},
-        {kSystem, "ShowAllFonts", &T::ShowAllFonts},
-        {kSystem, "ReactiveActiveWindows", &T::ReactiveActiveWindows},
-        {kSystem, "DefaultSignSetting", &T::DefaultSignSetting},
-        {kSystem, "PDFSignAfterSave", &T::PDFSignAfterSave},
-        {kSystem, "SignIco", &T::SignIco},
-        {kSystem, "SignFontPostCriptName", &T::SignFontPostCriptName},
-        {kSystem, "HotKeyPrintOnPDFPrinter", &T::HotKeyPrintOnPDFPrinter},
-        {kSystem, "HotKeyPrintOnNormalPrinter", &T::HotKeyPrintOnNormalPrinter},
-        {kSystem, "PDFProtectionType", &T::PDFProtectionType},
-        {kSystem, "PDFPassword", &T::PDFPassword, Special::Secret},
-        {kSystem, "PDFPasswordProtected", &T::PDFPasswordProtected},
-        {kSystem, "MailsBySMTP", &T::MailsBySMTP},
-        {kSystem, "SMTPMail", &T::SMTPMail},
-        {kSystem, "SMTPCopyTo", &T::SMTPCopyTo},
-        {kSystem, "SMTPSendSubject", Member{}, Special::Subject},
-        {kSystem, "SMTPSendBody", Member{}, Special::Body},
-        {kSystem, "SMTPServer", &T::SMTPServer},
-        {kSystem, "SMTPUser", &T::SMTPUser, Special::Secret},
-        {kSystem, "SMTPPassword", &T::SMTPPassword, Special::Secret},
-        {kSystem, "SMTPPort", &T::SMTPPort},
-        {kSystem, "SMTPMailShowConfirmDialog", Member{}, Special::ShowConfirm},
-        {kSystem, "SMTPSSL", &T::SMTPSSL},
-        {kSystem, "TerminalServer", &T::TerminalServer, Special::ReadOnly},
+        Key(kFonts, "10CPI", &T::Font10CPI, PitchFont{12}),
+        Key(kFonts, "12CPI", &T::Font12CPI, PitchFont{9}),
+        Key(kFonts, "15CPI", &T::Font15CPI, PitchFont{8}),
+        Key(kFonts, "17CPI", &T::Font17CPI, PitchFont{7}),
+        Key(kFonts, "20CPI", &T::Font20CPI, PitchFont{6}),
+        Key(kFonts, "DefaultFont", &T::DefaultFont, 0),
+        Key(kCharPerInch, "10CPI", &T::CharPerInch10CPI, 10.2f),
+        Key(kCharPerInch, "12CPI", &T::CharPerInch12CPI, 12.2f),
+        Key(kCharPerInch, "15CPI", &T::CharPerInch15CPI, 15.2f),
+        Key(kCharPerInch, "17CPI", &T::CharPerInch17CPI, 17.2f),
+        Key(kCharPerInch, "20CPI", &T::CharPerInch20CPI, 21.0f),
+        Key(kSystem, "AutoStart", &T::AutoStart, true),
+        Key(kSystem, "DocT602", &T::DocT602, false),
+        Key(kSystem, "PcFand", &T::PcFand, false),
+        Key(kSystem, "AutoStartType", &T::AutoStartType, 0),
+        Key(kSystem, "LinesPerPageAuto", &T::LinesPerPageAuto, true),
+        Key(kSystem, "PrinterName", &T::PrinterName, SystemPrinter{}),
+        Key(kSystem, "PDFPrinterName", &T::PDFPrinterName),
+        Key(kSystem, "PageOrientation", &T::PageOrientation, 1),
+        Key(kSystem, "Delay", &T::Delay, 5.0f),
+        Key(kSystem, "SpyTimeout", &T::SpyTimeout, 1000.0f),
+        Key(kSystem, "LinesPerInch", &T::LinesPerInch, 6.0f),
+        Key(kSystem, "DeltaX", &T::DeltaX, 0.0f),
+        Key(kSystem, "DeltaY", &T::DeltaY, 0.0f),
+        Key(kSystem, "DeltaXLandscape", &T::DeltaXLandscape, 0.0f),
+        Key(kSystem, "DeltaYLandscape", &T::DeltaYLandscape, 0.0f),
+        Key(kSystem, "DPIX", &T::DPIX, 300),
+        Key(kSystem, "DPIY", &T::DPIY, 300),
+        Key(kFonts, "StaticHeight", &T::StaticHeight, true),
+        Key(kFonts, "RowSizeByFont", &T::RowSizeByFont, false),
+        Key(kLines, "AutoLineSettings", &T::AutoLineSettings, true),
+        Key(kLines, "LineWidth", &T::LineWidth, 1),
+        Key(kLines, "LineDistanc", &T::LineDistanc, 2),
+        Key(kSystem, "RenameFiles", &T::RenameFiles, false),
+        Key(kSystem, "AppPriority", &T::AppPriority, 0),
+        Key(kSystem, "AltEscape", &T::AltEscape, 0),
+        Key(kSystem, "ExternalPrint", &T::ExternalPrint, false),
+        Key(kSystem, "IniFontByDoc", &T::IniFontByDoc, false),
+        Key(kSystem, "TruncateEmptyLinesAtDocumentEnd", &T::TruncateEmptyLinesAtDocumentEnd, false),
+        Key(kSystem, "NoPaths", &T::NoPaths, false),
+        Key(kSystem, "PrinterPageFormat", &T::PrinterPageFormat, -1),
+        Key(kSystem, "PrinterBin", &T::PrinterBin, -1),
+        Key(kSystem, "NotPrintFillChars", &T::NotPrintFillChars, false),
+        Key(kSystem, "RespectFontAttribOnFontChange", &T::RespectFontAttribOnFontChange, false),
+        Key(kSystem, "DuplexMode", &T::DuplexMode, 0),
+        Key(kSystem, "PDFFilePath", &T::PDFFilePath),
+        Key(kSystem, "PDFAutoSave", &T::PDFAutoSave),
+        Key(kSystem, "OpenAfterSave", &T::OpenAfterSave),
+        Key(kSystem, "PDFSendMailAfterSave", &T::PDFSendMailAfterSave, false),
+        Key(kSystem, "PDFAutosaveNameType", &T::PDFAutosaveNameType, 0),
+        Key(kSystem, "PDFConstFileName", &T::PDFConstFileName, ""),
+        Key(kSystem, "PDFFileOrder", &T::PDFFileOrder, 1),
+        Key(kSystem, "PDFFileOrderFillZero", &T::PDFFileOrderFillZero, false),
+        Key(kSystem, "PDFFileDateFormat", &T::PDFFileDateFormat, ""),
+        // Missing, the older key "PDFExistsFileModiName" decides (ReadFromIni).
+        Key(kSystem, "PDFExistsFileAction", &T::PDFExistsFileAction, 0).IfMissing(-1),
+        Key(kSystem, "ShowPDFAfterSave", &T::ShowPDFAfterSave, false),
+        Key(kSystem, "UseInternalPDFViewer", &T::UseInternalPDFViewer, false),
+        Key(kSystem, "CheckWebUpdates", &T::CheckWebUpdates, true),
+        Key(kSystem, "MapiClient", &T::MapiClient, DefaultMapiClient()).IfMissing(DefaultMapiClient()),
+        Key(kSystem, "Mapi32bite", &T::Mapi32bite, false),
+        Key(kSystem, "CapturePort", &T::CapturePort),
+        Key(kSystem, "CapturePortNumber", &T::CapturePortNumber),
+        Key(kSystem, "CaptureCodePage", &T::CaptureCodePage),
+        Key(kSystem, "CaptureControlCodeType", &T::CaptureControlCodeType, 0),
+        Key(kSystem, "CaptureBuffer", &T::CaptureBuffer),
+        Key(kSystem, "CaptureCopies", &T::CaptureCopies, 1),
+        Key(kSystem, "CaptureTimeout", &T::CaptureTimeout, 1),
+        Key(kSystem, "CapturePortLoadHi", &T::CapturePortLoadHi, false),
+        Key(kSystem, "PDFTopSpace", &T::PDFTopSpace, 7.0f),
+        Key(kSystem, "PDFLeftSpace", &T::PDFLeftSpace, 5.0f),
+        Key(kSystem, "ShowAllFonts", &T::ShowAllFonts),
+        Key(kSystem, "ReactiveActiveWindows", &T::ReactiveActiveWindows, true),
+        Key(kSystem, "DefaultSignSetting", &T::DefaultSignSetting, ""),
+        Key(kSystem, "PDFSignAfterSave", &T::PDFSignAfterSave, false),
+        Key(kSystem, "SignIco", &T::SignIco, ""),
+        Key(kSystem, "SignFontPostCriptName", &T::SignFontPostCriptName),
+        Key(kSystem, "HotKeyPrintOnPDFPrinter", &T::HotKeyPrintOnPDFPrinter, 0),
+        Key(kSystem, "HotKeyPrintOnNormalPrinter", &T::HotKeyPrintOnNormalPrinter, 0),
+        Key(kSystem, "PDFProtectionType", &T::PDFProtectionType, 0).IfMissing(Byte{0}),
+        Key(kSystem, "PDFPassword", &T::PDFPassword, "").IfMissing("").As(Special::Secret),
+        Key(kSystem, "PDFPasswordProtected", &T::PDFPasswordProtected),
+        Key(kSystem, "MailsBySMTP", &T::MailsBySMTP, false),
+        Key(kSystem, "SMTPMail", &T::SMTPMail).IfMissing(""),
+        Key(kSystem, "SMTPCopyTo", &T::SMTPCopyTo).IfMissing(""),
+        MailKey("SMTPSendSubject", Special::Subject, {}, ""),
+        MailKey("SMTPSendBody", Special::Body, {}, ""),
+        Key(kSystem, "SMTPServer", &T::SMTPServer).IfMissing(""),
+        Key(kSystem, "SMTPUser", &T::SMTPUser).IfMissing("").As(Special::Secret),
+        Key(kSystem, "SMTPPassword", &T::SMTPPassword).IfMissing("").As(Special::Secret),
+        Key(kSystem, "SMTPPort", &T::SMTPPort).IfMissing(0),
+        MailKey("SMTPMailShowConfirmDialog", Special::ShowConfirm, true, true),
+        Key(kSystem, "SMTPSSL", &T::SMTPSSL),
+        Key(kSystem, "TerminalServer", &T::TerminalServer, false).As(Special::ReadOnly),
     };
     return keys;
 }
@@ -239,7 +288,63 @@ void SetPitchFont(TFont& font, int size) {
     font.SetSize(size);
 }
 
-std::string DefaultMapiClient() { return Utf8ToAnsi("Výchozí klient"); }
+// The text of a value that is a text (a missing key's value of a string key).
+const std::string& TextOf(const Value& value) {
+    static const std::string none;
+    const std::string* text = std::get_if<std::string>(&value);
+    return text ? *text : none;
+}
+
+// Gives the key's field the value; none leaves it as it is. The mail-dialog keys go through
+// their setters.
+void ApplyValue(TIniPrint& s, const KeyDef& def, const Value& value) {
+    if (std::holds_alternative<std::monostate>(value)) return;
+    switch (def.special) {
+    case Special::ShowConfirm:
+        s.SetSMTPShowConfirm(std::get<bool>(value));
+        return;
+    case Special::Subject:
+        s.SetSMTPSendSubject(TextOf(value));
+        return;
+    case Special::Body:
+        s.SetSMTPSendBody(TextOf(value));
+        return;
+    default:
+        break;
+    }
+    std::visit(
+        [&](auto m) {
+            using V = std::remove_cvref_t<decltype(s.*m)>;
+            V& field = s.*m;
+            std::visit(
+                [&](const auto& v) {
+                    using D = std::remove_cvref_t<decltype(v)>;
+                    if constexpr (std::is_same_v<D, PitchFont> && std::is_same_v<V, TFont>) {
+                        SetPitchFont(field, v.size);
+                    } else if constexpr (std::is_same_v<D, SystemPrinter> && std::is_same_v<V, std::string>) {
+                        if (!s.DefaultPrinter) return;
+                        std::string name;
+                        try {
+                            name = s.DefaultPrinter();
+                        } catch (...) {
+                            try {
+                                name = s.DefaultPrinter();  // the printer list refreshed
+                            } catch (...) {}
+                        }
+                        if (!name.empty()) field = name;
+                    } else if constexpr (std::is_same_v<D, V>) {
+                        field = v;
+                    } else if constexpr (std::is_arithmetic_v<D> && std::is_arithmetic_v<V> &&
+                                         !std::is_same_v<D, bool> && !std::is_same_v<V, bool>) {
+                        field = static_cast<V>(v);
+                    } else if constexpr (!std::is_same_v<D, std::monostate>) {
+                        throw std::logic_error(std::string("no value of this type for the key ") + def.key);
+                    }
+                },
+                value);
+        },
+        def.member);
+}
 
 }  // namespace
 
@@ -250,85 +355,7 @@ std::filesystem::path TIniPrint::GetIniFileName() { return std::filesystem::path
 std::string TIniPrint::DefaultSecretPassphrase() { return Utf8ToAnsi("7kd92m418qpw60271/9hrrtfnžůčť=áumc"); }
 
 void TIniPrint::SetDefaults() {
-    SetPitchFont(Font10CPI, 12);
-    SetPitchFont(Font12CPI, 9);
-    SetPitchFont(Font15CPI, 8);
-    SetPitchFont(Font17CPI, 7);
-    SetPitchFont(Font20CPI, 6);
-    DefaultFont = 0;
-    CharPerInch10CPI = 10.2f;
-    CharPerInch12CPI = 12.2f;
-    CharPerInch15CPI = 15.2f;
-    CharPerInch17CPI = 17.2f;
-    CharPerInch20CPI = 21.0f;
-    AutoStart = true;
-    DocT602 = false;
-    PcFand = false;
-    AutoStartType = 0;
-    LinesPerPageAuto = true;
-    if (DefaultPrinter) {
-        std::string name;
-        try {
-            name = DefaultPrinter();
-        } catch (...) {
-            try {
-                name = DefaultPrinter();  // the printer list refreshed
-            } catch (...) {}
-        }
-        if (!name.empty()) PrinterName = name;
-    }
-    PageOrientation = 1;
-    Delay = 5;
-    SpyTimeout = 1000;
-    LinesPerInch = 6;
-    DeltaX = DeltaY = DeltaXLandscape = DeltaYLandscape = 0;
-    DPIX = DPIY = 300;
-    StaticHeight = true;
-    RowSizeByFont = false;
-    AutoLineSettings = true;
-    LineWidth = 1;
-    LineDistanc = 2;
-    RenameFiles = false;
-    AppPriority = 0;
-    AltEscape = 0;
-    ExternalPrint = false;
-    IniFontByDoc = false;
-    TruncateEmptyLinesAtDocumentEnd = false;
-    NoPaths = false;
-    PrinterPageFormat = -1;
-    PrinterBin = -1;
-    NotPrintFillChars = false;
-    RespectFontAttribOnFontChange = false;
-    DuplexMode = 0;
-    PDFSendMailAfterSave = false;
-    PDFAutosaveNameType = 0;
-    PDFConstFileName.clear();
-    PDFFileOrder = 1;
-    PDFFileOrderFillZero = false;
-    PDFFileDateFormat.clear();
-    PDFExistsFileAction = 0;
-    ShowPDFAfterSave = false;
-    UseInternalPDFViewer = false;
-    CheckWebUpdates = true;
-    MapiClient = DefaultMapiClient();
-    Mapi32bite = false;
-    CaptureControlCodeType = 0;
-    CaptureCopies = 1;
-    CaptureTimeout = 1;
-    CapturePortLoadHi = false;
-    PDFTopSpace = 7;
-    PDFLeftSpace = 5;
-    ReactiveActiveWindows = true;
-    DefaultSignSetting.clear();
-    PDFSignAfterSave = false;
-    SignIco.clear();
-    HotKeyPrintOnPDFPrinter = 0;
-    HotKeyPrintOnNormalPrinter = 0;
-    PDFProtectionType = 0;
-    PDFPassword.clear();
-    MailsBySMTP = false;
-    SetSMTPShowConfirm(true);
-    TerminalServer = false;
+    for (const KeyDef& def : Keys()) ApplyValue(*this, def, def.factory);
     SecretPassphrase = DefaultSecretPassphrase();
 }
 
@@ -344,8 +371,9 @@ TIniPrint::StoredSecret& TIniPrint::StoredFor(const std::string& plain) {
 
 void TIniPrint::Warn(std::string text) { Warnings.push_back(std::move(text)); }
 
-void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, std::string& plain, StoredSecret& stored) {
-    stored = StoredSecret{ini.ReadString(kSystem, key, ""), false};
+void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::string& ifMissing, std::string& plain,
+                           StoredSecret& stored) {
+    stored = StoredSecret{ini.ReadString(kSystem, key, ifMissing), false};
     try {
         plain = DecryptString(stored.stored);
     } catch (const SpoolgateError& e) {
@@ -357,14 +385,6 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, std::string& p
 }
 
 void TIniPrint::ReadFromIni(const TGIniFile& ini) {
-    // Keys whose absence has a value of its own rather than the current one.
-    PDFProtectionType = 0;
-    SMTPMail.clear();
-    SMTPCopyTo.clear();
-    SMTPServer.clear();
-    SMTPPort = 0;
-    MapiClient = DefaultMapiClient();
-    PDFExistsFileAction = -1;
     SecretPassphrase = ini.ReadString(kSystem, kPassphraseKey, "");
     if (SecretPassphrase.empty()) SecretPassphrase = DefaultSecretPassphrase();
 
@@ -372,29 +392,31 @@ void TIniPrint::ReadFromIni(const TGIniFile& ini) {
         switch (def.special) {
         case Special::Secret: {
             std::string& plain = this->*std::get<std::string TIniPrint::*>(def.member);
-            ReadSecret(ini, def.key, plain, StoredFor(plain));
+            ReadSecret(ini, def.key, TextOf(def.missing), plain, StoredFor(plain));
             continue;
         }
         case Special::Subject:
-            SetSMTPSendSubject(ini.ReadString(def.section, def.key, ""));
+            SetSMTPSendSubject(ini.ReadString(def.section, def.key, TextOf(def.missing)));
             continue;
         case Special::Body: {
-            const std::string raw = ini.ReadString(def.section, def.key, "");
+            const std::string raw = ini.ReadString(def.section, def.key, TextOf(def.missing));
             SetSMTPSendBody(raw);
             SetSMTPSendBody(IniStrToString(raw));
             continue;
         }
         case Special::ShowConfirm:
             // Checked as the Boolean it is.
-            if (IsDamaged(ini, KeyDef{def.section, def.key, &TIniPrint::TerminalServer}))
+            if (IsDamaged(ini, Key(def.section, def.key, &TIniPrint::TerminalServer)))
                 Warn(Format(Utf8ToAnsi("Klíč [%s] %s má neplatnou hodnotu \"%s\"; platí výchozí hodnota").c_str(),
                             std::string(def.section), std::string(def.key), ini.ReadString(def.section, def.key, "")));
-            SetSMTPShowConfirm(ini.ReadBool(def.section, def.key, true));
+            SetSMTPShowConfirm(ini.ReadBool(def.section, def.key, std::get<bool>(def.missing)));
             continue;
         case Special::None:
         case Special::ReadOnly:
             break;
         }
+        // A key with a value of its own for its absence starts from it; a damaged one keeps it.
+        ApplyValue(*this, def, def.missing);
         const bool damaged = IsDamaged(ini, def);
         if (damaged)
             Warn(Format(Utf8ToAnsi("Klíč [%s] %s má neplatnou hodnotu \"%s\"; platí výchozí hodnota").c_str(),

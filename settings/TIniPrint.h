@@ -33,6 +33,7 @@ public:
     // The passphrase behind the stored secrets unless the file names another (Windows-1250).
     static std::string DefaultSecretPassphrase();
 
+    // The factory value of every key that has one in the key table; the other fields keep theirs.
     void SetDefaults();
     // All keys from or to an open ini; neither opens nor writes the file. ReadFromIni appends
     // what it finds damaged to Warnings. WriteToIni raises CipherError when a secret cannot be
@@ -83,87 +84,90 @@ public:
     // The system's default printer for SetDefaults; may throw, is asked twice then.
     std::function<std::string()> DefaultPrinter;
 
+    // The keyed fields. A new object holds zero in each (false, 0, empty; the fonts as TFont
+    // makes them); the factory values that SetDefaults gives, and what a missing key reads as,
+    // stand beside each key in the key table of TIniPrint.cpp.
     // [Fonts]
     TFont Font10CPI, Font12CPI, Font15CPI, Font17CPI, Font20CPI;
-    int DefaultFont = 0;
+    int DefaultFont{};
     // [CharPerInch]
-    float CharPerInch10CPI = 0, CharPerInch12CPI = 0, CharPerInch15CPI = 0, CharPerInch17CPI = 0, CharPerInch20CPI = 0;
+    float CharPerInch10CPI{}, CharPerInch12CPI{}, CharPerInch15CPI{}, CharPerInch17CPI{}, CharPerInch20CPI{};
     // [System], [Fonts] and [Lines], in the order the file holds them
-    bool AutoStart = false;
-    bool DocT602 = false;
-    bool PcFand = false;
-    std::uint8_t AutoStartType = 0;
-    bool LinesPerPageAuto = false;
+    bool AutoStart{};
+    bool DocT602{};
+    bool PcFand{};
+    std::uint8_t AutoStartType{};
+    bool LinesPerPageAuto{};
     std::string PrinterName;
     std::string PDFPrinterName;
-    int PageOrientation = 0;
-    float Delay = 0;
-    float SpyTimeout = 0;
-    float LinesPerInch = 0;
-    float DeltaX = 0, DeltaY = 0, DeltaXLandscape = 0, DeltaYLandscape = 0;
-    int DPIX = 0, DPIY = 0;
-    bool StaticHeight = false;
-    bool RowSizeByFont = false;
-    bool AutoLineSettings = false;
-    int LineWidth = 0;
-    int LineDistanc = 0;
-    bool RenameFiles = false;
-    int AppPriority = 0;
-    int AltEscape = 0;
-    bool ExternalPrint = false;
-    bool IniFontByDoc = false;
-    bool TruncateEmptyLinesAtDocumentEnd = false;
-    bool NoPaths = false;
-    int PrinterPageFormat = 0;
-    int PrinterBin = 0;
-    bool NotPrintFillChars = false;
-    bool RespectFontAttribOnFontChange = false;
-    int DuplexMode = 0;
+    int PageOrientation{};
+    float Delay{};
+    float SpyTimeout{};
+    float LinesPerInch{};
+    float DeltaX{}, DeltaY{}, DeltaXLandscape{}, DeltaYLandscape{};
+    int DPIX{}, DPIY{};
+    bool StaticHeight{};
+    bool RowSizeByFont{};
+    bool AutoLineSettings{};
+    int LineWidth{};
+    int LineDistanc{};
+    bool RenameFiles{};
+    int AppPriority{};
+    int AltEscape{};
+    bool ExternalPrint{};
+    bool IniFontByDoc{};
+    bool TruncateEmptyLinesAtDocumentEnd{};
+    bool NoPaths{};
+    int PrinterPageFormat{};
+    int PrinterBin{};
+    bool NotPrintFillChars{};
+    bool RespectFontAttribOnFontChange{};
+    int DuplexMode{};
     std::string PDFFilePath;
-    bool PDFAutoSave = false;
-    bool OpenAfterSave = false;
-    bool PDFSendMailAfterSave = false;
-    std::uint8_t PDFAutosaveNameType = 0;
+    bool PDFAutoSave{};
+    bool OpenAfterSave{};
+    bool PDFSendMailAfterSave{};
+    std::uint8_t PDFAutosaveNameType{};
     std::string PDFConstFileName;
-    int PDFFileOrder = 0;
-    bool PDFFileOrderFillZero = false;
+    int PDFFileOrder{};
+    bool PDFFileOrderFillZero{};
     std::string PDFFileDateFormat;
-    int PDFExistsFileAction = 0;
-    bool ShowPDFAfterSave = false;
-    bool UseInternalPDFViewer = false;
-    bool CheckWebUpdates = false;
+    int PDFExistsFileAction{};
+    bool ShowPDFAfterSave{};
+    bool UseInternalPDFViewer{};
+    bool CheckWebUpdates{};
     std::string MapiClient;
-    bool Mapi32bite = false;
-    bool CapturePort = false;
-    int CapturePortNumber = 0;
-    int CaptureCodePage = 0;
-    int CaptureControlCodeType = 0;
-    int CaptureBuffer = 0;
-    int CaptureCopies = 0;
-    int CaptureTimeout = 0;
-    bool CapturePortLoadHi = false;
-    float PDFTopSpace = 0;
-    float PDFLeftSpace = 0;
-    bool ShowAllFonts = false;
-    bool ReactiveActiveWindows = false;
+    bool Mapi32bite{};
+    bool CapturePort{};
+    int CapturePortNumber{};
+    int CaptureCodePage{};
+    int CaptureControlCodeType{};
+    int CaptureBuffer{};
+    int CaptureCopies{};
+    int CaptureTimeout{};
+    bool CapturePortLoadHi{};
+    float PDFTopSpace{};
+    float PDFLeftSpace{};
+    bool ShowAllFonts{};
+    bool ReactiveActiveWindows{};
     std::string DefaultSignSetting;
-    bool PDFSignAfterSave = false;
+    bool PDFSignAfterSave{};
     std::string SignIco;
     std::string SignFontPostCriptName;
-    TShortCut HotKeyPrintOnPDFPrinter = 0;
-    TShortCut HotKeyPrintOnNormalPrinter = 0;
-    std::uint8_t PDFProtectionType = 0;
+    TShortCut HotKeyPrintOnPDFPrinter{};
+    TShortCut HotKeyPrintOnNormalPrinter{};
+    std::uint8_t PDFProtectionType{};
     std::string PDFPassword;
-    bool PDFPasswordProtected = false;
-    bool MailsBySMTP = false;
+    bool PDFPasswordProtected{};
+    bool MailsBySMTP{};
     std::string SMTPMail;
     std::string SMTPCopyTo;
     std::string SMTPServer;
     std::string SMTPUser;
     std::string SMTPPassword;
-    int SMTPPort = 0;
-    bool SMTPSSL = false;
-    bool TerminalServer = false;  // read, never written
+    int SMTPPort{};
+    bool SMTPSSL{};
+    bool TerminalServer{};  // read, never written
     // [System] "SecretPassphrase", written only when it differs from the default.
     std::string SecretPassphrase;
 
@@ -180,7 +184,8 @@ private:
 
     std::vector<KeyText> CurrentTexts() const;
     std::string SecretText(const std::string& plain, const StoredSecret& stored) const;
-    void ReadSecret(const TGIniFile& ini, const char* key, std::string& plain, StoredSecret& stored);
+    void ReadSecret(const TGIniFile& ini, const char* key, const std::string& ifMissing, std::string& plain,
+                    StoredSecret& stored);
     // The stored form kept for one of the three secret fields.
     const StoredSecret& StoredFor(const std::string& plain) const;
     StoredSecret& StoredFor(const std::string& plain);

@@ -126,6 +126,35 @@ TEST(IniPrint, DamagedValuesKeepTheirDefaultAndAreReported) {
     EXPECT_NE(s.Warnings[2].find("\"abc\""), std::string::npos);
 }
 
+// The factory values are the key table's: a new object holds zero, SetDefaults gives the table's
+// values and leaves the keys without one as they are.
+TEST(IniPrint, FactoryValuesComeFromTheKeyTable) {
+    TIniPrint s;
+    EXPECT_FALSE(s.CheckWebUpdates);
+    EXPECT_EQ(s.PrinterPageFormat, 0);
+    s.CapturePort = true;
+    s.SMTPServer = "smtp.firma.cz";
+    s.PDFFilePath = "/srv/pdf/";
+    s.SetDefaults();
+    EXPECT_TRUE(s.CheckWebUpdates);
+    EXPECT_EQ(s.PrinterPageFormat, -1);
+    EXPECT_EQ(s.Font20CPI.Size(), 6);
+    EXPECT_EQ(s.Font20CPI.Charset, 238);
+    EXPECT_TRUE(s.CapturePort);
+    EXPECT_EQ(s.SMTPServer, "smtp.firma.cz");
+    EXPECT_EQ(s.PDFFilePath, "/srv/pdf/");
+
+    // A key with a value of its own for its absence reads as that value when damaged, too.
+    TempDir dir;
+    WriteBytes(dir / "a.ini", "[System]\r\nSMTPPort=abc\r\nDPIX=abc\r\n");
+    s.SMTPPort = 25;
+    s.DPIX = 600;
+    s.ReadFromIni(TGIniFile(dir / "a.ini"));
+    EXPECT_EQ(s.SMTPPort, 0);
+    EXPECT_EQ(s.DPIX, 600);
+    EXPECT_EQ(s.Warnings.size(), 2u);
+}
+
 TEST(IniPrint, MailBodyLineBreaksNeverBreakTheFile) {
     TempDir dir;
     TIniPrint s = Fresh(dir / "a.ini");

@@ -10,10 +10,11 @@
 #include "engine/SpoolFile.h"
 #include "engine/TLineReader.h"
 #include "platform/TSpoolFileProbe.h"
-#include "settings/SysSettings.h"
+#include "settings/TSettingsDocument.h"
 
 #include <sys/stat.h>
 #include <chrono>
+#include <utility>
 
 namespace sg {
 
@@ -96,7 +97,12 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 
     if (ReloadSettings) {
         ReloadSettings = false;
-        LoadSysSettings(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ini, false, 0);
+        // The scalar settings only; the lists are the ones lent to the engine. A copy, so that a
+        // file that cannot be read leaves the settings as they were.
+        TSettingsDocument reloaded;
+        reloaded.Ini = Ini;
+        LoadSysSettings(reloaded, {.Lists = TSettingsLists::None()});
+        Ini = std::move(reloaded.Ini);
     }
     jobIni_ = Ini;
     ResetJob(fileName);

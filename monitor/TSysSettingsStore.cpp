@@ -1,24 +1,24 @@
 #include "monitor/TSysSettingsStore.h"
 
-#include "settings/SysSettings.h"
-
 namespace sg {
 
 TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& iniFile) : engine_(engine) {
-    engine_.Ini.SetDefaults();
-    if (!iniFile.empty()) engine_.Ini.IniFileName = iniFile;
-    engine_.CodeList = &codes_;
-    engine_.PictureList = &pictures_;
-    engine_.TextList = &texts_;
-    engine_.SigningList = &signing_;
-    engine_.AutoSignPathList = &autoSign_;
+    document_.Ini.SetDefaults();
+    if (!iniFile.empty()) document_.Ini.IniFileName = iniFile;
+    engine_.Ini = document_.Ini;
+    engine_.CodeList = &document_.CodeList;
+    engine_.PictureList = &document_.PictureList;
+    engine_.TextList = &document_.TextList;
+    engine_.SigningList = &document_.SigningList;
+    engine_.AutoSignPathList = &document_.AutoSignPathList;
 }
 
 void TSysSettingsStore::Load(TMonitorSettings& out) {
     // With the capture folder, and the codes in descending order (longer codes first).
-    LoadSysSettings(&paths_, &codes_, &pictures_, &texts_, &signing_, &autoSign_, engine_.Ini, true, -1);
-    const TIniPrint& ini = engine_.Ini;
-    out.Paths = paths_;
+    LoadSysSettings(document_, {.CaptureEntry = true, .CodeSortOrder = -1});
+    engine_.Ini = document_.Ini;
+    const TIniPrint& ini = document_.Ini;
+    out.Paths = document_.PathList;
     out.Delay = ini.Delay;
     out.ExternalPrint = ini.ExternalPrint;
     out.PrinterName = ini.PrinterName;
@@ -33,9 +33,10 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
 }
 
 void TSysSettingsStore::SaveNoPaths() {
-    engine_.Ini.AutoStart = false;
-    engine_.Ini.NoPaths = true;
-    SaveSysSettings(&paths_, &codes_, &pictures_, &texts_, &signing_, &autoSign_, engine_.Ini);
+    document_.Ini.AutoStart = false;
+    document_.Ini.NoPaths = true;
+    SaveSysSettings(document_);
+    engine_.Ini = document_.Ini;
 }
 
 }  // namespace sg

@@ -2,14 +2,15 @@
 
 #include "engine/TPrintObject.h"
 #include "monitor/TMonitorSettings.h"
+#include "settings/TSettingsDocument.h"
 
 #include <string>
 
 namespace sg {
 
-// The monitor's settings from the settings file (SPOOLGATE.INI in the program folder, or the file
-// of -I), loaded with every record list into the print engine's settings object; the engine
-// borrows the lists kept here.
+// The monitor's settings document (SPOOLGATE.INI in the program folder, or the file of -I), loaded
+// with every record list; the print engine borrows the document's lists and gets a copy of its
+// scalar settings at each load.
 class TSysSettingsStore : public ISettingsStore {
 public:
     // iniFile "" for the default file.
@@ -20,12 +21,7 @@ public:
 
 private:
     TPrintObject& engine_;
-    TPathList paths_;
-    TCodeList codes_;
-    TPictureList pictures_;
-    TTextList texts_;
-    TSigningList signing_;
-    TAutoSignPathList autoSign_;
+    TSettingsDocument document_;
 };
 
 }  // namespace sg

@@ -6,24 +6,26 @@
 #include "base/ProcessPriority.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/ReservedPrinterNames.h"
-#include "settings/SysSettings.h"
 
 namespace sg {
 
 TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output) : engine_(engine), output_(output) {
     engine_.ToolMode = true;
-    engine_.CodeList = &codes_;
-    engine_.PictureList = &pictures_;
-    engine_.TextList = &texts_;
-    engine_.SigningList = &signing_;
-    engine_.AutoSignPathList = &autoSign_;
+    engine_.CodeList = &document_.CodeList;
+    engine_.PictureList = &document_.PictureList;
+    engine_.TextList = &document_.TextList;
+    engine_.SigningList = &document_.SigningList;
+    engine_.AutoSignPathList = &document_.AutoSignPathList;
 }
 
 void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     if (loaded_) return;
-    engine_.Ini.SetDefaults();
-    if (!options.IniFile.empty()) engine_.Ini.IniFileName = options.IniFile;
-    LoadSysSettings(nullptr, &codes_, &pictures_, &texts_, &signing_, &autoSign_, engine_.Ini, false, -1);
+    document_.Ini.SetDefaults();
+    if (!options.IniFile.empty()) document_.Ini.IniFileName = options.IniFile;
+    TSettingsLoadOptions load{.CodeSortOrder = -1};
+    load.Lists.Paths = false;  // Jobfeed prints the one file it is given
+    LoadSysSettings(document_, load);
+    engine_.Ini = document_.Ini;
     loaded_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/IJobOutput.h"
 #include "engine/TPrintObject.h"
 #include "printfile/IJobfeedEngine.h"
+#include "settings/TSettingsDocument.h"
 
 #include <functional>
 #include <string>
@@ -33,11 +34,9 @@ private:
     TPrintObject& engine_;
     IJobOutput* output_;
     bool loaded_ = false;
-    TCodeList codes_;
-    TPictureList pictures_;
-    TTextList texts_;
-    TSigningList signing_;
-    TAutoSignPathList autoSign_;
+    // The settings file without its print folders; the engine borrows its lists and works on a
+    // copy of its scalar settings, with the command line's choices on top.
+    TSettingsDocument document_;
 };
 
 }  // namespace sg

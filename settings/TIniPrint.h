@@ -17,7 +17,7 @@ namespace sg {
 // Every scalar setting of the main settings file SPOOLGATE.INI: the sections [Fonts],
 // [CharPerInch], [Lines] and [System], the five pitch fonts and the three stored secrets, which
 // are held here in clear text and in the file encrypted (SecretCipher.h). The record lists of the
-// same file are SettingsLists.h; LoadSysSettings and SaveSysSettings (SysSettings.h) read and
+// same file are SettingsLists.h; LoadSysSettings and SaveSysSettings (TSettingsDocument.h) read and
 // write both.
 //
 // Saving never rolls back what another program saved meanwhile: a save re-reads the file under

@@ -3,7 +3,7 @@
 #include "settings/FactoryCodes.h"
 #include "settings/RecordEntries.h"
 #include "settings/SettingsLists.h"
-#include "settings/SysSettings.h"
+#include "settings/TSettingsDocument.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +18,25 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
+// A settings document with its parts under short names.
 struct Lists {
-    TPathList paths;
-    TCodeList codes;
-    TPictureList pictures;
-    TTextList texts;
-    TSigningList signing;
-    TAutoSignPathList autoSign;
-    TIniPrint settings;
+    TSettingsDocument doc;
+    TPathList& paths = doc.PathList;
+    TCodeList& codes = doc.CodeList;
+    TPictureList& pictures = doc.PictureList;
+    TTextList& texts = doc.TextList;
+    TSigningList& signing = doc.SigningList;
+    TAutoSignPathList& autoSign = doc.AutoSignPathList;
+    TIniPrint& settings = doc.Ini;
 
     explicit Lists(const std::filesystem::path& file) {
         settings.IniFileName = file;
         settings.SetDefaults();
     }
     void Load(bool capture = false, int sortOrder = 1) {
-        LoadSysSettings(&paths, &codes, &pictures, &texts, &signing, &autoSign, settings, capture, sortOrder);
+        LoadSysSettings(doc, {.CaptureEntry = capture, .CodeSortOrder = sortOrder});
     }
-    void Save() { SaveSysSettings(&paths, &codes, &pictures, &texts, &signing, &autoSign, settings); }
+    void Save() { SaveSysSettings(doc); }
 };
 
 TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
@@ -194,7 +196,9 @@ TEST(SysSettings, SaveRules) {
     l.Load(false, 1);
     EXPECT_TRUE(l.settings.NoPaths);
     l.paths.push_back(EntryToPathRec("/srv/a#*.TXT#852"));
-    SaveSysSettings(&l.paths, nullptr, nullptr, nullptr, nullptr, nullptr, l.settings);
+    TSettingsSaveOptions pathsOnly{.Lists = TSettingsLists::None()};
+    pathsOnly.Lists.Paths = true;
+    SaveSysSettings(l.doc, pathsOnly);
     TGIniFile ini(dir / "a.ini");
     EXPECT_EQ(ini.ReadString("System", "NoPaths", ""), "0");
     EXPECT_EQ(ini.ReadSectionValues("Pictures").size(), 1u);  // not given: untouched
@@ -223,6 +227,70 @@ TEST(SysSettings, SigningPositionChangesOnlyItsEntry) {
     moved.Name = "Neznámé";
     EXPECT_FALSE(SaveSigningPosition(dir / "a.ini", moved));
     EXPECT_EQ(ReadBytes(dir / "a.ini"), expected);
+}
+
+// Replaces the one line that starts with prefix.
+std::string WithLine(std::string text, const std::string& prefix, const std::string& line) {
+    const size_t at = text.find("\r\n" + prefix) + 2;
+    text.replace(at, text.find("\r\n", at) - at, line);
+    return text;
+}
+
+TEST(SettingsDocument, ListsLeftOutAreNeitherLoadedNorSaved) {
+    TempDir dir;
+    const std::string fixture = DataFile("settings-all-records.ini");
+    WriteBytes(dir / "a.ini", fixture);
+    Lists l(dir / "a.ini");
+    l.paths.push_back(EntryToPathRec("/srv/mine#*.TXT#852"));
+
+    // As Jobfeed loads: everything but the print folders, which keep what they held.
+    TSettingsLoadOptions noPaths{.CaptureEntry = true, .CodeSortOrder = -1};
+    noPaths.Lists.Paths = false;
+    LoadSysSettings(l.doc, noPaths);
+    EXPECT_TRUE(l.settings.Warnings.empty());
+    ASSERT_EQ(l.paths.size(), 1u);
+    EXPECT_EQ(l.paths[0].Path, "/srv/mine");
+    EXPECT_EQ(l.codes.size(), 28u);
+    EXPECT_EQ(l.texts.size(), 1u);
+    EXPECT_EQ(l.settings.PDFPassword, "heslo123");
+
+    // Saved without the paths, the file's folders stay as they are.
+    l.settings.Delay = 4;
+    TSettingsSaveOptions savedNoPaths;
+    savedNoPaths.Lists.Paths = false;
+    SaveSysSettings(l.doc, savedNoPaths);
+    EXPECT_EQ(ReadBytes(dir / "a.ini"), WithLine(fixture, "Delay=", "Delay=4"));
+
+    // As the engine reloads: the scalar settings alone.
+    Lists engine(dir / "a.ini");
+    LoadSysSettings(engine.doc, {.Lists = TSettingsLists::None(), .CaptureEntry = true, .CodeSortOrder = 1});
+    EXPECT_EQ(engine.settings.Delay, 4.0f);
+    EXPECT_TRUE(engine.paths.empty() && engine.codes.empty() && engine.pictures.empty() && engine.texts.empty() &&
+                engine.signing.empty() && engine.autoSign.empty());
+}
+
+TEST(SettingsDocument, SaveWritesOnlyWhatChanged) {
+    TempDir dir;
+    const std::string fixture = DataFile("settings-all-records.ini");
+    WriteBytes(dir / "a.ini", fixture);
+    Lists l(dir / "a.ini");
+    l.Load(false, 1);
+
+    // Another program changes a folder meanwhile; this document changes a picture and a key.
+    const std::string theirs = WithLine(fixture, "Path1=", "Path1=/srv/jinde#*.TXT#852#1#1###0#0#0#0#1");
+    WriteBytes(dir / "a.ini", theirs);
+    l.pictures[1].Comment = Utf8ToAnsi("Razítko #2");
+    l.settings.Delay = 4;
+    l.Save();
+    // The changed list is written anew at the end of the file, as a rewritten section always is.
+    std::string expected = WithLine(WithLine(theirs, "Picture1=",
+                                             Utf8ToAnsi("Picture1=2#razítko.png#0#0#0#0#0#0#0#Razítko \x01"
+                                                        "2#0##")),
+                                    "Delay=", "Delay=4");
+    const size_t from = expected.find("[Pictures]");
+    const std::string section = expected.substr(from, expected.find("[Texts]") - from);
+    expected.erase(from, section.size());
+    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected + section);
 }
 
 }  // namespace

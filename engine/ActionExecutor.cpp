@@ -21,6 +21,7 @@ namespace sg {
 namespace {
 
 using TAction = std::function<void(TPageLayout&, const std::string& param, double value)>;
+using TScriptMode = TPrintObject::TScriptMode;
 
 constexpr std::array<int, 5> kPitches = {10, 12, 15, 17, 20};
 
@@ -130,7 +131,8 @@ void PageTopMargin(TPageLayout& page, double value) {
 
 void Copies(TPageLayout& page, double value) {
     TPrintObject& job = page.Job();
-    if (job.CopiesLeft < 1) job.CopiesLeft = static_cast<int>(MyRound(ClampValue(value, 1, kMaxCopies)));
+    if (job.Request.CopiesLeft < 1)
+        job.Request.CopiesLeft = static_cast<int>(MyRound(ClampValue(value, 1, kMaxCopies)));
 }
 
 // The control-code set of the job: "HP" or "1" PCL, "EP" or "2" Epson, a digit 0 to 5 that set
@@ -146,7 +148,7 @@ void CodeMode(TPageLayout& page, const std::string& param, double value) {
     } else if (param.size() == 1 && param[0] >= '0' && param[0] <= '5') {
         mode = param[0] - '0';
     }
-    page.Job().CodeMode = mode;
+    page.Job().Request.CodeMode = static_cast<TPrintObject::TCodeMode>(mode);
 }
 
 // Print data colours as RGB; TColor keeps them as BGR.
@@ -190,8 +192,8 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
         const auto color = [](TColor c) {
             return [c](TPageLayout& page, const std::string&, double) { page.SetColor(c); };
         };
-        const auto script = [](int mode) {
-            return [mode](TPageLayout& page, const std::string&, double) { page.Job().ScriptMode = mode; };
+        const auto script = [](TScriptMode mode) {
+            return [mode](TPageLayout& page, const std::string&, double) { page.Job().State.ScriptMode = mode; };
         };
         const auto style = [](bool TFontStyles::*s, bool on) {
             return [s, on](TPageLayout& page, const std::string&, double) { SetStyle(page, s, on); };
@@ -290,11 +292,12 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
         };
         a["VerticalMotionIndex"] = lpiOf(48);
         a["UpperIndexOnOff"] = [](TPageLayout& page, const std::string&, double) {
-            page.Job().ScriptMode = page.Job().ScriptMode == 0 ? 1 : 0;
+            TScriptMode& mode = page.Job().State.ScriptMode;
+            mode = mode == TScriptMode::Normal ? TScriptMode::Superscript : TScriptMode::Normal;
         };
-        a["UpperIndexOn"] = script(1);
-        a["DownIndexOn"] = script(2);
-        a["IndexOff"] = script(0);
+        a["UpperIndexOn"] = script(TScriptMode::Superscript);
+        a["DownIndexOn"] = script(TScriptMode::Subscript);
+        a["IndexOff"] = script(TScriptMode::Normal);
         a["ColorWhite"] = color(Rgb(0xFFFFFF));
         a["ColorBlack"] = color(Rgb(0x000000));
         a["ColorPurple"] = color(Rgb(0x800080));
@@ -304,8 +307,8 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
         a["ColorRed"] = color(Rgb(0xFF0000));
         a["ColorCyan"] = color(Rgb(0x00FFFF));
         a["ColorGreen"] = color(Rgb(0x008000));
-        a["InpCode895"] = [](TPageLayout& page, const std::string&, double) { page.Job().InputCodePage = 895; };
-        a["InpCode852"] = [](TPageLayout& page, const std::string&, double) { page.Job().InputCodePage = 852; };
+        a["InpCode895"] = [](TPageLayout& page, const std::string&, double) { page.Job().Request.InputCodePage = 895; };
+        a["InpCode852"] = [](TPageLayout& page, const std::string&, double) { page.Job().Request.InputCodePage = 852; };
         a["SetFont"] = [](TPageLayout& page, const std::string& param, double) { SetFontCommand(page, param); };
         a["PrintText"] = [](TPageLayout& page, const std::string& param, double) { PrintTextCommand(page, param); };
 

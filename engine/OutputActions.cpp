@@ -27,7 +27,7 @@ constexpr std::string_view kNoPassword = "(wjlekufleh)";
 bool UsesInternalWriter(const TPrintObject& job) {
     const std::string& printer = job.JobSettings().PDFPrinterName;
     return STrim(printer).empty() || IsInternalPdfPrinter(printer) || IsDefaultPrinter(printer) ||
-           !job.PdfFileName.empty();
+           !job.State.PdfFileName.empty();
 }
 
 // Continues the job in a PDF (the internal writer or the outside PDF printer): the document
@@ -37,37 +37,39 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
     TOutputChange change;
     change.ToPdf = true;
     change.InternalPdf = internal;
-    change.PdfPassword = job.PdfPassword;
+    change.PdfPassword = job.State.PdfPassword;
     try {
         page.ChangeOutput(change, true);
     } catch (const std::exception& error) {
-        job.Cancelled = true;
+        job.Request.Cancelled = true;
         job.ReportError(error.what(), &error);
         return;
     }
-    job.PdfOutput = true;
-    job.InternalPdf = change.InternalPdf;
+    job.State.PdfOutput = true;
+    job.State.InternalPdf = change.InternalPdf;
 }
 
 void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
     TPrintObject& job = page.Job();
     const std::string name = withName ? PdfNameFromData(GetCommandParam(param, 1)) : std::string();
     const std::string password = GetCommandParam(param, withName ? 2 : 1);
-    const bool switchNeeded = !job.PdfOutput || (job.InternalPdf && SUpper(job.PdfPassword) != SUpper(password));
+    const bool switchNeeded =
+        !job.State.PdfOutput || (job.State.InternalPdf && SUpper(job.State.PdfPassword) != SUpper(password));
     if (!switchNeeded) {
-        if (!name.empty() && !SameNoCase(name, job.PdfFileName)) job.PdfFileName = name;
+        if (!name.empty() && !SameNoCase(name, job.State.PdfFileName)) job.State.PdfFileName = name;
         return;
     }
     if (!param.empty()) {
-        if (withName) job.PdfFileName = name;
-        if (!password.empty() && job.CallerMode == 0) {
-            if (!job.PdfPassword.empty() && job.PdfPassword != password && job.PasswordSource == 1) {
+        if (withName) job.State.PdfFileName = name;
+        if (!password.empty() && job.Request.CallerMode == TPrintObject::TCallerMode::Normal) {
+            if (!job.State.PdfPassword.empty() && job.State.PdfPassword != password &&
+                job.State.PasswordSource == TPrintObject::TPasswordSource::Typed) {
                 job.Host().ShowMessage(
                     Utf8ToAnsi("V datech k vytištění je zadané jiné heslo pro PDF soubor, než jste zadali ručně.\r\n"
                                "Pro PDF soubor je použito heslo ze vstupních dat."));
             }
-            job.PasswordSource = 2;
-            job.PdfPassword = SameNoCase(password, kNoPassword) ? std::string() : password;
+            job.State.PasswordSource = TPrintObject::TPasswordSource::FromData;
+            job.State.PdfPassword = SameNoCase(password, kNoPassword) ? std::string() : password;
         }
     }
     SwitchToPdf(page, UsesInternalWriter(job));
@@ -77,7 +79,7 @@ void PrinterNameAction(TPageLayout& page, const std::string& param) {
     TPrintObject& job = page.Job();
     const std::string name = STrim(GetCommandParam(param, 1));
     if (name.empty()) return;
-    if (!job.PdfOutput && SameNoCase(name, job.PrinterName)) return;
+    if (!job.State.PdfOutput && SameNoCase(name, job.State.PrinterName)) return;
     const std::optional<std::string> listed = page.Surface().FindPrinter(name);
     if (!listed) {
         job.ReportError(Format(Utf8ToAnsi("Tiskárna [%s] zadaná v tiskovém souboru neexistuje.").c_str(), name),
@@ -92,26 +94,26 @@ void PrinterNameAction(TPageLayout& page, const std::string& param) {
         job.ReportError(Format(Utf8ToAnsi("Nelze nastavit tisk na tiskárnu [%s]!").c_str(), *listed), &error);
         return;
     }
-    job.PdfOutput = job.InternalPdf = false;
-    job.PrinterName = *listed;
-    job.DevModeInitialized = false;
+    job.State.PdfOutput = job.State.InternalPdf = false;
+    job.State.PrinterName = *listed;
+    job.State.DevModeInitialized = false;
 }
 
 void PdfOutMail(TPageLayout& page, const std::string& param) {
     TPrintObject& job = page.Job();
-    job.OutMail = true;
+    job.State.OutMail = true;
     if (!param.empty()) {
-        job.OutMailTo = GetCommandParam(param, 1);
-        job.MailSubject = GetCommandParam(param, 2);
+        job.State.OutMailTo = GetCommandParam(param, 1);
+        job.State.MailSubject = GetCommandParam(param, 2);
         SetMailBody(job, GetCommandParam(param, 3));
     }
-    if (job.PdfOutput && job.InternalPdf) return;
+    if (job.State.PdfOutput && job.State.InternalPdf) return;
     if (page.DocCharCount() > 0) {
         // The pages already went to the printer: there is no PDF to mail.
         job.ReportError(Format(Utf8ToAnsi("Požadavek na odeslání PDF mailem nelze splnit, tisk již probíhá na "
                                           "tiskárně [%s].")
                                    .c_str(),
-                               job.PrinterName),
+                               job.State.PrinterName),
                         nullptr);
         return;
     }
@@ -120,21 +122,21 @@ void PdfOutMail(TPageLayout& page, const std::string& param) {
 
 void PdfSign(TPageLayout& page, std::string param) {
     TPrintObject& job = page.Job();
-    job.SignRequested = true;
+    job.State.SignRequested = true;
     const int width = page.PageWidth();
     const int height = page.PageHeight();
     const auto percent = [](double pos, int size) {
         return size > 0 ? static_cast<int>(MyRound(ClampValue(pos * 100 / size, -1000, 1000))) : 0;
     };
-    job.SignPosX = percent(page.CursorX, width);
-    job.SignPosY = percent(static_cast<double>(page.CursorY) - page.LineHeight, height);
+    job.State.SignPosX = percent(page.CursorX, width);
+    job.State.SignPosY = percent(static_cast<double>(page.CursorY) - page.LineHeight, height);
     if (param.empty()) return;
     if (param.front() == '\x01') param.erase(0, 1);
-    job.SignSettingName = GetCommandParam(param, 1);
+    job.State.SignSettingName = GetCommandParam(param, 1);
     int x = 0, y = 0;
     if (TextToInt(GetCommandParam(param, 2), x) && TextToInt(GetCommandParam(param, 3), y)) {
-        job.SignPosX = std::clamp(x, 0, 100);
-        job.SignPosY = std::clamp(y, 0, 100);
+        job.State.SignPosX = std::clamp(x, 0, 100);
+        job.State.SignPosY = std::clamp(y, 0, 100);
     }
 }
 
@@ -154,11 +156,11 @@ void Paper(TPageLayout& page, const char* paper) {
 
 void Duplex(TPageLayout& page, int mode) {
     TPrintObject& job = page.Job();
-    if (job.DuplexMode == mode || job.PdfOutput) return;
+    if (job.Page.DuplexMode == mode || job.State.PdfOutput) return;
     TOutputChange change;
     change.DuplexMode = mode;
     page.ChangeOutput(change, false);
-    job.DuplexMode = mode;
+    job.Page.DuplexMode = mode;
     // The settings' duplex comes back after the job, also after a simplex request.
     job.DuplexOverridden = true;
 }
@@ -177,29 +179,29 @@ void SetMailBody(TPrintObject& job, std::string_view text) {
     std::string body = SStrTran(text, "#RIGHTBRACE#", "}");
     body = SStrTran(body, "#CRLF#", "\r\n");
     body = SStrTran(body, "#CR#", "\r");
-    job.MailBody = SStrTran(body, "#LF#", "\n");
+    job.State.MailBody = SStrTran(body, "#LF#", "\n");
 }
 
 bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std::string& param, double) {
     TPrintObject& job = page.Job();
     if (action == "Mail") {
         if (param.empty()) return true;
-        job.MailTo = GetCommandParam(param, 1);
-        job.MailSubject = GetCommandParam(param, 2);
+        job.State.MailTo = GetCommandParam(param, 1);
+        job.State.MailSubject = GetCommandParam(param, 2);
         SetMailBody(job, GetCommandParam(param, 3));
     } else if (action == "PDFOutFile") {
-        job.OutFile = true;
-        if (!param.empty()) job.OutFileName = PdfNameFromData(param);
+        job.State.OutFile = true;
+        if (!param.empty()) job.State.OutFileName = PdfNameFromData(param);
     } else if (action == "PDFOutMail") {
         PdfOutMail(page, param);
     } else if (action == "PDFOutView") {
-        job.OutView = true;
+        job.State.OutView = true;
     } else if (action == "PDFOutViewOff") {
-        job.OutViewOff = true;
+        job.State.OutViewOff = true;
     } else if (action == "PDFOutForm") {
-        job.OutForm = true;
+        job.State.OutForm = true;
     } else if (action == "PDFFileName") {
-        if (!param.empty()) job.PdfFileName = PdfNameFromData(param);
+        if (!param.empty()) job.State.PdfFileName = PdfNameFromData(param);
     } else if (action == "PDFSign") {
         PdfSign(page, param);
     } else if (action == "PrintToPDFPrinter") {

@@ -7,22 +7,22 @@ namespace sg {
 
 bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPathRec* path, bool forcePdf) {
     if (path != nullptr) {
-        engine.InputCodePage = path->CodePage;
-        engine.CodeMode = path->ControlCodeType;
-        engine.CopiesLeft = path->Copies > 1 ? path->Copies : 0;
+        engine.Request.InputCodePage = path->CodePage;
+        engine.Request.CodeMode = static_cast<TPrintObject::TCodeMode>(path->ControlCodeType);
+        engine.Request.CopiesLeft = path->Copies > 1 ? path->Copies : 0;
     } else {
-        engine.CopiesLeft = 0;
+        engine.Request.CopiesLeft = 0;
     }
-    engine.Cancelled = false;
+    engine.Request.Cancelled = false;
     IEngineHost& host = engine.Host();
     bool result = false;
     do {
-        engine.CallerMode = 0;
-        engine.RecreatePassword.clear();
+        engine.Request.CallerMode = TPrintObject::TCallerMode::Normal;
+        engine.Request.RecreatePassword.clear();
         try {
             result = engine.PrintFile(fileName, path, forcePdf);
-            while (engine.CallerMode == 1 && result) {
-                engine.CallerMode = 2;
+            while (engine.Request.CallerMode == TPrintObject::TCallerMode::RecreateAsked && result) {
+                engine.Request.CallerMode = TPrintObject::TCallerMode::Recreating;
                 host.ShowWaitWindow(Utf8ToAnsi("Čekejte prosím,\r\nPDF soubor se znovu\r\nvytváří..."));
                 result = engine.PrintFile(fileName, path, forcePdf);
             }
@@ -33,9 +33,9 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
                                &error);
             result = false;
         }
-        --engine.CopiesLeft;
-        if (engine.PdfOutput) engine.CopiesLeft = 0;
-    } while (engine.CopiesLeft > 0 && result);
+        --engine.Request.CopiesLeft;
+        if (engine.State.PdfOutput) engine.Request.CopiesLeft = 0;
+    } while (engine.Request.CopiesLeft > 0 && result);
     return result;
 }
 

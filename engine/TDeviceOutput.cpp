@@ -206,28 +206,29 @@ void TDeviceOutput::PrintRaw(const std::string& printer, const std::string& titl
 
 void TDeviceOutput::ChoosePdfPassword() {
     const TIniPrint& ini = job_.JobSettings();
-    if (job_.CallerMode == 0) {
+    if (job_.Request.CallerMode == TPrintObject::TCallerMode::Normal) {
         if (ini.PDFProtectionType == 1) {
-            if (job_.PasswordSource == 0) {
-                job_.PasswordSource = 1;
-                const std::string& proposed = !ini.PDFPassword.empty() ? ini.PDFPassword : job_.PdfPassword;
-                const std::optional<std::string> typed = job_.Host().AskPdfPassword(job_.PdfFileName, proposed);
+            if (job_.State.PasswordSource == TPrintObject::TPasswordSource::None) {
+                job_.State.PasswordSource = TPrintObject::TPasswordSource::Typed;
+                const std::string& proposed = !ini.PDFPassword.empty() ? ini.PDFPassword : job_.State.PdfPassword;
+                const std::optional<std::string> typed = job_.Host().AskPdfPassword(job_.State.PdfFileName, proposed);
                 // The settings ask for a protected PDF: without a password there is none to make.
                 if (!typed) throw SpoolgateError(Text("Heslo pro PDF soubor nebylo zadáno, PDF soubor nebyl vytvořen"));
-                job_.PdfPassword = *typed;
+                job_.State.PdfPassword = *typed;
             }
         } else if (ini.PDFProtectionType == 2) {
-            if (!ini.PDFPassword.empty() && job_.PasswordSource == 0) job_.PdfPassword = ini.PDFPassword;
+            if (!ini.PDFPassword.empty() && job_.State.PasswordSource == TPrintObject::TPasswordSource::None)
+                job_.State.PdfPassword = ini.PDFPassword;
         }
     }
-    if (SUpper(job_.PdfPassword) == SUpper("(wjlekufleh)")) job_.PdfPassword.clear();
+    if (SUpper(job_.State.PdfPassword) == SUpper("(wjlekufleh)")) job_.State.PdfPassword.clear();
 }
 
 void TDeviceOutput::CreatePdfDocument() {
     document_ = std::make_unique<TPDFDocument>(environment_);
     document_->SetCompression(TCompressionType::ctNone);
     ChoosePdfPassword();
-    SetPdfPassword(job_.PdfPassword);
+    SetPdfPassword(job_.State.PdfPassword);
     document_->SetPageMode(TPageMode::pmUseOutlines);
     document_->SetPageLayout(TPageLayout::plSinglePage);
     document_->SetAutoLaunch(false);
@@ -326,7 +327,7 @@ int TDeviceOutput::GetOrientation() const {
 bool TDeviceOutput::IsPrinting() const { return document_ != nullptr && document_->Printing(); }
 
 bool TDeviceOutput::IsAborted() const {
-    if (job_.Cancelled) return true;
+    if (job_.Request.Cancelled) return true;
     return document_ != nullptr && document_->Aborted();
 }
 

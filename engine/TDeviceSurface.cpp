@@ -34,11 +34,11 @@ std::optional<std::string> TDeviceSurface::FindPrinter(const std::string& name) 
 
 bool TDeviceSurface::ChangeOutput(const TOutputChange& change, bool printedSomething) {
     if (!change.ToPdf && !change.Printer && output_.IsPdfDocument()) return TakeOnPdfPage(change);
-    if (change.PageOrientation) job_.PageOrientation = *change.PageOrientation;
+    if (change.PageOrientation) job_.Page.PageOrientation = *change.PageOrientation;
     if (change.Paper) {
-        if (const int format = PrinterPageFormatOfPaper(*change.Paper)) job_.PageFormat = format;
+        if (const int format = PrinterPageFormatOfPaper(*change.Paper)) job_.Page.PageFormat = format;
     }
-    if (change.DuplexMode) job_.DuplexMode = *change.DuplexMode;
+    if (change.DuplexMode) job_.Page.DuplexMode = *change.DuplexMode;
     if (output_.IsPrinting()) {
         if (printedSomething) {
             output_.EndOutput();
@@ -53,12 +53,12 @@ bool TDeviceSurface::ChangeOutput(const TOutputChange& change, bool printedSomet
 // The internal PDF writer turns or resizes its current page; duplex means nothing to a PDF.
 bool TDeviceSurface::TakeOnPdfPage(const TOutputChange& change) {
     if (change.PageOrientation) {
-        job_.PageOrientation = *change.PageOrientation;
+        job_.Page.PageOrientation = *change.PageOrientation;
         output_.SetOrientation(*change.PageOrientation == 2 ? 1 : 0);
     }
     if (change.Paper) {
         if (const int format = PdfPageFormatOfPaper(*change.Paper)) {
-            job_.PageFormat = format;
+            job_.Page.PageFormat = format;
             output_.SetPageFormat(format);
         }
     }
@@ -67,8 +67,8 @@ bool TDeviceSurface::TakeOnPdfPage(const TOutputChange& change) {
 
 void TDeviceSurface::Restart(const TOutputChange& change) {
     if (change.ToPdf && change.InternalPdf) {
-        job_.PdfPassword = change.PdfPassword;
-        if (change.Paper) job_.PageFormat = PdfPageFormatOfPaper(*change.Paper);
+        job_.State.PdfPassword = change.PdfPassword;
+        if (change.Paper) job_.Page.PageFormat = PdfPageFormatOfPaper(*change.Paper);
         output_.StartPdf(job_.Setup());
         return;
     }
@@ -76,7 +76,7 @@ void TDeviceSurface::Restart(const TOutputChange& change) {
         const std::optional<std::string> pdfPrinter = output_.FindPdfPrinter(job_.JobSettings().PDFPrinterName);
         if (!pdfPrinter)
             throw SpoolgateError(Utf8ToAnsi("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"));
-        job_.PrinterName = *pdfPrinter;
+        job_.State.PrinterName = *pdfPrinter;
         output_.StartPrinter(*pdfPrinter, job_.Setup(), job_.JobTitle());
         return;
     }
@@ -84,10 +84,10 @@ void TDeviceSurface::Restart(const TOutputChange& change) {
         output_.StartPrinter(*change.Printer, job_.Setup(), job_.JobTitle());
         return;
     }
-    if (job_.PdfOutput && job_.InternalPdf) {
+    if (job_.State.PdfOutput && job_.State.InternalPdf) {
         output_.StartPdf(job_.Setup());
     } else {
-        output_.StartPrinter(job_.PrinterName, job_.Setup(), job_.JobTitle());
+        output_.StartPrinter(job_.State.PrinterName, job_.Setup(), job_.JobTitle());
     }
 }
 

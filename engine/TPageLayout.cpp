@@ -252,8 +252,8 @@ void TPageLayout::InitLayout(bool resetFont) {
     BaselineShift = 0;
     NewPagePending = LineFeedPending = false;
     if (resetFont) ResetFont();
-    if (job_.PcFandLeftMargin >= 0)
-        LeftMargin = TruncCoordinate(static_cast<double>(job_.PcFandLeftMargin) * FontWidth);
+    if (job_.State.PcFandLeftMargin >= 0)
+        LeftMargin = TruncCoordinate(static_cast<double>(job_.State.PcFandLeftMargin) * FontWidth);
     StartPage(true);
     job_.Busy = true;
     DocChars = PageChars = 0;
@@ -342,7 +342,7 @@ bool TPageLayout::ReportUnavailableOnce(const std::string& action) {
 void TPageLayout::PrintLine(std::string_view line) {
     Line = line;
     Column = 0;
-    while (Column < Line.size() && !job_.Cancelled) PrintNextChar();
+    while (Column < Line.size() && !job_.Request.Cancelled) PrintNextChar();
     if (LineFeedPending && !NewPagePending) LineFeed();
     LineFeedPending = true;
 }
@@ -350,9 +350,9 @@ void TPageLayout::PrintLine(std::string_view line) {
 void TPageLayout::PrintNextChar() {
     const auto byte = static_cast<unsigned char>(Line[Column]);
     if (IsControlChar(byte, Settings().AltEscape) && HandleControlChar()) return;
-    if (job_.Cancelled) return;
+    if (job_.Request.Cancelled) return;
     const bool arrowOrBox = byte > 126 || (byte >= 24 && byte <= 27);
-    const bool semigraphic = arrowOrBox && job_.InputCodePage != 1250;
+    const bool semigraphic = arrowOrBox && job_.Request.InputCodePage != 1250;
     if (byte < 32 && !semigraphic) {
         // A control byte that no code consumed has no glyph to print: it takes no cell.
         ++Column;
@@ -390,9 +390,9 @@ bool TPageLayout::HandleControlChar() {
     case 25:
         return false;
     default: {
-        if (job_.CodeList == nullptr || job_.CodeList->empty()) return false;
+        if (job_.Request.CodeList == nullptr || job_.Request.CodeList->empty()) return false;
         return LoopThrowControlList(
-            *job_.CodeList, job_.CodeMode, Line, Column, false,
+            *job_.Request.CodeList, static_cast<int>(job_.Request.CodeMode), Line, Column, false,
             [this](const TCodeRec& row, const std::string& param, double value) {
                 ExecuteAction(*this, row, param, value);
             },
@@ -405,8 +405,8 @@ bool TPageLayout::HandleControlChar() {
 
 char TPageLayout::ToWindows(char byte) {
     if (static_cast<unsigned char>(byte) < 128) return byte;
-    if (tableCodePage_ != job_.InputCodePage) {
-        tableCodePage_ = job_.InputCodePage;
+    if (tableCodePage_ != job_.Request.InputCodePage) {
+        tableCodePage_ = job_.Request.InputCodePage;
         for (int i = 0; i < 128; ++i) {
             const char c = static_cast<char>(128 + i);
             try {
@@ -427,13 +427,14 @@ void TPageLayout::DrawText(char windowsByte) {
     const int left = CursorX + CellWidth / 2 - FontWidth / 2;
     const int middle = CursorY + BaselineShift - LineHeight / 2;
     const std::string_view text(&windowsByte, 1);
-    if (job_.ScriptMode == 1 || job_.ScriptMode == 2) {
+    using TScriptMode = TPrintObject::TScriptMode;
+    if (const TScriptMode script = job_.State.ScriptMode; script != TScriptMode::Normal) {
         const TLogFont font = canvas.Font();
         TLogFont small = font;
         small.Height = font.Height * 2 / 3;
         small.Width = font.Width * 2 / 3;
         canvas.SetFont(small);
-        canvas.TextOut(left, job_.ScriptMode == 1 ? middle - FontHeight / 2 : middle, text);
+        canvas.TextOut(left, script == TScriptMode::Superscript ? middle - FontHeight / 2 : middle, text);
         canvas.SetFont(font);
     } else {
         canvas.TextOut(left, middle - FontHeight / 2, text);
@@ -454,7 +455,7 @@ bool TPageLayout::DrawSemigraphicAtCursor(char byte) {
     cell.BaselineShift = BaselineShift;
     cell.NotPrintFillChars = Settings().NotPrintFillChars;
     try {
-        return DrawSemigraphicByte(adapter, byte, job_.InputCodePage, cell);
+        return DrawSemigraphicByte(adapter, byte, job_.Request.InputCodePage, cell);
     } catch (const std::exception&) {
         // A code page without a table has no box-drawing characters.
         return false;

@@ -81,60 +81,61 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
     }
     TTempRemover remover(job_, temp_);
 
-    if (job_.OutMail || job_.OutFile || job_.OutView || job_.OutForm) {
+    if (job_.State.OutMail || job_.State.OutFile || job_.State.OutView || job_.State.OutForm) {
         CaseOutputCommands(folder);
     } else if (ini.PDFAutoSave) {
         CaseAutoSave(folder);
     } else {
-        std::string name = !job_.PdfFileName.empty()
-                               ? WithPdfExtension(ConfinedDataName(job_.PdfFileName))
-                               : ChangeFileExt(ExtractFileName(Utf8ToAnsi(job_.InputFileName)), "");
+        std::string name = !job_.State.PdfFileName.empty()
+                               ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                               : ChangeFileExt(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)), "");
         name_ = name;
         if (IncludePath(name)) {
             folder = NormalDir(folder) + ExtractFilePath(name);
             name = ExtractFileName(name);
         }
-        DoNormalDialog(folder, name, job_.MailTo);
+        DoNormalDialog(folder, name, job_.State.MailTo);
     }
     if (!delivered_) {
-        throw SpoolgateError(Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.InputFileName)));
+        throw SpoolgateError(
+            Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.State.InputFileName)));
     }
 }
 
 void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
-    std::string name = !job_.OutFileName.empty()   ? WithPdfExtension(ConfinedDataName(job_.OutFileName))
-                       : !job_.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.PdfFileName))
-                                                   : MakePdfFileName();
-    if (name.empty()) name = WithPdfExtension(ExtractFileName(Utf8ToAnsi(job_.InputFileName)));
+    std::string name = !job_.State.OutFileName.empty()   ? WithPdfExtension(ConfinedDataName(job_.State.OutFileName))
+                       : !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                                                         : MakePdfFileName();
+    if (name.empty()) name = WithPdfExtension(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)));
     name_ = name;
     const std::string target = NormalDir(folder) + name;
-    if (job_.OutMailTo.empty()) job_.OutMailTo = job_.MailTo;
+    if (job_.State.OutMailTo.empty()) job_.State.OutMailTo = job_.State.MailTo;
 
-    const bool view = job_.OutView && !job_.OutViewOff;
-    if (job_.OutFile || job_.OutMail || view) {
+    const bool view = job_.State.OutView && !job_.State.OutViewOff;
+    if (job_.State.OutFile || job_.State.OutMail || view) {
         MakeFolder(ExtractFilePath(target));
         Store(target);  // a PDF the data asked for and that cannot be stored fails the job
         delivered_ = true;
     }
-    if (job_.OutMail) {
-        if (job_.SignRequested || HasDefaultSigning(true)) Sign(target, true);
-        DoSendMail(job_.OutMailTo, target);
+    if (job_.State.OutMail) {
+        if (job_.State.SignRequested || HasDefaultSigning(true)) Sign(target, true);
+        DoSendMail(job_.State.OutMailTo, target);
         job_.ReactivateWindow = false;
     }
     if (view) {
         Show(target);
         job_.ReactivateWindow = false;
     }
-    if (job_.OutForm) DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.OutMailTo);
+    if (job_.State.OutForm) DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.State.OutMailTo);
 }
 
 void TPdfFinisher::CaseAutoSave(std::string folder) {
     const TIniPrint& ini = job_.JobSettings();
-    std::string name =
-        !job_.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.PdfFileName)) : MakePdfFileName();
+    std::string name = !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                                                       : MakePdfFileName();
     name_ = name;
     if (name.empty() || (folder.empty() && !IncludePath(name))) {
-        DoNormalDialog(folder, name, job_.MailTo);
+        DoNormalDialog(folder, name, job_.State.MailTo);
         return;
     }
     if (IncludePath(name)) {
@@ -168,16 +169,16 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     if (stored) {
         delivered_ = true;
         bool signedOk = true;
-        if (job_.SignRequested || HasDefaultSigning(false)) signedOk = Sign(target, false);
-        if (!signedOk || (ini.OpenAfterSave && !job_.OutViewOff)) {
+        if (job_.State.SignRequested || HasDefaultSigning(false)) signedOk = Sign(target, false);
+        if (!signedOk || (ini.OpenAfterSave && !job_.State.OutViewOff)) {
             Show(target);
             job_.ReactivateWindow = false;
         }
         // Only a PDF that was stored can go by mail.
-        if (ini.PDFSendMailAfterSave) DoSendMail(job_.MailTo, target);
+        if (ini.PDFSendMailAfterSave) DoSendMail(job_.State.MailTo, target);
         return;
     }
-    DoNormalDialog(folder, name, job_.MailTo);
+    DoNormalDialog(folder, name, job_.State.MailTo);
 }
 
 void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& fileName,
@@ -185,10 +186,10 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
     IPdfDelivery::TDialogRequest request;
     request.Folder = folder;
     request.FileName = WithoutPdfExtension(fileName);
-    request.Password = job_.PdfPassword;
+    request.Password = job_.State.PdfPassword;
     request.Recipient = recipient;
-    request.Subject = job_.MailSubject;
-    request.Body = job_.MailBody;
+    request.Subject = job_.State.MailSubject;
+    request.Body = job_.State.MailBody;
     request.SourceFile = Utf8ToAnsi(temp_);
     bool showAfterSave = job_.JobSettings().ShowPDFAfterSave;
     bool reactivate = false;
@@ -200,9 +201,9 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
 void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& file) {
     IPdfDelivery::TMail mail;
     mail.Recipient = recipient;
-    mail.Subject = STrim(job_.MailSubject);
+    mail.Subject = STrim(job_.State.MailSubject);
     if (mail.Subject.empty()) mail.Subject = WithoutPdfExtension(name_);
-    mail.Body = job_.MailBody;
+    mail.Body = job_.State.MailBody;
     mail.File = file;
     try {
         delivery_.SendMail(job_, mail);
@@ -236,10 +237,11 @@ bool TPdfFinisher::MakeFolder(const std::string& folder) {
 
 bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
     const TIniPrint& ini = job_.JobSettings();
-    const bool own = job_.SignRequested;
-    const std::string setting = own && !job_.SignSettingName.empty() ? job_.SignSettingName : ini.DefaultSignSetting;
+    const bool own = job_.State.SignRequested;
+    const std::string setting =
+        own && !job_.State.SignSettingName.empty() ? job_.State.SignSettingName : ini.DefaultSignSetting;
     try {
-        return delivery_.Sign(job_, target, setting, own ? job_.SignPosX : -1, own ? job_.SignPosY : -1,
+        return delivery_.Sign(job_, target, setting, own ? job_.State.SignPosX : -1, own ? job_.State.SignPosY : -1,
                               showDialogIfMissing);
     } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
         job_.ReportError(error.what(), &error);
@@ -249,7 +251,7 @@ bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
 
 void TPdfFinisher::Show(const std::string& target) {
     try {
-        delivery_.Show(job_, target, job_.PdfPassword);
+        delivery_.Show(job_, target, job_.State.PdfPassword);
     } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
         job_.ReportError(Format(Text("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), target), &error);
     }
@@ -281,7 +283,7 @@ std::string TPdfFinisher::MakePdfFileName() {
     default:
         // Values beyond the list would name the PDF after the spool file in its own folder,
         // where the next pass would print it: they name it like 0.
-        name = ExtractFileName(Utf8ToAnsi(job_.InputFileName));
+        name = ExtractFileName(Utf8ToAnsi(job_.State.InputFileName));
         break;
     }
     return WithPdfExtension(name);

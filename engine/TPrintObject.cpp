@@ -57,8 +57,8 @@ TPrintObject::~TPrintObject() = default;
 void TPrintObject::ReportError(const std::string& message, const std::exception* error) {
     host_.HideWaitWindow();
     ReactivateWindow = true;
-    if (OnError) {
-        OnError(message, error);
+    if (Request.OnError) {
+        Request.OnError(message, error);
     } else if (error != nullptr) {
         host_.ShowError(message, error);
     } else {
@@ -67,31 +67,19 @@ void TPrintObject::ReportError(const std::string& message, const std::exception*
 }
 
 void TPrintObject::ResetJob(const std::string& fileName) {
-    InputFileName = fileName;
-    PdfFileName.clear();
-    PdfPassword = CallerMode == 2 ? RecreatePassword : std::string();
-    MailTo.clear();
-    MailSubject.clear();
-    MailBody.clear();
-    T602Mode = jobIni_.DocT602 ? 1 : 0;
-    SignRequested = false;
-    SignSettingName.clear();
-    SignPosX = SignPosY = -1;
-    ScriptMode = 0;
+    State = TJobState{};
+    State.InputFileName = fileName;
+    if (Request.CallerMode == TCallerMode::Recreating) State.PdfPassword = Request.RecreatePassword;
+    State.T602Mode = jobIni_.DocT602 ? TT602Mode::Heading : TT602Mode::Off;
     if (output_ != nullptr && output_->IsPrinting()) output_->AbortOutput();
     pumpCounter_ = 0;
-    OutMail = OutFile = OutView = OutViewOff = OutForm = false;
-    OutMailTo.clear();
-    OutFileName.clear();
-    DevModeInitialized = false;
-    PdfOutput = InternalPdf = RawMode = false;
-    PrinterName.clear();
     input_ = {};
 }
 
 bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf) {
-    PcFandLeftMargin = -1;
-    PasswordSource = 0;
+    // A file that is gone leaves the last job's state as it was, these two aside.
+    State.PcFandLeftMargin = -1;
+    State.PasswordSource = TPasswordSource::None;
     const TSpoolFileProbe probe = ProbeSpoolFile(fileName);
     if (probe.State == TSpoolFileState::Gone) return false;
 
@@ -135,20 +123,21 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     if (data.empty()) {
         // An empty file counts as printed once it has settled; a fresh one may still be written.
-        return SecondsSinceChange(probe.Stat) >= EmptyFileSettleSeconds;
+        return SecondsSinceChange(probe.Stat) >= Request.EmptyFileSettleSeconds;
     }
 
     bool result = false;
     try {
         input_ = RunPrePasses(
             std::move(data),
-            {jobIni_, Or(CodeList), CodeMode, Or(PictureList), Or(TextList), InputCodePage,
+            {jobIni_, Or(Request.CodeList), static_cast<int>(Request.CodeMode), Or(Request.PictureList),
+             Or(Request.TextList), Request.InputCodePage,
              [this](const std::string& name) {
                  return output_ != nullptr ? output_->FindPrinter(name) : std::optional<std::string>();
              },
              [this](const std::string& message, const std::exception* error) { ReportError(message, error); }});
         if (input_.ReloadSettings) ReloadSettings = true;
-        PcFandLeftMargin = input_.PcFandLeftMargin;
+        State.PcFandLeftMargin = input_.PcFandLeftMargin;
         result = ChooseOutput(path, forcePdf) && SelectPrinter() && StartOutput() && RunOutput();
     } catch (...) {
         // Never deliver half a document: drop it, then let the caller hear why.
@@ -166,27 +155,25 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 void TPrintObject::RestoreDuplex() {
     // A duplex request of the data holds for its own job only.
     if (!DuplexOverridden) return;
-    DuplexMode = Ini.DuplexMode;
+    Page.DuplexMode = Ini.DuplexMode;
     DuplexOverridden = false;
 }
 
 void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
     if (!request.HasParameter) return;
-    if (!request.Password.empty() && CallerMode != 2) {
-        if (PasswordSource == 1 && PdfPassword != request.Password) {
+    if (!request.Password.empty() && Request.CallerMode != TCallerMode::Recreating) {
+        if (State.PasswordSource == TPasswordSource::Typed && State.PdfPassword != request.Password) {
             host_.ShowMessage(
                 Text("V datech k vytištění je zadané jiné heslo pro PDF soubor, než jste zadali ručně.\r\n"
                      "Pro PDF soubor je použito heslo ze vstupních dat."));
         }
-        PasswordSource = 2;
-        PdfPassword = request.Password;
+        State.PasswordSource = TPasswordSource::FromData;
+        State.PdfPassword = request.Password;
     }
-    PdfFileName = request.FileName;
+    State.PdfFileName = request.FileName;
 }
 
-TPageSetup TPrintObject::Setup() const { return {PageFormat, PaperBin, PageOrientation, DuplexMode}; }
-
-std::string TPrintObject::JobTitle() const { return "Spoolgate: " + Utf8ToAnsi(InputFileName); }
+std::string TPrintObject::JobTitle() const { return "Spoolgate: " + Utf8ToAnsi(State.InputFileName); }
 
 bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     const std::string firstLine = FirstLine(input_.Text);
@@ -200,9 +187,9 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
 
     if (pdfJob) {
         const std::string& pdfPrinter = jobIni_.PDFPrinterName;
-        InternalPdf = pathIsInternal || pdfPrinter.empty() || IsInternalPdfPrinter(pdfPrinter) ||
-                      IsDefaultPrinter(pdfPrinter) || !PdfFileName.empty();
-        if (!InternalPdf) {
+        State.InternalPdf = pathIsInternal || pdfPrinter.empty() || IsInternalPdfPrinter(pdfPrinter) ||
+                            IsDefaultPrinter(pdfPrinter) || !State.PdfFileName.empty();
+        if (!State.InternalPdf) {
             const std::optional<std::string> outside =
                 output_ != nullptr ? output_->FindPdfPrinter(pdfPrinter) : std::nullopt;
             if (!outside) {
@@ -210,16 +197,16 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
                 ReportError(Text("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"), nullptr);
                 return false;
             }
-            PrinterName = *outside;
+            State.PrinterName = *outside;
         }
-        PdfOutput = true;
+        State.PdfOutput = true;
         // Paper and bin of a PDF job come from the folder when it names the internal writer,
         // else from the main settings, never from the previous job.
         const bool fromPath = pathIsInternal;
-        PageFormat = fromPath ? path->PrinterPageFormat : jobIni_.PrinterPageFormat;
-        PaperBin = fromPath ? path->PrinterBin : jobIni_.PrinterBin;
-        PageOrientation = fromPath ? path->PageOrientation : jobIni_.PageOrientation;
-        DuplexMode = fromPath ? path->DuplexMode : jobIni_.DuplexMode;
+        Page.PageFormat = fromPath ? path->PrinterPageFormat : jobIni_.PrinterPageFormat;
+        Page.PaperBin = fromPath ? path->PrinterBin : jobIni_.PrinterBin;
+        Page.PageOrientation = fromPath ? path->PageOrientation : jobIni_.PageOrientation;
+        Page.DuplexMode = fromPath ? path->DuplexMode : jobIni_.DuplexMode;
         return true;
     }
 
@@ -232,10 +219,10 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     const bool duplexRequested = request.Duplex == 2;
 
     const auto takeSetup = [this, duplexRequested](int format, int bin, int orientation, int duplex) {
-        PageFormat = format;
-        PaperBin = bin;
-        PageOrientation = orientation;
-        if (!duplexRequested) DuplexMode = duplex;
+        Page.PageFormat = format;
+        Page.PaperBin = bin;
+        Page.PageOrientation = orientation;
+        if (!duplexRequested) Page.DuplexMode = duplex;
     };
     const auto takeMainSetup = [this, &takeSetup] {
         takeSetup(jobIni_.PrinterPageFormat, jobIni_.PrinterBin, jobIni_.PageOrientation, jobIni_.DuplexMode);
@@ -245,78 +232,79 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     };
 
     if (!request.Name.empty()) {
-        PrinterName = request.Name;
+        State.PrinterName = request.Name;
         takeMainSetup();
     } else {
-        InternalPdf = IsInternalPdfPrinter(jobIni_.PrinterName);
+        State.InternalPdf = IsInternalPdfPrinter(jobIni_.PrinterName);
         const bool pathHasPrinter = path != nullptr && !path->Printer.empty() && !IsMainSettingsPrinter(path->Printer);
-        if (pathHasPrinter) InternalPdf = pathIsInternal;
-        if (InternalPdf) {
-            PdfOutput = true;
+        if (pathHasPrinter) State.InternalPdf = pathIsInternal;
+        if (State.InternalPdf) {
+            State.PdfOutput = true;
             if (pathIsInternal) {
                 takePathSetup();
             } else {
                 takeMainSetup();
             }
         } else {
-            PrinterName = jobIni_.PrinterName;
+            State.PrinterName = jobIni_.PrinterName;
             takeMainSetup();
             if (pathHasPrinter && output_ != nullptr) {
                 if (const auto listed = output_->FindPrinter(path->Printer)) {
-                    PrinterName = *listed;
+                    State.PrinterName = *listed;
                     takePathSetup();
                 }
             }
         }
     }
     if (duplexRequested) {
-        DuplexMode = 2;
+        Page.DuplexMode = 2;
         DuplexOverridden = true;
     }
     return true;
 }
 
 bool TPrintObject::SelectPrinter() {
-    if (Preview || (PdfOutput && InternalPdf)) return true;
+    if (Request.Preview || (State.PdfOutput && State.InternalPdf)) return true;
     if (output_ == nullptr) {
-        ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), PrinterName), nullptr);
+        ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), nullptr);
         return false;
     }
     if (!output_->AnyPrinterInstalled()) {
         ReportError(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
-                           Utf8ToAnsi(InputFileName)),
+                           Utf8ToAnsi(State.InputFileName)),
                     nullptr);
         return false;
     }
-    if (IsDefaultPrinter(PrinterName)) PrinterName = output_->DefaultPrinter();
-    if (const auto listed = output_->FindPrinter(PrinterName)) {
-        PrinterName = *listed;
+    if (IsDefaultPrinter(State.PrinterName)) State.PrinterName = output_->DefaultPrinter();
+    if (const auto listed = output_->FindPrinter(State.PrinterName)) {
+        State.PrinterName = *listed;
     } else {
         const std::string fallback = output_->DefaultPrinter();
         if (fallback.empty()) {
-            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), PrinterName), nullptr);
+            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), nullptr);
             return false;
         }
-        ReportError(Format(Text("Nenalezena tiskárna [%s] - tisk proveden na výchozí").c_str(), PrinterName), nullptr);
-        PrinterName = fallback;
+        ReportError(Format(Text("Nenalezena tiskárna [%s] - tisk proveden na výchozí").c_str(), State.PrinterName),
+                    nullptr);
+        State.PrinterName = fallback;
     }
-    RawMode = !PdfOutput && output_->IsTextOnlyPrinter(PrinterName);
+    State.RawMode = !State.PdfOutput && output_->IsTextOnlyPrinter(State.PrinterName);
     return true;
 }
 
 bool TPrintObject::StartOutput() {
-    if (Preview || RawMode) return true;
+    if (Request.Preview || State.RawMode) return true;
     if (output_ == nullptr) {
         ReportError(Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(),
-                           Utf8ToAnsi(InputFileName)),
+                           Utf8ToAnsi(State.InputFileName)),
                     nullptr);
         return false;
     }
     try {
-        if (PdfOutput && InternalPdf) {
+        if (State.PdfOutput && State.InternalPdf) {
             output_->StartPdf(Setup());
         } else {
-            output_->StartPrinter(PrinterName, Setup(), JobTitle());
+            output_->StartPrinter(State.PrinterName, Setup(), JobTitle());
         }
     } catch (const std::exception& error) {
         output_->AbortOutput();
@@ -327,17 +315,18 @@ bool TPrintObject::StartOutput() {
 }
 
 bool TPrintObject::RunOutput() {
-    if (RawMode) {
+    if (State.RawMode) {
         try {
-            output_->PrintRaw(PrinterName, Utf8ToAnsi(InputFileName), RemovePrinterCommands(input_.Original));
+            output_->PrintRaw(State.PrinterName, Utf8ToAnsi(State.InputFileName),
+                              RemovePrinterCommands(input_.Original));
         } catch (const std::exception& error) {
-            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), PrinterName), &error);
+            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), &error);
             return false;
         }
         return true;
     }
     PrintLines();
-    return !Cancelled && !(output_ != nullptr && output_->IsAborted());
+    return !Request.Cancelled && !(output_ != nullptr && output_->IsAborted());
 }
 
 void TPrintObject::PrintLines() {
@@ -347,12 +336,12 @@ void TPrintObject::PrintLines() {
     TLineReader reader(input_.Text);
     while (reader.HasData()) {
         std::string_view line = reader.GetLine();
-        if (Cancelled || (output_ != nullptr && output_->IsAborted())) break;
+        if (Request.Cancelled || (output_ != nullptr && output_->IsAborted())) break;
         std::string replaced;
-        if (T602Mode == 1) {
+        if (State.T602Mode == TT602Mode::Heading) {
             if (!line.empty() && line.front() == '@') continue;
-            T602Mode = 2;
-        } else if (T602Mode == 2 && line.substr(0, 3) == "@PA") {
+            State.T602Mode = TT602Mode::Body;
+        } else if (State.T602Mode == TT602Mode::Body && line.substr(0, 3) == "@PA") {
             replaced = "\f" + std::string(line.substr(3));
             line = replaced;
         }
@@ -365,13 +354,14 @@ void TPrintObject::PrintLines() {
 }
 
 bool TPrintObject::CloseOutput(bool result) {
-    if (!Preview && !RawMode && output_ != nullptr && output_->IsPrinting()) {
+    if (!Request.Preview && !State.RawMode && output_ != nullptr && output_->IsPrinting()) {
         if (result && pages_ != nullptr && pages_->DocCharCount() > 0) {
             try {
                 output_->EndOutput();
             } catch (const std::exception& error) {
                 output_->AbortOutput();
-                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(InputFileName)), &error);
+                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(State.InputFileName)),
+                            &error);
                 result = false;
             }
         } else {

@@ -59,59 +59,94 @@ public:
     const TPreparedInput& Input() const { return input_; }
     IEngineHost& Host() { return host_; }
 
-    // Set by the caller before PrintFile (the lists are borrowed and may be null).
-    const TCodeList* CodeList = nullptr;
-    const TPictureList* PictureList = nullptr;
-    const TTextList* TextList = nullptr;
-    const TSigningList* SigningList = nullptr;
-    const TAutoSignPathList* AutoSignPathList = nullptr;
-    int InputCodePage = 852;
-    int CodeMode = 0;
-    int CopiesLeft = 0;
-    bool Preview = false;
-    // 0 normal; 1 a delivery dialog asks for the PDF to be made again; 2 while that runs.
-    std::uint8_t CallerMode = 0;
-    std::string RecreatePassword;
-    bool Cancelled = false;
-    bool ToolMode = false;
-    std::function<void(const std::string& message, const std::exception* error)> OnError;
-    // An empty spool file younger than this (seconds since its last change) may still be being
-    // written: it is left for the next pass instead of counting as printed.
-    double EmptyFileSettleSeconds = 2.0;
+    // Which rows of the control-code table apply to the job: every row, or the rows for all
+    // printers and those of one set. The values are those of a code row's and a print folder's
+    // ControlCodeType.
+    enum class TCodeMode : int { All = 0, Pcl = 1, Epson = 2, UserSet1 = 3, UserSet2 = 4, UserSet3 = 5 };
+    // Where the caller is in remaking a PDF that a delivery dialog asked for with a new password.
+    enum class TCallerMode : std::uint8_t {
+        Normal = 0,
+        RecreateAsked = 1,  // set by the dialog; the caller prints the file again
+        Recreating = 2,     // the caller's second run: the password is RecreatePassword
+    };
+    // Where the job's PDF password came from.
+    enum class TPasswordSource : std::uint8_t { None = 0, Typed = 1, FromData = 2 };
+    // Superscript and subscript of the printed text.
+    enum class TScriptMode : std::uint8_t { Normal = 0, Superscript = 1, Subscript = 2 };
+    // Documents of the T602 editor: their leading "@" lines are skipped, and "@PA" in the body
+    // starts a new page.
+    enum class TT602Mode : std::uint8_t { Off = 0, Heading = 1, Body = 2 };
+
+    // What the caller asks of its jobs: set before PrintFile and kept from job to job. The lists
+    // are borrowed and may be null. The data may change InputCodePage, CodeMode and CopiesLeft,
+    // and cancel the job.
+    struct TJobRequest {
+        const TCodeList* CodeList = nullptr;
+        const TPictureList* PictureList = nullptr;
+        const TTextList* TextList = nullptr;
+        const TSigningList* SigningList = nullptr;
+        const TAutoSignPathList* AutoSignPathList = nullptr;
+        int InputCodePage = 852;
+        TCodeMode CodeMode = TCodeMode::All;
+        int CopiesLeft = 0;
+        bool Preview = false;
+        TCallerMode CallerMode = TCallerMode::Normal;
+        std::string RecreatePassword;
+        bool Cancelled = false;
+        bool ToolMode = false;
+        std::function<void(const std::string& message, const std::exception* error)> OnError;
+        // An empty spool file younger than this (seconds since its last change) may still be
+        // being written: it is left for the next pass instead of counting as printed.
+        double EmptyFileSettleSeconds = 2.0;
+    };
+
+    // What one job builds up: the output it chose and the requests of its data. PrintFile starts
+    // every job from a fresh one.
+    struct TJobState {
+        std::string InputFileName;
+        bool PdfOutput = false;
+        bool InternalPdf = false;
+        std::string PdfFileName;
+        std::string PdfPassword;
+        TPasswordSource PasswordSource = TPasswordSource::None;
+        std::string MailTo, MailSubject, MailBody;
+        bool OutMail = false, OutFile = false, OutView = false, OutViewOff = false, OutForm = false;
+        std::string OutMailTo, OutFileName;
+        bool SignRequested = false;
+        std::string SignSettingName;
+        int SignPosX = -1, SignPosY = -1;  // percent of the page; -1 when not given
+        bool DevModeInitialized = false;
+        int PcFandLeftMargin = -1;
+        TScriptMode ScriptMode = TScriptMode::Normal;
+        TT602Mode T602Mode = TT602Mode::Off;
+        // The printer the job prints on (empty for the internal PDF writer) and whether it is raw.
+        std::string PrinterName;
+        bool RawMode = false;
+    };
+
+    TJobRequest Request;
+    TJobState State;
+
+    // The page setup of the job (paper, bin, orientation, duplex); a job that ends before it
+    // chose its output leaves the previous one. DuplexOverridden: the data asked for duplex,
+    // which holds for its own job only.
+    TPageSetup Page;
+    bool DuplexOverridden = false;
+
+    // Kept from job to job. ReloadSettings: read Ini again before the next job. Busy: a job is
+    // laying out pages (the monitor defers settings reloads meanwhile). ReactivateWindow: a
+    // window of the engine took the focus; the caller gives it back and clears the flag.
+    bool ReloadSettings = false;
+    bool Busy = false;
+    bool ReactivateWindow = false;
 
     // Owned.
     TIniPrint Ini;
     TFont Font;
     std::vector<std::string> FilesInProgress;
 
-    // Job state.
-    std::string InputFileName;
-    bool PdfOutput = false;
-    bool InternalPdf = false;
-    std::string PdfFileName;
-    std::string PdfPassword;
-    std::uint8_t PasswordSource = 0;  // 0 none, 1 typed into the dialog, 2 from the data
-    std::string MailTo, MailSubject, MailBody;
-    bool OutMail = false, OutFile = false, OutView = false, OutViewOff = false, OutForm = false;
-    std::string OutMailTo, OutFileName;
-    bool SignRequested = false;
-    std::string SignSettingName;
-    int SignPosX = -1, SignPosY = -1;
-    bool ReactivateWindow = false;
-    int PageFormat = 0, PaperBin = 0, PageOrientation = 0, DuplexMode = 0;
-    bool DuplexOverridden = false;
-    bool DevModeInitialized = false;
-    bool ReloadSettings = false;
-    int PcFandLeftMargin = -1;
-    bool Busy = false;
-    int ScriptMode = 0;
-    int T602Mode = 0;
-    // The printer the job prints on (empty for the internal PDF writer) and whether it is raw.
-    std::string PrinterName;
-    bool RawMode = false;
-
     // The page setup the job asks of its output now, and the title of its printer documents.
-    TPageSetup Setup() const;
+    TPageSetup Setup() const { return Page; }
     std::string JobTitle() const;
 
 private:

@@ -5,8 +5,8 @@
 namespace sg {
 
 bool TEnginePrinter::PrintFile(const std::string& fileName, const TPathRec& path) {
-    engine_.Preview = false;
-    engine_.Cancelled = false;
+    engine_.Request.Preview = false;
+    engine_.Request.Cancelled = false;
     return PrintSpoolFile(engine_, fileName, &path, false);
 }
 

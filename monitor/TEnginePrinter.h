@@ -14,7 +14,7 @@ public:
     bool PrintFile(const std::string& fileName, const TPathRec& path) override;
     bool Busy() const override { return engine_.Busy; }
     void SetBusy(bool busy) override { engine_.Busy = busy; }
-    void SetCancelled(bool cancelled) override { engine_.Cancelled = cancelled; }
+    void SetCancelled(bool cancelled) override { engine_.Request.Cancelled = cancelled; }
 
 private:
     TPrintObject& engine_;

@@ -6,11 +6,11 @@ TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& in
     document_.Ini.SetDefaults();
     if (!iniFile.empty()) document_.Ini.IniFileName = iniFile;
     engine_.Ini = document_.Ini;
-    engine_.CodeList = &document_.CodeList;
-    engine_.PictureList = &document_.PictureList;
-    engine_.TextList = &document_.TextList;
-    engine_.SigningList = &document_.SigningList;
-    engine_.AutoSignPathList = &document_.AutoSignPathList;
+    engine_.Request.CodeList = &document_.CodeList;
+    engine_.Request.PictureList = &document_.PictureList;
+    engine_.Request.TextList = &document_.TextList;
+    engine_.Request.SigningList = &document_.SigningList;
+    engine_.Request.AutoSignPathList = &document_.AutoSignPathList;
 }
 
 void TSysSettingsStore::Load(TMonitorSettings& out) {

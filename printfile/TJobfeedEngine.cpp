@@ -10,12 +10,12 @@
 namespace sg {
 
 TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output) : engine_(engine), output_(output) {
-    engine_.ToolMode = true;
-    engine_.CodeList = &document_.CodeList;
-    engine_.PictureList = &document_.PictureList;
-    engine_.TextList = &document_.TextList;
-    engine_.SigningList = &document_.SigningList;
-    engine_.AutoSignPathList = &document_.AutoSignPathList;
+    engine_.Request.ToolMode = true;
+    engine_.Request.CodeList = &document_.CodeList;
+    engine_.Request.PictureList = &document_.PictureList;
+    engine_.Request.TextList = &document_.TextList;
+    engine_.Request.SigningList = &document_.SigningList;
+    engine_.Request.AutoSignPathList = &document_.AutoSignPathList;
 }
 
 void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
@@ -76,8 +76,8 @@ bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOption
     TIniPrint& ini = engine_.Ini;
     if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
     if (options.PcFand != 0) ini.PcFand = options.PcFand > 0;
-    engine_.InputCodePage = options.CodePage;
-    engine_.CodeMode = options.ControlCodeSet;
+    engine_.Request.InputCodePage = options.CodePage;
+    engine_.Request.CodeMode = static_cast<TPrintObject::TCodeMode>(options.ControlCodeSet);
     ChoosePrinter(options);
     if (options.PageFormat != 0) ini.PrinterPageFormat = options.PageFormat;
     if (options.Bin != 0) ini.PrinterBin = options.Bin;
@@ -88,7 +88,7 @@ bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOption
     bool result = false;
     for (int copy = 0; copy < options.Copies; ++copy) {
         result = PrintSpoolFile(engine_, fileName, nullptr, false);
-        if (!result || engine_.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
+        if (!result || engine_.State.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
     }
     return result;
 }

@@ -64,10 +64,13 @@ TEST(ActionExecutorTest, ActionsSetThePageState) {
              EXPECT_DOUBLE_EQ(j.layout.LineHeightExact, 600 / (72.0 / 7));
          }},
         {"MotionIndex8Is6Lpi", "~V8X", [](const TPageJob& j) { EXPECT_DOUBLE_EQ(j.layout.Lpi, 6); }},
-        {"CodeModeEpson", "~MEP}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 2); }},
-        {"CodeModeUserSet", "~M4}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 4); }},
-        {"CodeModeOtherText", "~Mx}", [](const TPageJob& j) { EXPECT_EQ(j.job.CodeMode, 0); }},
-        {"Copies", "~K3X", [](const TPageJob& j) { EXPECT_EQ(j.job.CopiesLeft, 3); }},
+        {"CodeModeEpson", "~MEP}",
+         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::Epson); }},
+        {"CodeModeUserSet", "~M4}",
+         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::UserSet2); }},
+        {"CodeModeOtherText", "~Mx}",
+         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::All); }},
+        {"Copies", "~K3X", [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CopiesLeft, 3); }},
         {"ColourRed", "~R", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clRed); }},
         {"ColourBlue", "~b", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clBlue); }},
     };
@@ -100,17 +103,46 @@ TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
                           "{PDFSIGN\x01"
                           "Firma}" +
                           esc + "{PDFOUTVIEW}"));
-    EXPECT_EQ(job.job.MailTo, "jan@example.cz");
-    EXPECT_EQ(job.job.MailSubject, "Faktura");
-    EXPECT_EQ(job.job.MailBody, "Dobry den\r\nJan}");
-    EXPECT_EQ(job.job.PdfFileName, "FAKTURA");  // no folder from the data
-    EXPECT_TRUE(job.job.OutFile);
-    EXPECT_EQ(job.job.OutFileName, "KOPIE");
-    EXPECT_TRUE(job.job.OutView);
-    EXPECT_TRUE(job.job.SignRequested);
-    EXPECT_EQ(job.job.SignSettingName, "Firma");
-    EXPECT_EQ(job.job.SignPosX, 1);  // the cursor after "B": 60 of 4800 pixels
-    EXPECT_EQ(job.job.SignPosY, 2);  // the top of the second line: 100 of 6600
+    EXPECT_EQ(job.job.State.MailTo, "jan@example.cz");
+    EXPECT_EQ(job.job.State.MailSubject, "Faktura");
+    EXPECT_EQ(job.job.State.MailBody, "Dobry den\r\nJan}");
+    EXPECT_EQ(job.job.State.PdfFileName, "FAKTURA");  // no folder from the data
+    EXPECT_TRUE(job.job.State.OutFile);
+    EXPECT_EQ(job.job.State.OutFileName, "KOPIE");
+    EXPECT_TRUE(job.job.State.OutView);
+    EXPECT_TRUE(job.job.State.SignRequested);
+    EXPECT_EQ(job.job.State.SignSettingName, "Firma");
+    EXPECT_EQ(job.job.State.SignPosX, 1);  // the cursor after "B": 60 of 4800 pixels
+    EXPECT_EQ(job.job.State.SignPosY, 2);  // the top of the second line: 100 of 6600
+}
+
+// What the data of one job asked for never reaches the next job; what the caller set stays.
+TEST(ActionExecutorTest, NextJobStartsWithoutTheRequestsOfTheLast) {
+    TPageJob job;
+    AddRow(job.codes, "U", "UpperIndexOn");
+    ASSERT_TRUE(job.Print("A\r\nB" + esc + "{MAIL:jan@example.cz;Faktura;Text}" + esc + "{PDFOUTFILE:KOPIE}" + esc +
+                          "{PDFSIGN\x01"
+                          "Firma}" +
+                          esc + "~UC"));
+    ASSERT_TRUE(job.job.State.SignRequested);
+    ASSERT_EQ(job.job.State.ScriptMode, TPrintObject::TScriptMode::Superscript);
+    job.job.ReactivateWindow = true;
+    job.job.Request.CallerMode = TPrintObject::TCallerMode::Recreating;
+    job.job.Request.RecreatePassword = "nove";
+
+    ASSERT_TRUE(job.Print("D"));
+    const TPrintObject::TJobState& state = job.job.State;
+    EXPECT_EQ(state.MailTo + state.MailSubject + state.MailBody, "");
+    EXPECT_FALSE(state.OutFile || state.OutMail || state.OutView || state.OutForm);
+    EXPECT_EQ(state.OutFileName, "");
+    EXPECT_FALSE(state.SignRequested);
+    EXPECT_EQ(state.SignSettingName, "");
+    EXPECT_EQ(state.SignPosX, -1);
+    EXPECT_EQ(state.SignPosY, -1);
+    EXPECT_EQ(state.ScriptMode, TPrintObject::TScriptMode::Normal);
+    EXPECT_EQ(state.PdfPassword, "nove");   // the re-creation run takes the caller's password
+    EXPECT_TRUE(job.job.ReactivateWindow);  // the caller clears it
+    EXPECT_EQ(job.job.Request.CodeList, &job.codes);
 }
 
 TEST(ActionExecutorTest, PdfNamesFromTheDataStayInThePdfFolder) {
@@ -130,8 +162,8 @@ TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {
     EXPECT_TRUE(job.output.changes[0].InternalPdf);
     EXPECT_EQ(job.output.changes[0].PdfPassword, "heslo");
     EXPECT_TRUE(job.output.changePrinted[0]);
-    EXPECT_TRUE(job.job.PdfOutput);
-    EXPECT_EQ(job.job.PdfFileName, "VYPIS");
+    EXPECT_TRUE(job.job.State.PdfOutput);
+    EXPECT_EQ(job.job.State.PdfFileName, "VYPIS");
     EXPECT_EQ(job.output.documents, 2);
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 2u);
@@ -149,15 +181,15 @@ TEST(ActionExecutorTest, PdfCommandWithTheDefaultPrinterSettingUsesTheInternalWr
     ASSERT_TRUE(job.Print("A\r\n" + esc + "{PDF}B"));
     ASSERT_EQ(job.output.changes.size(), 1u);
     EXPECT_TRUE(job.output.changes[0].InternalPdf);
-    EXPECT_TRUE(job.job.PdfOutput && job.job.InternalPdf);
+    EXPECT_TRUE(job.job.State.PdfOutput && job.job.State.InternalPdf);
 
     TPageJob outside;
     outside.job.Ini.PDFPrinterName = "PDFCreator";
     ASSERT_TRUE(outside.Print("A\r\n" + esc + "{PDF}B"));
     ASSERT_EQ(outside.output.changes.size(), 1u);
     EXPECT_FALSE(outside.output.changes[0].InternalPdf);
-    EXPECT_TRUE(outside.job.PdfOutput);  // an outside PDF printer is PDF output too
-    EXPECT_FALSE(outside.job.InternalPdf);
+    EXPECT_TRUE(outside.job.State.PdfOutput);  // an outside PDF printer is PDF output too
+    EXPECT_FALSE(outside.job.State.InternalPdf);
 }
 
 TEST(ActionExecutorTest, PrinterNamedByTheData) {
@@ -172,20 +204,20 @@ TEST(ActionExecutorTest, PrinterNamedByTheData) {
     ASSERT_TRUE(other.Print("A\r\nB" + esc + "{PRNNAME:Matrix}C"));
     ASSERT_EQ(other.output.changes.size(), 1u);
     EXPECT_EQ(other.output.changes[0].Printer, "Matrix");
-    EXPECT_EQ(other.job.PrinterName, "Matrix");
+    EXPECT_EQ(other.job.State.PrinterName, "Matrix");
     EXPECT_EQ(other.output.documents, 2);
 }
 
 TEST(ActionExecutorTest, MailRequestTurnsAnUnprintedJobIntoAPdf) {
     TPageJob job;
     ASSERT_TRUE(job.Print(esc + "{PDFOUTMAIL:jan@example.cz;Vypis;Dobry den}A"));
-    EXPECT_TRUE(job.job.OutMail);
-    EXPECT_EQ(job.job.OutMailTo, "jan@example.cz");
-    EXPECT_EQ(job.job.MailSubject, "Vypis");
+    EXPECT_TRUE(job.job.State.OutMail);
+    EXPECT_EQ(job.job.State.OutMailTo, "jan@example.cz");
+    EXPECT_EQ(job.job.State.MailSubject, "Vypis");
     ASSERT_EQ(job.output.changes.size(), 1u);
     EXPECT_TRUE(job.output.changes[0].ToPdf && job.output.changes[0].InternalPdf);
     EXPECT_FALSE(job.output.changePrinted[0]);  // nothing printed: the printer document is dropped
-    EXPECT_TRUE(job.job.PdfOutput && job.job.InternalPdf);
+    EXPECT_TRUE(job.job.State.PdfOutput && job.job.State.InternalPdf);
 
     // Once pages went to the printer there is no PDF to mail: the request is reported, not lost.
     TPageJob printed;
@@ -199,7 +231,7 @@ TEST(ActionExecutorTest, FailedSwitchToPdfCancelsTheJob) {
     TPageJob job;
     job.output.failChanges = true;
     EXPECT_FALSE(job.Print("A" + esc + "{PDF}B\r\nC"));
-    EXPECT_TRUE(job.job.Cancelled);
+    EXPECT_TRUE(job.job.Request.Cancelled);
     ASSERT_EQ(job.errors.size(), 1u);
     EXPECT_EQ(job.errors[0], "output refused");
 }

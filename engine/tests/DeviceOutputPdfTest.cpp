@@ -240,9 +240,9 @@ protected:
 TEST_F(PdfFinisherTest, CommandsOfTheDataInTheirOrder) {
     engine.Ini.DefaultSignSetting = "Firma";
     Job();
-    engine.OutMail = engine.OutView = engine.OutFile = true;
-    engine.OutFileName = "../../etc/evil.txt";
-    engine.MailTo = "a@b.cz";
+    engine.State.OutMail = engine.State.OutView = engine.State.OutFile = true;
+    engine.State.OutFileName = "../../etc/evil.txt";
+    engine.State.MailTo = "a@b.cz";
     TPdfFinisher finisher(engine, delivery);
     const std::string temp = TempPdf();
     finisher.FinishPdfOutput(temp);
@@ -281,7 +281,7 @@ TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
     engine.Ini.PDFSendMailAfterSave = true;
     engine.Ini.PDFExistsFileAction = 0;
     delivery.signOk = false;
-    engine.MailTo = "x@y.cz";
+    engine.State.MailTo = "x@y.cz";
     ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(delivery.calls, ElementsAre("sign REPORT.PDF|Firma", "show REPORT.PDF", "mail |REPORT|REPORT.PDF"));
 
@@ -295,7 +295,7 @@ TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
 
 TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {
     Job();
-    engine.OutForm = true;
+    engine.State.OutForm = true;
     delivery.dialogStores = true;
     TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf());
     EXPECT_THAT(PdfFolder(), IsEmpty());

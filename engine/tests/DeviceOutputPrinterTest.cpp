@@ -59,11 +59,11 @@ TEST_F(DeviceOutputPrinterTest, RawDataThatThePrinterStopsTakingFailsTheJob) {
     ASSERT_EQ(printers.Jobs().size(), 1u);
     EXPECT_FALSE(printers.Jobs()[0]->finished);
 
-    engine.Cancelled = true;
+    engine.Request.Cancelled = true;
     EXPECT_THROW(output.PrintRaw("Laser", "JOB", std::string(5000, 'x')), SpoolgateError);
     EXPECT_TRUE(printers.Jobs()[1]->cancelled || !printers.Jobs()[1]->finished);
 
-    engine.Cancelled = false;
+    engine.Request.Cancelled = false;
     output.PrintRaw("Laser", "JOB", std::string(5000, 'x'));
     EXPECT_EQ(printers.Jobs()[2]->data, std::string(5000, 'x'));
     EXPECT_TRUE(printers.Jobs()[2]->finished);

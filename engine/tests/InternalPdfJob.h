@@ -15,7 +15,7 @@ namespace sg::test {
 inline void SetUpInternalPdfJob(TPrintObject& job, TCodeList& codes, TPathRec& path, const std::filesystem::path& dir) {
     DefaultPrintCodes(codes, false);
     ChceckSpecCodes(codes);
-    job.CodeList = &codes;
+    job.Request.CodeList = &codes;
     TIniPrint& ini = job.Ini;
     ini.IniFileName = dir / "SPOOLGATE.INI";
     ini.PrinterName = InternalPdfPrinterName();

@@ -146,10 +146,10 @@ public:
     TPageJob() : job(host), layout(job, output) {
         DefaultPrintCodes(codes, false);
         ChceckSpecCodes(codes);
-        job.CodeList = &codes;
+        job.Request.CodeList = &codes;
         job.SetOutput(&output);
         job.SetPageEngine(&layout);
-        job.OnError = [this](const std::string& message, const std::exception*) { errors.push_back(message); };
+        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors.push_back(message); };
         TIniPrint& ini = job.Ini;
         ini.IniFileName = dir / "SPOOLGATE.INI";
         ini.PrinterName = "Laser";
@@ -169,8 +169,8 @@ public:
         WriteBytes(file, data);
         const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
         ::utimensat(AT_FDCWD, file.c_str(), times, 0);
-        job.CodeMode = codeMode;
-        job.InputCodePage = codePage;
+        job.Request.CodeMode = static_cast<TPrintObject::TCodeMode>(codeMode);
+        job.Request.InputCodePage = codePage;
         return job.PrintFile(file, nullptr, false);
     }
 

@@ -142,7 +142,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
         test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
-        job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";
     }
 

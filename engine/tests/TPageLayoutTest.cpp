@@ -250,7 +250,7 @@ TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
         TPageJob job;
         job.Print(data, 0, 852);
         EXPECT_LE(job.output.Pages().size(), 3u);
-        EXPECT_LE(job.job.CopiesLeft, 999);
+        EXPECT_LE(job.job.Request.CopiesLeft, 999);
     }
 
     std::mt19937 random(7);

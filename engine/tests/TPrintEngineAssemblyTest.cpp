@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
         test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
-        job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
     }
 
     std::string Spool() {
@@ -127,7 +127,7 @@ TEST_F(PrintEngineAssemblyTest, SurfaceTakesChangesOnThePdfPageOrRestarts) {
     turn.Paper = "A3";
     EXPECT_FALSE(surface.ChangeOutput(turn, false));
     EXPECT_TRUE(surface.IsLandscape());
-    EXPECT_EQ(job.PageFormat, 3);
+    EXPECT_EQ(job.Page.PageFormat, 3);
 
     TLogFont font;
     font.FaceName = "Liberation Mono";

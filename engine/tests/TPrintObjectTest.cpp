@@ -134,7 +134,7 @@ TEST_F(PrintObjectTest, ExceptionInTheLineLoopDropsTheDocument) {
 TEST_F(PrintObjectTest, EventsRunEveryThirtyOneLinesAndACancelStopsTheJob) {
     std::string data;
     for (int i = 0; i < 70; ++i) data += "line\r\n";
-    host.OnProcessEvents = [this] { engine.Cancelled = true; };
+    host.OnProcessEvents = [this] { engine.Request.Cancelled = true; };
     EXPECT_FALSE(engine.PrintFile(Spool(data), nullptr, false));
     EXPECT_EQ(pages.lines.size(), 31u);
     EXPECT_EQ(host.Count(C::ProcessEvents), 1);
@@ -222,24 +222,24 @@ TEST_F(PrintObjectTest, FolderOfTheInternalWriterGivesThePageSetup) {
     EXPECT_TRUE(engine.PrintFile(Spool("text"), &path, false));
     EXPECT_THAT(output.events, ElementsAre("pdf", "end"));
     EXPECT_EQ(output.setup, (TPageSetup{8, 2, 2, 0}));
-    EXPECT_TRUE(engine.PdfOutput);
+    EXPECT_TRUE(engine.State.PdfOutput);
 }
 
 TEST_F(PrintObjectTest, PdfNameAndPasswordFromTheFirstLine) {
     EXPECT_TRUE(engine.PrintFile(Spool("\x1b{PDF:[faktura\theslo]}text"), nullptr, false));
-    EXPECT_EQ(engine.PdfFileName, "faktura");
-    EXPECT_EQ(engine.PdfPassword, "heslo");
-    EXPECT_EQ(engine.PasswordSource, 2);
+    EXPECT_EQ(engine.State.PdfFileName, "faktura");
+    EXPECT_EQ(engine.State.PdfPassword, "heslo");
+    EXPECT_EQ(engine.State.PasswordSource, TPrintObject::TPasswordSource::FromData);
     // a forced PDF job does not read the line
     EXPECT_TRUE(engine.PrintFile(Spool("\x1b{PDF:jiny\tjine}text"), nullptr, true));
-    EXPECT_EQ(engine.PdfFileName, "");
-    EXPECT_EQ(engine.PdfPassword, "");
+    EXPECT_EQ(engine.State.PdfFileName, "");
+    EXPECT_EQ(engine.State.PdfPassword, "");
 }
 
 TEST_F(PrintObjectTest, DuplexRequestHoldsForItsJobOnly) {
     EXPECT_TRUE(engine.PrintFile(Spool("\x1b&l1S}text"), nullptr, false));
     EXPECT_EQ(output.setup.DuplexMode, 2);
-    EXPECT_EQ(engine.DuplexMode, 1);
+    EXPECT_EQ(engine.Page.DuplexMode, 1);
     EXPECT_FALSE(engine.DuplexOverridden);
     EXPECT_TRUE(engine.PrintFile(Spool("text"), nullptr, false));
     EXPECT_EQ(output.setup.DuplexMode, 1);
@@ -266,7 +266,7 @@ TEST_F(PrintObjectTest, TextCommandsChangeTheJobNotTheSettings) {
     texts[0].Text = "#CONSTANTFONTHEIGHT:ON#";
     texts[0].AutomatPrintText = 3;
     texts[0].AutomatPrintTextAfterText = "text";
-    engine.TextList = &texts;
+    engine.Request.TextList = &texts;
     engine.Ini.StaticHeight = false;
     EXPECT_TRUE(engine.PrintFile(Spool("text"), nullptr, false));
     EXPECT_TRUE(engine.JobSettings().StaticHeight);
@@ -279,7 +279,7 @@ TEST_F(PrintObjectTest, ReportErrorGoesToOnErrorOrTheHost) {
     engine.ReportError("a", &error);
     engine.ReportError("b", nullptr);
     std::vector<std::string> seen;
-    engine.OnError = [&seen](const std::string& message, const std::exception* e) {
+    engine.Request.OnError = [&seen](const std::string& message, const std::exception* e) {
         seen.push_back(message + (e != nullptr ? "+" : ""));
     };
     engine.ReportError("c", &error);
@@ -305,8 +305,8 @@ TEST_F(PrintObjectTest, CopiesPrintTheSameDataAndAFailureStopsThem) {
     EXPECT_EQ(std::count(output.events.begin(), output.events.end(), "end"), 3);
     const std::vector<std::string> once = {"\x1b-\x01under\x1b-" + std::string(1, '\0')};
     EXPECT_EQ(printed, (std::vector<std::string>{once[0], once[0], once[0]}));
-    EXPECT_EQ(engine.InputCodePage, 895);
-    EXPECT_EQ(engine.PcFandLeftMargin, 2);
+    EXPECT_EQ(engine.Request.InputCodePage, 895);
+    EXPECT_EQ(engine.State.PcFandLeftMargin, 2);
     EXPECT_EQ(test::ReadBytes(file), data);
 
     output.events.clear();
@@ -323,7 +323,8 @@ TEST_F(PrintObjectTest, PdfIsMadeOnceWhateverTheCopiesAndAgainWhenAsked) {
     int runs = 0;
     pages.onLine = [this, &runs](std::string_view) {
         ++runs;
-        if (engine.CallerMode == 0) engine.CallerMode = 1;  // a delivery dialog asks for it
+        if (engine.Request.CallerMode == TPrintObject::TCallerMode::Normal)
+            engine.Request.CallerMode = TPrintObject::TCallerMode::RecreateAsked;  // a delivery dialog asks for it
     };
     EXPECT_TRUE(PrintSpoolFile(engine, Spool("text"), &path, false));
     EXPECT_EQ(runs, 2);

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         };
         TQtEngineHost engineHost({}, toErrorList);
         TPrintObject printObject(engineHost);
-        printObject.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
+        printObject.Request.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
             toErrorList(error ? message + " :: " + error->what() : message);
         };
         TPrintEngineAssembly printEngine(printObject);

@@ -31,8 +31,8 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     EXPECT_TRUE(settings.ExternalPrint);
     EXPECT_TRUE(settings.RenameFiles);
     EXPECT_EQ(engine.Ini.IniFileName, ini);
-    ASSERT_NE(engine.CodeList, nullptr);
-    EXPECT_FALSE(engine.CodeList->empty());  // the factory table when the file has none
+    ASSERT_NE(engine.Request.CodeList, nullptr);
+    EXPECT_FALSE(engine.Request.CodeList->empty());  // the factory table when the file has none
 }
 
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
@@ -60,17 +60,19 @@ TEST(EngineWiring, TheEnginesFlagsAreTheMonitors) {
     printer.SetBusy(true);
     printer.SetCancelled(true);
     EXPECT_TRUE(engine.Busy && printer.Busy());
-    EXPECT_TRUE(engine.Cancelled);
+    EXPECT_TRUE(engine.Request.Cancelled);
 
     // Without an output side a file with something to print stays, and the failure is reported.
     test::TestFolder dir;
     const std::string file = dir.Write("a.txt", "text\r\n");
     std::vector<std::string> errors;
-    engine.OnError = [&errors](const std::string& message, const std::exception*) { errors.push_back(message); };
+    engine.Request.OnError = [&errors](const std::string& message, const std::exception*) {
+        errors.push_back(message);
+    };
     TPathRec path;
     path.CodePage = 852;
     EXPECT_FALSE(printer.PrintFile(file, path));
-    EXPECT_FALSE(engine.Cancelled);
+    EXPECT_FALSE(engine.Request.Cancelled);
     EXPECT_FALSE(errors.empty());
 }
 

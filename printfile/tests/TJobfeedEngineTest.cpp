@@ -46,7 +46,7 @@ TEST_F(JobfeedEngine, PrintsEveryCopyOnTheSettingsPrinter) {
     EXPECT_EQ(Count("end"), 2);
     EXPECT_EQ(output.setup.PageFormat, 9);
     EXPECT_EQ(output.setup.PageOrientation, 2);
-    EXPECT_TRUE(engine.ToolMode);
+    EXPECT_TRUE(engine.Request.ToolMode);
 }
 
 TEST_F(JobfeedEngine, PrinterByNameOrPortAndAnUnknownNameSaysSo) {

@@ -28,9 +28,7 @@ using test::CupsTestServer;
 using ::testing::HasSubstr;
 
 // The driver the printer layer's tests use.
-const std::string kPpd =
-    (std::filesystem::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd")
-        .string();
+const std::string kPpd = (std::filesystem::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd").string();
 
 // Jobs of the print engine on a private scheduler of their own.
 class DeviceOutputCupsTest : public ::testing::Test {

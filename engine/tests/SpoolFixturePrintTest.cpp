@@ -227,8 +227,7 @@ TEST_P(SpoolFixturePrintTest, ReachesAPageQueueAsPdfAndATextQueueRaw) {
     const SpoolCase& c = GetParam();
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
-    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) /
-                                         "platform/tests/data/office-laser.ppd");
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;
 
     path.Printer = "Office_Laser";

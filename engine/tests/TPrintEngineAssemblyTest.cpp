@@ -154,8 +154,7 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
-    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) /
-                                         "platform/tests/data/office-laser.ppd");
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
 

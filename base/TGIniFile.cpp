@@ -17,6 +17,7 @@
 #include "base/SpoolgateError.h"
 #include "base/TFileLock.h"
 #include "base/TFormatSettings.h"
+#include "base/TReplacementFile.h"
 
 namespace sg {
 namespace {
@@ -189,6 +190,8 @@ void TGIniFile::UpdateFile() const { WriteFileAtomically(fileName_, Text(), file
 
 void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
                              mode_t mode) {
+    // A link we may not write through is refused before anything, the lock file included, is made.
+    (void)WriteTarget(fileName.string(), TLinkPolicy::FollowOwn);
     TFileLock lock(fileName);
     TGIniFile ini(fileName);
     ini.SetFileMode(mode);

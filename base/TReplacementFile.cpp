@@ -1,7 +1,10 @@
 #include "base/TReplacementFile.h"
 
+#include "base/Ansi.h"
 #include "base/FileErrors.h"
+#include "base/Format.h"
 #include "base/PathNames.h"
+#include "base/SpoolgateError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,18 +16,52 @@
 namespace sg {
 namespace {
 
-// The file the data must end up in: the target of a symbolic link rather than the link.
-std::string ResolveTarget(const std::string& file) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
-    char buffer[PATH_MAX];
-    return ::realpath(file.c_str(), buffer) ? std::string(buffer) : file;
+bool OwnedByUs(const struct stat& st) { return st.st_uid == ::geteuid(); }
+
+[[noreturn]] void RefuseLink(const std::string& file) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze uložit: je to symbolický odkaz na cizí soubor nebo do cizí "
+                                    "složky.")
+                             .c_str(),
+                         Utf8ToAnsi(file)),
+                  file, EPERM);
 }
 
 }  // namespace
 
-TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsigned> mode)
-    : file_(file), target_(ResolveTarget(file)) {
+std::string WriteTarget(const std::string& file, TLinkPolicy links) {
+    struct stat link {};
+    if (links == TLinkPolicy::ReplaceName || ::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return file;
+    // A link somebody else planted, or one that leads where another user decides what the name
+    // means, would let that user choose which file we overwrite.
+    if (!OwnedByUs(link)) RefuseLink(file);
+    char buffer[PATH_MAX];
+    std::string target;
+    if (::realpath(file.c_str(), buffer) != nullptr) {
+        target = buffer;
+    } else {
+        // A link to a file that is not there yet: its folder must exist and be ours.
+        const std::string dir = ExtractFilePath(file);
+        char linkText[PATH_MAX];
+        const ssize_t n = ::readlink(file.c_str(), linkText, sizeof linkText - 1);
+        if (n <= 0) RefuseLink(file);
+        std::string to(linkText, static_cast<std::size_t>(n));
+        if (to.front() != '/') to = dir + to;
+        const std::string toDir = ExtractFilePath(to);
+        if (::realpath(toDir.empty() ? "." : toDir.c_str(), buffer) == nullptr) RefuseLink(file);
+        target = std::string(buffer) + "/" + ExtractFileName(to);
+        struct stat again {};
+        if (::lstat(target.c_str(), &again) == 0) RefuseLink(file);  // appeared meanwhile, or a link
+    }
+    struct stat folder {};
+    const std::string targetDir = ExtractFilePath(target);
+    if (::stat(targetDir.empty() ? "." : targetDir.c_str(), &folder) != 0 || !OwnedByUs(folder)) RefuseLink(file);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !OwnedByUs(st)) RefuseLink(file);
+    return target;
+}
+
+TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsigned> mode, TLinkPolicy links)
+    : file_(file), target_(WriteTarget(file, links)) {
     const std::string name = ExtractFileName(target_);
     if (name.empty()) Fail(EINVAL);
     // A dot name in the same folder, so that the rename stays within one file system. Created

@@ -7,18 +7,34 @@
 
 namespace sg {
 
+// What a file name that is a symbolic link means for a file being written.
+enum class TLinkPolicy {
+    // The link is followed only when it is ours and leads into a folder of ours, to a file that is
+    // ours (or not there yet); any other link is refused with IoError before anything is written.
+    // For files a user keeps where he chooses: settings, start-up files.
+    FollowOwn,
+    // The name is replaced, never the file behind it: a link found there is replaced by the new
+    // file. For documents written into folders other users may write to (PDF folders).
+    ReplaceName,
+};
+
+// The file a write to `file` ends up in under the policy: the file itself, or the target of a
+// link that the policy follows. Raises IoError for a link the policy refuses.
+std::string WriteTarget(const std::string& file, TLinkPolicy links);
+
 // A new version of a file, written beside it under a temporary name and put in its place in one
 // step by Commit: a reader, or the next start after a crash or a full disk, finds either the old
 // file or the whole new one, never a part. Without Commit the temporary file is removed and the
 // old file stays as it was.
 //
-// A symbolic link is followed: the file it points to is the one replaced. The new file gets mode
+// A symbolic link at the name is followed or replaced as the policy says (see TLinkPolicy). The new file gets mode
 // when one is given; otherwise a file that is replaced keeps its permission bits, and a new file
 // gets 0666 less the umask. It keeps the old file's owner and group where the process may give
 // them. Failures raise IoError.
 class TReplacementFile {
 public:
-    explicit TReplacementFile(const std::string& file, std::optional<unsigned> mode = std::nullopt);
+    explicit TReplacementFile(const std::string& file, std::optional<unsigned> mode = std::nullopt,
+                              TLinkPolicy links = TLinkPolicy::FollowOwn);
     ~TReplacementFile();
     TReplacementFile(const TReplacementFile&) = delete;
     TReplacementFile& operator=(const TReplacementFile&) = delete;

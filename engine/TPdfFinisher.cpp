@@ -220,7 +220,9 @@ void TPdfFinisher::Store(const std::string& target) {
         throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
     }
     try {
-        TReplacementFile file(Fs(target));
+        // PDF folders are often shared: a link planted under the PDF's name is replaced, never
+        // written through.
+        TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
         file.Write(data.view());
         file.Commit();
     } catch (const SpoolgateError& error) {

@@ -130,6 +130,23 @@ TEST_F(GIniFileUpdate, ReplacesTheTargetOfASymbolicLink) {
     EXPECT_EQ(ReadBytes(real), "[A]\r\nx=2\r\n\r\n");
 }
 
+TEST_F(GIniFileUpdate, RefusesALinkIntoAFolderOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    fs::path foreign = folder_ / "foreign";
+    fs::create_directory(foreign);
+    WriteBytes(foreign / "victim.ini", "[A]\r\nx=1\r\n");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((foreign / "victim.ini").c_str(), 65534, 65534), 0);
+    fs::path link = folder_ / "SPOOLGATE.INI";
+    fs::create_symlink(foreign / "victim.ini", link);
+    EXPECT_THROW(TGIniFile::WriteSingleKey(link, "A", "x", "2"), IoError);
+    EXPECT_EQ(ReadBytes(foreign / "victim.ini"), "[A]\r\nx=1\r\n");
+    EXPECT_FALSE(fs::exists(TFileLock::LockFileName(link)));  // nothing left beside the link
+    struct stat st {};
+    ASSERT_EQ(::stat((foreign / "victim.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+}
+
 TEST_F(GIniFileUpdate, KeepsTheOwnerOfTheFileItReplaces) {
     if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process can give a file away";
     WriteBytes(file_, "[A]\r\nx=1\r\n\r\n");

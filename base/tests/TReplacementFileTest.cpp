@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <filesystem>
+#include <fstream>
 
 namespace sg {
 namespace {
@@ -65,6 +66,56 @@ TEST(ReplacementFile, ALinkLeadsToTheFileThatIsReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat((dir / "link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A folder that belongs to somebody else: one of ours given away when we run as root, else the
+// root folder.
+std::string ForeignFolder(test::TestFolder& dir) {
+    if (::geteuid() != 0) return "/";
+    const std::string foreign = dir / "foreign";
+    std::filesystem::create_directory(foreign);
+    EXPECT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    return foreign + "/";
+}
+
+TEST(ReplacementFile, ALinkIntoAForeignFolderIsRefused) {
+    test::TestFolder dir;
+    const std::string foreign = ForeignFolder(dir);
+    const std::string victim = foreign + "victim.ini";
+    if (::geteuid() == 0) std::ofstream(victim) << "theirs";
+    ASSERT_EQ(::symlink(victim.c_str(), (dir / "SPOOLGATE.INI").c_str()), 0);
+    EXPECT_THROW(TReplacementFile(dir / "SPOOLGATE.INI", 0600), IoError);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(test::ReadAll(victim), "theirs");
+        EXPECT_EQ(EntryCount(foreign), 1u);  // no temporary file was made there either
+    }
+    EXPECT_EQ(EntryCount(dir.Path()), ::geteuid() == 0 ? 2u : 1u);
+}
+
+TEST(ReplacementFile, ALinkSomebodyElsePlantedIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link away";
+    test::TestFolder dir;
+    const std::string real = dir.Write("real.ini", "old");
+    ASSERT_EQ(::symlink(real.c_str(), (dir / "link.ini").c_str()), 0);
+    ASSERT_EQ(::lchown((dir / "link.ini").c_str(), 65534, 65534), 0);
+    EXPECT_THROW(TReplacementFile(dir / "link.ini"), IoError);
+    EXPECT_EQ(test::ReadAll(real), "old");
+}
+
+TEST(ReplacementFile, ReplacingTheNameLeavesTheLinkTargetAlone) {
+    test::TestFolder dir;
+    const std::string real = dir.Write("precious.txt", "keep me");
+    ASSERT_EQ(::symlink(real.c_str(), (dir / "Doc1.PDF").c_str()), 0);
+    {
+        TReplacementFile out(dir / "Doc1.PDF", std::nullopt, TLinkPolicy::ReplaceName);
+        out.Write("%PDF-1.4");
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(real), "keep me");
+    EXPECT_EQ(test::ReadAll(dir / "Doc1.PDF"), "%PDF-1.4");
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "Doc1.PDF").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 }  // namespace

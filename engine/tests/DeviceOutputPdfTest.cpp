@@ -198,6 +198,16 @@ TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDial
     EXPECT_FALSE(TempPdfsLeft());
 }
 
+TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {
+    // Another user of a shared PDF folder plants a link under the name the next PDF gets.
+    test::WriteBytes(dir / "precious.txt", "somebody's file");
+    fs::create_symlink(dir / "precious.txt", dir / "pdf" / "REPORT.PDF");
+    ASSERT_TRUE(engine.PrintFile(Spool("Text\r\n"), nullptr, true)) << Errors();
+    EXPECT_EQ(test::ReadBytes(dir / "precious.txt"), "somebody's file");
+    EXPECT_FALSE(fs::is_symlink(dir / "pdf" / "REPORT.PDF"));
+    EXPECT_EQ(test::ReadBytes(dir / "pdf" / "REPORT.PDF").substr(0, 5), "%PDF-");
+}
+
 TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
     test::WriteBytes(dir / "blocker", "a file where the folder should be");
     engine.Ini.PDFFilePath = (dir / "blocker" / "PDF").string();

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <random>
 
+#include <fcntl.h>
+
 namespace sg {
 
 namespace {
@@ -165,6 +167,7 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
     kind_ = TKind::Printer;
     try {
         documentFile_ = GetTempFileName(GetSpoolgateTempDir(), "PRN", "PDF");
+        HoldDocument();
         document_->SetFileName(Utf8ToAnsi(documentFile_));
         document_->BeginDoc();
         StartPage();
@@ -269,6 +272,7 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
     try {
         CreatePdfDocument();
         documentFile_ = GetTempFileName(GetSpoolgateTempDir(), "PDF", "PDF");
+        HoldDocument();
         shownName = Utf8ToAnsi(documentFile_);
         document_->SetFileName(shownName);
         document_->BeginDoc();
@@ -342,6 +346,7 @@ void TDeviceOutput::EndOutput() {
         const char* what = kind == TKind::Pdf ? "Chyba při ukládání PDF souboru!" : "Chyba při tisku na tiskárnu [%s]";
         throw SpoolgateError(Format(Text(what).c_str(), Utf8ToAnsi(queue_)) + " " + error.what());
     }
+    HoldDocument();  // the writer put a new file in its place
     if (kind == TKind::Printer) {
         try {
             TJobTicket ticket;
@@ -365,8 +370,14 @@ void TDeviceOutput::EndOutput() {
         TPdfFinisher(job_, delivery_).FinishPdfOutput(finished);
     } catch (const std::exception& error) {
         ::unlink(finished.c_str());
+        documentHold_.Reset();
         throw SpoolgateError(Text("Chyba při ukládání PDF souboru!") + " " + error.what());
     }
+    documentHold_.Reset();
+}
+
+void TDeviceOutput::HoldDocument() {
+    documentHold_.Reset(::open(documentFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 void TDeviceOutput::AbortOutput() noexcept {
@@ -382,6 +393,7 @@ void TDeviceOutput::Cleanup() noexcept {
     canvas_.SetTarget(nullptr);
     if (!documentFile_.empty()) ::unlink(documentFile_.c_str());
     documentFile_.clear();
+    documentHold_.Reset();
     if (document_ && !document_->Printing()) document_.reset();
     kind_ = TKind::None;
 }

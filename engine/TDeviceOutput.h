@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "engine/IJobOutput.h"
 #include "engine/TPageCanvasProxy.h"
 #include "engine/TRecordedPageCanvas.h"
@@ -91,6 +92,7 @@ private:
     void ChoosePdfPassword();
     void StartPage();
     void Cleanup() noexcept;
+    void HoldDocument();
     std::string CutSession(const std::string& name) const;
 
     TPrintObject& job_;
@@ -105,6 +107,9 @@ private:
     std::unique_ptr<TPDFDocument> document_;
     TPageCanvasProxy canvas_;
     std::string documentFile_;  // file-system name of the document being written
+    // Held open while the document is ours, so that a start-up clean-up of the temporary folder
+    // can tell it from what a process that is gone left behind.
+    detail::UniqueFd documentHold_;
     int pageCode_ = 0;
     int orientation_ = 0;
     // A printer job: where it goes and how.

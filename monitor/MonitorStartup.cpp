@@ -23,6 +23,11 @@ bool DuplicateInstanceAllowed(const std::string& programFolder) {
 int ClearTemporaryPdfs(const std::string& tempFolder) {
     TFileList files;
     BuildFileList(tempFolder, "*.PDF", faAnyFile & ~faDirectory, files, false);
+    // The writers' temporary names begin with a dot, which the mask does not match.
+    TFileList dotted;
+    BuildFileList(tempFolder, ".*.tmp", faAnyFile & ~faDirectory, dotted, false);
+    BuildFileList(tempFolder, ".*.~*", faAnyFile & ~faDirectory, dotted, false);
+    for (const TFileEntry& entry : dotted) files.push_back(entry);
     int deleted = 0;
     for (const TFileEntry& entry : files) {
         const std::string file = tempFolder + entry.Name;

@@ -13,8 +13,11 @@ std::string DefaultIniFile(const std::string& programFolder);
 // empty (always the default file, whatever -I chose).
 bool DuplicateInstanceAllowed(const std::string& programFolder);
 
-// Deletes the "*.PDF" files of the temporary folder (ending in "/") that nobody has open: a
-// Jobfeed that still works on its PDF keeps it. The number of files deleted.
+// Deletes the "*.PDF" files of the temporary folder (ending in "/") that nobody has open, and the
+// half-written files a writer leaves there when its process ends in the middle (".<name>.<hex>.tmp"
+// of the PDF writer, ".<name>.~<n>" of a replaced file). A program that still works on its
+// document holds it open and keeps it. Run at start, for what a killed monitor or Jobfeed left,
+// and at the end. The number of files deleted.
 int ClearTemporaryPdfs(const std::string& tempFolder);
 
 }  // namespace sg

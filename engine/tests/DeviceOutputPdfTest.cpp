@@ -2,6 +2,7 @@
 
 #include "OutputTestParts.h"
 #include "base/Ansi.h"
+#include "base/FileOperations.h"
 #include "base/ProgramInfo.h"
 #include "base/TGIniFile.h"
 #include "engine/DeliveryUnavailableError.h"
@@ -25,6 +26,7 @@
 namespace sg {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -206,6 +208,22 @@ TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(test::ReadBytes(dir / "precious.txt"), "somebody's file");
     EXPECT_FALSE(fs::is_symlink(dir / "pdf" / "REPORT.PDF"));
     EXPECT_EQ(test::ReadBytes(dir / "pdf" / "REPORT.PDF").substr(0, 5), "%PDF-");
+}
+
+TEST_F(DeviceOutputPdfTest, TheTemporaryDocumentIsHeldOpenWhileTheJobRuns) {
+    // A monitor starting meanwhile clears what nobody holds: a running job's document must not go.
+    std::vector<bool> held;
+    host.OnProcessEvents = [&] {
+        for (const auto& entry : fs::directory_iterator(GetSpoolgateTempDir()))
+            if (entry.path().filename().string().rfind("PDF", 0) == 0)
+                held.push_back(IsFileInUse(entry.path().string()));
+    };
+    std::string data;
+    for (int i = 0; i < 200; ++i) data += "Line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(engine.PrintFile(Spool(data), nullptr, true)) << Errors();
+    ASSERT_FALSE(held.empty());
+    EXPECT_THAT(held, Each(true));
+    EXPECT_FALSE(TempPdfsLeft());
 }
 
 TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {

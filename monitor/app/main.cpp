@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
                 return false;  // a scheduler that cannot be asked has no such printer
             }
         };
+        // What a monitor or a Jobfeed that was killed in the middle of a job left behind.
+        ClearTemporaryPdfs(GetSpoolgateTempDir());
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         ClearTemporaryPdfs(GetSpoolgateTempDir());

@@ -26,6 +26,19 @@ TEST(MonitorStartup, TemporaryPdfsGoUnlessSomebodyStillUsesThem) {
     ::close(reader);
 }
 
+TEST(MonitorStartup, HalfWrittenFilesOfAKilledJobGoToo) {
+    test::TestFolder dir;
+    const std::string writer = dir.Write(".PDF1.PDF.0badcafe.tmp", "%PDF-1.4 half");
+    const std::string replacement = dir.Write(".Doc1.PDF.~4242-0", "%PDF");
+    const std::string live = dir.Write(".PDF2.PDF.12345678.tmp", "%PDF-1.4 being written");
+    const int writerFd = ::open(live.c_str(), O_WRONLY);  // a job of a running Jobfeed
+    ASSERT_GE(writerFd, 0);
+    EXPECT_EQ(ClearTemporaryPdfs(dir.Path()), 2);
+    EXPECT_FALSE(Exists(writer) || Exists(replacement));
+    EXPECT_TRUE(Exists(live));
+    ::close(writerFd);
+}
+
 TEST(MonitorStartup, DuplicateStartIsReadFromTheDefaultFile) {
     test::TestFolder dir;
     EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));

@@ -13,6 +13,8 @@
 
 namespace sg {
 
+struct TFileIdentity;
+
 // The monitor's work, without a window: the start step after the single-instance check, the
 // scan passes over the print folders, the dispatch of each spool file to the engine or to
 // Jobfeed, the folder-change and reload rules, and the close question. Everything runs on the
@@ -73,7 +75,7 @@ private:
     void ProcessFile(const std::string& fileName, const TPathRec& path);
     bool PrintQueuedFile(const std::string& fileName, const TPathRec& path);
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
-    void DeletePrintedFile(const std::string& fileName);
+    void DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed);
     bool FolderReadable(const std::string& folder);
     // Forgets the Jobfeed processes that have ended; true when the file's one still runs.
     bool JobfeedRunning(const std::string& fileName);

@@ -2,6 +2,8 @@
 // engine or to Jobfeed.
 #include "monitor/TSpoolgateMonitor.h"
 
+#include "base/TFileIdentity.h"
+
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/FileMask.h"
@@ -95,8 +97,9 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
 
         if (settings_.ExternalPrint) {
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
-        } else if (PrintQueuedFile(fileName, path)) {
-            DeletePrintedFile(fileName);
+        } else {
+            const TFileIdentity read = TFileIdentity::Of(fileName);
+            if (PrintQueuedFile(fileName, path)) DeletePrintedFile(fileName, read);
         }
     } catch (const std::exception& e) {
         host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(fileName) + " :: " + e.what());
@@ -109,9 +112,21 @@ bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPath
     return engine_.PrintFile(fileName, path);
 }
 
-void TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName) {
-    if (Exists(fileName) && !DeleteFile(fileName)) {
+void TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed) {
+    switch (DeleteIfUnchanged(fileName, printed)) {
+    case TDeleteResult::Deleted:
+    case TDeleteResult::Gone:
+        break;
+    case TDeleteResult::Changed:
+        // Written to, or replaced, while it printed: what came meanwhile must not be lost.
+        host_.ReportError(Format(Utf8ToAnsi("Tiskový soubor [%s] se během tisku změnil, zůstává pro další "
+                                            "průchod.")
+                                     .c_str(),
+                                 Utf8ToAnsi(fileName)));
+        break;
+    case TDeleteResult::Failed:
         host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " + Utf8ToAnsi(fileName));
+        break;
     }
 }
 

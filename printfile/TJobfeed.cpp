@@ -1,5 +1,7 @@
 #include "printfile/TJobfeed.h"
 
+#include "base/TFileIdentity.h"
+
 #include "base/Ansi.h"
 #include "base/CodePage.h"
 #include "base/FileOperations.h"
@@ -88,8 +90,11 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
 bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
     if (!claim) return false;  // another Jobfeed has it, or it is gone
+    const TFileIdentity read = TFileIdentity::Of(fileName);
     if (!engine_.PrintFile(fileName, options)) return false;
-    if (EntryExists(fileName)) DeleteFile(fileName);
+    // A report appended, or a new file put in its place, while it printed stays for later.
+    if (DeleteIfUnchanged(fileName, read) == TDeleteResult::Changed && Note)
+        Note(Format(Utf8ToAnsi("Soubor [%s] se během tisku změnil, nebyl smazán.").c_str(), fileName));
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,6 +61,21 @@ TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {
     engine.print = nullptr;
     monitor.tmPrintTimer();
     EXPECT_FALSE(Exists(bad));
+}
+
+TEST_F(ScanPass, AFileThatChangedWhileItPrintedStays) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    const std::string file = dir.Write("a/KTISKU/report.txt", "first report\r\n");
+    engine.print = [&](const std::string& f) {
+        std::ofstream(f, std::ios::app) << "second report\r\n";  // the DOS program prints again
+        return true;
+    };
+    Start();
+    ASSERT_TRUE(Exists(file));
+    EXPECT_EQ(test::ReadAll(file), "first report\r\nsecond report\r\n");
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("report.txt"), std::string::npos);
 }
 
 TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <functional>
 
@@ -52,6 +53,17 @@ protected:
     std::vector<std::string> shown;
     std::vector<std::string> notes;  // lines for the log only
 };
+
+TEST_F(JobfeedRun, AFileThatChangedWhileItPrintedStays) {
+    const std::string file = dir.Write("report.txt", "first");
+    engine.print = [&](const std::string& f) {
+        std::ofstream(f, std::ios::app) << " second";
+        return true;
+    };
+    EXPECT_EQ(Run({file, "-K=852"}), 0);
+    EXPECT_TRUE(Exists(file));
+    EXPECT_EQ(test::ReadAll(file), "first second");
+}
 
 TEST_F(JobfeedRun, PrintsAndDeletesOnlyAfterSuccess) {
     const std::string ok = dir.Write("faktura 1.txt", "x");

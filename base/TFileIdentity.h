@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <string>
+
+namespace sg {
+
+// Which file a name stands for, and in what state: device, inode, size and the time of its last
+// change. A spool file is deleted after its job only while it is still the file the job read: a
+// report appended meanwhile, or a new file renamed over it, keeps it for the next pass.
+struct TFileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Changed{};
+
+    // The identity of the file the name stands for now (a link is not followed); an empty
+    // identity (Size -1) when there is none.
+    static TFileIdentity Of(const std::string& file);
+
+    bool Empty() const { return Size < 0; }
+    bool operator==(const TFileIdentity& other) const;
+};
+
+// What DeleteIfUnchanged found.
+enum class TDeleteResult { Deleted, Gone, Changed, Failed };
+
+// Deletes the file when it is still what identity describes; a file that changed or was replaced
+// stays. Failed when it could not be deleted (errno tells why).
+TDeleteResult DeleteIfUnchanged(const std::string& file, const TFileIdentity& identity);
+
+}  // namespace sg

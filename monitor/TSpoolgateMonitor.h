@@ -53,6 +53,10 @@ public:
     // Suspends or resumes printing; a running pass stops after its current file.
     void SetPrintingEnabled(bool enabled);
 
+    // Where the claims on spool files are kept ("" is the per-user runtime folder, which Jobfeed
+    // uses too).
+    std::string ClaimFolder;
+
     const TMonitorSettings& Settings() const { return settings_; }
     bool PrintingEnabled() const { return printingEnabled_; }
     bool RescanRequested() const { return rescanRequested_; }

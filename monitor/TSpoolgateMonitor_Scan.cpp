@@ -3,6 +3,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/TFileIdentity.h"
+#include "platform/TSpoolClaim.h"
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
@@ -98,6 +99,9 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         if (settings_.ExternalPrint) {
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
         } else {
+            // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
+            const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
+            if (!claim) return;
             const TFileIdentity read = TFileIdentity::Of(fileName);
             if (PrintQueuedFile(fileName, path)) DeletePrintedFile(fileName, read);
         }

@@ -10,7 +10,7 @@
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
 #include "printfile/TJobfeedArguments.h"
-#include "printfile/TSpoolClaim.h"
+#include "platform/TSpoolClaim.h"
 
 #include <sys/stat.h>
 

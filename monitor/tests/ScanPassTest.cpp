@@ -1,3 +1,4 @@
+#include "platform/TSpoolClaim.h"
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Ansi.h"
@@ -76,6 +77,23 @@ TEST_F(ScanPass, AFileThatChangedWhileItPrintedStays) {
     EXPECT_EQ(test::ReadAll(file), "first report\r\nsecond report\r\n");
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find("report.txt"), std::string::npos);
+}
+
+TEST_F(ScanPass, AFileAJobfeedHoldsIsLeftToIt) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    const std::string file = dir.Write("a/KTISKU/report.txt", "x");
+    monitor.ClaimFolder = dir.MakeDir("claims");
+    {
+        const auto jobfeed = TSpoolClaim::Take(file, monitor.ClaimFolder);
+        ASSERT_TRUE(jobfeed);
+        Start();
+        EXPECT_TRUE(engine.printed.empty());
+        EXPECT_TRUE(Exists(file));
+    }
+    monitor.tmPrintTimer();
+    EXPECT_EQ(engine.printed, std::vector<std::string>{file});
+    EXPECT_FALSE(Exists(file));
 }
 
 TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {

@@ -6,7 +6,7 @@
 #include "base/FileOperations.h"
 #include "base/SpoolgateError.h"
 #include "base/tests/TestFolder.h"
-#include "printfile/TSpoolClaim.h"
+#include "platform/TSpoolClaim.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

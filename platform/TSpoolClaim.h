@@ -7,8 +7,8 @@
 
 namespace sg {
 
-// A Jobfeed's claim on the spool file it prints, so that a second Jobfeed started for the same
-// file leaves it alone: an exclusive lock on a file in the per-user runtime folder named after the
+// A program's claim on the spool file it prints, so that the monitor and any Jobfeed started for
+// the same file never print it twice: an exclusive lock on a file in the per-user runtime folder named after the
 // spool file's device and inode, held until the job is over (the spool file is gone or stays for
 // a later attempt). The spool file itself is not held open, so the engine's check that nobody
 // else has it open is not disturbed.

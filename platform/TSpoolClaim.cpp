@@ -1,4 +1,4 @@
-#include "printfile/TSpoolClaim.h"
+#include "platform/TSpoolClaim.h"
 
 #include "platform/RuntimeFolder.h"
 
@@ -21,6 +21,14 @@ std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, cons
         ::close(fd);
         return nullptr;
     }
+    // The holder before us removes the lock file as it lets go: a lock on a file no longer under
+    // that name would let a third process, with a new file of the name, claim it beside us.
+    struct stat locked {}, named {};
+    if (::fstat(fd, &locked) != 0 || ::lstat(lockName.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+        locked.st_dev != named.st_dev) {
+        ::close(fd);
+        return nullptr;
+    }
     // Locked, but maybe only after the other Jobfeed printed and deleted the file.
     struct stat now {};
     if (::lstat(fileName.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_dev != before.st_dev) {
@@ -31,6 +39,7 @@ std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, cons
 }
 
 TSpoolClaim::~TSpoolClaim() {
+    // Removed while still locked, so that whoever opened it meanwhile sees it is no longer the lock.
     ::unlink(lockName_.c_str());
     ::close(fd_);
 }

@@ -23,7 +23,8 @@ std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, cons
     }
     // The holder before us removes the lock file as it lets go: a lock on a file no longer under
     // that name would let a third process, with a new file of the name, claim it beside us.
-    struct stat locked {}, named {};
+    struct stat locked {
+    }, named{};
     if (::fstat(fd, &locked) != 0 || ::lstat(lockName.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
         locked.st_dev != named.st_dev) {
         ::close(fd);

@@ -9,8 +9,8 @@
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
-#include "printfile/TJobfeedArguments.h"
 #include "platform/TSpoolClaim.h"
+#include "printfile/TJobfeedArguments.h"
 
 #include <sys/stat.h>
 

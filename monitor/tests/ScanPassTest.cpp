@@ -1,5 +1,5 @@
-#include "platform/TSpoolClaim.h"
 #include "monitor/TSpoolgateMonitor.h"
+#include "platform/TSpoolClaim.h"
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"

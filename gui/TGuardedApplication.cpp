@@ -2,7 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
-#include "gui/SystemMessageBox.h"
+#include "gui/GDialogs.h"
+#include "gui/TQtUiServices.h"
+#include "gui/WindowHelpers.h"
 
 #include <exception>
 
@@ -21,8 +23,12 @@ int& Prepare(int& argc, char** argv) {
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
     setQuitOnLastWindowClosed(false);
-    OnException = [](const std::string& message) { ShowMessageBox(Utf8ToAnsi("Chyba"), message, TMessageIcon::Error); };
+    static TQtWaitCursorHost waitCursor;
+    SetWaitCursorHost(&waitCursor);
+    OnException = [](const std::string& message) { StopMsgDlg(message, "Chyba"); };
 }
+
+TGuardedApplication::~TGuardedApplication() { SetWaitCursorHost(nullptr); }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -15,6 +15,7 @@ namespace sg {
 class TGuardedApplication : public QApplication {
 public:
     TGuardedApplication(int& argc, char** argv);
+    ~TGuardedApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

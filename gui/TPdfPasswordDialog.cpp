@@ -1,19 +1,22 @@
 #include "gui/TPdfPasswordDialog.h"
 
 #include "base/Ansi.h"
+#include "gui/GDialogs.h"
+#include "gui/IUiServices.h"
 #include "gui/QtText.h"
+#include "gui/TAnsiValidator.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sg {
 
 TPdfPasswordDialog::TPdfPasswordDialog(const std::string& fileName, const std::string& proposed, QWidget* parent)
-    : QDialog(parent), edit_(new QLineEdit(this)) {
+    : TBaseDialog(parent), edit_(new QLineEdit(this)) {
+    TopMost = true;
     setObjectName(QStringLiteral("PdfPasswordDialog"));
     setWindowTitle(ToQString(Utf8ToAnsi("Heslo PDF souboru")));
     setModal(true);
@@ -22,6 +25,7 @@ TPdfPasswordDialog::TPdfPasswordDialog(const std::string& fileName, const std::s
     label->setObjectName(QStringLiteral("fileLabel"));
     edit_->setObjectName(QStringLiteral("password"));
     edit_->setEchoMode(QLineEdit::Password);
+    edit_->setValidator(new TAnsiValidator(edit_));
     edit_->setText(ToQString(proposed));
     edit_->selectAll();
     label->setBuddy(edit_);
@@ -35,13 +39,13 @@ TPdfPasswordDialog::TPdfPasswordDialog(const std::string& fileName, const std::s
     layout->addWidget(label);
     layout->addWidget(edit_);
     layout->addWidget(buttons);
+    resize(QSize(380, 0).expandedTo(sizeHint()));
 }
 
 void TPdfPasswordDialog::accept() {
     // A character that Windows-1250 cannot hold would silently become another password.
     if (ToQString(Password()) != edit_->text()) {
-        QMessageBox::warning(this, ToQString(Utf8ToAnsi("Varování")),
-                             ToQString(Utf8ToAnsi("Heslo obsahuje znak, který nelze použít.")));
+        ExclMsgDlg(Utf8ToAnsi("Heslo obsahuje znak, který nelze použít."), Utf8ToAnsi("Varování"));
         return;
     }
     QDialog::accept();
@@ -52,7 +56,8 @@ std::string TPdfPasswordDialog::Password() const { return FromQString(edit_->tex
 std::optional<std::string> TPdfPasswordDialog::Ask(const std::string& fileName, const std::string& proposed,
                                                    QWidget* parent) {
     TPdfPasswordDialog dialog(fileName, proposed, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const std::string headless = FromQString(dialog.windowTitle()) + ": " + fileName;
+    if (UiServices().ExecModal(dialog, headless, QDialog::Rejected) != QDialog::Accepted) return std::nullopt;
     return dialog.Password();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/TBaseDialog.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace sg {
 
 // The modal dialog that asks for the password of a PDF file. The edit is masked and starts with
 // the proposed password, so that it is never shown in clear. Texts are Windows-1250.
-class TPdfPasswordDialog : public QDialog {
+class TPdfPasswordDialog : public TBaseDialog {
     Q_OBJECT
 public:
     TPdfPasswordDialog(const std::string& fileName, const std::string& proposed, QWidget* parent = nullptr);

@@ -1,14 +1,14 @@
 #include "gui/host/TQtEngineHost.h"
 
 #include "base/Ansi.h"
+#include "gui/GDialogs.h"
 #include "gui/QtText.h"
-#include "gui/SystemMessageBox.h"
 #include "gui/TPdfPasswordDialog.h"
-#include "gui/TWaitWindow.h"
+#include "gui/TQtUiServices.h"
+#include "gui/TWaitForm.h"
+#include "gui/UiBasics.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
@@ -17,13 +17,6 @@ namespace sg {
 namespace {
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-QString BoxText(const std::string& ansi) { return ToQString(ansi).remove(QLatin1Char('\r')); }
-
-void Box(QMessageBox::Icon icon, const char* caption, const std::string& text) {
-    QMessageBox box(icon, BoxText(Utf8ToAnsi(caption)), BoxText(text), QMessageBox::Ok);
-    box.exec();
-}
 
 }  // namespace
 
@@ -35,48 +28,48 @@ TQtEngineHost::~TQtEngineHost() = default;
 
 void TQtEngineHost::ShowWarning(const std::string& message) {
     if (!onScreen_) return headless_.ShowWarning(message);
-    Box(QMessageBox::Warning, "Varování", message);
+    GMessageBox(message, "", MB_ICONEXCLAMATION | MB_OK);
 }
 
 void TQtEngineHost::ShowMessage(const std::string& message) {
     if (!onScreen_) return headless_.ShowMessage(message);
-    Box(QMessageBox::Information, "Informace", message);
+    GMessageBox(message, "", MB_ICONINFORMATION | MB_OK);
 }
 
 THostAnswer TQtEngineHost::AskQuestion(const std::string& message, bool withCancel) {
     if (!onScreen_) return headless_.AskQuestion(message, withCancel);
-    QMessageBox box(QMessageBox::Question, BoxText(Utf8ToAnsi("Potvrzení")), BoxText(message));
-    QPushButton* yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
-    QPushButton* cancel = withCancel ? box.addButton(BoxText(Utf8ToAnsi("Storno")), QMessageBox::RejectRole) : nullptr;
-    box.setDefaultButton(yes);
     // Escape and the close box give Cancel where there is one, No otherwise.
-    box.setEscapeButton(cancel ? cancel : no);
-    box.exec();
-    if (box.clickedButton() == yes) return THostAnswer::Yes;
-    if (box.clickedButton() == no) return THostAnswer::No;
-    return withCancel ? THostAnswer::Cancel : THostAnswer::No;
+    switch (GMessageBox(message, "", MB_ICONQUESTION | (withCancel ? MB_YESNOCANCEL : MB_YESNO))) {
+    case IDYES:
+        return THostAnswer::Yes;
+    case IDNO:
+        return THostAnswer::No;
+    default:
+        return withCancel ? THostAnswer::Cancel : THostAnswer::No;
+    }
 }
 
 void TQtEngineHost::ShowWaitWindow(const std::string& text) {
     if (!onScreen_) headless_.ShowWaitWindow(text);
     if (!HaveWidgets()) return;
-    if (!wait_) wait_ = std::make_unique<TWaitWindow>();
-    wait_->ShowText(text);
+    TWaitForm::ShowWaitForm(text);
 }
 
 void TQtEngineHost::HideWaitWindow() {
     headless_.HideWaitWindow();
-    if (wait_) wait_->hide();
+    TWaitForm::HideWaitForm();
 }
+
+TWaitForm* TQtEngineHost::WaitWindow() const { return TWaitForm::Instance(); }
 
 std::optional<std::string> TQtEngineHost::AskPdfPassword(const std::string& fileName, const std::string& proposed) {
     if (!onScreen_) return headless_.AskPdfPassword(fileName, proposed);
     // The wait window stays on top of everything: out of the dialog's way while it is open.
-    const bool waiting = wait_ && wait_->isVisible();
-    if (waiting) wait_->hide();
+    TWaitForm* wait = TWaitForm::Instance();
+    const bool waiting = wait && wait->isVisible();
+    if (waiting) wait->hide();
     std::optional<std::string> password = TPdfPasswordDialog::Ask(fileName, proposed);
-    if (waiting) wait_->show();
+    if (waiting && TWaitForm::Instance()) TWaitForm::Instance()->show();
     return password;
 }
 
@@ -88,7 +81,7 @@ void TQtEngineHost::ShowError(const std::string& message, const std::exception* 
     if (!onScreen_) return headless_.ShowError(message, error);
     std::string text = message;
     if (error != nullptr) text += "\r\n\r\n" + DescribeException(*error);
-    Box(QMessageBox::Critical, "Chyba", text);
+    GMessageBox(text, "", MB_ICONHAND | MB_OK);
 }
 
 }  // namespace sg

@@ -9,7 +9,7 @@
 
 namespace sg {
 
-class TWaitWindow;
+class TWaitForm;
 
 // The print engine's host in the programs with Qt: the engine's messages and questions as message
 // boxes ("Varování", "Informace", "Potvrzení", "Chyba"), the wait window, the PDF password dialog
@@ -35,13 +35,12 @@ public:
     void ShowError(const std::string& message, const std::exception* error) override;
 
     bool OnScreen() const { return onScreen_; }
-    // The wait window, once it was first shown; null before.
-    TWaitWindow* WaitWindow() const { return wait_.get(); }
+    // The wait window while it is shown; null before and after.
+    TWaitForm* WaitWindow() const;
 
 private:
     THeadlessEngineHost headless_;
     bool onScreen_;
-    std::unique_ptr<TWaitWindow> wait_;
 };
 
 }  // namespace sg

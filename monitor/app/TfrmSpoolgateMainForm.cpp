@@ -2,7 +2,8 @@
 
 #include "base/Ansi.h"
 #include "base/ProcessPriority.h"
-#include "gui/SystemMessageBox.h"
+#include "gui/GDialogs.h"
+#include "gui/UiBasics.h"
 #include "monitor/MonitorStartup.h"
 
 #include <QAction>
@@ -97,8 +98,7 @@ void TfrmSpoolgateMainForm::StartForm() {
     try {
         monitor_.StartForm(options_.FirstRun);
     } catch (const std::exception& e) {
-        ShowMessageBox(Utf8ToAnsi("Chyba"), Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(),
-                       TMessageIcon::Error);
+        StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
     }
 }
 
@@ -163,7 +163,8 @@ void TfrmSpoolgateMainForm::ReportError(const std::string& text) {
 void TfrmSpoolgateMainForm::Quit() { QCoreApplication::quit(); }
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {
-    return sg::AskYesNo(Utf16ToAnsi(windowTitle().toStdU16String()), text, false);
+    // No is the focused answer, and the answer where nobody can answer.
+    return YesNoMsgDlg(text, Utf16ToAnsi(windowTitle().toStdU16String()), MB_DEFBUTTON2);
 }
 
 void TfrmSpoolgateMainForm::PostOpenSetup() {

@@ -4,8 +4,9 @@
 #include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "gui/SystemMessageBox.h"
+#include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
+#include "gui/UiBasics.h"
 #include "gui/host/TQtEngineHost.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/MonitorStartup.h"
@@ -27,13 +28,12 @@
 int main(int argc, char** argv) {
     using namespace sg;
     TGuardedApplication app(argc, argv);
+    SetApplicationTitle("Spoolgate");
     try {
         const std::string programFolder = ProgramFolder();
         TMonitorCommandLine line;
         line.Decode(ProgramArguments());
-        for (const std::string& error : line.Errors) {
-            ShowMessageBox(Utf8ToAnsi("Chyba"), error, TMessageIcon::Error);
-        }
+        for (const std::string& error : line.Errors) { StopMsgDlg(error, "Chyba"); }
         if (line.Action != TMonitorCommandLine::TAction::Start) {
             TMonitorPlatform::CloseSpoolgate(TfrmSpoolgateMainForm::kClassName);
             if (line.Action == TMonitorCommandLine::TAction::CloseAndUninstall) {
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         TSpoolFileCheck check;
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
+        SetMainForm(&mainForm);
         TCupsPrinterSystem printers;
         mainForm.PrinterLookup = [&printers](const std::string& name) {
             try {
@@ -86,8 +87,7 @@ int main(int argc, char** argv) {
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         return code;
     } catch (const std::exception& e) {
-        ShowMessageBox(Utf8ToAnsi("Chyba"), Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(),
-                       TMessageIcon::Error);
+        StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
         return 1;
     }
 }

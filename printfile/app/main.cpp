@@ -3,8 +3,9 @@
 #include "base/ProgramArguments.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "gui/SystemMessageBox.h"
+#include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
+#include "gui/UiBasics.h"
 #include "gui/host/TQtEngineHost.h"
 #include "platform/PrinterPorts.h"
 #include "printfile/TJobfeed.h"
@@ -16,9 +17,8 @@
 int main(int argc, char** argv) {
     using namespace sg;
     TGuardedApplication app(argc, argv);
-    const auto show = [](const std::string& caption, const std::string& text) {
-        ShowMessageBox(caption, text, TMessageIcon::Error);
-    };
+    SetApplicationTitle(TJobfeed::kCaption);
+    const auto show = [](const std::string& caption, const std::string& text) { StopMsgDlg(text, caption); };
     try {
         // The engine reports its own errors (in boxes, or to standard error without a display);
         // it prints on the system's printers and into the internal PDF writer.

@@ -4,17 +4,22 @@
 
 #include "base/Ansi.h"
 #include "gui/QtText.h"
+#include "gui/TGLabel.h"
+#include "gui/TMessageForm.h"
 #include "gui/TPdfPasswordDialog.h"
-#include "gui/TWaitWindow.h"
+#include "gui/TQtUiServices.h"
+#include "gui/TWaitForm.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
@@ -26,9 +31,20 @@
 namespace sg {
 namespace {
 
+// Types text as a keyboard would, also characters that have no key of their own.
+void TypeText(QWidget* widget, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
 class QtEngineHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    // Modal windows really shown (and answered by the timer below), though the platform is offscreen.
+    void SetUp() override { previous_ = SetUiServices(&onScreen_); }
+    void TearDown() override { SetUiServices(previous_); }
+    TQtUiServices onScreen_{true};
+    IUiServices* previous_ = nullptr;
 
     // Runs answer on the modal window as soon as it is open (the box's exec() waits meanwhile).
     static void WhenModal(std::function<void(QWidget*)> answer) {
@@ -47,7 +63,7 @@ protected:
     static void Click(const QString& button) {
         WhenModal([button](QWidget* modal) {
             for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
-                if (b->text() == button) return b->click();
+                if (b->text().remove(QLatin1Char('&')) == button) return b->click();
             }
             ADD_FAILURE() << "no button " << button.toStdString();
         });
@@ -82,17 +98,19 @@ TEST_F(QtEngineHostTest, OffScreenAnswersWithoutWaiting) {
 TEST_F(QtEngineHostTest, WaitWindowShowsItsTextAndHides) {
     TQtEngineHost host({}, Sink());
     host.ShowWaitWindow(Utf8ToAnsi("Čekejte prosím,\r\nPDF soubor se znovu\r\nvytváří..."));
-    TWaitWindow* window = host.WaitWindow();
+    TWaitForm* window = host.WaitWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(AnsiToUtf8(window->Text()), "Čekejte prosím,\nPDF soubor se znovu\nvytváří...");
 
-    host.ShowWaitWindow("");  // a second show replaces the text
-    EXPECT_EQ(AnsiToUtf8(window->Text()), "Čekejte prosím...");
+    host.ShowWaitWindow(Utf8ToAnsi("Tisk"));  // a second show replaces the text, a blank one keeps it
+    host.ShowWaitWindow("");
+    EXPECT_EQ(host.WaitWindow(), window);
+    EXPECT_EQ(AnsiToUtf8(window->Text()), "Tisk");
     host.HideWaitWindow();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(host.WaitWindow(), nullptr);
     host.HideWaitWindow();  // hiding twice is harmless
 }
 
@@ -103,7 +121,7 @@ TEST_F(QtEngineHostTest, BoxesOnScreenCarryTheirCaptionsAndAnswers) {
     QString caption;
     WhenModal([&caption](QWidget* box) {
         caption = box->windowTitle();
-        static_cast<QMessageBox*>(box)->accept();
+        static_cast<TMessageForm*>(box)->DefaultButton()->click();
     });
     host.ShowWarning("Pozor");
     EXPECT_EQ(caption.toStdString(), "Varování");
@@ -113,14 +131,16 @@ TEST_F(QtEngineHostTest, BoxesOnScreenCarryTheirCaptionsAndAnswers) {
     Click(QStringLiteral("Storno"));
     EXPECT_EQ(host.AskQuestion("Znovu?", true), THostAnswer::Cancel);
     // Escape: Cancel where there is one, No otherwise.
-    WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->reject(); });
+    WhenModal([](QWidget* box) { static_cast<TMessageForm*>(box)->reject(); });
+    EXPECT_EQ(host.AskQuestion("Znovu?", false), THostAnswer::No);
+    WhenModal([](QWidget* box) { box->close(); });  // the close box where there is no Cancel
     EXPECT_EQ(host.AskQuestion("Znovu?", false), THostAnswer::No);
 
     QString text;
     WhenModal([&](QWidget* box) {
         caption = box->windowTitle();
-        text = static_cast<QMessageBox*>(box)->text();
-        static_cast<QMessageBox*>(box)->accept();
+        text = static_cast<TMessageForm*>(box)->Message()->text();
+        static_cast<TMessageForm*>(box)->DefaultButton()->click();
     });
     const std::runtime_error failure("disk full");
     host.ShowError("Tisk selhal", &failure);
@@ -152,8 +172,13 @@ TEST_F(QtEngineHostTest, PasswordDialogRefusesCharactersTheSystemCannotHold) {
     TPdfPasswordDialog dialog("a.pdf", "");
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
     ASSERT_NE(edit, nullptr);
-    edit->setText(QString::fromUtf8("heslo\xE2\x98\x83"));  // a snowman: no Windows-1250 code
-    WhenModal([](QWidget* box) { static_cast<QMessageBox*>(box)->accept(); });
+    edit->setText(QStringLiteral("heslo"));
+    TypeText(edit, QString::fromUtf8("\xE2\x98\x83"));  // a snowman: no Windows-1250 code
+    EXPECT_EQ(edit->text(), "heslo");                   // refused as it is typed
+    TypeText(edit, QString::fromUtf8("\xC5\xAF"));      // "ů" is fine
+    EXPECT_EQ(edit->text(), QString::fromUtf8("heslo\xC5\xAF"));
+    edit->setText(QString::fromUtf8("heslo\xE2\x98\x83"));  // set from outside: refused on OK
+    WhenModal([](QWidget* box) { static_cast<TMessageForm*>(box)->DefaultButton()->click(); });
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);  // still open, nothing silently changed
     edit->setText(QStringLiteral("heslo"));

@@ -1,0 +1,167 @@
+#include "gui/TQtUiServices.h"
+
+#include "base/Ansi.h"
+#include "gui/QtText.h"
+#include "gui/UiBasics.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace sg {
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool OffscreenRequested() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
+}
+
+void WriteOut(const std::string& text) {
+    std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
+    std::fflush(stderr);
+}
+
+IUiServices*& Installed() {
+    static IUiServices* services = nullptr;
+    return services;
+}
+
+}  // namespace
+
+void PrepareQtPlatform() {
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+bool HasDisplay() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QString platform = QGuiApplication::platformName();
+        return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    }
+    return (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) && !OffscreenRequested();
+}
+
+IUiServices& UiServices() {
+    if (Installed()) return *Installed();
+    static TQtUiServices services;
+    return services;
+}
+
+IUiServices* SetUiServices(IUiServices* services) {
+    IUiServices* previous = Installed();
+    Installed() = services;
+    return previous;
+}
+
+TQtUiServices::TQtUiServices(std::optional<bool> onScreen) : onScreen_(onScreen) {}
+
+bool TQtUiServices::OnScreen() const {
+    return onScreen_.value_or(HasDisplay()) && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int TQtUiServices::ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) {
+    if (!OnScreen()) {
+        WriteOut(headlessText);
+        return headlessResult;
+    }
+    return dialog.exec();
+}
+
+void TQtUiServices::ShowMessage(const std::string& text) {
+    if (!OnScreen()) return WriteOut(ApplicationTitle() + ": " + text);
+    QMessageBox box(QMessageBox::NoIcon, ToQString(ApplicationTitle()), ToQString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool TQtUiServices::AskOkCancel(const std::string& caption, const std::string& text) {
+    if (!OnScreen()) {
+        WriteOut(caption + ": " + text + " [Storno]");
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text));
+    box.setTextFormat(Qt::PlainText);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(ToQString(Utf8ToAnsi("Storno")), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() != cancel && box.clickedButton() != nullptr;
+}
+
+void TQtUiServices::Beep(int) {
+    // One bell for every kind: the desktop has no distinct sounds to offer through Qt.
+    if (OnScreen()) QApplication::beep();
+}
+
+bool IsOpenableUrl(const std::string& url) {
+    const QUrl parsed(QString::fromUtf8(url.c_str()), QUrl::StrictMode);
+    if (!parsed.isValid()) return false;
+    const QString scheme = parsed.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
+           scheme == QLatin1String("mailto");
+}
+
+bool TQtUiServices::OpenUrl(const std::string& url) {
+    const std::string utf8 = AnsiToUtf8(url);
+    if (!IsOpenableUrl(utf8)) return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(utf8.c_str())));
+}
+
+std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest& request) {
+    if (!OnScreen()) return std::nullopt;
+    QFileDialog dialog(nullptr, ToQString(request.Title), ToQString(request.InitialDir), ToQString(request.Filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+    switch (request.Kind) {
+    case TFileDialogRequest::TKind::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case TFileDialogRequest::TKind::OpenMany:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case TFileDialogRequest::TKind::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case TFileDialogRequest::TKind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
+    if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+std::int64_t TQtUiServices::NowMs() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void TQtUiServices::ProcessEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+}  // namespace sg

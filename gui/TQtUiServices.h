@@ -1,0 +1,42 @@
+#pragma once
+
+#include "gui/IUiServices.h"
+
+#include <optional>
+
+namespace sg {
+
+// Before the application object exists: without a display, Qt is told to use its offscreen
+// platform, so that a program starts at all.
+void PrepareQtPlatform();
+// Whether windows are shown on a screen a person looks at.
+bool HasDisplay();
+
+// The desktop services on Qt. Without a display (no DISPLAY or WAYLAND_DISPLAY, or Qt's offscreen
+// platform) modal windows are not shown: their text goes to standard error and they take their
+// default answer, so that the programs run from scripts, services and CI.
+class TQtUiServices : public IUiServices {
+public:
+    // onScreen: whether modal windows are shown; by default when there is a display.
+    explicit TQtUiServices(std::optional<bool> onScreen = std::nullopt);
+
+    int ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskOkCancel(const std::string& caption, const std::string& text) override;
+    void Beep(int kind) override;
+    bool OpenUrl(const std::string& url) override;
+    std::optional<QStringList> RunFileDialog(const TFileDialogRequest& request) override;
+    std::int64_t NowMs() override;
+    void ProcessEvents() override;
+
+    bool OnScreen() const;
+
+private:
+    std::optional<bool> onScreen_;
+};
+
+// Whether an address may be handed to the desktop: http, https, ftp and mailto only, so that a
+// stored text can never start a program.
+bool IsOpenableUrl(const std::string& url);
+
+}  // namespace sg

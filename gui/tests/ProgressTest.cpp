@@ -1,0 +1,164 @@
+// The progress window with a hand-set clock, and the wait window.
+#include "base/Ansi.h"
+#include "gui/QtText.h"
+#include "gui/TGFormProg.h"
+#include "gui/TGJvProgressDlg.h"
+#include "gui/TWaitForm.h"
+#include "gui/tests/FakeUiServices.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace sg {
+namespace {
+
+std::string Utf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+TEST(TimeLeftText, Formats) {
+    struct Case {
+        std::int64_t ms;
+        const char* expected;
+    } cases[] = {
+        {30000, "zbývá: 00:00:30 s"},
+        {29999, "zbývá: 00:00:29 s"},
+        {125000, "zbývá: 00:02:05 s"},
+        {36L * 3600 * 1000, "zbývá: 1 dnů12:00:00"},
+        {(2L * 24 + 3) * 3600 * 1000, "zbývá: 2 dnů03:00:00"},
+        {-5, "zbývá: 00:00:00 s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8(TimeLeftText(c.ms)), c.expected) << c.ms;
+}
+
+class ProgressTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    FakeUiServices ui;
+};
+
+TEST_F(ProgressTest, EstimatesTimeLeftAndPumpsEvery500Ms) {
+    TGJvProgressDlg progress;
+    progress.SetCaption(Utf8ToAnsi("Odesílání mailu"));
+    progress.StartProgression();
+    progress.Show();
+    QLabel* left = progress.Form()->lblTimeLeft;
+    EXPECT_FALSE(left->isVisible());
+
+    progress.SetValue(0);  // nothing changes at the start
+    EXPECT_EQ(ui.Pumps, 0);
+    ui.Now = 10000;
+    progress.SetValue(25);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_EQ(Utf8(FromQString(left->text())), "zbývá: 00:00:30 s");
+    EXPECT_EQ(ui.Pumps, 1);
+    EXPECT_EQ(progress.Form()->ProgressBar1->value(), 25);
+
+    ui.Now = 10200;  // 200 ms after the pump: no pump; the estimate moved by less than a second
+    progress.SetValue(26);
+    EXPECT_EQ(ui.Pumps, 1);
+    EXPECT_EQ(Utf8(FromQString(left->text())), "zbývá: 00:00:30 s");
+    ui.Now = 10400;
+    progress.SetValue(26);  // the same value does nothing
+    progress.SetValue(27);
+    EXPECT_EQ(ui.Pumps, 1);
+    ui.Now = 10600;  // 600 ms after the last pump
+    progress.SetValue(28);
+    EXPECT_EQ(ui.Pumps, 2);
+
+    ui.Now = 20000;
+    progress.SetValue(40);  // 20 s for 40 %: 30 s left
+    ui.Now = 60000;
+    progress.SetValue(50);  // 60 s for 50 %: 60 s left
+    EXPECT_EQ(Utf8(FromQString(left->text())), "zbývá: 00:01:00 s");
+
+    progress.SetValue(500);  // beyond the maximum: the bar stays at its end
+    EXPECT_EQ(progress.Form()->ProgressBar1->value(), 100);
+}
+
+TEST_F(ProgressTest, StopAskedAndConfirmed) {
+    TGJvProgressDlg progress;
+    progress.SetCaption(Utf8ToAnsi("Stahování"));
+    int breaks = 0;
+    progress.OnBreak = [&breaks] { ++breaks; };
+    progress.StartProgression();
+    progress.Show();
+    QPushButton* stop = progress.Form()->btnStop;
+    EXPECT_EQ(Utf8(FromQString(stop->text())), "Přerušit");
+
+    ui.OkCancelAnswer = false;  // Cancel: everything as it was
+    stop->click();
+    EXPECT_FALSE(progress.Breaked);
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(progress.Form()->isEnabled());
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(Utf8(ui.Questions[0]), "Stahování|Opravdu přerušit?");
+
+    ui.OkCancelAnswer = true;
+    ui.Now = 1000;
+    progress.SetValue(10);
+    stop->click();
+    EXPECT_TRUE(progress.Breaked);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(Utf8(FromQString(progress.Form()->windowTitle())), "Stahování [Přerušeno]");
+    stop->click();  // disabled, and broken already
+    EXPECT_EQ(breaks, 1);
+
+    // The close box asks the same question instead of hiding the stop button.
+    progress.StartProgression();
+    EXPECT_FALSE(progress.Breaked);
+    EXPECT_TRUE(stop->isEnabled());
+    ui.OkCancelAnswer = false;
+    EXPECT_FALSE(progress.Form()->close());
+    EXPECT_TRUE(progress.Form()->isVisible());
+    EXPECT_EQ(ui.Questions.size(), 3u);
+
+    progress.Close();  // the program's own close hides it
+    EXPECT_FALSE(progress.Form()->isVisible());
+    progress.QuestionOnBreak = false;
+    progress.Show();
+    stop->click();  // without the question
+    EXPECT_TRUE(progress.Breaked);
+    EXPECT_EQ(ui.Questions.size(), 3u);
+}
+
+TEST_F(ProgressTest, ShowAppliesTextButtonAndStayOnTop) {
+    TGJvProgressDlg progress;
+    progress.SetText(Utf8ToAnsi("Odesílání sestavy"));
+    progress.SetBreakBtnVisible(false);
+    progress.SetStayOnTop(false);
+    progress.Show();
+    EXPECT_EQ(Utf8(FromQString(progress.Form()->Label1->text())), "Odesílání sestavy");
+    EXPECT_FALSE(progress.Form()->btnStop->isVisible());
+    EXPECT_FALSE(progress.Form()->windowFlags() & Qt::WindowStaysOnTopHint);
+    progress.SetStayOnTop(true);
+    EXPECT_TRUE(progress.Form()->isVisible());
+    EXPECT_TRUE(progress.Form()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ProgressTest, WaitFormIsOneUnclosableWindow) {
+    TWaitForm::HideWaitForm();  // no window: nothing happens
+    EXPECT_EQ(TWaitForm::Instance(), nullptr);
+    TWaitForm::ShowWaitForm("   ");
+    TWaitForm* form = TWaitForm::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Utf8(form->Text()), "Čekejte prosím...");
+    TWaitForm::ShowWaitForm("X");
+    EXPECT_EQ(TWaitForm::Instance(), form);
+    EXPECT_EQ(form->Text(), "X");
+    TWaitForm::ShowWaitForm("");
+    EXPECT_EQ(form->Text(), "X");
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_NEAR(form->windowOpacity(), 230.0 / 255.0, 0.01);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    TWaitForm::HideWaitForm();
+    EXPECT_EQ(TWaitForm::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace sg

@@ -164,8 +164,10 @@ TMessageLayout CalcMessageLayout(const TMessageLayoutInput& in) {
         in.ButtonCount > 0 ? in.ButtonCount * l.ButtonWidth + (in.ButtonCount - 1) * l.ButtonSpacing : 0;
     if (in.CheckBox) l.VertSpacing += 26;
     l.ClientWidth = std::max(l.IconTextWidth, l.ButtonGroupWidth) + 2 * l.HorzMargin;
-    l.ClientHeight = l.IconTextHeight + l.ButtonHeight + l.VertSpacing + 2 * l.VertMargin;
     l.MessageLeft = l.HorzMargin + (in.Icon ? 32 + l.HorzSpacing : 0);
+    // The check box spans the window less its left offset on both sides: wide enough for its caption.
+    if (in.CheckBox) l.ClientWidth = std::max(l.ClientWidth, in.CheckBoxWidth + 2 * l.MessageLeft);
+    l.ClientHeight = l.IconTextHeight + l.ButtonHeight + l.VertSpacing + 2 * l.VertMargin;
     l.ButtonTop = l.IconTextHeight + l.VertMargin + l.VertSpacing;
     l.FirstButtonLeft = (l.ClientWidth - l.ButtonGroupWidth) / 2;
     l.CheckBoxTop = l.ButtonTop - l.ButtonHeight;

@@ -69,6 +69,7 @@ struct TMessageLayoutInput {
     int ButtonCount = 0;
     int WidestCaption = 0;  // the widest measured button caption + 8
     bool CheckBox = false;
+    int CheckBoxWidth = 0;  // what the check box's caption needs
 };
 struct TMessageLayout {
     int HorzMargin = 0, VertMargin = 0, HorzSpacing = 0, VertSpacing = 0;

@@ -105,6 +105,7 @@ TMessageForm::TMessageForm(const TMessageDlgPar& par) : QDialog(nullptr), msg_(p
     for (TMsgDlgBtn button : decoded.Buttons)
         in.WidestCaption = std::max(in.WidestCaption, CachedCaptionWidth(font(), button));
     in.CheckBox = par.ShowCheckBox;
+    if (par.ShowCheckBox) in.CheckBoxWidth = QCheckBox(ToQString(par.CheckBoxCaption)).sizeHint().width();
     in.Text = MeasureText(font(), par.Msg, MessageTextLimit(ScreenRect().width()));
     const TMessageLayout l = CalcMessageLayout(in);
 

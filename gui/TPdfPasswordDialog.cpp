@@ -23,6 +23,7 @@ TPdfPasswordDialog::TPdfPasswordDialog(const std::string& fileName, const std::s
 
     auto* label = new QLabel(ToQString(Utf8ToAnsi("Zadejte heslo pro PDF soubor:\n") + fileName), this);
     label->setObjectName(QStringLiteral("fileLabel"));
+    label->setTextFormat(Qt::PlainText);  // a file name is never markup
     edit_->setObjectName(QStringLiteral("password"));
     edit_->setEchoMode(QLineEdit::Password);
     edit_->setValidator(new TAnsiValidator(edit_));

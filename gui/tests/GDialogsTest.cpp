@@ -105,6 +105,8 @@ TEST(MessageLayout, FollowsTheAverageCharacter) {
     EXPECT_EQ(l.VertSpacing, 16 + 26);
     EXPECT_EQ(l.ButtonWidth, 120);
     EXPECT_EQ(l.CheckBoxTop, l.ButtonTop - 23);
+    in.CheckBoxWidth = 500;  // a long caption widens the window
+    EXPECT_EQ(CalcMessageLayout(in).ClientWidth, 500 + 2 * (14 + 32 + 18));
 
     in.ButtonCount = 0;  // no buttons: no button row
     l = CalcMessageLayout(in);

@@ -1,0 +1,113 @@
+// A picture of every window of the library with realistic content, rendered offscreen into
+// build/gallery/<window>.png for a reviewer to look at.
+#include "base/Ansi.h"
+#include "gui/GDialogs.h"
+#include "gui/QtText.h"
+#include "gui/TBaseDialog.h"
+#include "gui/TGFormProg.h"
+#include "gui/TGJvProgressDlg.h"
+#include "gui/TGLabel.h"
+#include "gui/TMessageForm.h"
+#include "gui/TPdfPasswordDialog.h"
+#include "gui/TWaitForm.h"
+#include "gui/UiBasics.h"
+#include "gui/tests/FakeUiServices.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace sg {
+namespace {
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+// Saves the window's picture and checks that something was drawn.
+void Save(QWidget& window, const char* name) {
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name;
+    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
+    const QString path = QStringLiteral(SG_GALLERY_DIR "/%1.png").arg(QLatin1String(name));
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    // Not one flat colour: the window's content is there.
+    const QRgb first = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 2)
+        for (int x = 0; x < image.width() && !varied; x += 2) varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name;
+    window.hide();
+}
+
+TEST(Gallery, EveryWindow) {
+    test::EnsureOffscreenApplication();
+    FakeUiServices ui;
+    SetApplicationTitle("Spoolgate");
+
+    struct Message {
+        const char* name;
+        TMessageDlgPar par;
+    } messages[] = {
+        {"MessageForm-warning",
+         {U("Tiskárna \"HP LaserJet\" není připravena.\r\nZkontrolujte papír a zkuste tisk znovu."), "",
+          MB_ICONEXCLAMATION}},
+        {"MessageForm-error",
+         {U("Chyba při ukládání PDF souboru /home/uctarna/PDF/Faktura 2024-117.pdf:\r\nDisk je plný."), "",
+          MB_ICONHAND}},
+        {"MessageForm-question",
+         {U("Opravdu přerušit probíhající tisk?"), "Spoolgate", MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2}},
+        {"MessageForm-yesnocancel",
+         {U("Soubor <b>Faktura.pdf</b> již existuje.\r\nChcete jej <c:red>přepsat</c>?"), "",
+          MB_ICONQUESTION | MB_YESNOCANCEL}},
+        {"MessageForm-abortretryignore",
+         {U("Tiskárna neodpovídá."), "", MB_ICONEXCLAMATION | MB_ABORTRETRYIGNORE | MB_HELP}},
+        {"MessageForm-custom", {U("Spoolgate 1.0 pro Linux"), "", MB_OK}},
+        {"MessageForm-checkbox",
+         {U("Mail byl odeslán na adresu ucetni@firma.cz."), "", MB_ICONINFORMATION, true,
+          U("Tento formulář nadále nezobrazovat"), false}},
+    };
+    for (const Message& m : messages) {
+        std::unique_ptr<TMessageForm> form = CreateMessageDialog(m.par);
+        Save(*form, m.name);
+    }
+
+    {
+        TBaseDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Spoolgate"));
+        auto* label = new TGLabel(&dialog);
+        label->SetCaption(
+            U("<b>Spoolgate</b> převádí tiskové výstupy DOSových programů\r\n"
+              "na tiskárny a do <c:blue>PDF</c> souborů.\r\n<i>Základní dialog</i> aplikace."));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(label, 0, Qt::AlignTop);
+        Save(dialog, "BaseDialog");
+    }
+    {
+        TPdfPasswordDialog dialog("/home/uctarna/PDF/Faktura 2024-117.pdf", "tajne");
+        Save(dialog, "PdfPasswordDialog");
+    }
+    {
+        TGJvProgressDlg progress;
+        progress.SetCaption(U("Odesílání mailu"));
+        progress.SetText(U("Odesílání souboru Faktura 2024-117.pdf na ucetni@firma.cz"));
+        progress.StartProgression();
+        progress.Show();
+        ui.Now = 10000;
+        progress.SetValue(25);
+        Save(*progress.Form(), "GFormProg");
+    }
+    {
+        TWaitForm::ShowWaitForm(U("Čekejte prosím,\r\nPDF soubor se vytváří..."));
+        Save(*TWaitForm::Instance(), "WaitForm");
+        TWaitForm::HideWaitForm();
+    }
+}
+
+}  // namespace
+}  // namespace sg

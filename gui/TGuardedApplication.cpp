@@ -2,11 +2,12 @@
 
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
-#include "gui/GDialogs.h"
+#include "gui/TExceptionDialog.h"
 #include "gui/TQtUiServices.h"
 #include "gui/WindowHelpers.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace sg {
 
@@ -25,7 +26,7 @@ TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(
     setQuitOnLastWindowClosed(false);
     static TQtWaitCursorHost waitCursor;
     SetWaitCursorHost(&waitCursor);
-    OnException = [](const std::string& message) { StopMsgDlg(message, "Chyba"); };
+    OnException = [](const std::exception& error) { HandleApplicationException(error); };
 }
 
 TGuardedApplication::~TGuardedApplication() { SetWaitCursorHost(nullptr); }
@@ -34,9 +35,9 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        if (OnException) OnException(e.what());
+        if (OnException) OnException(e);
     } catch (...) {
-        if (OnException) OnException(Utf8ToAnsi("Neznámá chyba"));
+        if (OnException) OnException(std::runtime_error(Utf8ToAnsi("Neznámá chyba")));
     }
     return false;
 }

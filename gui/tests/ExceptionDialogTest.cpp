@@ -1,0 +1,162 @@
+// The exception report and the error log: the log's entries, the routing of exceptions, what the
+// report holds, and that no password reaches the log.
+#include "base/Ansi.h"
+#include "base/SpoolgateError.h"
+#include "gui/GCustomValidateException.h"
+#include "gui/QtText.h"
+#include "gui/TExceptionDialog.h"
+#include "gui/TMessageForm.h"
+#include "gui/TSimpleExceptionLog.h"
+#include "gui/UiBasics.h"
+#include "gui/tests/FakeUiServices.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace sg {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class ExceptionDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    void SetUp() override {
+        SetApplicationTitle("Spoolgate");
+        ASSERT_TRUE(dir.isValid());
+        log = dir.filePath(QStringLiteral("spoolgate_Err.log")).toStdString();
+    }
+    FakeUiServices ui;
+    QTemporaryDir dir;
+    std::string log;
+};
+
+TEST(MaskSecrets, HidesPasswordValues) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Password=tajne123 user=jan", "Password=*** user=jan"},
+        {"smtp: heslo: \"abc def\"; port 25", "smtp: heslo: ***; port 25"},
+        {"PWD = x;y", "PWD = ***;y"},
+        {"passwd:", "passwd:***"},
+        {"PasswordRequired is off", "PasswordRequired is off"},
+        {"no secret here", "no secret here"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in;
+}
+
+TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
+    TExceptionDialog::LogExceptionReport("Tisk souboru FAKTURA.TXT", IoError("Disk je plný", "/tmp/x"), log);
+    std::string text = ReadFile(log);
+    std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], std::string(100, '='));  // a new file: no empty line first
+    EXPECT_EQ(lines[1].size(), 100u);
+    EXPECT_EQ(lines[1].substr(0, 2), "= ");
+    EXPECT_EQ(lines[1].substr(98), " =");
+    EXPECT_EQ(lines[2], std::string(100, '='));
+    EXPECT_EQ(lines[3], "Tisk souboru FAKTURA.TXT");
+    EXPECT_EQ(lines[4], "Disk je plný.");  // a full stop added
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "Exception class: IoError");
+    EXPECT_EQ(lines[7], std::string(100, '-'));
+    EXPECT_NE(text.find("System   : "), std::string::npos);
+    EXPECT_NE(text.find("Display  : "), std::string::npos);
+
+    TExceptionDialog::LogExceptionReport("", std::runtime_error("Druhá chyba."), log);
+    lines = Lines(ReadFile(log));
+    const auto second = std::find(lines.begin() + 3, lines.end(), std::string(100, '='));
+    ASSERT_NE(second, lines.end());
+    EXPECT_EQ(*(second - 1), "");  // one empty line between entries
+    EXPECT_EQ(*(second + 3), "");  // an empty prefix: the message starts on the next line
+    EXPECT_EQ(*(second + 4), "Druhá chyba.");
+}
+
+TEST_F(ExceptionDialogTest, RoutingAndNoPasswordInTheLog) {
+    // A refused value: a warning box only, nothing logged.
+    std::string caption;
+    ui.OnModal = [&caption](QDialog& d) {
+        caption = FromQString(d.windowTitle());
+        static_cast<TMessageForm&>(d).DefaultButton()->click();
+    };
+    HandleApplicationException(GCustomValidateException(Utf8ToAnsi("Hodnota musí být 1 až 99")));
+    EXPECT_EQ(AnsiToUtf8(caption), "Varování");
+
+    // Anything else: the report, with the message and the class in its details.
+    std::string message;
+    std::string details;
+    ui.OnModal = [&](QDialog& d) {
+        auto& report = static_cast<TExceptionDialog&>(d);
+        caption = FromQString(report.windowTitle());
+        message = FromQString(report.TextLabel->toPlainText());
+        details = FromQString(report.DetailsMemo->toPlainText());
+        EXPECT_FALSE(report.DetailsShown());
+        report.DetailsBtn->click();
+        EXPECT_TRUE(report.DetailsShown());
+        EXPECT_EQ(report.DetailsBtn->text(), "<< &Detaily");
+        report.SendBtn->click();
+        // A second exception while the report is open: the plain box, not a second report.
+        HandleApplicationException(std::runtime_error("znovu"));
+        report.OkBtn->click();
+    };
+    TExceptionDialog::ShowExceptionReport(std::runtime_error("Chyba SMTP: heslo=Tajne1 odmitnuto"), "", log);
+    EXPECT_EQ(AnsiToUtf8(caption), "Spoolgate - chyba v aplikaci");
+    EXPECT_EQ(message, "Chyba SMTP: heslo=Tajne1 odmitnuto.");
+    EXPECT_NE(details.find("Exception class: std::runtime_error"), std::string::npos);
+    const std::string logged = ReadFile(log);
+    EXPECT_EQ(logged.find("Tajne1"), std::string::npos);
+    EXPECT_NE(logged.find("heslo=***"), std::string::npos);
+    ASSERT_EQ(ui.Urls.size(), 1u);  // a mail composed for the user, never sent by us
+    EXPECT_EQ(ui.Urls[0].rfind("mailto:", 0), 0u);
+    EXPECT_EQ(ui.Urls[0].find("Tajne1"), std::string::npos);
+}
+
+TEST_F(ExceptionDialogTest, UnwritableLogStillShowsTheReport) {
+    ui.OnModal = [](QDialog& d) { static_cast<TExceptionDialog&>(d).OkBtn->click(); };
+    TExceptionDialog::ShowExceptionReport(std::runtime_error("x"), "", "/proc/nowhere/x_Err.log");
+    EXPECT_EQ(ui.Modals, 1);
+}
+
+TEST_F(ExceptionDialogTest, GalleryPicture) {
+    TExceptionDialog dialog(log);
+    dialog.BuildReport(IoError(Utf8ToAnsi("Soubor /home/uctarna/TISK/KTISKU/F0001.TXT nelze smazat: Přístup odepřen"),
+                               "/home/uctarna/TISK/KTISKU/F0001.TXT"),
+                       Utf8ToAnsi("Tisk se nepodařilo dokončit."), false);
+    dialog.CreateDetails();
+    dialog.SetDetailsShown(true);
+    dialog.resize(560, 360);
+    dialog.show();
+    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(SG_GALLERY_DIR "/ExceptionDialog.png")));
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,136 @@
+// Window placement in the ini file: saved on close, restored on show, and not restored where it
+// would put the window out of sight or at the wrong scale.
+#include "base/TGIniFile.h"
+#include "gui/TGFormPlacement.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace sg {
+namespace {
+
+class FormPlacementTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath(QStringLiteral("SPOOLGATE.INI")).toStdString();
+        const QSize s = QGuiApplication::primaryScreen()->size();
+        res = "(" + std::to_string(s.width()) + "x" + std::to_string(s.height()) + ")";
+        ppi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    }
+    void Store(const std::string& key, const std::string& value) {
+        TGIniFile::UpdateLocked(ini, [&](TGIniFile& f) { f.WriteString("TPdfViewer", key, value); });
+    }
+    std::string Read(const std::string& key) { return TGIniFile(ini).ReadString("TPdfViewer", key, "?"); }
+
+    // A window with its placement, shown at the default place first.
+    struct Window {
+        explicit Window(const std::string& ini) : placement(&widget) {
+            placement.IniFileName = ini;
+            placement.IniSection = "TPdfViewer";
+            widget.setGeometry(40, 50, 300, 200);
+        }
+        QWidget widget;
+        TGFormPlacement placement;
+    };
+
+    QTemporaryDir dir;
+    std::string ini;
+    std::string res;
+    int ppi = 96;
+};
+
+TEST(FormPlacement, ParsesRectanglesAndKeys) {
+    test::EnsureOffscreenApplication();
+    const QRect def(10, 20, 100, 50);
+    EXPECT_EQ(ParsePlacementRect("1,2,301,202", def), QRect(1, 2, 300, 200));
+    EXPECT_EQ(ParsePlacementRect("200", def), QRect(QPoint(200, 20), QPoint(109, 69)));
+    EXPECT_EQ(ParsePlacementRect("x, 5 ,,y", def), QRect(QPoint(10, 5), QPoint(109, 69)));
+    EXPECT_EQ(ParsePlacementRect("", def), def);
+    EXPECT_EQ(ResolutionKey("NormPos", QSize(1920, 1080)), "NormPos(1920x1080)");
+    QWidget form;
+    EXPECT_EQ(GetDefaultSection(&form), "QWidget");
+}
+
+TEST_F(FormPlacementTest, SavedOnCloseRestoredOnShow) {
+    {
+        Window w(ini);
+        w.widget.show();
+        w.widget.setGeometry(100, 120, 320, 210);
+        w.widget.close();
+    }
+    EXPECT_EQ(Read("NormPos"), "100,120,420,330");
+    EXPECT_EQ(Read("NormPos" + res), "100,120,420,330");
+    EXPECT_EQ(Read("ShowCmd"), "1");
+    EXPECT_EQ(Read("PixelsPerInch"), std::to_string(ppi));
+    EXPECT_EQ(Read("Visible"), "0");
+
+    Window again(ini);
+    again.widget.show();
+    EXPECT_EQ(again.widget.geometry(), QRect(100, 120, 320, 210));
+}
+
+TEST_F(FormPlacementTest, TheCurrentResolutionsKeyWins) {
+    Store("NormPos", "10,10,310,210");
+    Store("NormPos" + res, "50,60,350,260");
+    Store("NormPos(1x1)", "70,70,370,270");
+    Window w(ini);
+    w.widget.show();
+    EXPECT_EQ(w.widget.geometry(), QRect(50, 60, 300, 200));
+    w.widget.close();
+    EXPECT_EQ(Read("NormPos(1x1)"), "70,70,370,270");  // another resolution's key stays as it was
+}
+
+TEST_F(FormPlacementTest, UnusablePositionsKeepTheDefaultPlace) {
+    struct Case {
+        const char* name;
+        std::string normPos;
+        int storedPpi;
+    } cases[] = {
+        {"off every screen", "5000,5000,5300,5200", ppi},
+        {"left of every screen", "-900,10,-600,210", ppi},
+        {"another pixel density", "100,100,400,300", ppi * 2},
+        {"empty rectangle", "100,100,100,100", ppi},
+        {"damaged", "a,b,c,d", ppi},
+    };
+    for (const Case& c : cases) {
+        Store("NormPos" + res, c.normPos);
+        Store("PixelsPerInch", std::to_string(c.storedPpi));
+        Window w(ini);
+        w.widget.show();
+        EXPECT_EQ(w.widget.geometry(), QRect(40, 50, 300, 200)) << c.name;
+    }
+    // The state is restored even where the position is not.
+    Store("ShowCmd", "3");
+    Window w(ini);
+    w.widget.show();
+    EXPECT_TRUE(w.widget.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(FormPlacementTest, FixedSizeAndVersion) {
+    Store("NormPos" + res, "60,70,600,500");
+    Store("PixelsPerInch", std::to_string(ppi));
+    {
+        Window w(ini);
+        w.widget.setFixedSize(300, 200);
+        w.widget.show();
+        EXPECT_EQ(w.widget.geometry(), QRect(60, 70, 300, 200));  // its own size at the stored place
+    }
+    {
+        Window w(ini);
+        w.placement.Version = 1;  // no "FormVersion" in the file: nothing restored...
+        w.widget.show();
+        EXPECT_EQ(w.widget.geometry(), QRect(40, 50, 300, 200));
+        w.widget.close();
+    }
+    EXPECT_EQ(Read("NormPos" + res), "40,50,340,250");  // ...yet saved on close
+}
+
+}  // namespace
+}  // namespace sg

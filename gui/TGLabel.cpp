@@ -14,8 +14,33 @@ TGLabel::TGLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText
 void TGLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     // The plain form also serves accessibility and tests that read text().
-    setText(ContHtmlSyntax(caption) ? ToQString(ItemHtPlain(caption)) : ToQString(caption).remove(QLatin1Char('\r')));
+    setText(ToQString(ContHtmlSyntax(caption) ? PlainLines(caption) : caption).remove(QLatin1Char('\r')));
+    updateGeometry();
     update();
+}
+
+std::string TGLabel::PlainLines(const std::string& tagged) {
+    std::string plain;
+    size_t start = 0;
+    while (true) {
+        const size_t end = tagged.find("\r\n", start);
+        plain += ItemHtPlain(
+            std::string_view(tagged).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        plain += "\r\n";
+        start = end + 2;
+    }
+    return plain;
+}
+
+QSize TGLabel::sizeHint() const {
+    if (!ContHtmlSyntax(caption_)) return QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    return CaptionSize() + QSize(m.left() + m.right() + 2 * margin(), m.top() + m.bottom() + 2 * margin());
+}
+
+QSize TGLabel::minimumSizeHint() const {
+    return ContHtmlSyntax(caption_) && !wordWrap() ? sizeHint() : QLabel::minimumSizeHint();
 }
 
 QSize TGLabel::CaptionSize() const {

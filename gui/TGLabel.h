@@ -18,6 +18,11 @@ public:
     const std::string& Caption() const { return caption_; }
     // The size the caption needs: the tagged width of the widest line and one line height per line.
     QSize CaptionSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The text without its tags, line breaks (CR LF) kept.
+    static std::string PlainLines(const std::string& tagged);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -183,17 +183,8 @@ QPushButton* TMessageForm::FocusButton() const {
 std::string TMessageForm::ClipboardText() const {
     const std::string rule(27, '-');
     const std::string crlf = "\r\n";
-    // The message without its tags, line by line, so that its line breaks survive.
-    std::string plain;
-    size_t start = 0;
-    while (true) {
-        const size_t end = msg_.find(crlf, start);
-        plain += ItemHtPlain(
-            std::string_view(msg_).substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        plain += crlf;
-        start = end + 2;
-    }
+    // The message without its tags, its line breaks kept.
+    const std::string plain = TGLabel::PlainLines(msg_);
     std::string buttons;
     for (QPushButton* button : buttons_) buttons += WithoutAmpersands(button->text()) + "   ";
     return rule + crlf + FromQString(windowTitle()) + crlf + rule + crlf + plain + crlf + rule + crlf + buttons + crlf +

@@ -179,7 +179,9 @@ TEST_F(GEditTest, RequiredAndFocusedColoursInThePixels) {
     edit->SetText("");
     edit->SetText("c");
     EXPECT_EQ(Background(edit), ToQColor(clWindow));
+}
 
+TEST_F(GEditTest, GalleryPicture) {
     QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
     dialog.checked->SetText(Utf8ToAnsi("/home/účetní/TISK"));
     dialog.required->SetText("");

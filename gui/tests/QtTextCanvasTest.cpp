@@ -76,10 +76,11 @@ TEST_F(QtTextCanvasTest, LabelsShowTextNotMarkup) {
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text(), "<img src=\"/etc/passwd\"> & <a href=x>y</a>");
     label.SetCaption(Utf8ToAnsi("<b>Tučně</b>\r\ndruhý řádek"));
-    EXPECT_EQ(label.text().toStdString(), "Tučnědruhý řádek");  // the plain form, for reading
+    EXPECT_EQ(label.text().toStdString(), "Tučně\ndruhý řádek");  // the plain form, for reading
     QFont font = label.font();
     const QSize size = label.CaptionSize();
     EXPECT_EQ(size.height(), 2 * QFontMetrics(font).height());
+    EXPECT_GE(label.sizeHint().height(), size.height());  // layouts give it both lines
 }
 
 TEST_F(QtTextCanvasTest, HourglassAndWaiting) {

@@ -6,6 +6,7 @@
 #include "engine/FontCommands.h"
 #include "engine/OutputActions.h"
 #include "engine/PageMetrics.h"
+#include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
 #include "platform/TCanvas.h"
@@ -323,7 +324,15 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
             if (v > 0 || !param.empty()) CodeMode(page, param, v);
         };
 
-        for (const char* name : {"PrintPicture", "BarCode", "QRCode", "PrintListText"}) {
+        a["BarCode"] = [](TPageLayout& page, const std::string& param, double) {
+            page.Flush();
+            PrintBarcode(page, param);
+        };
+        a["QRCode"] = [](TPageLayout& page, const std::string& param, double) {
+            page.Flush();
+            PrintQRCode(page, param);
+        };
+        for (const char* name : {"PrintPicture", "PrintListText"}) {
             a[name] = [action = std::string(name)](TPageLayout& page, const std::string&, double) {
                 Unavailable(page, action);
             };

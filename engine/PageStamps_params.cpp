@@ -1,0 +1,48 @@
+#include "base/GStrUtils.h"
+#include "base/TCharSet.h"
+#include "engine/PageStamps.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sg {
+
+namespace {
+
+const TCharSet& Separators(int mode) {
+    static const TCharSet kModes[3] = {{'\x02', '\t', ' ', ',', ';'}, {'\x02', '\t', ',', ';'}, {'\x02', '\t'}};
+    return kModes[mode < 0 || mode > 2 ? 1 : mode];
+}
+
+}  // namespace
+
+std::string GetParam(std::string_view text, int n, int mode) {
+    if (text.empty() || n < 1) return {};
+    return SExtractWord(n, text, Separators(mode), true, true);
+}
+
+bool HasParam(std::string_view text, int n, int mode) { return !SEmpty(GetParam(text, n, mode)); }
+
+int GetParamInt(std::string_view text, int n) {
+    const std::string field = STrim(GetParam(text, n, 1));
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    if (begin != end && *begin == '+') ++begin;
+    int value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end) return -1;
+    return value;
+}
+
+std::optional<double> GetParamReal(std::string_view text, int n, int mode) {
+    const std::string field = STrim(GetParam(text, n, mode));
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace sg

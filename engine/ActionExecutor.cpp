@@ -157,19 +157,6 @@ constexpr TColor Rgb(unsigned rgb) {
     return static_cast<TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
-// Stamps, pictures and bar codes are drawn by the stamp printer, which this engine does not have
-// yet: the data print on without them, and the job hears why once.
-void Unavailable(TPageLayout& page, const std::string& action) {
-    page.Flush();
-    if (!page.ReportUnavailableOnce(action)) return;
-    page.Job().ReportError(
-        Format(Utf8ToAnsi("Příkaz %s (obrázky, texty ze seznamu, čárové a QR kódy) zatím není k dispozici, tisk "
-                          "pokračuje bez něj.")
-                   .c_str(),
-               action),
-        nullptr);
-}
-
 const std::map<std::string, TAction, std::less<>>& Actions() {
     static const std::map<std::string, TAction, std::less<>> actions = [] {
         std::map<std::string, TAction, std::less<>> a;
@@ -332,11 +319,21 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
             page.Flush();
             PrintQRCode(page, param);
         };
-        for (const char* name : {"PrintPicture", "PrintListText"}) {
-            a[name] = [action = std::string(name)](TPageLayout& page, const std::string&, double) {
-                Unavailable(page, action);
-            };
-        }
+        a["PrintPicture"] = [](TPageLayout& page, const std::string& param, double value) {
+            page.Flush();
+            if (value >= 0 && value <= 1000) {
+                if (const TPictureList* pictures = page.Job().PictureList) {
+                    for (const TPictureRec& rec : *pictures) {
+                        if (rec.ID == value) PrintPictureRec(page, rec, param);
+                    }
+                }
+            } else {
+                PrintPictureCommand(page, param);
+            }
+        };
+        a["PrintListText"] = [](TPageLayout& page, const std::string& param, double) {
+            PrintListTextCommand(page, param);
+        };
         return a;
     }();
     return actions;

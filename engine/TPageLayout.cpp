@@ -6,6 +6,7 @@
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
+#include "engine/PageStamps.h"
 #include "engine/SemigraphicRenderer.h"
 #include "engine/TCanvasCellAdapter.h"
 #include "engine/TPrintObject.h"
@@ -254,6 +255,7 @@ void TPageLayout::InitLayout(bool resetFont) {
     if (resetFont) ResetFont();
     if (job_.State.PcFandLeftMargin >= 0)
         LeftMargin = TruncCoordinate(static_cast<double>(job_.State.PcFandLeftMargin) * FontWidth);
+    sheetStamped_ = false;
     StartPage(true);
     job_.Busy = true;
     DocChars = PageChars = 0;
@@ -283,8 +285,16 @@ void TPageLayout::StartPage(bool countPage) {
     NewPagePending = LineFeedPending = false;
     PageChars = 0;
     CarriageReturn();
-    // The automatic picture and text stamps of a page are drawn by the stamp printer, which this
-    // engine does not have yet.
+    // The stored pictures and texts of every page (or of the first) go on each sheet once: a
+    // page start that found nothing printed stays on the same sheet. They are not content of
+    // the page, so that a page holding nothing else is not printed for them.
+    if (!sheetStamped_) {
+        sheetStamped_ = true;
+        const long long pageChars = PageChars, docChars = DocChars;
+        PrintAutomaticStamps(*this);
+        PageChars = pageChars;
+        DocChars = docChars;
+    }
 }
 
 void TPageLayout::AdvanceX() {
@@ -311,7 +321,10 @@ void TPageLayout::LineFeed() {
 
 void TPageLayout::NewPage() {
     const bool content = PageChars > 0;
-    if (content) surface_.NewSheet();
+    if (content) {
+        surface_.NewSheet();
+        sheetStamped_ = false;
+    }
     NewPagePending = false;
     StartPage(content);
 }
@@ -419,6 +432,21 @@ char TPageLayout::ToWindows(char byte) {
         }
     }
     return toWindows_[static_cast<std::size_t>(static_cast<unsigned char>(byte) - 128)];
+}
+
+void TPageLayout::DrawGlyphAt(int x, int y, char windowsByte) {
+    const int keepX = CursorX, keepY = CursorY;
+    CursorX = x;
+    CursorY = y;
+    try {
+        DrawText(windowsByte);
+    } catch (...) {
+        CursorX = keepX;
+        CursorY = keepY;
+        throw;
+    }
+    CursorX = keepX;
+    CursorY = keepY;
 }
 
 void TPageLayout::DrawText(char windowsByte) {

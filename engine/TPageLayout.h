@@ -75,6 +75,9 @@ public:
     bool ReportUnavailableOnce(const std::string& action);
     // A byte of the print data in the Windows code page of its input code page.
     char ToWindows(char byte);
+    // Draws a Windows-1250 character as the character loop does, in the cell whose left edge is
+    // x and whose bottom is y; the cursor stays.
+    void DrawGlyphAt(int x, int y, char windowsByte);
 
     // The line being printed and the 0-based index of its next byte.
     std::string_view Line;
@@ -121,6 +124,8 @@ private:
     int tableCodePage_ = 0;
     std::array<char, 128> toWindows_{};
     std::set<std::string> reportedUnavailable_;
+    // The stamps of the page start are on the sheet being drawn.
+    bool sheetStamped_ = false;
 };
 
 }  // namespace sg

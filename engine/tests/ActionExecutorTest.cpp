@@ -245,17 +245,17 @@ TEST(ActionExecutorTest, TopMarginInLinesNeverOverprintsAPage) {
     EXPECT_EQ(pages[1][0].Y, -10 + 500);                             // the next page starts lower
 }
 
-TEST(ActionExecutorTest, PicturesAndCodesAreReportedOnceAndPrintingGoesOn) {
+TEST(ActionExecutorTest, MissingPicturesAreReportedAndPrintingGoesOn) {
     TPageJob job;
     AddRow(job.codes, "P", "PrintPicture", 1);
     ASSERT_TRUE(job.Print("A" + esc +
-                          "~P12\x01"
+                          "~Pchybi.bmp\x01"
                           "B" +
                           esc +
-                          "~P12\x01"
+                          "~Pchybi.bmp\x01"
                           "C"));
-    EXPECT_EQ(job.errors.size(), 1u);
-    EXPECT_THAT(AnsiToUtf8(job.errors.at(0)), HasSubstr("PrintPicture"));
+    ASSERT_EQ(job.errors.size(), 2u);
+    EXPECT_EQ(AnsiToUtf8(job.errors.at(0)), "Obrázek [chybi.bmp] neexistuje");
     EXPECT_EQ(test::DrawnTexts(job.output.Pages().at(0)).size(), 3u);
 }
 

@@ -4,6 +4,9 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "pdfwriter/JpegCodec.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
@@ -15,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include <zlib.h>
 
 namespace sg {
 namespace {
@@ -39,14 +44,21 @@ protected:
         path.CodePage = 852;
     }
 
-    // The PDF made of data; empty when the job failed.
-    std::string PrintToPdf(const std::string& data) {
+    // Prints data as a spool file through printers; the job id when it went to a queue, 0 when
+    // it did not, -1 when the print failed.
+    int Print(IPrinterSystem& printers, const std::string& data) {
         const fs::path spool = dir / "STAMPS.TXT";
         test::WriteBytes(spool, data);
-        test::FakePrinterSystem printers;
         TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
                                     {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
-        if (!PrintSpoolFile(job, spool.string(), &path, false)) return {};
+        if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
+        return engine.Output().LastJobId();
+    }
+
+    // The PDF made of data; empty when the job failed.
+    std::string PrintToPdf(const std::string& data) {
+        test::FakePrinterSystem printers;
+        if (Print(printers, data) < 0) return {};
         for (const auto& entry : fs::directory_iterator(dir / "pdf")) return entry.path().string();
         return {};
     }
@@ -153,6 +165,121 @@ TEST_F(StampPrintTest, QRCodesDecodeInEveryEncoding) {
     EXPECT_THAT(utf8Errors, HasSubstr("[Žluť] QR kódu nelze zakódovat v kódování ISO 8859-1"));
     EXPECT_THAT(utf8Errors, HasSubstr("Prázdný text nelze zakódovat QR kódem"));
     EXPECT_THAT(utf8Errors, HasSubstr("QR kódu je příliš dlouhý"));
+}
+
+// A PNG file of width x height red pixels, half of them transparent.
+std::string Png(int width, int height) {
+    const auto chunk = [](const std::string& type, const std::string& body) {
+        std::string c;
+        for (int i = 3; i >= 0; --i) c += static_cast<char>(body.size() >> (8 * i));
+        const std::string typed = type + body;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        c += typed;
+        for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
+        return c;
+    };
+    std::string header;
+    for (const int v : {width, height}) {
+        for (int i = 3; i >= 0; --i) header += static_cast<char>(v >> (8 * i));
+    }
+    header += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < width; ++x) raw += std::string("\xFF\0\0", 3) + (x < width / 2 ? '\xFF' : '\0');
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+std::string Jpeg(int width, int height) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3), 0x40);
+    const auto bytes = EncodeJpeg(rgb.data(), width, height, 3, 90);
+    return {bytes.begin(), bytes.end()};
+}
+
+// One line of "pdfimages -list" per picture: width, height, x-ppi and y-ppi.
+std::vector<std::string> ImageSizes(const std::string& pdf) {
+    std::istringstream in(test::RunCommand("pdfimages -list '" + pdf + "' 2>&1"));
+    std::vector<std::string> sizes;
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() >= 14) sizes.push_back(f[3] + "x" + f[4] + " " + f[12] + "x" + f[13]);
+    }
+    return sizes;
+}
+
+// Pictures at the size asked for, pdfimages giving pixels an inch: 200 pixels over 51 mm are 100;
+// the height follows the aspect, 25.5 mm rounded to 26 (halves to even), 98 an inch.
+TEST_F(StampPrintTest, PicturesReachThePdfAtTheirSize) {
+    if (!Have("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+    test::WriteBytes(dir / "logo.png", Png(200, 100));
+    test::WriteBytes(dir / "photo.jpg", Jpeg(200, 100));
+    test::WriteBytes(
+        dir / "dot.gif",
+        std::string("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 35));
+    std::string data =
+        "\x1b{PICT}LOGO.PNG;51;;10;10\x01\x1b{PICT}C:\\DATA\\photo.jpg;;51;10;60\x01"
+        "\x1b{PICT}dot.gif;10;;10;120\x01Konec\r\n";
+    const std::string pdf = PrintToPdf(data);
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(ImageSizes(pdf), (std::vector<std::string>{"200x100 100x98", "200x100 50x50", "1x1 3x3"}))
+        << test::RunCommand("pdfimages -list '" + pdf + "'");
+    EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+}
+
+// A logo, a text stamp, an EAN-13 and a QR code on one page: in a PDF and on a page queue of the
+// private scheduler alike.
+TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
+    if (!Have("zbarimg") || !Have("pdftoppm") || !Have("pdfimages")) GTEST_SKIP() << "poppler or zbar missing";
+    test::WriteBytes(dir / "logo.png", Png(200, 100));
+    TTextList texts(1);
+    texts[0].ID = 1;
+    texts[0].Text = "RAZITKO#CRLF#SCHVALENO";
+    texts[0].PositionType = 1;
+    texts[0].PositionX = 120;
+    texts[0].PositionY = 20;
+    job.TextList = &texts;
+    const std::string data = "Faktura 17\r\n\x1b{PICT}logo.png;40;;10;30\x01\x1b{PRINTLISTTEXT:1}" +
+                             Barcode("4006381333931;EAN13;40;15;CODE;10;60") +
+                             QRCode("Platba 480,50 Kč\t\t30\t120\t60") + "Konec\r\n";
+    const auto check = [](const std::string& pdf, const std::string& where) {
+        EXPECT_EQ(ImageSizes(pdf).size(), 1u) << where;
+        const std::string text = test::RunCommand("pdftotext '" + pdf + "' - 2>&1");
+        EXPECT_THAT(text, HasSubstr("RAZITKO")) << where;
+        EXPECT_THAT(text, HasSubstr("SCHVALENO")) << where;
+        const std::string png = pdf + "-page";
+        test::RunCommand("pdftoppm -r 300 -gray -png -singlefile '" + pdf + "' '" + png + "'");
+        const std::string codes = test::RunCommand("zbarimg -q --nodbus '" + png + ".png' 2>/dev/null");
+        EXPECT_THAT(codes, HasSubstr("EAN-13:4006381333931")) << where;
+        EXPECT_THAT(codes, HasSubstr("QR-Code:Platba 480,50 Kč")) << where;
+    };
+    const std::string pdf = PrintToPdf(data);
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    check(pdf, "PDF");
+
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;
+    cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                                         "platform/tests/data/office-laser.ppd");
+    TCupsPrinterSystem printers;
+    path.Printer = "Office_Laser";
+    const int id = Print(printers, data);
+    ASSERT_GT(id, 0) << errors << test::HostErrors(host);
+    const test::CapturedJob printed = cups.WaitForJob("Office_Laser", id);
+    test::WriteBytes(dir / "printed.pdf", printed.data);
+    check((dir / "printed.pdf").string(), "printer");
 }
 
 }  // namespace

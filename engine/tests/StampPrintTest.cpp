@@ -271,8 +271,7 @@ TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
 
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
-    cups.AddPpdQueue("Office_Laser", fs::path(__FILE__).parent_path().parent_path().parent_path() /
-                                         "platform/tests/data/office-laser.ppd");
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;
     path.Printer = "Office_Laser";
     const int id = Print(printers, data);

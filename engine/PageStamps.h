@@ -24,6 +24,8 @@ std::string GetParam(std::string_view text, int n, int mode);
 bool HasParam(std::string_view text, int n, int mode);
 // Field n of mode 1 as a whole number; -1 when it is missing, empty or not a whole number.
 int GetParamInt(std::string_view text, int n);
+// The same, with none for a field that is missing, empty or not a whole number.
+std::optional<int> GetParamWhole(std::string_view text, int n);
 // Field n as a real number with "." as decimal mark, whatever the locale; none when it is
 // missing, empty or not a number.
 std::optional<double> GetParamReal(std::string_view text, int n, int mode);

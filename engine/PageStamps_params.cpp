@@ -23,16 +23,18 @@ std::string GetParam(std::string_view text, int n, int mode) {
 
 bool HasParam(std::string_view text, int n, int mode) { return !SEmpty(GetParam(text, n, mode)); }
 
-int GetParamInt(std::string_view text, int n) {
+std::optional<int> GetParamWhole(std::string_view text, int n) {
     const std::string field = STrim(GetParam(text, n, 1));
     const char* begin = field.data();
     const char* end = begin + field.size();
     if (begin != end && *begin == '+') ++begin;
     int value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (begin == end || error != std::errc() || stop != end) return -1;
+    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
     return value;
 }
+
+int GetParamInt(std::string_view text, int n) { return GetParamWhole(text, n).value_or(-1); }
 
 std::optional<double> GetParamReal(std::string_view text, int n, int mode) {
     const std::string field = STrim(GetParam(text, n, mode));

@@ -11,7 +11,6 @@
 #include "platform/TCanvas.h"
 #include "platform/TDib.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace sg {
@@ -21,18 +20,6 @@ namespace {
 // A picture's own size counts its pixels at this resolution, so that it comes out the same on a
 // PDF page and on a printer of any resolution.
 constexpr int kPictureOwnPpi = 96;
-
-std::optional<int> WholeNumber(std::string_view text, int n) {
-    if (!HasParam(text, n, 1)) return std::nullopt;
-    const std::string field = STrim(GetParam(text, n, 1));
-    const char* begin = field.data();
-    const char* end = begin + field.size();
-    if (begin != end && *begin == '+') ++begin;
-    int value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
 
 // The picture of a name from the data or a record, or nothing when it was reported missing or of
 // an unknown kind.
@@ -75,12 +62,12 @@ void PrintPictureCommand(TPageLayout& page, std::string_view text) {
     const std::string relativeFlag = SUpper(STrim(GetParam(text, 6, 1)));
     const bool relative =
         relativeFlag == "1" || relativeFlag == "A" || relativeFlag == "T" || relativeFlag == "Y" || relativeFlag == "R";
-    if (const auto x = WholeNumber(text, 4)) {
+    if (const auto x = GetParamWhole(text, 4)) {
         const int v = TruncCoordinate(kx * *x);
         x0 = TruncCoordinate(relative ? static_cast<double>(x0) + v
                                       : static_cast<double>(v) + (pdf ? page.PdfLeftSpace : 0));
     }
-    if (const auto y = WholeNumber(text, 5)) {
+    if (const auto y = GetParamWhole(text, 5)) {
         const int v = TruncCoordinate(ky * *y);
         y0 = TruncCoordinate(relative ? static_cast<double>(y0) + v
                                       : static_cast<double>(v) + (pdf ? page.PdfTopSpace : 0));
@@ -129,10 +116,10 @@ void PrintPictureRec(TPageLayout& page, const TPictureRec& rec, std::string_view
     // Sizes given with the command are millimetres like every other length; a position that is
     // not a whole number is left alone instead of moving the picture off the page.
     if (!SEmpty(params)) {
-        if (const auto v = WholeNumber(params, 2); v && *v > 0) w = TruncCoordinate(kx * *v);
-        if (const auto v = WholeNumber(params, 3); v && *v > 0) h = TruncCoordinate(ky * *v);
-        if (const auto v = WholeNumber(params, 4)) x = TruncCoordinate(kx * *v + left);
-        if (const auto v = WholeNumber(params, 5)) y = TruncCoordinate(ky * *v + top);
+        if (const auto v = GetParamWhole(params, 2); v && *v > 0) w = TruncCoordinate(kx * *v);
+        if (const auto v = GetParamWhole(params, 3); v && *v > 0) h = TruncCoordinate(ky * *v);
+        if (const auto v = GetParamWhole(params, 4)) x = TruncCoordinate(kx * *v + left);
+        if (const auto v = GetParamWhole(params, 5)) y = TruncCoordinate(ky * *v + top);
     }
     Draw(page, x, y, w, h, *picture);
 }

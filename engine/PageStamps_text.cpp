@@ -77,10 +77,15 @@ private:
     TLogBrush brush_;
 };
 
-void Replace(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// CR LF pairs as single LF.
+std::string WithLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
     }
+    return out;
 }
 
 }  // namespace
@@ -114,8 +119,7 @@ void PrintTextRec(TPageLayout& page, const TTextRec& rec) {
     }
     const int wrap = rec.SizeWidth > 0 ? TruncCoordinate(kx * rec.SizeWidth) : -1;
     const int clip = rec.SizeHeight > 0 ? TruncCoordinate(ky * rec.SizeHeight) : -1;
-    std::string text = IniStrToString(rec.Text);
-    Replace(text, "\r\n", "\n");
+    const std::string text = WithLineFeeds(IniStrToString(rec.Text));
 
     const TLayoutKeeper keep(page);
     if (rec.Font >= 1 && rec.Font <= 5) page.SetPitch(kPitches[rec.Font - 1], false);

@@ -69,6 +69,18 @@ TEST(BarcodeEncoders, MatchZintModulePatterns) {
     }
 }
 
+// POSTNET has no width classes but tall and short bars: zint's first row holds the tall ones.
+TEST(BarcodeEncoders, PostNetTallBarsMatchZint) {
+    if (!HaveZint()) GTEST_SKIP() << "zint is not installed";
+    for (const char* data : {"12345", "555551237", "01234567890"}) {
+        std::string tall;
+        for (const TBarElement& e : EncodeBarcode(bcCodePostNet, data, true).Elements) {
+            tall += e.Bar && !e.Short ? '1' : '0';
+        }
+        EXPECT_EQ(tall.substr(0, tall.find_last_of('1') + 1), ZintRow("-b 40", data)) << data;
+    }
+}
+
 // The forced Code 128 subsets show in the start symbol and in how the data is cut into symbols:
 // subset C packs two digits into one symbol, A and B one character each; EAN-128 puts FNC1
 // after the start.

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace sg {
 namespace {
@@ -44,6 +47,25 @@ std::vector<std::string> CallsLike(const std::vector<std::string>& calls, const 
         if (call.rfind(start, 0) == 0) found.push_back(call.substr(0, call.find(')') + 1));
     }
     return found;
+}
+
+TEST(StampLayoutTest, ParameterFields) {
+    EXPECT_EQ(GetParam("a;;b", 2, 1), "");
+    EXPECT_EQ(GetParam("a;;b", 3, 1), "b");
+    EXPECT_FALSE(HasParam("a;b;", 3, 1));   // nothing after a trailing separator
+    EXPECT_FALSE(HasParam("a; ;b", 2, 1));  // blanks only
+    EXPECT_EQ(GetParam("a b,c", 2, 0), "b");
+    EXPECT_EQ(GetParam("a b,c", 2, 1), "c");
+    EXPECT_EQ(GetParam("a b,c\td", 2, 2), "d");
+    EXPECT_EQ(GetParam(std::string("x\x02y", 3), 2, 2), "y");
+    EXPECT_EQ(GetParamInt("logo;50", 2), 50);
+    EXPECT_EQ(GetParamInt("logo;12.5", 2), -1);
+    EXPECT_EQ(GetParamInt("logo;", 2), -1);
+    EXPECT_EQ(GetParamInt("", 1), -1);
+    EXPECT_EQ(GetParamReal("1;25.4", 2, 1), 25.4);  // "." whatever the locale
+    EXPECT_EQ(GetParamReal("1;-3", 2, 1), -3);
+    EXPECT_FALSE(GetParamReal("1;2x", 2, 1).has_value());
+    EXPECT_FALSE(GetParamReal("1;inf", 2, 1).has_value());
 }
 
 // At 600 dpi a millimetre is 23.62 pixels; after "A" the cursor stands at x 60, y 100.
@@ -194,8 +216,14 @@ TEST(StampLayoutTest, LoadersRefuseDamagedAndAbsurdFiles) {
         TDib picture;
         EXPECT_THROW(LoadPicture(picture, dir / name), PictureError) << name;
     }
-    TDib picture;
-    EXPECT_THROW(LoadPicture(picture, "/dev/zero.bmp"), PictureError);
+    // Names from print data that lead to a device or a pipe would hang the job on reading.
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"zero.bmp", "pipe.png"}) {
+        TDib picture;
+        EXPECT_FALSE(PictureFileExists(dir / name)) << name;
+        EXPECT_THROW(LoadPicture(picture, dir / name), PictureError) << name;
+    }
 }
 
 }  // namespace

@@ -260,9 +260,9 @@ TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
         EXPECT_THAT(text, HasSubstr("SCHVALENO")) << where;
         const std::string png = pdf + "-page";
         test::RunCommand("pdftoppm -r 300 -gray -png -singlefile '" + pdf + "' '" + png + "'");
-        const std::string codes = test::RunCommand("zbarimg -q --nodbus '" + png + ".png' 2>/dev/null");
-        EXPECT_THAT(codes, HasSubstr("EAN-13:4006381333931")) << where;
-        EXPECT_THAT(codes, HasSubstr("QR-Code:Platba 480,50 Kč")) << where;
+        const std::string read = test::RunCommand("zbarimg -q --nodbus '" + png + ".png' 2>/dev/null");
+        EXPECT_THAT(read, HasSubstr("EAN-13:4006381333931")) << where;
+        EXPECT_THAT(read, HasSubstr("QR-Code:Platba 480,50 Kč")) << where;
     };
     const std::string pdf = PrintToPdf(data);
     ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);

@@ -18,8 +18,11 @@ namespace sg {
 
 namespace {
 
-// The wide elements of two-width codes are twice as wide as the narrow ones.
-constexpr double kRatio = 2;
+// Wide elements of two-width codes are two and a half narrow ones: the symbology standards want
+// more than 2.2 for narrow elements below half a millimetre, and readers fail on 2 at low
+// resolutions. MSI's wide elements are two modules by its own definition.
+constexpr double kRatio = 2.5;
+constexpr double kMsiRatio = 2;
 // Without a wanted width a module is a third of a millimetre, the nominal size of EAN: a module
 // of one device pixel would make a symbol no scanner reads.
 constexpr double kDefaultModuleMm = 0.33;
@@ -88,7 +91,8 @@ void PrintBarcode(TPageLayout& page, std::string_view command) {
     TCanvas& canvas = page.Canvas();
     const double kx = KoefX(canvas.PixelsPerInchX());
     const double ky = KoefY(canvas.PixelsPerInchY());
-    const double modules = SymbolModules(symbol, kRatio);
+    const double ratio = r.type == TBarcodeType::bcCodeMSI ? kMsiRatio : kRatio;
+    const double modules = SymbolModules(symbol, ratio);
     const double module = r.widthMm > 0 ? kx * r.widthMm / modules : kx * kDefaultModuleMm;
     const double height = ky * r.heightMm;
 
@@ -111,7 +115,7 @@ void PrintBarcode(TPageLayout& page, std::string_view command) {
     TStampPen pen(canvas, left, top, module * modules, barHeight + (r.textOut ? textHeight : 0), r.angle);
     double x = 0;
     for (const TBarElement& e : symbol.Elements) {
-        const double w = module * (e.Wide ? kRatio : e.Modules);
+        const double w = module * (e.Wide ? ratio : e.Modules);
         if (e.Bar) pen.Bar(x, e.Short ? barHeight * (1 - kShortBar) : 0, x + w, barHeight);
         x += w;
     }

@@ -67,7 +67,7 @@ protected:
     // binary: the bytes of QR codes as they are, without a guess at their character set.
     std::vector<std::string> DecodePages(const std::string& pdf, int pages, bool binary = false) {
         std::vector<std::string> found;
-        test::RunCommand("pdftoppm -r 300 -gray -png '" + pdf + "' '" + (dir / "p").string() + "'");
+        test::RunCommand("pdftoppm -r 200 -gray -png '" + pdf + "' '" + (dir / "p").string() + "'");
         for (int i = 1; i <= pages; ++i) {
             std::string name = (dir / "p").string() + "-" + (pages >= 10 && i < 10 ? "0" : "") + std::to_string(i);
             found.push_back(

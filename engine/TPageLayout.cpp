@@ -259,7 +259,6 @@ void TPageLayout::InitLayout(bool resetFont) {
     StartPage(true);
     job_.Busy = true;
     DocChars = PageChars = 0;
-    reportedUnavailable_.clear();
 }
 
 void TPageLayout::SetTopPosition() {
@@ -344,10 +343,6 @@ void TPageLayout::ChangeOutput(const TOutputChange& change, bool resetFont) {
 void TPageLayout::CountDrawn(long long glyphs) {
     DocChars += glyphs;
     PageChars += glyphs;
-}
-
-bool TPageLayout::ReportUnavailableOnce(const std::string& action) {
-    return reportedUnavailable_.insert(action).second;
 }
 
 // Characters.

@@ -4,7 +4,6 @@
 #include "engine/IPageEngine.h"
 
 #include <array>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -71,8 +70,6 @@ public:
     bool Landscape() const;
     // Counts glyphs drawn outside the character loop (text commands).
     void CountDrawn(long long glyphs);
-    // True the first time in a layout that an action asks to report itself unavailable.
-    bool ReportUnavailableOnce(const std::string& action);
     // A byte of the print data in the Windows code page of its input code page.
     char ToWindows(char byte);
     // Draws a Windows-1250 character as the character loop does, in the cell whose left edge is
@@ -123,7 +120,6 @@ private:
     IPageSurface& surface_;
     int tableCodePage_ = 0;
     std::array<char, 128> toWindows_{};
-    std::set<std::string> reportedUnavailable_;
     // The stamps of the page start are on the sheet being drawn.
     bool sheetStamped_ = false;
 };

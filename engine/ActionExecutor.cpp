@@ -322,7 +322,7 @@ const std::map<std::string, TAction, std::less<>>& Actions() {
         a["PrintPicture"] = [](TPageLayout& page, const std::string& param, double value) {
             page.Flush();
             if (value >= 0 && value <= 1000) {
-                if (const TPictureList* pictures = page.Job().PictureList) {
+                if (const TPictureList* pictures = page.Job().Request.PictureList) {
                     for (const TPictureRec& rec : *pictures) {
                         if (rec.ID == value) PrintPictureRec(page, rec, param);
                     }

@@ -24,7 +24,7 @@ constexpr int kPictureOwnPpi = 96;
 // The picture of a name from the data or a record, or nothing when it was reported missing or of
 // an unknown kind.
 std::optional<TDib> Load(TPageLayout& page, const std::string& name) {
-    const std::string file = ResolvePicturePath(name, page.Job().InputFileName);
+    const std::string file = ResolvePicturePath(name, page.Job().State.InputFileName);
     if (!PictureFileExists(file)) {
         page.Job().ReportError(Format(Utf8ToAnsi("Obrázek [%s] neexistuje").c_str(), STrim(name)), nullptr);
         return std::nullopt;

@@ -92,7 +92,7 @@ std::string WithLineFeeds(std::string_view text) {
 
 void PrintListTextCommand(TPageLayout& page, std::string_view text) {
     const int id = GetParamInt(text, 1);
-    if (const TTextList* texts = page.Job().TextList) {
+    if (const TTextList* texts = page.Job().Request.TextList) {
         for (const TTextRec& rec : *texts) {
             if (rec.ID == id) {
                 PrintTextRec(page, rec);
@@ -136,7 +136,7 @@ void PrintTextRec(TPageLayout& page, const TTextRec& rec) {
     double column = 0, row = 0;
     int x = x0, y = y0;
     for (const char c : text) {
-        if (page.Job().Cancelled) break;
+        if (page.Job().Request.Cancelled) break;
         if (c != '\n' && c != '\r') { page.DrawGlyphAt(x, y, c); }
         ++column;
         x = TruncCoordinate(x0 + std::trunc(column * cell));
@@ -158,13 +158,13 @@ void PrintAutomaticStamps(TPageLayout& page) {
             draw();
         } catch (const std::exception& error) { job.ReportError(error.what(), &error); }
     };
-    if (job.PictureList != nullptr) {
-        for (const TPictureRec& rec : *job.PictureList) {
+    if (job.Request.PictureList != nullptr) {
+        for (const TPictureRec& rec : *job.Request.PictureList) {
             if (wanted(rec.AutomatPrintPicture)) guarded([&] { PrintPictureRec(page, rec, {}); });
         }
     }
-    if (job.TextList != nullptr) {
-        for (const TTextRec& rec : *job.TextList) {
+    if (job.Request.TextList != nullptr) {
+        for (const TTextRec& rec : *job.Request.TextList) {
             if (wanted(rec.AutomatPrintText)) guarded([&] { PrintTextRec(page, rec); });
         }
     }

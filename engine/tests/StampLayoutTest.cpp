@@ -119,7 +119,7 @@ TEST(StampLayoutTest, PictureRecordsTakeTheirPlaceSizeAndOverrides) {
     pictures[0].PositionY = 20;
     pictures[0].SizeType = 1;
     pictures[0].SizeWidth = 30;
-    job.job.PictureList = &pictures;
+    job.job.Request.PictureList = &pictures;
     ASSERT_TRUE(job.Print("A" + esc + "{PICT}7\x01" + esc + "{PICT}7;40;;x\x01"));
     // The record's place and width with its own height; then 40 mm wide, the bad x ignored.
     EXPECT_EQ(CallsLike(job.output.Pages().at(0), "StretchDraw"),
@@ -138,7 +138,7 @@ TEST(StampLayoutTest, TextRecordWrapsClipsAndRestoresTheLayout) {
     texts[0].SizeHeight = 10;  // two more lines of 100 pixels at most
     texts[0].Font = 2;         // 12 pitch
     texts[0].FontAttributes = 2;
-    job.job.TextList = &texts;
+    job.job.Request.TextList = &texts;
     ASSERT_TRUE(job.Print("X" + esc + "{PRINTLISTTEXT:3}Y" + esc + "{PRINTLISTTEXT:9}"));
     std::string drawn;
     for (const auto& t : test::DrawnTexts(job.output.Pages().at(0))) drawn += t.Text;
@@ -163,7 +163,7 @@ TEST(StampLayoutTest, StoredRecordsPrintOnTheirPagesOnce) {
     texts[1].AutomatPrintText = 2;  // every page
     texts[1].PositionType = 1;
     texts[1].PositionX = 50;
-    job.job.TextList = &texts;
+    job.job.Request.TextList = &texts;
     ASSERT_TRUE(job.Print("one\f\ftwo\f"));
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 2u) << "no sheet for the stamps alone";

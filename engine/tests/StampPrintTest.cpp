@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
         test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
-        job.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";
         path.CodePage = 852;
     }
@@ -249,7 +249,7 @@ TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
     texts[0].PositionType = 1;
     texts[0].PositionX = 120;
     texts[0].PositionY = 20;
-    job.TextList = &texts;
+    job.Request.TextList = &texts;
     const std::string data = "Faktura 17\r\n\x1b{PICT}logo.png;40;;10;30\x01\x1b{PRINTLISTTEXT:1}" +
                              Barcode("4006381333931;EAN13;40;15;CODE;10;60") +
                              QRCode("Platba 480,50 Kč\t\t30\t120\t60") + "Konec\r\n";

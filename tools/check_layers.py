@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-LIBRARIES = ['base', 'platform', 'pdfwriter', 'settings', 'engine', 'gui']
+LIBRARIES = ['base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine', 'gui']
 PROGRAMS = ['monitor', 'printfile', 'setup']
 
 # Who may include whom, by the first folder of the path. A longer key wins over a shorter one.
@@ -22,10 +22,13 @@ MAY_USE = {
     'platform': {'base', 'platform'},
     'pdfwriter': {'base', 'platform', 'pdfwriter'},
     'settings': {'base', 'settings'},
-    'engine': {'base', 'platform', 'pdfwriter', 'settings', 'engine'},
+    # PDF signatures and the certificate store: kept apart from the engine so that the setup
+    # program can list the store without it, and OpenSSL, libcurl and libqpdf stay in one place.
+    'pdfsign': {'base', 'pdfsign'},
+    'engine': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine'},
     'gui': {'base', 'gui'},
     # The engine's host on the desktop windows.
-    'gui/host': {'base', 'platform', 'pdfwriter', 'settings', 'engine', 'gui'},
+    'gui/host': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine', 'gui'},
     'testsupport': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
     'bench': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pdfsign/TPdfSignatureRequest.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace sg {
+
+// What the signing code needs to know of a PDF before it signs it.
+struct TPdfFacts {
+    bool Encrypted = false;
+    int Signatures = 0;  // signature fields that hold a signature
+    int Pages = 0;
+};
+
+// Reads a PDF (any version, object and cross-reference streams included). Raises SigningError:
+// Encrypted for a PDF that needs a password to open, NotPdf for anything that is not a readable,
+// undamaged PDF (a damaged cross-reference is not repaired: an update must build on the file as
+// it is).
+TPdfFacts InspectPdf(std::string_view bytes);
+
+// True when the file is a readable PDF, not encrypted, that holds at least one signature.
+bool IsSignedPDF(const std::string& fileName);
+
+// Makes the CMS signature over the signed bytes of the file (DER).
+using TCmsMaker = std::function<std::string(std::string_view signedBytes)>;
+
+// Signs a PDF: answers the original bytes unchanged, followed by an incremental update that adds
+// a signature field (with one widget, or one per page), the signature dictionary
+// ("adbe.pkcs7.detached") and the cross-reference section in the form of the file's last one.
+// Earlier signatures stay valid. A certification signature becomes an approval signature when the
+// PDF is signed already (a certification must be the first signature). Raises SigningError.
+std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms);
+
+}  // namespace sg

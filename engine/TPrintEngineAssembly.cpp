@@ -3,13 +3,14 @@
 #include "engine/IPdfDelivery.h"
 #include "engine/PdfMetafileConverter.h"
 #include "engine/TPrintObject.h"
+#include "engine/TSigningPdfDelivery.h"
 #include "pdfwriter/TEMWPageTextOutput.h"
 #include "platform/TCupsPrinterSystem.h"
 
 namespace sg {
 
 TPrintEngineAssembly::TPrintEngineAssembly(TPrintObject& job)
-    : TPrintEngineAssembly(job, nullptr, UnavailablePdfDelivery(), {}) {}
+    : TPrintEngineAssembly(job, nullptr, SigningPdfDelivery(), {}) {}
 
 TPrintEngineAssembly::TPrintEngineAssembly(TPrintObject& job, IPrinterSystem& printers, IPdfDelivery& delivery,
                                            TSystemFontServiceOptions fonts)

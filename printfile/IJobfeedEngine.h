@@ -18,6 +18,9 @@ public:
     // copy, the PDF made again when a dialog asks for it. Printer name, port and password are
     // Windows text here. True only when the output is complete; the engine shows its own errors.
     virtual bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) = 0;
+    // Signs the PDF (a file-system name) in place with the options' signing setting (-N), or
+    // opens the sign dialog for it (-Z). True when it was signed; the engine shows its own errors.
+    virtual bool SignFile(const std::string& /*fileName*/, const TJobfeedOptions& /*options*/) { return false; }
 };
 
 }  // namespace sg

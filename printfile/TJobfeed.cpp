@@ -7,6 +7,7 @@
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/PathNames.h"
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
 #include "platform/TSpoolClaim.h"
@@ -65,13 +66,10 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
     if (!go) return 0;
 
     const TJobfeedOptions options = ToWindowsText(decoder.Options);
-    if (!options.SignSetting.empty() || options.ShowSignDialog) {
-        show_(kCaption, Utf8ToAnsi("Elektronický podpis PDF (parametry -N a -Z) zatím není k dispozici. "
-                                   "Nic nebylo vytištěno ani změněno."));
-        return 0;
-    }
     if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
-    if (!engine_.CanPrint(options)) {
+    // A PDF with a signing setting is signed, not printed, and needs no printer.
+    const bool sign = !options.SignSetting.empty() && SUpperCase(ExtractFileExt(options.FileName)) == ".PDF";
+    if (!sign && !engine_.CanPrint(options)) {
         show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
         return 0;
     }
@@ -82,7 +80,10 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
         return 0;
     }
     try {
-        PrintClaimed(file, options);
+        if (sign)
+            engine_.SignFile(file, options);
+        else
+            PrintClaimed(file, options);
     } catch (const std::exception& e) { show_(error, e.what()); }
     return 0;
 }

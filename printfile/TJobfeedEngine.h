@@ -21,6 +21,9 @@ public:
 
     bool CanPrint(const TJobfeedOptions& options) override;
     bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) override;
+    bool SignFile(const std::string& fileName, const TJobfeedOptions& options) override;
+    // The certificate store to sign with; "" the user's own.
+    std::string CertificateStore;
 
     // The printer attached to a port ("LPT1", "COM2", "FILE:"), "" when none is (Windows-1250).
     std::function<std::string(const std::string& port)> PrinterByPort;

@@ -29,10 +29,16 @@ public:
         last = options;
         return print ? print(fileName) : true;
     }
+    bool SignFile(const std::string& fileName, const TJobfeedOptions& options) override {
+        signedFiles.push_back(fileName);
+        last = options;
+        return true;
+    }
 
     bool canPrint = true;
     std::function<bool(const std::string&)> print;
     std::vector<std::string> printed;
+    std::vector<std::string> signedFiles;
     TJobfeedOptions last;
 };
 
@@ -118,7 +124,7 @@ TEST_F(JobfeedRun, PrinterPortAndPasswordArriveAsWindowsText) {
 TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
     const std::string file = dir.Write("a.txt", "x");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{file, "-C=100"}, {file, "-X"}, {file, "-N=Sign#A"}, {file, "-Z=A"}}) {
+         {std::vector<std::string>{file, "-C=100"}, {file, "-X"}, {file, "-N"}, {file, "-Z"}}) {
         shown.clear();
         EXPECT_EQ(Run(args), 0);
         EXPECT_EQ(shown.size(), 1u) << args[1];
@@ -132,6 +138,27 @@ TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
     EXPECT_EQ(shown, std::vector<std::string>{std::string(TJobfeed::kCaption) + "|" +
                                               Utf8ToAnsi("Není instalovaná žádná tiskárna!")});
     EXPECT_TRUE(Exists(file));
+}
+
+// A PDF with a signing setting is signed, not printed, even without a printer; any other file
+// is printed whatever -N says.
+TEST_F(JobfeedRun, SignsAPdfWithASigningSetting) {
+    engine.canPrint = false;
+    const std::string pdf = dir.Write("x.Pdf", "%PDF-1.4");
+    EXPECT_EQ(Run({pdf, "-N=Sign#A", "-Z=A"}), 0);
+    EXPECT_EQ(engine.signedFiles, std::vector<std::string>{pdf});
+    EXPECT_EQ(engine.last.SignSetting, "Sign A");
+    EXPECT_TRUE(engine.last.ShowSignDialog);
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_TRUE(Exists(pdf));
+    EXPECT_TRUE(shown.empty());
+
+    engine.canPrint = true;
+    const std::string text = dir.Write("x.txt", "x");
+    Run({text, "-N=Sign#A"});
+    Run({pdf});
+    EXPECT_EQ(engine.printed, (std::vector<std::string>{text, pdf}));
+    EXPECT_EQ(engine.signedFiles.size(), 1u);
 }
 
 TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {

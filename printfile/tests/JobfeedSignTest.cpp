@@ -1,0 +1,66 @@
+#include "base/Ansi.h"
+#include "settings/RecordEntries.h"
+#include "settings/TSigningRec.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SettingsFiles.h"
+#include "testsupport/SigningTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+
+// jobfeed x.PDF -N=<setting> signs the PDF in place with a certificate of the user's store and
+// prints nothing; the settings file holds no secret.
+TEST(JobfeedSign, SignsWithoutPrinting) {
+    test::SigningTestKit kit;
+    test::LoopbackTsa tsa(kit);
+    test::TempDir root;
+    const fs::path store = root / "home/.local/share/Halden Software/Spoolgate/My";
+    fs::create_directories(store);
+    fs::copy_file(kit.StoreFolder() + "signer.p12", store / "signer.p12");
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+
+    TSigningRec rec;
+    rec.Name = Utf8ToAnsi("Podpis A");
+    rec.DoSignType = 1;
+    rec.Reason = Utf8ToAnsi("Účetní doklad");
+    rec.NeedTSAServer = true;
+    rec.TSAServerHTTP = tsa.Url("/ok");
+    rec.Certificate = Utf8ToAnsi("Jan Novák") + "\x03\x03" + "01 A2 FF\x03";
+    std::ofstream(root / "SPOOLGATE.INI", std::ios::binary)
+        << "[System]\r\nPrinterName=Nikde\r\n[SigningSetting]\r\nSigning0=" << SigningRecToEntry(rec) << "\r\n";
+
+    const std::string pdf = (root / "faktura 7.PDF").string();
+    const std::string original =
+        test::ReadBytes(fs::path(SG_PLATFORM_TEST_DATA_DIR) / "../../../pdfwriter/tests/data/empty-page.pdf");
+    test::WriteBytes(pdf, original);
+    std::string errors;
+    const int code =
+        test::ChildProcess::Run(SG_JOBFEED_PROGRAM, {pdf, "-N=podpis#a", "-I=" + (root / "SPOOLGATE.INI").string()},
+                                {{"QT_QPA_PLATFORM", "offscreen"},
+                                 {"HOME", (root / "home").string()},
+                                 {"XDG_DATA_HOME", ""},
+                                 {"XDG_RUNTIME_DIR", (root / "run").string()},
+                                 {"CUPS_SERVER", "127.0.0.1:1"}},
+                                (root / "jobfeed").string(), nullptr, &errors);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(errors.empty()) << errors;
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(test::ReadBytes(pdf).substr(0, original.size()), original);
+    const std::string report = kit.Pdfsig(pdf);
+    EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
+    EXPECT_NE(report.find("Certificate is Trusted"), std::string::npos) << report;
+    EXPECT_NE(test::VerifyTimestampToken(kit, pdf).find("Verification: OK"), std::string::npos);
+    const std::string ini = test::ReadBytes(root / "SPOOLGATE.INI");
+    EXPECT_EQ(ini.find("PRIVATE KEY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,120 @@
+#include "monitor/TAutoSignPass.h"
+
+#include "base/Ansi.h"
+#include "base/FileMask.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "engine/FileList.h"
+#include "engine/TPdfSigning.h"
+#include "engine/TPrintObject.h"
+#include "pdfsign/PdfSignatures.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace sg {
+
+namespace {
+
+std::string FolderOf(const TAutoSignPathRec& record) {
+    std::string folder = AnsiToUtf8(STrim(record.Path));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+TAutoSignPass::TAutoSignPass(TPrintObject& engine, ISpoolFileCheck& check, TReport report)
+    : engine_(engine), check_(check), report_(std::move(report)) {}
+
+bool TAutoSignPass::AutoSignPass() {
+    AutoSignRescanRequested = false;
+    if (AutoSignBusy || engine_.Busy) return true;  // the engine is taken: try again soon
+    AutoSignRetry = false;
+    AutoSignBusy = true;
+    engine_.Busy = true;
+    try {
+        SignAllAutoSignPaths();
+    } catch (const std::exception& e) { report_(e.what()); }
+    const bool retry = AutoSignRetry;
+    engine_.Busy = false;
+    AutoSignBusy = false;
+    AutoSignRetry = false;
+    return retry;
+}
+
+void TAutoSignPass::SignAllAutoSignPaths() {
+    if (engine_.Request.AutoSignPathList == nullptr || engine_.Request.AutoSignPathList->empty()) return;
+    if (engine_.Request.SigningList == nullptr || engine_.Request.SigningList->empty()) {
+        report_(
+            Utf8ToAnsi("Chcete automaticky podepsat PDF dokumenty,\r\nale není zadáno žádné nastavení pro podpis."));
+        return;
+    }
+    // A reload may replace the list between two files: work on copies.
+    const TAutoSignPathList folders = *engine_.Request.AutoSignPathList;
+    for (const TAutoSignPathRec& record : folders) {
+        if (record.State > 0 && !STrim(record.Path).empty()) SignAutoSignDirectory(FolderOf(record), record);
+    }
+}
+
+bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const TAutoSignPathRec& record) {
+    std::string folder = folderName;
+    if (folder.back() != '/') folder += '/';
+    std::vector<std::string> masks = SplitMasks(record.FileSpec);
+    if (masks.empty()) masks.push_back("*.PDF");
+    TFileList files;
+    for (const std::string& mask : masks) BuildFileList(folder, mask, faAnyFile & ~faDirectory, files, false);
+    auto& inProgress = engine_.FilesInProgress;
+    for (const TFileEntry& entry : files) {
+        const std::string file = folder + entry.Name;
+        if (std::find(inProgress.begin(), inProgress.end(), file) != inProgress.end()) continue;
+        const TSpoolCheck ready = check_.Check(file);
+        if (ready.State == TSpoolReadiness::NotYet) AutoSignRetry = true;
+        if (ready.State != TSpoolReadiness::Ready) continue;
+        try {
+            if (!STrim(record.DirectoryAfterSign).empty() || !IsSignedPDF(file)) {
+                inProgress.push_back(file);
+                try {
+                    SignQueuedPDF(file, record);
+                } catch (...) {
+                    inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
+                    throw;
+                }
+                inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
+            }
+        } catch (const std::exception& e) {
+            report_(Format(Utf8ToAnsi("Chyba při podepisování PDF souboru [%s] :: [%s]").c_str(), Utf8ToAnsi(file),
+                           e.what()));
+        }
+    }
+    return true;
+}
+
+bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPathRec& record) {
+    TPdfSigning signing(engine_);
+    if (!StoreFolder.empty()) signing.StoreFolder = StoreFolder;
+    const TSigningRec* setting = signing.FindSigningSetting(record.SignSettingName);
+    if (setting == nullptr) {
+        report_(Format(
+            Utf8ToAnsi("PDF soubor [%s] nelze podepsat, nebylo nalezeno nastavení [%s] pro podepisování!").c_str(),
+            Utf8ToAnsi(fileName), record.SignSettingName));
+        return false;
+    }
+    if (record.SignMode == 1) {
+        signing.ShowSignSaveDialog(Utf8ToAnsi(fileName), record.DirectoryAfterSign, false, setting->Name);
+        return false;
+    }
+    const TSigningRec copy = *setting;
+    return signing.SignPdfToFolder(Utf8ToAnsi(fileName), copy, record.DirectoryAfterSign, -1, -1);
+}
+
+std::vector<std::string> TAutoSignPass::WatchedFolders() const {
+    std::vector<std::string> out;
+    if (engine_.Request.AutoSignPathList == nullptr) return out;
+    for (const TAutoSignPathRec& record : *engine_.Request.AutoSignPathList) {
+        if (record.State > 0 && !STrim(record.Path).empty()) out.push_back(FolderOf(record));
+    }
+    return out;
+}
+
+}  // namespace sg

@@ -1,0 +1,128 @@
+#include "base/Ansi.h"
+#include "engine/TPrintObject.h"
+#include "monitor/TAutoSignPass.h"
+#include "monitor/TSpoolFileCheck.h"
+#include "pdfsign/PdfSignatures.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
+#include "testsupport/SigningTestKit.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class AutoSign : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kit_ = new test::SigningTestKit(); }
+    static void TearDownTestSuite() { delete kit_; }
+
+    AutoSign() : engine_(host_), check_(std::chrono::milliseconds(0)) {
+        TSigningRec rec;
+        rec.Name = "Faktury";
+        rec.Certificate = Utf8ToAnsi("Jan Novák") + "\x03\x03" + "01 A2 FF\x03";
+        signing_.push_back(rec);
+        TAutoSignPathRec folder;
+        folder.Path = (dir_ / "in").string();
+        folder.FileSpec = "*.pdf";
+        folder.State = 1;
+        folder.SignSettingName = " faktury ";
+        folders_.push_back(folder);
+        engine_.Request.SigningList = &signing_;
+        engine_.Request.AutoSignPathList = &folders_;
+        engine_.Request.OnError = [this](const std::string& message, const std::exception* e) {
+            reports_.push_back(e ? message + " :: " + e->what() : message);
+        };
+        fs::create_directories(dir_ / "in");
+        pdf_ = ReadBytes(fs::path(SG_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                         "pdfwriter/tests/data/empty-page.pdf");
+        pass_.StoreFolder = kit_->StoreFolder();
+    }
+
+    test::TempDir dir_;
+    ScriptedEngineHost host_;
+    TPrintObject engine_;
+    TSpoolFileCheck check_;
+    TSigningList signing_;
+    TAutoSignPathList folders_;
+    std::vector<std::string> reports_;
+    TAutoSignPass pass_{engine_, check_, [this](const std::string& text) { reports_.push_back(text); }};
+    std::string pdf_;
+    static test::SigningTestKit* kit_;
+};
+
+test::SigningTestKit* AutoSign::kit_ = nullptr;
+
+// A dropped PDF ends up signed in the default target folder and leaves the watched one; a PDF
+// still open by its writer waits for a later pass; one signed already stays as it is.
+TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
+    const std::string a = (dir_ / "in/a.pdf").string(), b = (dir_ / "in/b.PDF").string();
+    WriteBytes(a, pdf_);
+    WriteBytes(b, pdf_);
+    const int writer = ::open(b.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+
+    EXPECT_TRUE(pass_.AutoSignPass());  // b is not ready: look again
+    EXPECT_TRUE(reports_.empty()) << reports_.at(0);
+    EXPECT_FALSE(fs::exists(a));
+    const std::string signedA = (dir_ / "in/podepsane/a.pdf").string();
+    const std::string report = kit_->Pdfsig(signedA);
+    EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
+    EXPECT_NE(report.find("Certificate is Trusted"), std::string::npos) << report;
+    EXPECT_EQ(ReadBytes(b), pdf_);
+    EXPECT_FALSE(engine_.Busy);
+    EXPECT_TRUE(engine_.FilesInProgress.empty());
+
+    ::close(writer);
+    EXPECT_FALSE(pass_.AutoSignPass());
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(IsSignedPDF((dir_ / "in/podepsane/b.PDF").string()));
+
+    // Signed already and no target folder of its own: left alone.
+    fs::copy_file(signedA, dir_ / "in/c.pdf");
+    const std::string before = ReadBytes(dir_ / "in/c.pdf");
+    EXPECT_FALSE(pass_.AutoSignPass());
+    EXPECT_EQ(ReadBytes(dir_ / "in/c.pdf"), before);
+
+    // With a target folder it is signed again and moved.
+    folders_[0].DirectoryAfterSign = "../out";
+    EXPECT_FALSE(pass_.AutoSignPass());
+    EXPECT_FALSE(fs::exists(dir_ / "in/c.pdf"));
+    const std::string twice = kit_->Pdfsig((dir_ / "out/c.pdf").string());
+    EXPECT_NE(twice.find("Signature #2"), std::string::npos) << twice;
+    EXPECT_TRUE(reports_.empty()) << reports_.at(0);
+}
+
+TEST_F(AutoSign, ReportsWhatItCannotDo) {
+    WriteBytes(dir_ / "in/a.pdf", pdf_);
+    folders_[0].SignSettingName = "Nikdo";
+    pass_.AutoSignPass();
+    pass_.AutoSignPass();
+    const std::string missing = Utf8ToAnsi("PDF soubor [") + (dir_ / "in/a.pdf").string() +
+                                Utf8ToAnsi("] nelze podepsat, nebylo nalezeno nastavení [Nikdo] pro podepisování!");
+    EXPECT_EQ(reports_, (std::vector<std::string>{missing, missing}));
+
+    reports_.clear();
+    signing_.clear();
+    pass_.AutoSignPass();
+    EXPECT_EQ(reports_,
+              std::vector<std::string>{Utf8ToAnsi(
+                  "Chcete automaticky podepsat PDF dokumenty,\r\nale není zadáno žádné nastavení pro podpis.")});
+    EXPECT_EQ(ReadBytes(dir_ / "in/a.pdf"), pdf_);
+
+    // A print job holds the engine: the pass waits.
+    engine_.Busy = true;
+    EXPECT_TRUE(pass_.AutoSignPass());
+    EXPECT_TRUE(engine_.Busy);
+}
+
+}  // namespace
+}  // namespace sg

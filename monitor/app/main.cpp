@@ -10,10 +10,12 @@
 #include "gui/host/TQtEngineHost.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/MonitorStartup.h"
+#include "monitor/TAutoSignPass.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TMonitorCommandLine.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "monitor/TSysSettingsStore.h"
+#include "monitor/app/TAutoSignTimer.h"
 #include "monitor/app/TMonitorPlatform.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "platform/PrinterNames.h"
@@ -82,6 +84,11 @@ int main(int argc, char** argv) {
         };
         // What a monitor or a Jobfeed that was killed in the middle of a job left behind.
         ClearTemporaryPdfs(GetSpoolgateTempDir());
+        // The PDFs of the auto-sign folders are signed between the print passes.
+        TAutoSignPass autoSign(printObject, check, toErrorList);
+        TAutoSignTimer autoSignTimer(autoSign, [&mainForm] {
+            return !mainForm.Idle() && mainForm.Monitor().PrintingEnabled() && !mainForm.Monitor().Running();
+        });
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         ClearTemporaryPdfs(GetSpoolgateTempDir());

@@ -111,6 +111,11 @@ LoopbackTsa::LoopbackTsa(const SigningTestKit& kit) {
     if (port_ <= 0) throw std::runtime_error("the loopback time-stamp server did not start: " + server_->Stderr());
 }
 
+SigningTestBench& SharedSigningBench() {
+    static SigningTestBench bench;
+    return bench;
+}
+
 std::string VerifyTimestampToken(const SigningTestKit& kit, const std::string& pdf) {
     const std::string bytes = ReadBytes(pdf);
     const std::size_t sub = bytes.find("adbe.pkcs7.detached");

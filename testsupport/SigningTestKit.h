@@ -41,6 +41,14 @@ private:
     int port_ = 0;
 };
 
+// One kit with its time-stamp server for the whole test program, made on first use and removed at
+// its end (the PKI takes a moment to make).
+struct SigningTestBench {
+    SigningTestKit Kit;
+    LoopbackTsa Tsa{Kit};
+};
+SigningTestBench& SharedSigningBench();
+
 // Extracts the time-stamp token of the first signature of a signed PDF and has `openssl ts -verify`
 // check it against the CA; answers the tool's output ("Verification: OK" when it holds).
 std::string VerifyTimestampToken(const SigningTestKit& kit, const std::string& pdf);

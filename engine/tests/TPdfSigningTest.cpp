@@ -63,15 +63,6 @@ TEST(SigningPlacement, Presets) {
 
 class PdfSigning : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        kit_ = new test::SigningTestKit();
-        tsa_ = new test::LoopbackTsa(*kit_);
-    }
-    static void TearDownTestSuite() {
-        delete tsa_;
-        delete kit_;
-    }
-
     PdfSigning() : job_(host_) {
         TSigningRec rec;
         rec.Name = A("Faktury Brno");
@@ -109,12 +100,9 @@ protected:
     TSigningList list_;
     std::vector<std::string> reports_;
     std::string source_, original_;
-    static test::SigningTestKit* kit_;
-    static test::LoopbackTsa* tsa_;
+    test::SigningTestKit* kit_ = &test::SharedSigningBench().Kit;
+    test::LoopbackTsa* tsa_ = &test::SharedSigningBench().Tsa;
 };
-
-test::SigningTestKit* PdfSigning::kit_ = nullptr;
-test::LoopbackTsa* PdfSigning::tsa_ = nullptr;
 
 // The engine's delivery step signs a stored PDF in place with the named setting (any case).
 TEST_F(PdfSigning, DeliverySignsInPlace) {
@@ -165,7 +153,8 @@ TEST_F(PdfSigning, FailuresLeaveTheSource) {
     slowServer.TSAServerHTTP = tsa_->Url("/slow");
     TSigningRec wrongToken = list_[0];
     wrongToken.TSAServerHTTP = tsa_->Url("/html");
-    const std::string encrypted = ReadBytes(fs::path(SG_TEST_DATA_DIR) / "../../../pdfwriter/tests/data/engine-page.pdf");
+    const std::string encrypted =
+        ReadBytes(fs::path(SG_TEST_DATA_DIR) / "../../../pdfwriter/tests/data/engine-page.pdf");
     const struct {
         std::string bytes;
         TSigningRec setting;

@@ -22,16 +22,7 @@ using test::WriteBytes;
 
 class PdfSign : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        kit_ = new test::SigningTestKit();
-        tsa_ = new test::LoopbackTsa(*kit_);
-    }
-    static void TearDownTestSuite() {
-        delete tsa_;
-        delete kit_;
-    }
-
-    static TSigningIdentity Identity() {
+    TSigningIdentity Identity() {
         TCertificateStore store(kit_->StoreFolder());
         const auto certificates = store.Certificates();
         TSigningIdentity identity;
@@ -40,7 +31,7 @@ protected:
     }
 
     // Signs file in place with a time stamp from the loopback server's path.
-    static void Sign(const std::string& file, TPdfSignatureRequest request = {}, const std::string& tsaPath = "/ok") {
+    void Sign(const std::string& file, TPdfSignatureRequest request = {}, const std::string& tsaPath = "/ok") {
         const TSigningIdentity identity = Identity();
         request.Name = identity.Info.CommonName;
         request.Reason = Utf8ToAnsi("Schválení faktury č. 7");
@@ -57,12 +48,9 @@ protected:
     static std::string QpdfCheck(const std::string& file) { return RunCommand("qpdf --check '" + file + "' 2>&1"); }
 
     test::TempDir dir_;
-    static test::SigningTestKit* kit_;
-    static test::LoopbackTsa* tsa_;
+    test::SigningTestKit* kit_ = &test::SharedSigningBench().Kit;
+    test::LoopbackTsa* tsa_ = &test::SharedSigningBench().Tsa;
 };
-
-test::SigningTestKit* PdfSign::kit_ = nullptr;
-test::LoopbackTsa* PdfSign::tsa_ = nullptr;
 
 // Our writer's PDF (classic cross-reference table) and a PDF 1.5 with object and cross-reference
 // streams: signed twice, each signature valid and trusted, the first covering what it signed.

@@ -162,6 +162,14 @@ std::optional<TEntry> LoadEntry(const fs::path& path) {
     if (!file) return std::nullopt;
     TEntry entry;
     entry.Loaded = pkcs12 ? LoadPkcs12(path.string(), file->Bytes) : LoadPem(file->Bytes);
+    if (!entry.Loaded.Cert && !entry.Loaded.Problem.empty()) {
+        // Listed with the reason, so that the user learns why the certificate is not offered.
+        entry.Info.FriendlyName = Utf8ToAnsi(path.stem().string());
+        entry.Info.StoreName = "My";
+        entry.Info.FileName = path.string();
+        entry.Info.Refused = entry.Loaded.Problem;
+        return entry;
+    }
     if (!entry.Loaded.Cert) return std::nullopt;
     X509* cert = entry.Loaded.Cert.get();
     TCertificateInfo& info = entry.Info;
@@ -217,7 +225,9 @@ std::vector<TCertificateInfo> TCertificateStore::Certificates() const {
 bool TCertificateStore::FindCertificate(const std::string& idString, TSigningIdentity& identity) const {
     for (const auto& path : StoreFiles(folder_)) {
         auto entry = LoadEntry(path);
-        if (!entry || !IsEqualCertificateIdString(entry->Info.IdString, idString)) continue;
+        if (!entry || entry->Info.IdString.empty() || !IsEqualCertificateIdString(entry->Info.IdString, idString)) {
+            continue;
+        }
         if (!entry->Info.Refused.empty()) {
             throw SigningError(SigningError::TKind::Certificate, Utf8ToAnsi("Certifikát [") + entry->Info.CommonName +
                                                                      Utf8ToAnsi("] nelze použít: ") +

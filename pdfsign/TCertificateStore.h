@@ -54,7 +54,8 @@ public:
     explicit TCertificateStore(std::string folder = DefaultFolder());
 
     const std::string& Folder() const { return folder_; }
-    // Every certificate of the store; a file that cannot be read at all is left out. A missing
+    // Every certificate of the store; a PKCS#12 file that cannot be opened without its password
+    // is listed with the reason only, a file that is no certificate at all is left out. A missing
     // folder is an empty store.
     std::vector<TCertificateInfo> Certificates() const;
     // The first certificate whose id string matches, with its key; false when none does. Raises

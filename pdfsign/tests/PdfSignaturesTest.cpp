@@ -183,6 +183,21 @@ TEST_F(PdfSign, StoreListsAndGuardsKeys) {
                              "01 A2 FF\x03",
                              identity));
 
+    // A PKCS#12 file with a password opens only with its password file beside it, private too.
+    const std::string locked = (dir_ / "locked/").string();
+    fs::create_directories(locked);
+    RunCommand("openssl pkcs12 -export -inkey '" + kit_->Folder() + "signer.key' -in '" + kit_->Folder() +
+               "signer.pem' -passout pass:tajne -out '" + locked + "s.p12' 2>&1; chmod 600 '" + locked + "s.p12'");
+    TCertificateStore withPassword(locked);
+    ASSERT_EQ(withPassword.Certificates().size(), 1u);
+    EXPECT_FALSE(withPassword.Certificates()[0].Refused.empty());
+    WriteBytes(locked + "s.p12.pass", "tajne\n");
+    fs::permissions(locked + "s.p12.pass", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(withPassword.Certificates()[0].Refused.empty());
+    fs::permissions(locked + "s.p12.pass", fs::perms::owner_read);
+    EXPECT_TRUE(withPassword.Certificates()[0].Refused.empty());
+    EXPECT_TRUE(withPassword.FindCertificate(list[0].IdString, identity));
+
     // A certificate that is not valid at the signing time does not sign.
     for (std::time_t when : {std::time_t(946684800) /* 2000 */, std::time_t(4102444800) /* 2100 */}) {
         try {

@@ -160,15 +160,19 @@ bool TPdfSigning::SignPdf(const std::string& source, const std::string& target, 
         ApplySignPositionPreset(setting, x, y);
         request.X = x, request.Y = y;
     }
-    const std::string& ico = job_.Ini.SignIco;
-    if (!STrim(ico).empty() && ::access(Fs(STrim(ico)).c_str(), F_OK) == 0) {
-        const std::string ext =
-            SUpperCase(ico.substr(ico.rfind('.') == std::string::npos ? ico.size() : ico.rfind('.')));
-        if (ext != ".JP2" && ext != ".J2K" && ext != ".JPX" && ext != ".JPF") {
+    const std::string ico = STrim(job_.Ini.SignIco);
+    if (!ico.empty() && ::access(Fs(ico).c_str(), F_OK) == 0) {
+        const std::size_t dot = ico.rfind('.');
+        const std::string ext = SUpperCase(dot == std::string::npos ? std::string() : ico.substr(dot));
+        mode_t unused = 0;
+        const std::optional<std::string> picture = ReadWhole(Fs(ico), unused);
+        int width = 0, height = 0;
+        if (ext != ".JP2" && ext != ".J2K" && ext != ".JPX" && ext != ".JPF" && ext != ".J2C") {
             job_.ReportError(Format(Text("Obrázek [%s] pro pozadí podpisu není typu JPEG2000").c_str(), ico), nullptr);
-        } else {
-            // Background pictures of signatures are not drawn yet; the signature goes on without.
+        } else if (!picture || !JpxImageSize(*picture, width, height)) {
             job_.ReportError(Format(Text("Nelze načíst obrázek [%s] pro pozadí podpisu").c_str(), ico), nullptr);
+        } else {
+            request.BackgroundJpx = *picture;
         }
     }
     switch (setting.DoSignType) {

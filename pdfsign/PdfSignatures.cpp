@@ -170,8 +170,12 @@ std::string ShownDate(std::time_t t) {
 std::string Appearance(const TPdfSignatureRequest& r) {
     const double w = TPdfSignatureRequest::kWidth, h = TPdfSignatureRequest::kHeight;
     std::ostringstream s;
-    s << "q 0.93 0.95 1 rg 0 0 " << Number(w) << " " << Number(h) << " re f 0.2 0.3 0.6 RG 1 w 0.5 0.5 "
-      << Number(w - 1) << " " << Number(h - 1) << " re S Q\n";
+    if (r.BackgroundJpx.empty()) {
+        s << "q 0.93 0.95 1 rg 0 0 " << Number(w) << " " << Number(h) << " re f Q\n";
+    } else {
+        s << "q " << Number(w) << " 0 0 " << Number(h) << " 0 0 cm /Im1 Do Q\n";
+    }
+    s << "q 0.2 0.3 0.6 RG 1 w 0.5 0.5 " << Number(w - 1) << " " << Number(h - 1) << " re S Q\n";
     std::vector<std::string> lines = {Utf8ToAnsi("Digitálně podepsal:"), r.Name,
                                       Utf8ToAnsi("Datum: ") + ShownDate(r.SigningTime)};
     if (!r.Reason.empty()) lines.push_back(Utf8ToAnsi("Důvod: ") + r.Reason);
@@ -267,7 +271,41 @@ std::string RandomHex() {
     return out + ">";
 }
 
+TPdfSignatureRequest WithoutPicture(TPdfSignatureRequest request) {
+    request.BackgroundJpx.clear();
+    return request;
+}
+
+std::uint32_t BigEndian(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
 }  // namespace
+
+bool JpxImageSize(std::string_view bytes, int& width, int& height) {
+    static const std::string_view kJp2("\0\0\0\x0CjP  \r\n\x87\n", 12);
+    std::uint32_t w = 0, h = 0;
+    if (bytes.substr(0, 12) == kJp2) {
+        // The image header box: height, then width.
+        const std::size_t at = bytes.find("ihdr");
+        if (at == std::string_view::npos || at + 12 > bytes.size()) return false;
+        h = BigEndian(bytes, at + 4);
+        w = BigEndian(bytes, at + 8);
+    } else if (bytes.size() >= 24 && bytes.substr(0, 4) == std::string_view("\xFF\x4F\xFF\x51", 4)) {
+        // The code stream's SIZ segment: Xsiz, Ysiz, XOsiz, YOsiz after its length and Rsiz.
+        const std::uint32_t x = BigEndian(bytes, 8), y = BigEndian(bytes, 12);
+        const std::uint32_t x0 = BigEndian(bytes, 16), y0 = BigEndian(bytes, 20);
+        if (x <= x0 || y <= y0) return false;
+        w = x - x0, h = y - y0;
+    } else {
+        return false;
+    }
+    if (w == 0 || h == 0 || w > 65535 || h > 65535) return false;
+    width = static_cast<int>(w), height = static_cast<int>(h);
+    return true;
+}
 
 TPdfFacts InspectPdf(std::string_view bytes) {
     QPDF pdf;
@@ -341,7 +379,11 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
         for (std::size_t i = 0; i < onPages.size(); ++i) widgetIds.push_back(next++);
     const int apId = next++;
     const int fontId = visible ? next++ : 0;
+    int imageWidth = 0, imageHeight = 0;
+    const bool picture = visible && JpxImageSize(request.BackgroundJpx, imageWidth, imageHeight);
+    const int imageId = picture ? next++ : 0;
 
+    std::map<std::string, std::string> rootChanges;
     const bool needsNewline = !original.empty() && original.back() != '\n' && original.back() != '\r';
     TUpdate update(original.size() + (needsNewline ? 1 : 0));
 
@@ -400,8 +442,17 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
     if (visible) {
         update.Stream(apId,
                       "<</Type/XObject/Subtype/Form/BBox[0 0 " + Number(ww) + " " + Number(wh) +
-                          "]/Resources<</Font<</F1 " + Ref(fontId) + ">>>>",
-                      Appearance(request));
+                          "]/Resources<</Font<</F1 " + Ref(fontId) + ">>" +
+                          (picture ? "/XObject<</Im1 " + Ref(imageId) + ">>" : std::string()) + ">>",
+                      Appearance(picture ? request : WithoutPicture(request)));
+        if (picture) {
+            update.Stream(imageId,
+                          "<</Type/XObject/Subtype/Image/Width " + std::to_string(imageWidth) + "/Height " +
+                              std::to_string(imageHeight) + "/Filter/JPXDecode",
+                          request.BackgroundJpx);
+            // JPEG 2000 came with PDF 1.5.
+            if (pdf.getPDFVersion() < "1.5") rootChanges["/Version"] = "/1.5";
+        }
         std::string differences = "[128";
         for (const char* glyph : kCp1250Glyphs) differences += std::string(" /") + glyph;
         update.Object(fontId, "<</Type/Font/Subtype/Type1/BaseFont/" + FontName(request.FontName) +
@@ -429,7 +480,6 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
         {"/Fields",
          ArrayWith(acroForm.isDictionary() ? acroForm.getKey("/Fields") : QPDFObjectHandle::newNull(), {Ref(fieldId)})},
         {"/SigFlags", "3"}};
-    std::map<std::string, std::string> rootChanges;
     const std::string formBody =
         Rewrite(acroForm.isDictionary() ? acroForm : QPDFObjectHandle::newDictionary(), formChanges);
     if (acroForm.isDictionary() && acroForm.isIndirect()) {

@@ -24,6 +24,10 @@ TPdfFacts InspectPdf(std::string_view bytes);
 // True when the file is a readable PDF, not encrypted, that holds at least one signature.
 bool IsSignedPDF(const std::string& fileName);
 
+// The width and height of a JPEG 2000 picture (a JP2 file or a bare code stream); false when the
+// bytes are neither.
+bool JpxImageSize(std::string_view bytes, int& width, int& height);
+
 // Makes the CMS signature over the signed bytes of the file (DER).
 using TCmsMaker = std::function<std::string(std::string_view signedBytes)>;
 

@@ -19,6 +19,9 @@ struct TPdfSignatureRequest {
     int X = -1, Y = -1;
     std::string Name, Reason, Location, ContactInfo;
     std::string FontName;  // PostScript name of one of the standard fonts; empty: Helvetica
+    // A JPEG 2000 picture (a JP2 file or a bare code stream) drawn behind a visible signature's
+    // text, stretched over the widget; empty: a plain background. See JpxImageSize.
+    std::string BackgroundJpx;
     std::time_t SigningTime = 0;
     std::size_t Reserve = 24576;  // bytes kept for the CMS signature
 

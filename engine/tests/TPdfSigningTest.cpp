@@ -141,6 +141,22 @@ TEST_F(PdfSigning, IntoFolderKeepsTheSource) {
     EXPECT_TRUE(reports_.empty()) << reports_.at(0);
 }
 
+// A background picture that cannot be used is reported; the signature is made without it.
+TEST_F(PdfSigning, BackgroundPictureProblemsDoNotStopSigning) {
+    WriteBytes(dir_ / "logo.png", "\x89PNG\r\n");
+    WriteBytes(dir_ / "logo.jp2", "not a picture");
+    for (const char* name : {"logo.png", "logo.jp2"}) {
+        job_.Ini.SignIco = (dir_ / name).string();
+        reports_.clear();
+        WriteBytes(source_, original_);
+        EXPECT_TRUE(Signing().SignPdf(source_, source_, list_[0], "", "", "", -1, -1, -1, -1));
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_NE(reports_[0].find(name), std::string::npos);
+        EXPECT_TRUE(Valid(source_));
+    }
+    EXPECT_EQ(reports_[0], A("Nelze načíst obrázek [") + (dir_ / "logo.jp2").string() + A("] pro pozadí podpisu"));
+}
+
 // Every refusal leaves the source byte for byte as it was, nothing beside it, and says why.
 TEST_F(PdfSigning, FailuresLeaveTheSource) {
     TSigningRec noCertificate = list_[0];

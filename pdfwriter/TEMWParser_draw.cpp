@@ -4,6 +4,7 @@
 
 #include "pdfwriter/TPDFPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -337,8 +338,11 @@ void TEMWParser::AngleArc(const emf::AngleArc& record) {
     if (std::fabs(record.sweepAngle) >= 360) {
         page_.Ellipse(MapX(x - r), MapY(y - r), MapX(x + r), MapY(y + r));
     } else {
-        page_.ArcByAngles(MapX(x - r), MapY(y - r), MapX(x + r), MapY(y + r), record.startAngle,
-                          static_cast<double>(record.startAngle) + record.sweepAngle);
+        // The page takes the arc counterclockwise from its first angle: a clockwise sweep covers
+        // the same points counterclockwise from its end.
+        const double from = record.startAngle;
+        const double to = from + record.sweepAngle;
+        page_.ArcByAngles(MapX(x - r), MapY(y - r), MapX(x + r), MapY(y + r), std::min(from, to), std::max(from, to));
     }
     position_ = PointL{static_cast<std::int32_t>(std::nearbyint(x + r * std::cos(e))),
                        static_cast<std::int32_t>(std::nearbyint(y - r * std::sin(e)))};

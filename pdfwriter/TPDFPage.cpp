@@ -186,8 +186,9 @@ void TPDFPage::RoundRect(double x1, double y1, double x2, double y2, int cornerW
 }
 
 TPDFPoint TPDFPage::ArcByAngles(double x1, double y1, double x2, double y2, double startAngle, double endAngle) {
+    // The angles already count counterclockwise as seen, which is Arc's own direction.
     constexpr double kRadians = std::numbers::pi / 180.0;
-    return Arc(x1, y1, x2, y2, -startAngle * kRadians, -endAngle * kRadians, false);
+    return Arc(x1, y1, x2, y2, startAngle * kRadians, endAngle * kRadians, false);
 }
 
 TPDFPoint TPDFPage::ArcByPoints(double x1, double y1, double x2, double y2, double x3, double y3, double x4,

@@ -513,5 +513,39 @@ TEST_F(TEMWParserTest, PaletteTextColourIsResolved) {
     EXPECT_NE(out.find("0 0 0.5 rg\n% font"), std::string::npos) << out;
 }
 
+// An ANGLEARC draws the same curves as the ARC record of the same arc, whichever way it sweeps.
+TEST_F(TEMWParserTest, AngleArcDrawsTheArcOfItsArcRecord) {
+    const auto curves = [](const std::string& out) {
+        std::string kept;
+        std::size_t begin = 0;
+        while (begin < out.size()) {
+            const std::size_t end = std::min(out.find('\n', begin), out.size());
+            const std::string line = out.substr(begin, end - begin);
+            if (line.size() > 2 && line.compare(line.size() - 2, 2, " c") == 0) kept += line + "\n";
+            begin = end + 1;
+        }
+        return kept;
+    };
+    // Centre (40, 40), radius 20; radial points on the right (60, 40), top (40, 20), left
+    // (20, 40), bottom (40, 60) and at 45 and 135 degrees (60, 20) and (20, 20).
+    const RectL box{20, 20, 60, 60};
+    struct Case {
+        AngleArc angleArc;
+        Arc arc;
+    };
+    const Case cases[] = {
+        {AngleArc{PointL{40, 40}, 20, 0, 90}, Arc{EMR_ARC, box, PointL{60, 40}, PointL{40, 20}}},
+        {AngleArc{PointL{40, 40}, 20, 90, -90}, Arc{EMR_ARC, box, PointL{60, 40}, PointL{40, 20}}},
+        {AngleArc{PointL{40, 40}, 20, 180, 90}, Arc{EMR_ARC, box, PointL{20, 40}, PointL{40, 60}}},
+        {AngleArc{PointL{40, 40}, 20, 45, -270}, Arc{EMR_ARC, box, PointL{20, 20}, PointL{60, 20}}},
+    };
+    for (const Case& c : cases) {
+        const std::string angleArc = curves(Convert({c.angleArc}));
+        const std::string arc = curves(Convert({c.arc}));
+        ASSERT_FALSE(arc.empty());
+        EXPECT_EQ(angleArc, arc) << c.angleArc.startAngle << " " << c.angleArc.sweepAngle;
+    }
+}
+
 }  // namespace
 }  // namespace sg

@@ -243,7 +243,9 @@ TEST_F(PageFixture, ArcsLieOnTheirEllipse) {
     };
     // Box 101 x 61 device units at (100, 200): half axes 50 and 30, centre (150.5, 230.5).
     const Case cases[] = {
-        {[](TPDFPage& p) { return p.ArcByAngles(100, 200, 201, 261, 0, 90); }, 270, {150.5, 260.5}},
+        // From the right counterclockwise to the top: the quarter above and right of the centre.
+        {[](TPDFPage& p) { return p.ArcByAngles(100, 200, 201, 261, 0, 90); }, 90, {150.5, 200.5}},
+        {[](TPDFPage& p) { return p.ArcByAngles(100, 200, 201, 261, 90, 0); }, 270, {200.5, 230.5}},
         {[](TPDFPage& p) { return p.ArcByAngles(100, 200, 201, 261, 30, 30); }, 0, {0, 0}},
         // Radial points: the right, then the top; the arc runs from the top to the right.
         {[](TPDFPage& p) { return p.ArcByPoints(100, 200, 201, 261, 300, 230.5, 150.5, 0); }, 90, {150.5, 200.5}},

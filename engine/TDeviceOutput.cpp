@@ -245,8 +245,11 @@ void TDeviceOutput::CreatePdfDocument() {
     });
 }
 
-void TDeviceOutput::SetPdfPassword(const std::string& password) {
+void TDeviceOutput::SetPdfPassword(const std::string& typed) {
     if (!document_) return;
+    // Viewers here hand the password on as the user types it, in UTF-8: the file takes it in that
+    // form, so that a password with Czech letters opens it too. ASCII passwords stay as they are.
+    const std::string password = AnsiToUtf8(typed);
     if (document_->Printing()) {
         if (document_->UserPassword() != password) {
             job_.ReportError(Text("Nelze změnit heslo výstupního PDF souboru"), nullptr);

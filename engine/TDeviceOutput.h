@@ -76,8 +76,9 @@ public:
     TPDFDocument* PdfDocument() { return document_.get(); }
     // The protection of the PDF document: none for an empty password, else 128-bit keys with the
     // password needed to open it. Cannot change once the document is being written: that is
-    // reported and the password stays.
-    void SetPdfPassword(const std::string& password);
+    // reported and the password stays. The password is Windows-1250 text; the file holds it as
+    // viewers take it from the keyboard (UTF-8).
+    void SetPdfPassword(const std::string& typed);
 
     TPrinter& ThePrinter() { return printer_; }
     // The id of the last job the printer took (page or raw); 0 before.

@@ -156,6 +156,18 @@ TEST_F(DeviceOutputPdfTest, PasswordFromTheSettingsGives128BitKeys) {
     EXPECT_THAT(test::RunCommand("qpdf --check " + pdf + " 2>&1"), HasSubstr("invalid password"));
 }
 
+TEST_F(DeviceOutputPdfTest, CzechPasswordOpensAsTyped) {
+    engine.Ini.PDFProtectionType = 2;
+    engine.Ini.PDFPassword = Utf8ToAnsi("řeřicha");
+    ASSERT_TRUE(engine.PrintFile(Spool("Secret\r\n"), nullptr, true)) << Errors();
+    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    EXPECT_THAT(test::RunCommand("qpdf --check --password='řeřicha' " + pdf + " 2>&1"),
+                HasSubstr("No syntax or stream encoding errors"));
+    // Text cannot be copied out of our protected PDFs: poppler shows that it opened the file.
+    EXPECT_THAT(test::RunCommand("pdfinfo -upw 'řeřicha' " + pdf + " 2>&1"), HasSubstr("copy:no"));
+    EXPECT_THAT(test::RunCommand("pdftotext -upw 'rericha' " + pdf + " - 2>&1"), HasSubstr("Incorrect password"));
+}
+
 TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
     engine.Ini.PDFProtectionType = 1;
     engine.Ini.PDFPassword = "";

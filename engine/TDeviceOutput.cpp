@@ -7,6 +7,7 @@
 #include "base/SpoolgateError.h"
 #include "base/TempFiles.h"
 #include "engine/IPdfDelivery.h"
+#include "engine/PaperCodes.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
@@ -40,16 +41,6 @@ std::string RandomOwnerPassword() {
     std::string password;
     for (int i = 0; i < 32; ++i) password += kLetters[pick(device)];
     return password;
-}
-
-// The writer's page-size code of a sheet, in points (portrait); A4 when no size is near.
-int PageCodeOfSheet(int widthPt, int heightPt) {
-    if (widthPt > heightPt) std::swap(widthPt, heightPt);
-    for (int code = 1; code <= kPDFPageSizeCount; ++code) {
-        const TPDFPageSize* size = PDFPageSize(code);
-        if (std::abs(size->Width - widthPt) <= 3 && std::abs(size->Height - heightPt) <= 3) return code;
-    }
-    return 2;
 }
 
 }  // namespace
@@ -147,7 +138,9 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
     queue_ = printer_.CurrentQueue().name;
     title_ = title;
     orientation_ = geometry_.paperWidth > geometry_.paperHeight ? 1 : 0;
-    pageCode_ = PageCodeOfSheet(geometry_.paperWidth * 72 / geometry_.dpi, geometry_.paperHeight * 72 / geometry_.dpi);
+    pageCode_ =
+        PdfPageCodeOfSheet(geometry_.paperWidth * 72 / geometry_.dpi, geometry_.paperHeight * 72 / geometry_.dpi);
+    if (pageCode_ == 0) pageCode_ = 2;  // A4 when no size is near
 
     document_ = std::make_unique<TPDFDocument>(environment_);
     document_->SetCompression(TCompressionType::ctFlate);

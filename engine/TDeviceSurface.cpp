@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
+#include "engine/PaperCodes.h"
 #include "engine/TDeviceOutput.h"
 #include "engine/TPrintObject.h"
 
@@ -34,9 +35,18 @@ std::optional<std::string> TDeviceSurface::FindPrinter(const std::string& name) 
 
 bool TDeviceSurface::ChangeOutput(const TOutputChange& change, bool printedSomething) {
     if (!change.ToPdf && !change.Printer && output_.IsPdfDocument()) return TakeOnPdfPage(change);
+    // The writer's page codes and the printers' paper numbers differ: the page format follows
+    // the output into its vocabulary.
+    const bool fromWriter = job_.State.PdfOutput && job_.State.InternalPdf;
+    const bool toWriter = change.ToPdf ? change.InternalPdf : change.Printer ? false : fromWriter;
+    if (toWriter != fromWriter) {
+        job_.Page.PageFormat =
+            toWriter ? PdfPageCodeOfPaper(job_.Page.PageFormat) : PaperOfPdfPageCode(job_.Page.PageFormat);
+    }
     if (change.PageOrientation) job_.Page.PageOrientation = *change.PageOrientation;
     if (change.Paper) {
-        if (const int format = PrinterPageFormatOfPaper(*change.Paper)) job_.Page.PageFormat = format;
+        const int format = toWriter ? PdfPageFormatOfPaper(*change.Paper) : PrinterPageFormatOfPaper(*change.Paper);
+        if (format != 0) job_.Page.PageFormat = format;
     }
     if (change.DuplexMode) job_.Page.DuplexMode = *change.DuplexMode;
     if (output_.IsPrinting()) {
@@ -68,7 +78,6 @@ bool TDeviceSurface::TakeOnPdfPage(const TOutputChange& change) {
 void TDeviceSurface::Restart(const TOutputChange& change) {
     if (change.ToPdf && change.InternalPdf) {
         job_.State.PdfPassword = change.PdfPassword;
-        if (change.Paper) job_.Page.PageFormat = PdfPageFormatOfPaper(*change.Paper);
         output_.StartPdf(job_.Setup());
         return;
     }

@@ -6,6 +6,7 @@
 #include "base/SpoolgateError.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/IPageEngine.h"
+#include "engine/PaperCodes.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/SpoolFile.h"
 #include "engine/TLineReader.h"
@@ -202,8 +203,12 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
         State.PdfOutput = true;
         // Paper and bin of a PDF job come from the folder when it names the internal writer,
         // else from the main settings, never from the previous job.
+        // The main printer's paper is a printer's paper number: the writer takes the same sheet.
         const bool fromPath = pathIsInternal;
-        Page.PageFormat = fromPath ? path->PrinterPageFormat : jobIni_.PrinterPageFormat;
+        const bool mainIsWriter = !State.InternalPdf || IsInternalPdfPrinter(jobIni_.PrinterName);
+        Page.PageFormat = fromPath       ? path->PrinterPageFormat
+                          : mainIsWriter ? jobIni_.PrinterPageFormat
+                                         : PdfPageCodeOfPaper(jobIni_.PrinterPageFormat);
         Page.PaperBin = fromPath ? path->PrinterBin : jobIni_.PrinterBin;
         Page.PageOrientation = fromPath ? path->PageOrientation : jobIni_.PageOrientation;
         Page.DuplexMode = fromPath ? path->DuplexMode : jobIni_.DuplexMode;

@@ -142,6 +142,20 @@ TEST_F(DeviceOutputPdfTest, StoredPdfIsSoundAndNamesItsMakers) {
     EXPECT_FALSE(TempPdfsLeft());
 }
 
+// A PDF job of a printer's settings makes the sheet of the printer's paper number.
+TEST_F(DeviceOutputPdfTest, ForcedPdfTakesThePrintersSheet) {
+    engine.Ini.PrinterName = "Office";
+    const std::pair<int, const char*> cases[] = {
+        {9, "595 x 842 pts (A4)"}, {8, "842 x 1190 pts (A3)"}, {1, "612 x 792 pts (letter)"}};
+    for (const auto& [paper, size] : cases) {
+        engine.Ini.PrinterPageFormat = paper;
+        ASSERT_TRUE(engine.PrintFile(Spool("Sheet\r\n"), nullptr, true)) << Errors();
+        const fs::path pdf = dir / "pdf" / "REPORT.PDF";
+        EXPECT_THAT(test::RunCommand("pdfinfo " + pdf.string() + " 2>&1"), HasSubstr(size)) << paper;
+        fs::remove(pdf);
+    }
+}
+
 TEST_F(DeviceOutputPdfTest, PasswordFromTheSettingsGives128BitKeys) {
     engine.Ini.PDFProtectionType = 2;
     engine.Ini.PDFPassword = "tajne heslo";

@@ -150,6 +150,27 @@ TEST_F(PrintEngineAssemblyTest, SurfaceTakesChangesOnThePdfPageOrRestarts) {
     EXPECT_THROW(surface.Canvas(), SpoolgateError);
 }
 
+// A printer job that continues in the PDF writer takes the printer's sheet in the writer's own
+// page code: A4 (paper 9) stays A4, not the writer's A5.
+TEST_F(PrintEngineAssemblyTest, PdfSwitchInMidJobKeepsThePrintersSheet) {
+    TQueueAttributes a4;
+    a4.media = {TQueueMedia{"iso_a4_210x297mm", "A4", 21000, 29700, 0, 0, 0, 0}};
+    a4.defaultMedia = "iso_a4_210x297mm";
+    a4.resolution = 300;
+    test::FakePrinterSystem printers;
+    printers.AddQueue({"Office", "", "Office Laser", ""}, a4);
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    path.Printer = "Office";
+    path.PrinterPageFormat = 9;
+    const std::string file = dir / "PREVOD.TXT";
+    test::WriteBytes(file, "Strana 1\r\n\x1b{PDF:prevod}Strana 2\r\n");
+    ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+    EXPECT_EQ(printers.Jobs().size(), 1u);
+    const fs::path pdf = dir / "pdf" / "prevod.PDF";
+    ASSERT_TRUE(fs::exists(pdf)) << errors;
+    EXPECT_THAT(test::RunCommand("pdfinfo '" + pdf.string() + "' 2>&1"), HasSubstr("595 x 842 pts (A4)"));
+}
+
 TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;

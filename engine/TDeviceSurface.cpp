@@ -86,6 +86,9 @@ void TDeviceSurface::Restart(const TOutputChange& change) {
         if (!pdfPrinter)
             throw SpoolgateError(Utf8ToAnsi("Nenalezena PDF tiskárna - zadejte ji do nastavení Spoolgateu"));
         job_.State.PrinterName = *pdfPrinter;
+        // The PDF printer's own paper, bin and duplex, portrait.
+        job_.Page.PageFormat = job_.Page.PaperBin = job_.Page.DuplexMode = 0;
+        job_.Page.PageOrientation = 1;
         output_.StartPrinter(*pdfPrinter, job_.Setup(), job_.JobTitle());
         return;
     }

@@ -201,11 +201,18 @@ bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
             State.PrinterName = *outside;
         }
         State.PdfOutput = true;
+        if (!State.InternalPdf) {
+            // The PDF printer's own paper, bin and duplex, portrait: the main printer's page
+            // setup means nothing to it.
+            Page.PageFormat = Page.PaperBin = Page.DuplexMode = 0;
+            Page.PageOrientation = 1;
+            return true;
+        }
         // Paper and bin of a PDF job come from the folder when it names the internal writer,
         // else from the main settings, never from the previous job.
         // The main printer's paper is a printer's paper number: the writer takes the same sheet.
         const bool fromPath = pathIsInternal;
-        const bool mainIsWriter = !State.InternalPdf || IsInternalPdfPrinter(jobIni_.PrinterName);
+        const bool mainIsWriter = IsInternalPdfPrinter(jobIni_.PrinterName);
         Page.PageFormat = fromPath       ? path->PrinterPageFormat
                           : mainIsWriter ? jobIni_.PrinterPageFormat
                                          : PdfPageCodeOfPaper(jobIni_.PrinterPageFormat);

@@ -225,6 +225,23 @@ TEST_F(PrintObjectTest, FolderOfTheInternalWriterGivesThePageSetup) {
     EXPECT_TRUE(engine.State.PdfOutput);
 }
 
+TEST_F(PrintObjectTest, OutsidePdfPrinterKeepsItsOwnPageSetup) {
+    engine.Ini.PDFPrinterName = "PDFCreator";
+    engine.Ini.PrinterBin = 3;
+    engine.Ini.PageOrientation = 2;
+    engine.Ini.DuplexMode = 2;
+    for (const std::string data : {"text", "\x1b{PDF}text"}) {
+        EXPECT_TRUE(engine.PrintFile(Spool(data), nullptr, data == "text"));
+        EXPECT_THAT(output.events.front(), HasSubstr("printer PDFCreator"));
+        EXPECT_EQ(output.setup, (TPageSetup{0, 0, 1, 0})) << data;
+        output.events.clear();
+    }
+    // The internal writer takes the main printer's sheet in its own page code: A4 is 2.
+    engine.Ini.PDFPrinterName = "";
+    EXPECT_TRUE(engine.PrintFile(Spool("text"), nullptr, true));
+    EXPECT_EQ(output.setup.PageFormat, 2);
+}
+
 TEST_F(PrintObjectTest, PdfNameAndPasswordFromTheFirstLine) {
     EXPECT_TRUE(engine.PrintFile(Spool("\x1b{PDF:[faktura\theslo]}text"), nullptr, false));
     EXPECT_EQ(engine.State.PdfFileName, "faktura");

@@ -105,6 +105,17 @@ std::optional<std::string> TDeviceOutput::FindPdfPrinter(const std::string& pdfP
     return std::nullopt;
 }
 
+int TDeviceOutput::PrinterPaperNamed(const std::string& text) {
+    if (!printer_.HasPrinter()) return 0;
+    return std::max(0, GetPrinterPageFormatIdFromString(printer_, text, true));
+}
+
+int TDeviceOutput::CurrentPaper() {
+    if (!printer_.HasPrinter()) return 0;
+    const TDevMode* mode = printer_.DevModeHandle();
+    return mode != nullptr ? mode->paperSize : 0;
+}
+
 bool TDeviceOutput::IsTextOnlyPrinter(const std::string& printer) { return GenericTextOnlyPrinter(printer_, printer); }
 
 void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& setup, const std::string& title) {

@@ -69,6 +69,10 @@ public:
     // The page format of the internal PDF writer (0 default, 1 Letter, 2 A4, 3 A3 ...): for the
     // current and later pages, like SetOrientation.
     void SetPageFormat(int pageCode);
+    // The number of the printer's paper named by the text ("A4", "Letter"); 0 when the printer
+    // has none such. The paper the printer document prints on; 0 when the printer does not say.
+    int PrinterPaperNamed(const std::string& text);
+    int CurrentPaper();
     // The open document is the internal PDF writer's (not a printer's job).
     bool IsPdfDocument() const { return kind_ == TKind::Pdf && IsPrinting(); }
 

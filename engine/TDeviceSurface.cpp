@@ -14,11 +14,6 @@ int PdfPageFormatOfPaper(const std::string& paper) {
     return name == "LETTER" ? 1 : name == "A4" ? 2 : name == "A3" ? 3 : 0;
 }
 
-int PrinterPageFormatOfPaper(const std::string& paper) {
-    const std::string name = SUpper(paper);
-    return name == "LETTER" ? 1 : name == "A4" ? 9 : name == "A3" ? 8 : 0;
-}
-
 TCanvas& TDeviceSurface::Canvas() {
     TCanvas* canvas = output_.Canvas();
     if (canvas == nullptr) throw SpoolgateError(Utf8ToAnsi("Tisk nebyl zahájen, není kam kreslit"));
@@ -39,13 +34,24 @@ bool TDeviceSurface::ChangeOutput(const TOutputChange& change, bool printedSomet
     // the output into its vocabulary.
     const bool fromWriter = job_.State.PdfOutput && job_.State.InternalPdf;
     const bool toWriter = change.ToPdf ? change.InternalPdf : change.Printer ? false : fromWriter;
+    int printerPaper = 0;
+    if (change.Paper && !toWriter) {
+        // A printer takes a paper it has, and starts a new document only when the paper differs
+        // from the one it prints on: a paper code at the top of every page is one document.
+        printerPaper = output_.PrinterPaperNamed(*change.Paper);
+        const bool onlyPaper = !change.ToPdf && !change.Printer && !change.PageOrientation && !change.DuplexMode;
+        if (onlyPaper) {
+            const int current = output_.CurrentPaper() != 0 ? output_.CurrentPaper() : job_.Page.PageFormat;
+            if (job_.Request.Preview || printerPaper == 0 || printerPaper == current) return false;
+        }
+    }
     if (toWriter != fromWriter) {
         job_.Page.PageFormat =
             toWriter ? PdfPageCodeOfPaper(job_.Page.PageFormat) : PaperOfPdfPageCode(job_.Page.PageFormat);
     }
     if (change.PageOrientation) job_.Page.PageOrientation = *change.PageOrientation;
     if (change.Paper) {
-        const int format = toWriter ? PdfPageFormatOfPaper(*change.Paper) : PrinterPageFormatOfPaper(*change.Paper);
+        const int format = toWriter ? PdfPageFormatOfPaper(*change.Paper) : printerPaper;
         if (format != 0) job_.Page.PageFormat = format;
     }
     if (change.DuplexMode) job_.Page.DuplexMode = *change.DuplexMode;

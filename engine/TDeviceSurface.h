@@ -31,9 +31,8 @@ private:
     TDeviceOutput& output_;
 };
 
-// The page format numbers of a paper name ("A4", "A3", "Letter"): the internal PDF writer's and
-// the printers' (Windows paper numbers). Zero for any other name.
+// The internal PDF writer's page code of a paper name ("A4", "A3", "Letter"); zero for any other
+// name. A printer's paper of that name is looked up among the papers the printer has.
 int PdfPageFormatOfPaper(const std::string& paper);
-int PrinterPageFormatOfPaper(const std::string& paper);
 
 }  // namespace sg

@@ -171,6 +171,49 @@ TEST_F(PrintEngineAssemblyTest, PdfSwitchInMidJobKeepsThePrintersSheet) {
     EXPECT_THAT(test::RunCommand("pdfinfo '" + pdf.string() + "' 2>&1"), HasSubstr("595 x 842 pts (A4)"));
 }
 
+// A paper code restarts a printer's document only for a paper the printer has and does not print
+// on already: a code at the top of every page keeps one job.
+TEST_F(PrintEngineAssemblyTest, PaperCodesRestartThePrinterOnlyForANewPaper) {
+    const auto media = [](const char* pwg, const char* name, int width, int length) {
+        TQueueMedia m;
+        m.media = pwg;
+        m.name = name;
+        m.width = width;
+        m.length = length;
+        return m;
+    };
+    TQueueAttributes a4Only;
+    a4Only.media = {media("iso_a4_210x297mm", "A4", 21000, 29700)};
+    a4Only.defaultMedia = "iso_a4_210x297mm";
+    a4Only.resolution = 300;
+    TQueueAttributes a4AndA3 = a4Only;
+    a4AndA3.media.push_back(media("iso_a3_297x420mm", "A3", 29700, 42000));
+    test::FakePrinterSystem printers;
+    printers.AddQueue({"Office", "", "Office Laser", ""}, a4Only);
+    printers.AddQueue({"Big", "", "Office Laser", ""}, a4AndA3);
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const std::string a4 = "\x1b&l26A", a3 = "\x1b&l27A";
+    struct Case {
+        const char* printer;
+        std::string data;
+        size_t jobs;
+    };
+    const Case cases[] = {
+        {"Office", a4 + "Strana 1\r\n\f" + a4 + "Strana 2\r\n\f" + a4 + "Strana 3\r\n", 1},
+        {"Office", a4 + "Strana 1\r\n\f" + a3 + "Strana 2\r\n", 1},  // no A3 here
+        {"Big", a4 + "Strana 1\r\n\f" + a3 + "Strana 2\r\n\f" + a3 + "Strana 3\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        path.Printer = c.printer;
+        const size_t before = printers.Jobs().size();
+        const std::string file = dir / "STRANY.TXT";
+        test::WriteBytes(file, c.data);
+        ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+        EXPECT_EQ(printers.Jobs().size() - before, c.jobs) << c.printer << " " << c.data;
+    }
+    EXPECT_EQ(errors, "");
+}
+
 TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;

@@ -86,6 +86,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 
     if (ReloadSettings) {
         ReloadSettings = false;
+        notices_.Forget();
         // The scalar settings only; the lists are the ones lent to the engine. A copy, so that a
         // file that cannot be read leaves the settings as they were.
         TSettingsDocument reloaded;
@@ -150,7 +151,12 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     result = CloseOutput(result);
     RestoreDuplex();
+    if (result) notices_.Done(fileName);
     return result;
+}
+
+void TPrintObject::ReportOnce(const std::string& message) {
+    if (notices_.Give(State.InputFileName, message)) ReportError(message, nullptr);
 }
 
 void TPrintObject::RestoreDuplex() {
@@ -282,9 +288,8 @@ bool TPrintObject::SelectPrinter() {
         return false;
     }
     if (!output_->AnyPrinterInstalled()) {
-        ReportError(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
-                           Utf8ToAnsi(State.InputFileName)),
-                    nullptr);
+        ReportOnce(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
+                          Utf8ToAnsi(State.InputFileName)));
         return false;
     }
     if (IsDefaultPrinter(State.PrinterName)) State.PrinterName = output_->DefaultPrinter();

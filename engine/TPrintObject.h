@@ -4,6 +4,7 @@
 #include "engine/IEngineHost.h"
 #include "engine/IJobOutput.h"
 #include "engine/InputPrePasses.h"
+#include "engine/TSpoolFileNotices.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TCodeRec.h"
 #include "settings/TIniPrint.h"
@@ -145,6 +146,9 @@ public:
     TFont Font;
     std::vector<std::string> FilesInProgress;
 
+    // What was already said or asked about files that stay for the next pass.
+    TSpoolFileNotices& Notices() { return notices_; }
+
     // The page setup the job asks of its output now, and the title of its printer documents.
     TPageSetup Setup() const { return Page; }
     std::string JobTitle() const;
@@ -160,6 +164,8 @@ private:
     bool CloseOutput(bool result);
     void PrintLines();
     void RestoreDuplex();
+    // A failure that keeps the file for the next pass, reported once per file.
+    void ReportOnce(const std::string& message);
 
     IEngineHost& host_;
     IJobOutput* output_ = nullptr;
@@ -167,6 +173,7 @@ private:
     TIniPrint jobIni_;
     TPreparedInput input_;
     int pumpCounter_ = 0;
+    TSpoolFileNotices notices_;
 };
 
 }  // namespace sg

@@ -17,6 +17,8 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     // With the capture folder, and the codes in descending order (longer codes first).
     LoadSysSettings(document_, {.CaptureEntry = true, .CodeSortOrder = -1});
     engine_.Ini = document_.Ini;
+    // New settings may mend what kept files waiting: say it again if they do not.
+    engine_.Notices().Forget();
     const TIniPrint& ini = document_.Ini;
     out.Paths = document_.PathList;
     out.Delay = ini.Delay;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace sg {
 namespace {
@@ -240,6 +241,21 @@ TEST_F(PrintObjectTest, OutsidePdfPrinterKeepsItsOwnPageSetup) {
     engine.Ini.PDFPrinterName = "";
     EXPECT_TRUE(engine.PrintFile(Spool("text"), nullptr, true));
     EXPECT_EQ(output.setup.PageFormat, 2);
+}
+
+TEST_F(PrintObjectTest, MissingPrintersAreReportedOncePerFile) {
+    output.printers.clear();
+    const std::string file = Spool("text");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Není nainstalována žádná tiskárna")));
+    // A changed file, or settings loaded again, are worth a word again.
+    test::WriteBytes(file, "other text");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    engine.Notices().Forget();
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_EQ(Errors().size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(PrintObjectTest, PdfNameAndPasswordFromTheFirstLine) {

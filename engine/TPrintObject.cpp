@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
+#include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/IPageEngine.h"
@@ -47,6 +48,8 @@ double SecondsSinceChange(const struct stat& info) {
 }  // namespace
 
 TPrintObject::TPrintObject(IEngineHost& host) : host_(host) {
+    // The main printer of settings that name none is the system's default printer.
+    Ini.DefaultPrinter = [this] { return output_ != nullptr ? output_->DefaultPrinter() : std::string(); };
     Ini.SetDefaults();
     Font.Name = "Courier New";
     Font.SetSize(10);
@@ -292,13 +295,22 @@ bool TPrintObject::SelectPrinter() {
                           Utf8ToAnsi(State.InputFileName)));
         return false;
     }
-    if (IsDefaultPrinter(State.PrinterName)) State.PrinterName = output_->DefaultPrinter();
+    // No printer named: the system's default printer as it is now.
+    if (STrim(State.PrinterName).empty() || IsDefaultPrinter(State.PrinterName)) {
+        State.PrinterName = output_->DefaultPrinter();
+    }
+    if (State.PrinterName.empty()) {
+        ReportOnce(Format(
+            Text("Není nastavena výchozí tiskárna ani tiskárna v nastavení, soubor [%s] zůstává k tisku.").c_str(),
+            Utf8ToAnsi(State.InputFileName)));
+        return false;
+    }
     if (const auto listed = output_->FindPrinter(State.PrinterName)) {
         State.PrinterName = *listed;
     } else {
         const std::string fallback = output_->DefaultPrinter();
         if (fallback.empty()) {
-            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), nullptr);
+            ReportOnce(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName));
             return false;
         }
         ReportError(Format(Text("Nenalezena tiskárna [%s] - tisk proveden na výchozí").c_str(), State.PrinterName),

@@ -3,6 +3,8 @@
 namespace sg {
 
 TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& iniFile) : engine_(engine) {
+    // Settings without a printer take the system's default one, which the engine's output knows.
+    document_.Ini.DefaultPrinter = engine_.Ini.DefaultPrinter;
     document_.Ini.SetDefaults();
     if (!iniFile.empty()) document_.Ini.IniFileName = iniFile;
     engine_.Ini = document_.Ini;

@@ -20,6 +20,8 @@ TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output) : engin
 
 void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     if (loaded_) return;
+    // Settings without a printer take the system's default one, which the engine's output knows.
+    document_.Ini.DefaultPrinter = engine_.Ini.DefaultPrinter;
     document_.Ini.SetDefaults();
     if (!options.IniFile.empty()) document_.Ini.IniFileName = options.IniFile;
     TSettingsLoadOptions load{.CodeSortOrder = -1};

@@ -258,6 +258,26 @@ TEST_F(PrintObjectTest, MissingPrintersAreReportedOncePerFile) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+TEST_F(PrintObjectTest, SettingsWithoutAPrinterTakeTheDefaultPrinter) {
+    ScriptedEngineHost otherHost;
+    TPrintObject fresh(otherHost);
+    fresh.SetOutput(&output);
+    fresh.Ini.SetDefaults();
+    EXPECT_EQ(fresh.Ini.PrinterName, "Laser");
+
+    engine.Ini.PrinterName = "";
+    EXPECT_TRUE(engine.PrintFile(Spool("text"), nullptr, false));
+    EXPECT_THAT(output.events.front(), HasSubstr("printer Laser"));
+    EXPECT_THAT(Errors(), IsEmpty());
+
+    // Several printers and no default one: the file waits, and that is said once.
+    output.defaultPrinter.clear();
+    const std::string file = Spool("text");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Není nastavena výchozí tiskárna")));
+}
+
 TEST_F(PrintObjectTest, PdfNameAndPasswordFromTheFirstLine) {
     EXPECT_TRUE(engine.PrintFile(Spool("\x1b{PDF:[faktura\theslo]}text"), nullptr, false));
     EXPECT_EQ(engine.State.PdfFileName, "faktura");

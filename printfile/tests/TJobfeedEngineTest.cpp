@@ -70,6 +70,12 @@ TEST_F(JobfeedEngine, APasswordItCannotPassOnLeavesTheFile) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
+TEST_F(JobfeedEngine, SettingsWithoutAPrinterTakeTheDefaultPrinter) {
+    options.IniFile = dir.Write("s.ini", "[System]\r\nPcFand=0\r\n");
+    EXPECT_TRUE(jobfeed.CanPrint(options));
+    EXPECT_EQ(engine.Ini.PrinterName, "Laser");
+}
+
 TEST_F(JobfeedEngine, NoPrinterIsNeededForTheInternalPdfWriter) {
     output.printers.clear();
     EXPECT_FALSE(jobfeed.CanPrint(options));

@@ -68,6 +68,13 @@ std::string TDeviceOutput::CutSession(const std::string& name) const {
 }
 
 std::optional<std::string> TDeviceOutput::FindPrinter(const std::string& name) {
+    if (auto listed = FindListedPrinter(name)) return listed;
+    // It may have been installed since the list was read.
+    printer_.Refresh();
+    return FindListedPrinter(name);
+}
+
+std::optional<std::string> TDeviceOutput::FindListedPrinter(const std::string& name) {
     const std::string wanted = STrim(name);
     if (job_.JobSettings().TerminalServer) {
         const std::string bare = CutSession(wanted);
@@ -81,7 +88,10 @@ std::optional<std::string> TDeviceOutput::FindPrinter(const std::string& name) {
     return printer_.Printers()[static_cast<size_t>(index)];
 }
 
-bool TDeviceOutput::AnyPrinterInstalled() { return !printer_.Printers().empty(); }
+bool TDeviceOutput::AnyPrinterInstalled() {
+    if (printer_.Printers().empty()) printer_.Refresh();
+    return !printer_.Printers().empty();
+}
 
 std::string TDeviceOutput::DefaultPrinter() {
     const int index = printer_.DefaultIndex();
@@ -94,7 +104,6 @@ std::optional<std::string> TDeviceOutput::FindPdfPrinter(const std::string& pdfP
         if (listed.empty()) return std::nullopt;
         return listed;
     }
-    if (printer_.IndexOf(pdfPrinterName) < 0) printer_.Refresh();
     if (const auto listed = FindPrinter(pdfPrinterName)) return listed;
     // The configured one is gone: any PDF printer will do, one of the usual kind first.
     for (const char* part : {"PDFCREATOR", "PDF"}) {

@@ -93,6 +93,7 @@ public:
 private:
     enum class TKind { None, Pdf, Printer };
 
+    std::optional<std::string> FindListedPrinter(const std::string& name);
     void CreatePdfDocument();
     void ChoosePdfPassword();
     void StartPage();

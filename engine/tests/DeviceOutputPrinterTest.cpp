@@ -53,6 +53,13 @@ TEST_F(DeviceOutputPrinterTest, SessionSuffixCountsOnlyOnATerminalServer) {
     EXPECT_EQ(output.FindPrinter("laser"), std::nullopt) << "names compare exactly there";
 }
 
+TEST_F(DeviceOutputPrinterTest, PrinterInstalledLaterIsFound) {
+    EXPECT_EQ(output.FindPrinter("Laser"), "Laser");
+    EXPECT_EQ(output.FindPrinter("Nova"), std::nullopt);
+    printers.AddQueue({"Nova", "", "Generic Text-Only Printer", ""});
+    EXPECT_EQ(output.FindPrinter("nova"), "Nova");
+}
+
 TEST_F(DeviceOutputPrinterTest, RawDataThatThePrinterStopsTakingFailsTheJob) {
     printers.LimitData("Kasa", 2000);
     EXPECT_THROW(output.PrintRaw("Kasa", "JOB", std::string(5000, 'x')), SpoolgateError);

@@ -232,9 +232,15 @@ void TDeviceOutput::ChoosePdfPassword() {
                 if (!typed) throw SpoolgateError(Text("Heslo pro PDF soubor nebylo zadáno, PDF soubor nebyl vytvořen"));
                 job_.State.PdfPassword = *typed;
             }
-        } else if (ini.PDFProtectionType == 2) {
-            if (!ini.PDFPassword.empty() && job_.State.PasswordSource == TPrintObject::TPasswordSource::None)
-                job_.State.PdfPassword = ini.PDFPassword;
+        } else if (ini.PDFProtectionType == 2 && job_.State.PasswordSource == TPrintObject::TPasswordSource::None) {
+            // A stored password that cannot be read must not give an open PDF.
+            const std::string unreadable = ini.DecryptionError(ini.PDFPassword);
+            if (ini.PDFPassword.empty() && !unreadable.empty()) {
+                throw SpoolgateError(
+                    unreadable + "\r\n" +
+                    Text("Heslo pro PDF soubory v nastavení nelze přečíst, PDF soubor nebyl vytvořen"));
+            }
+            if (!ini.PDFPassword.empty()) job_.State.PdfPassword = ini.PDFPassword;
         }
     }
     if (SUpper(job_.State.PdfPassword) == SUpper("(wjlekufleh)")) job_.State.PdfPassword.clear();

@@ -3,6 +3,7 @@
 #include "settings/TPathRec.h"
 
 #include <string>
+#include <vector>
 
 namespace sg {
 
@@ -21,6 +22,8 @@ struct TMonitorSettings {
     bool NoPaths = false;
     bool AutoStart = false;
     bool ReactiveActiveWindows = false;
+    // Stored secrets that could not be read ("Decryption error: ..."), to be shown.
+    std::vector<std::string> DecryptionErrors;
 };
 
 // Where the monitor's settings come from and go to.

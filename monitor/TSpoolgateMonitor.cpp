@@ -54,6 +54,7 @@ void TSpoolgateMonitor::LoadAndApplySettings() {
     TMonitorSettings loaded;
     store_.Load(loaded);
     settings_ = std::move(loaded);
+    for (const std::string& error : settings_.DecryptionErrors) host_.ReportError(error);
     ApplySettings();
 }
 

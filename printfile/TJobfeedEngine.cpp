@@ -29,6 +29,10 @@ void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     LoadSysSettings(document_, load);
     engine_.Ini = document_.Ini;
     loaded_ = true;
+    const TIniPrint& ini = engine_.Ini;
+    for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
+        if (const std::string error = ini.DecryptionError(*secret); !error.empty() && Show) Show("Jobfeed", error);
+    }
 }
 
 bool TJobfeedEngine::CanPrint(const TJobfeedOptions& options) {

@@ -373,13 +373,14 @@ void TIniPrint::Warn(std::string text) { Warnings.push_back(std::move(text)); }
 
 void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::string& ifMissing, std::string& plain,
                            StoredSecret& stored) {
-    stored = StoredSecret{ini.ReadString(kSystem, key, ifMissing), false};
+    stored = StoredSecret{ini.ReadString(kSystem, key, ifMissing), false, {}};
     try {
         plain = DecryptString(stored.stored);
     } catch (const SpoolgateError& e) {
         plain.clear();
         stored.unreadable = true;
-        Warn("Decryption error: " + std::string(e.what()) +
+        stored.error = "Decryption error: " + std::string(e.what());
+        Warn(stored.error +
              Format(Utf8ToAnsi(" (klíč [System] %s; uložená hodnota zůstává v souboru beze změny)").c_str(), key));
     }
 }

@@ -64,6 +64,9 @@ public:
     // that a wrong passphrase never wipes it. This forgets such secrets: the next save writes
     // the fields as they are.
     void DiscardUnreadableSecrets();
+    // Why a stored secret (PDFPassword, SMTPUser, SMTPPassword) reads as empty: the
+    // "Decryption error: " message when it did not decrypt, else empty.
+    std::string DecryptionError(const std::string& plain) const { return StoredFor(plain).error; }
 
     // Single keys written by the engine into the file as it is on the disk now.
     // The next PDF order number: read from the file, the file's number raised by one.
@@ -175,6 +178,7 @@ private:
     struct StoredSecret {
         std::string stored;       // the text the file held
         bool unreadable = false;  // it did not decrypt; written back unchanged
+        std::string error;        // then why
     };
     struct KeyText {
         const char* section;

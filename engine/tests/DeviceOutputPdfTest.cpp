@@ -182,6 +182,18 @@ TEST_F(DeviceOutputPdfTest, CzechPasswordOpensAsTyped) {
     EXPECT_THAT(test::RunCommand("pdftotext -upw 'rericha' " + pdf + " - 2>&1"), HasSubstr("Incorrect password"));
 }
 
+TEST_F(DeviceOutputPdfTest, UnreadableStoredPasswordMakesNoOpenPdf) {
+    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    engine.Ini.ReadFromIni(TGIniFile(dir / "SPOOLGATE.INI"));
+    ASSERT_EQ(engine.Ini.PDFProtectionType, 2);
+    const std::string file = Spool("Secret\r\n");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_THAT(Errors(), HasSubstr("Decryption error: "));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
 TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
     engine.Ini.PDFProtectionType = 1;
     engine.Ini.PDFPassword = "";

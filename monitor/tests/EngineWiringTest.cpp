@@ -35,6 +35,18 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     EXPECT_FALSE(engine.Request.CodeList->empty());  // the factory table when the file has none
 }
 
+TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
+    test::TestFolder dir;
+    const std::string ini = dir.Write("s.ini", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    ScriptedEngineHost host;
+    TPrintObject engine(host);
+    TSysSettingsStore store(engine, ini);
+    TMonitorSettings settings;
+    store.Load(settings);
+    ASSERT_EQ(settings.DecryptionErrors.size(), 1u);
+    EXPECT_EQ(settings.DecryptionErrors[0].rfind("Decryption error: ", 0), 0u);
+}
+
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
     test::TestFolder dir;
     const std::string ini = dir.Write("s.ini", "[System]\r\nAutoStart=1\r\nDelay=7\r\n");

@@ -96,6 +96,14 @@ TEST_F(ScanPass, AFileAJobfeedHoldsIsLeftToIt) {
     EXPECT_FALSE(Exists(file));
 }
 
+TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {
+    store.settings.DecryptionErrors = {"Decryption error: bad block"};
+    Start();
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Decryption error: bad block"}));
+    monitor.ReloadSettings();
+    EXPECT_EQ(host.errors.size(), 2u);
+}
+
 TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {
     SpoolFolder("a");
     store.settings.Paths = {Folder(dir / "a")};

@@ -76,6 +76,13 @@ TEST_F(JobfeedEngine, SettingsWithoutAPrinterTakeTheDefaultPrinter) {
     EXPECT_EQ(engine.Ini.PrinterName, "Laser");
 }
 
+TEST_F(JobfeedEngine, AnUnreadableStoredPasswordIsShown) {
+    options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPDFPassword=nenicitelne\r\n");
+    EXPECT_TRUE(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Decryption error: ", 0), 0u);
+}
+
 TEST_F(JobfeedEngine, NoPrinterIsNeededForTheInternalPdfWriter) {
     output.printers.clear();
     EXPECT_FALSE(jobfeed.CanPrint(options));

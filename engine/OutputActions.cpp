@@ -8,6 +8,7 @@
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
+#include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
@@ -40,6 +41,10 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
     change.PdfPassword = job.State.PdfPassword;
     try {
         page.ChangeOutput(change, true);
+    } catch (const PdfPasswordNotGivenError& error) {
+        job.Request.Cancelled = true;
+        job.ReportOnce(error.Message());
+        return;
     } catch (const std::exception& error) {
         job.Request.Cancelled = true;
         job.ReportError(error.what(), &error);

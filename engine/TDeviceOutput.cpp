@@ -8,6 +8,7 @@
 #include "base/TempFiles.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PaperCodes.h"
+#include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
@@ -226,10 +227,13 @@ void TDeviceOutput::ChoosePdfPassword() {
         if (ini.PDFProtectionType == 1) {
             if (job_.State.PasswordSource == TPrintObject::TPasswordSource::None) {
                 job_.State.PasswordSource = TPrintObject::TPasswordSource::Typed;
+                // The settings ask for a protected PDF: without a password there is none to make.
+                // Once refused, the file waits without asking again on every pass.
+                const std::string refused = Text("Heslo pro PDF soubor nebylo zadáno, PDF soubor nebyl vytvořen");
+                if (job_.Notices().Given(job_.State.InputFileName, refused)) throw PdfPasswordNotGivenError(refused);
                 const std::string& proposed = !ini.PDFPassword.empty() ? ini.PDFPassword : job_.State.PdfPassword;
                 const std::optional<std::string> typed = job_.Host().AskPdfPassword(job_.State.PdfFileName, proposed);
-                // The settings ask for a protected PDF: without a password there is none to make.
-                if (!typed) throw SpoolgateError(Text("Heslo pro PDF soubor nebylo zadáno, PDF soubor nebyl vytvořen"));
+                if (!typed) throw PdfPasswordNotGivenError(refused);
                 job_.State.PdfPassword = *typed;
             }
         } else if (ini.PDFProtectionType == 2 && job_.State.PasswordSource == TPrintObject::TPasswordSource::None) {
@@ -299,6 +303,9 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
         document_->SetFileName(shownName);
         document_->BeginDoc();
         StartPage();
+    } catch (const PdfPasswordNotGivenError&) {
+        Cleanup();
+        throw;
     } catch (const std::exception& error) {
         Cleanup();
         // A PDF that could not be begun is no PDF: the job stops here and its file stays.

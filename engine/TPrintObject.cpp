@@ -8,6 +8,7 @@
 #include "engine/FirstLineRequests.h"
 #include "engine/IPageEngine.h"
 #include "engine/PaperCodes.h"
+#include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
 #include "engine/SpoolFile.h"
 #include "engine/TLineReader.h"
@@ -335,6 +336,10 @@ bool TPrintObject::StartOutput() {
         } else {
             output_->StartPrinter(State.PrinterName, Setup(), JobTitle());
         }
+    } catch (const PdfPasswordNotGivenError& error) {
+        output_->AbortOutput();
+        ReportOnce(error.Message());
+        return false;
     } catch (const std::exception& error) {
         output_->AbortOutput();
         ReportError(error.what(), &error);

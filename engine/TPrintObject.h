@@ -148,6 +148,8 @@ public:
 
     // What was already said or asked about files that stay for the next pass.
     TSpoolFileNotices& Notices() { return notices_; }
+    // A failure that keeps the file for the next pass, reported once per file.
+    void ReportOnce(const std::string& message);
 
     // The page setup the job asks of its output now, and the title of its printer documents.
     TPageSetup Setup() const { return Page; }
@@ -164,8 +166,6 @@ private:
     bool CloseOutput(bool result);
     void PrintLines();
     void RestoreDuplex();
-    // A failure that keeps the file for the next pass, reported once per file.
-    void ReportOnce(const std::string& message);
 
     IEngineHost& host_;
     IJobOutput* output_ = nullptr;

@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -203,12 +204,25 @@ TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
     EXPECT_TRUE(host.ScriptsUsed());
 
     // A dialog closed without a password makes no PDF and keeps the file: the settings ask for
-    // protection.
+    // protection. The next passes do not ask again until the file changes.
     fs::remove(dir / "pdf" / "REPORT.PDF");
     host.ScriptPdfPassword(std::nullopt);
-    EXPECT_FALSE(engine.PrintFile(Spool("Open\r\n"), nullptr, true));
+    const std::string file = Spool("Open\r\n");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(PdfFolder(), IsEmpty());
     EXPECT_FALSE(TempPdfsLeft());
+    const auto asked = [this] {
+        return std::count_if(host.Events().begin(), host.Events().end(),
+                             [](const auto& e) { return e.Call == ScriptedEngineHost::TCall::PdfPassword; });
+    };
+    EXPECT_EQ(asked(), 2);  // once for the first job, once for this file
+    EXPECT_THAT(Errors(), HasSubstr("nebylo zadáno"));
+    host.ScriptPdfPassword(std::string("heslo"));
+    engine.Notices().Forget();  // the settings loaded again
+    EXPECT_TRUE(engine.PrintFile(file, nullptr, true)) << Errors();
+    EXPECT_EQ(asked(), 3);
 }
 
 TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {

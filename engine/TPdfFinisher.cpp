@@ -9,7 +9,6 @@
 #include "base/SpoolgateError.h"
 #include "base/TReplacementFile.h"
 #include "base/TempFiles.h"
-#include "engine/DeliveryUnavailableError.h"
 #include "engine/EngineText.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PdfFileNames.h"
@@ -126,7 +125,14 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         Show(target);
         job_.ReactivateWindow = false;
     }
-    if (job_.State.OutForm) DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.State.OutMailTo);
+    if (job_.State.OutForm) {
+        try {
+            DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.State.OutMailTo);
+        } catch (const std::exception& error) {
+            if (!delivered_) throw;
+            job_.ReportError(error.what(), &error);
+        }
+    }
 }
 
 void TPdfFinisher::CaseAutoSave(std::string folder) {
@@ -207,7 +213,9 @@ void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
     mail.File = file;
     try {
         delivery_.SendMail(job_, mail);
-    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
+    } catch (const std::exception& error) {
+        // The PDF is stored: a step after it reports and the job goes on, so that the next pass
+        // does not store the PDF again.
         job_.ReportError(Format(Text("Nelze odeslat PDF soubor [%s] mailem!").c_str(), file), &error);
     }
 }
@@ -245,7 +253,7 @@ bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
     try {
         return delivery_.Sign(job_, target, setting, own ? job_.State.SignPosX : -1, own ? job_.State.SignPosY : -1,
                               showDialogIfMissing);
-    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
+    } catch (const std::exception& error) {
         job_.ReportError(error.what(), &error);
         return false;
     }
@@ -254,7 +262,7 @@ bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
 void TPdfFinisher::Show(const std::string& target) {
     try {
         delivery_.Show(job_, target, job_.State.PdfPassword);
-    } catch (const DeliveryUnavailableError&) { throw; } catch (const std::exception& error) {
+    } catch (const std::exception& error) {
         job_.ReportError(Format(Text("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), target), &error);
     }
 }

@@ -31,6 +31,7 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 // Delivery that records what finishing asked of it.
@@ -301,6 +302,26 @@ TEST_F(DeviceOutputPdfTest, WithoutAutomaticSavingTheUnavailableDialogKeepsTheFi
     EXPECT_FALSE(TempPdfsLeft());
 }
 
+// Signing, mail and the viewer come after the PDF is stored: when they fail, the job is done all
+// the same, so that the next pass does not store a second PDF.
+TEST_F(DeviceOutputPdfTest, StepsAfterTheStoredPdfReportAndGoOn) {
+    TDeviceOutput plain(engine, printers, measurer, test::SquareConverter(), UnavailablePdfDelivery());
+    test::CanvasPageEngine plainPages(plain);
+    engine.SetOutput(&plain);
+    engine.SetPageEngine(&plainPages);
+    engine.Ini.PDFAutosaveNameType = 2;
+    engine.Ini.OpenAfterSave = true;
+    engine.Ini.PDFSendMailAfterSave = true;
+    engine.Ini.PDFSignAfterSave = true;
+    engine.Ini.DefaultSignSetting = "Firma";
+    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
+    EXPECT_TRUE(engine.PrintFile(Spool("Text\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(PdfFolder(), ElementsAre("1.PDF"));
+    EXPECT_THAT(Errors(), HasSubstr("není k dispozici"));
+    EXPECT_THAT(Errors(), Not(HasSubstr("Chyba při ukládání PDF souboru")));
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
 class PdfFinisherTest : public DeviceOutputPdfTest {
 protected:
     // A finished PDF as the writer leaves it, and the job fields the data's commands set.
@@ -329,6 +350,17 @@ TEST_F(PdfFinisherTest, CommandsOfTheDataInTheirOrder) {
     EXPECT_THAT(PdfFolder(), ElementsAre("evil.PDF"));
     EXPECT_THAT(delivery.calls, ElementsAre("sign evil.PDF|Firma", "mail a@b.cz|evil|evil.PDF", "show evil.PDF"));
     EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(PdfFinisherTest, CommandsAfterTheStoredPdfReportAndGoOn) {
+    Job();
+    engine.State.OutMail = engine.State.OutView = engine.State.OutForm = true;
+    engine.State.OutFileName = "vystup";
+    engine.State.MailTo = "a@b.cz";
+    TPdfFinisher finisher(engine, UnavailablePdfDelivery());
+    EXPECT_NO_THROW(finisher.FinishPdfOutput(TempPdf()));
+    EXPECT_THAT(PdfFolder(), ElementsAre("vystup.PDF"));
+    EXPECT_THAT(Errors(), HasSubstr("není k dispozici"));
 }
 
 TEST_F(PdfFinisherTest, NamesByTheirType) {

@@ -8,6 +8,10 @@ namespace sg {
 
 bool IsControlChar(unsigned char byte, int altEscape) { return byte < 32 || (altEscape != 0 && byte == altEscape); }
 
+bool TakesCell(unsigned char byte, int inputCodePage) {
+    return byte >= 32 || ((byte == 24 || byte == 25) && inputCodePage != 1250);
+}
+
 std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode,
                                   int altEscape) {
     if (pos >= line.size()) return 0;

@@ -11,6 +11,12 @@ namespace sg {
 // AltEscape when it is not 0.
 bool IsControlChar(unsigned char byte, int altEscape);
 
+// Whether a byte that no code consumed takes a cell on the page: every byte from 32 on (and an
+// AltEscape byte that starts no code), and the arrows 24 and 25 of the DOS code pages. Any other
+// control byte prints nothing and takes no cell, whatever the code page; the page engine and the
+// default-font pass both follow this.
+bool TakesCell(unsigned char byte, int inputCodePage);
+
 // How many bytes of the line at pos the page engine consumes as control without printing them:
 // 1 for NUL, FF, CR and LF; the whole sequence (cut at the line's end) for a code of the table
 // that matches; 0 for the arrows 24 and 25, which print, and for anything that no code matches.

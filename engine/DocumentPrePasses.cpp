@@ -38,7 +38,8 @@ bool CutTrailingMarks(std::string& data, char mark) {
 
 }  // namespace
 
-std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape) {
+std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
+                               int inputCodePage) {
     std::size_t longest = 0;
     TLineReader reader(data);
     while (reader.HasData()) {
@@ -49,7 +50,7 @@ std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, in
             if (control > 0) {
                 pos += control;
             } else {
-                ++width;
+                if (TakesCell(static_cast<unsigned char>(line[pos]), inputCodePage)) ++width;
                 ++pos;
             }
         }

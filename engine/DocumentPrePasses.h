@@ -10,9 +10,10 @@ namespace sg {
 // The two passes that look at the document as a whole.
 
 // The widest printed line of the data in characters (CheckDocumentAndSetDefaultFont): each line
-// without its trailing blanks, less NUL, FF, CR, LF and the codes of the table that the page
-// engine consumes; every other byte counts, as the page engine prints it.
-std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape);
+// without its trailing blanks, less NUL, FF, CR, LF, the codes of the table that the page engine
+// consumes and the bytes that take no cell (TakesCell), as the page engine prints it.
+std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
+                               int inputCodePage);
 
 // The setting DefaultFont that fits a line of that many characters: 1 (10 cpi) up to 80, 2 (12
 // cpi) up to 96, 3 (15 cpi) up to 120, 4 (17 cpi) up to 136, 5 (20 cpi) above.

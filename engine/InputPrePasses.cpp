@@ -21,8 +21,8 @@ TPreparedInput RunPrePasses(std::string original, const TPrePassJob& job) {
     AutomatPrintTextsAfterText(input.Text, job.InputCodePage, job.Texts, settings, input.ReloadSettings,
                                job.FindPrinter, job.ReportError);
     if (settings.IniFontByDoc) {
-        settings.DefaultFont =
-            DefaultFontForWidth(LongestPrintedLine(input.Text, job.Codes, job.CodeMode, settings.AltEscape));
+        settings.DefaultFont = DefaultFontForWidth(
+            LongestPrintedLine(input.Text, job.Codes, job.CodeMode, settings.AltEscape, job.InputCodePage));
     }
     if (settings.TruncateEmptyLinesAtDocumentEnd) { TruncateEmptyLinesAtDocumentEnd(input.Text, settings.PcFand); }
     return input;

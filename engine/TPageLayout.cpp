@@ -359,13 +359,12 @@ void TPageLayout::PrintNextChar() {
     const auto byte = static_cast<unsigned char>(Line[Column]);
     if (IsControlChar(byte, Settings().AltEscape) && HandleControlChar()) return;
     if (job_.Request.Cancelled) return;
-    const bool arrowOrBox = byte > 126 || (byte >= 24 && byte <= 27);
-    const bool semigraphic = arrowOrBox && job_.Request.InputCodePage != 1250;
-    if (byte < 32 && !semigraphic) {
+    if (!TakesCell(byte, job_.Request.InputCodePage)) {
         // A control byte that no code consumed has no glyph to print: it takes no cell.
         ++Column;
         return;
     }
+    const bool semigraphic = (byte > 126 || byte == 24 || byte == 25) && job_.Request.InputCodePage != 1250;
     if (LineFeedPending) LineFeed();
     if (NewPagePending) NewPage();
     if (semigraphic && DrawSemigraphicAtCursor(static_cast<char>(byte))) {

@@ -205,12 +205,14 @@ TEST(DefaultFont, CodesAndLineControlsDoNotCount) {
     TCodeList codes;
     DefaultPrintCodes(codes, false);
     const std::string line = std::string(80, 'x') + E("(s10H") + E("E") + "\r\f" + std::string(1, '\0') + "     ";
-    EXPECT_EQ(LongestPrintedLine(line + "\r\nshort", codes, 1, 0), 80u);
-    // an arrow prints, an unknown control byte prints, a code cut at the end of the data counts
-    EXPECT_EQ(LongestPrintedLine(B({24, 7}) + "ab", codes, 1, 0), 4u);
-    EXPECT_EQ(LongestPrintedLine("ab" + E("(s"), codes, 1, 0), 5u);
-    // AltEscape makes a printable byte a control byte
-    EXPECT_EQ(LongestPrintedLine("a~b~", {}, 0, '~'), 4u);
+    EXPECT_EQ(LongestPrintedLine(line + "\r\nshort", codes, 1, 0, 852), 80u);
+    // an arrow prints in a DOS code page, a control byte that no code takes does not, the rest of
+    // a code cut at the end of the data does
+    EXPECT_EQ(LongestPrintedLine(B({24, 7}) + "ab", codes, 1, 0, 852), 3u);
+    EXPECT_EQ(LongestPrintedLine(B({24, 7}) + "ab", codes, 1, 0, 1250), 2u);
+    EXPECT_EQ(LongestPrintedLine("ab" + E("(s"), codes, 1, 0, 852), 4u);
+    // AltEscape makes a printable byte a control byte; one that starts no code prints
+    EXPECT_EQ(LongestPrintedLine("a~b~", {}, 0, '~', 852), 4u);
 }
 
 struct TruncateCase {

@@ -1,5 +1,6 @@
 #include "PageTestSupport.h"
 #include "base/Ansi.h"
+#include "engine/DocumentPrePasses.h"
 #include "engine/ReservedPrinterNames.h"
 
 #include <gmock/gmock.h>
@@ -193,6 +194,21 @@ TEST(PageLayoutTest, FrameStrokesJoinFromCellToCell) {
     EXPECT_EQ(lines[1], "LineTo(61,50)");
     EXPECT_EQ(lines[3], "MoveTo(60,50)");
     EXPECT_EQ(lines[4], "LineTo(121,50)");
+}
+
+// A control byte that no code takes prints nothing and takes no cell, in every code page, and the
+// default-font pass measures the line the same way.
+TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCell) {
+    const std::string line = std::string("a\x1b\x07") + "b\x1a" + "c";
+    for (const int codePage : {852, 1250}) {
+        TPageJob job;
+        ASSERT_TRUE(job.Print(line, 0, codePage));
+        const auto texts = job.Texts();
+        ASSERT_EQ(texts.size(), 3u) << codePage;
+        EXPECT_EQ(texts[1].X - texts[0].X, 60) << codePage;
+        EXPECT_EQ(texts[2].X - texts[1].X, 60) << codePage;
+        EXPECT_EQ(LongestPrintedLine(line, job.codes, 0, 0, codePage), 3u) << codePage;
+    }
 }
 
 TEST(PageLayoutTest, BlankFileHasNothingToPrint) {

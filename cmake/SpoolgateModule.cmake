@@ -77,6 +77,8 @@ function(sg_tests name)
   if(SPOOLGATE_SANITIZE)
     list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # A parameterised test is named by its instance name, not by a print of its parameter (which
+  # can be a dump of a whole struct): ctest pads every line to the longest name.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "${test_env}")
 endfunction()

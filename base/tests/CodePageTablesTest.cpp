@@ -237,7 +237,7 @@ const Conversion kConversions[] = {
 
 class ConversionTable : public testing::TestWithParam<Conversion> {};
 
-TEST_P(ConversionTable, AgreesWithRuleAndExceptionsOverTheCodePages) {
+TEST_P(ConversionTable, MatchesRuleAndExceptions) {
     const Conversion& conv = GetParam();
     const HighChars source = HighHalfOf(conv.source);
     const HighChars target = HighHalfOf(conv.target);

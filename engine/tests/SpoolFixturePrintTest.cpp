@@ -179,7 +179,7 @@ protected:
     std::string errors;
 };
 
-TEST_P(SpoolFixturePrintTest, PrintsIntoAPdfWithItsColumnsPagesAndFrames) {
+TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
     const SpoolCase& c = GetParam();
     const std::string pdf = PrintToPdf(c);
     ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
@@ -222,7 +222,7 @@ TEST_P(SpoolFixturePrintTest, PrintsIntoAPdfWithItsColumnsPagesAndFrames) {
 // On the private scheduler: a page queue gets one PDF job with the print folder's paper, bin,
 // duplex and orientation; a text-only queue named in the data gets the bytes as they are, less
 // that printer-selection command.
-TEST_P(SpoolFixturePrintTest, ReachesAPageQueueAsPdfAndATextQueueRaw) {
+TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     const SpoolCase& c = GetParam();
     test::CupsTestServer cups;

@@ -1,0 +1,98 @@
+// A DOS program in DOSBox prints into a print folder, and the running Spoolgate makes the PDF.
+//
+// DOSBox as Debian ships it (0.74) cannot capture a printer port: the print folder is mounted as
+// a drive and the DOS program prints into a file in its KTISKU\ folder. The emulator runs without
+// a display or sound (SDL's dummy drivers), its commands given with -c.
+#include "monitor/tests/MonitorSettingsFile.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SettingsFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::WaitUntil;
+
+// The emulator's program file; empty when it is not installed.
+std::string DosboxProgram() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / "dosbox";
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+class DosboxEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dosbox_ = DosboxProgram();
+        if (dosbox_.empty()) GTEST_SKIP() << "DOSBox is not installed";
+        root_ = fs::temp_directory_path() / ("sg-dos-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "dosapp"}) fs::create_directories(root_ / sub);
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        test::WriteMonitorSettings(root_, {"prodej"});
+    }
+    void TearDown() override {
+        monitor_.reset();
+        if (!HasFailure() && !root_.empty()) fs::remove_all(root_);
+    }
+
+    std::vector<std::pair<std::string, std::string>> Environment() const {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"HOME", (root_ / "home").string()},
+                {"XDG_RUNTIME_DIR", (root_ / "run").string()},
+                {"SDL_VIDEODRIVER", "dummy"},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    }
+
+    std::string dosbox_;
+    fs::path root_;
+    std::unique_ptr<ChildProcess> monitor_;
+};
+
+TEST_F(DosboxEndToEnd, DosProgramPrintsIntoTheMountedFolder) {
+    monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM,
+                                              std::vector<std::string>{"-I=" + (root_ / "SPOOLGATE.INI").string()},
+                                              Environment(), (root_ / "monitor").string());
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 2; }, 20s)) << monitor_->Stderr();
+
+    // What a DOS program prints: PCL in code page 852 ("Kovovýroba, Žižkova 12").
+    std::ofstream(root_ / "dosapp" / "FAKTURA.PRN", std::ios::binary) << "\x1b"
+                                                                         "EFaktura 2026/0815\r\n"
+                                                                         "Kovov\xecroba, \xa6i\xa7kova 12\r\n\x0c";
+    std::string out;
+    const int exit = ChildProcess::Run(
+        dosbox_,
+        {"-c", "mount c " + (root_ / "prodej").string(), "-c", "mount d " + (root_ / "dosapp").string(), "-c",
+         "c:", "-c", "copy d:\\FAKTURA.PRN c:\\KTISKU\\FAKTURA.TXT", "-c",
+         "echo Dodaci list 17> c:\\KTISKU\\DODACI.TXT", "-c", "exit"},
+        Environment(), (root_ / "dosbox").string(), &out, nullptr, 60s);
+    ASSERT_EQ(exit, 0) << out;
+
+    const fs::path invoice = root_ / "PDF" / "FAKTURA.PDF";
+    const fs::path note = root_ / "PDF" / "DODACI.PDF";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(invoice) && fs::exists(note); }, 30s)) << monitor_->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return fs::is_empty(root_ / "prodej" / "KTISKU"); }, 10s));
+    const std::string text = test::RunCommand("pdftotext -layout '" + invoice.string() + "' - 2>&1");
+    EXPECT_NE(text.find("Faktura 2026/0815"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kovovýroba, Žižkova 12"), std::string::npos) << text;
+    EXPECT_NE(test::RunCommand("pdftotext '" + note.string() + "' - 2>&1").find("Dodaci list 17"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sg

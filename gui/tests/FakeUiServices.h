@@ -21,6 +21,9 @@ public:
     // Acts on the shown modal window (clicks, keys); the window's result is the answer. Without
     // a script the headless answer is given.
     std::function<void(QDialog&)> OnModal;
+    // Answers the file dialog; without it the dialog is cancelled. Every request is kept.
+    std::function<std::optional<QStringList>(const TFileDialogRequest&)> OnFileDialog;
+    std::vector<TFileDialogRequest> FileDialogs;
     bool OkCancelAnswer = false;
     std::int64_t Now = 0;
     // Added to the clock at each turn of the event loop.
@@ -56,7 +59,10 @@ public:
         Urls.push_back(url);
         return true;
     }
-    std::optional<QStringList> RunFileDialog(const TFileDialogRequest&) override { return std::nullopt; }
+    std::optional<QStringList> RunFileDialog(const TFileDialogRequest& request) override {
+        FileDialogs.push_back(request);
+        return OnFileDialog ? OnFileDialog(request) : std::nullopt;
+    }
     std::int64_t NowMs() override { return Now; }
     void ProcessEvents() override {
         ++Pumps;

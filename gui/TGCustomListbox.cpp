@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -99,7 +100,13 @@ bool TGCustomListbox::ShowsRequired() const { return required_ && currentRow() <
 void TGCustomListbox::focusInEvent(QFocusEvent* e) {
     if (color_ != requiredColor_) normalColor_ = color_;
     if (color_ != focusedColor_) ApplyColor(focusedColor_);
+    const int before = currentRow();
     QListWidget::focusInEvent(e);
+    // Qt makes the first item current on a keyboard focus; a choice is the user's to make.
+    if (before < 0 && currentRow() >= 0) {
+        const QSignalBlocker block(this);
+        setCurrentRow(-1);
+    }
 }
 
 void TGCustomListbox::focusOutEvent(QFocusEvent* e) {

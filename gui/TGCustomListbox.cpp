@@ -57,6 +57,7 @@ int TGCustomListbox::TabbedTextWidth(const std::string& text) const {
 }
 
 void TGCustomListbox::Inserted(int first, int last) {
+    if (required_ && !hasFocus()) ApplyColor(ShowsRequired() ? requiredColor_ : normalColor_);
     if (!SizeAfterInsert) return;
     for (int row = first; row <= last; ++row)
         extent_ = std::max(extent_, ListboxItemExtent(TabbedTextWidth(Item(row))));
@@ -70,6 +71,7 @@ void TGCustomListbox::AboutToRemove(int first, int last) {
 }
 
 void TGCustomListbox::Removed() {
+    if (required_ && !hasFocus()) ApplyColor(ShowsRequired() ? requiredColor_ : normalColor_);
     if (!SizeAfterDel) return;
     const bool widestGone = std::find(removedWidths_.begin(), removedWidths_.end(), extent_) != removedWidths_.end();
     removedWidths_.clear();

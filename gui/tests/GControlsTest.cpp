@@ -109,6 +109,7 @@ TEST_F(GControlsTest, RequiredListShowsYellowOnlyWithoutAChoice) {
     list->SetRequired(true);
     EXPECT_EQ(list->CurrentColor(), clWindow);  // an empty list is not missing a choice
     list->AddItem("HP");
+    EXPECT_EQ(list->CurrentColor(), TColor(65535));  // items, and none chosen
     list->AddItem("Epson");
     list->setFocus();
     EXPECT_EQ(list->CurrentColor(), TColor(12713983));

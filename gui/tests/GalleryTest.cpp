@@ -4,9 +4,17 @@
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
 #include "gui/TBaseDialog.h"
+#include "gui/TGBitBtn.h"
+#include "gui/TGButton.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGFilenameEdit.h"
 #include "gui/TGFormProg.h"
 #include "gui/TGJvProgressDlg.h"
 #include "gui/TGLabel.h"
+#include "gui/TGListbox.h"
+#include "gui/TGMaskEdit.h"
+#include "gui/TGPanel.h"
 #include "gui/TMessageForm.h"
 #include "gui/TPdfPasswordDialog.h"
 #include "gui/TWaitForm.h"
@@ -17,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -101,6 +111,65 @@ TEST(Gallery, EveryWindow) {
         ui.Now = 10000;
         progress.SetValue(25);
         Save(*progress.Form(), "GFormProg");
+    }
+    {
+        // The data-entry controls as a settings form places them.
+        TBaseDialog form;
+        form.setWindowTitle(ToQString(U("Nastavení tisku")));
+        auto* printer = new TGComboBox(&form);
+        printer->SetHtmlTextDraw(true);
+        printer->SetDropWidth(300);
+        for (const char* item :
+             {"HP LaserJet 4 <c:green>(výchozí)</c>", "Epson LQ-570 <c:red>offline</c>", "<b>PDF</b> soubor"})
+            printer->AddItem(U(item));
+        printer->SetItemIndex(0);
+        auto* codePage = new TGComboBox(&form);
+        codePage->SetStyle(csDropDown);
+        codePage->SetRequired(true);
+        auto* pdf = new TGFilenameEdit(&form);
+        pdf->SetFileName(U("/home/uctarna/PDF/Faktura 2024-117.pdf"));
+        auto* ellipsis = new TGFilenameEdit(&form);
+        ellipsis->SetGlyphKind(gkEllipsis);
+        ellipsis->SetFileName(U("/home/uctarna/podpis.png"));
+        auto* date = new TGMaskEdit(&form);
+        date->SetEditMask(QStringLiteral("99.99.9999;_"));
+        date->SetText("13.12.2026");
+        auto* name = new TGEdit(&form);
+        name->SetText(U("Účtárna – přízemí"));
+        auto* list = new TGListbox(&form);
+        list->SizeAfterInsert = true;
+        list->SetHtmlTextDraw(true);
+        list->SetRequired(true);
+        for (const char* item : {"LPT1	<b>HP LaserJet 4</b> na tiskovém serveru účtárny (PCL 5)",
+                                 "LPT2	Epson LQ-570 (ESC/P) – sklad", "PDF	soubor do složky <c:blue>PDF</c>"})
+            list->AddItem(U(item));
+        list->setFixedHeight(70);
+        auto* panel = new TGPanel(&form);
+        panel->SetCaption(U("Tisk probíhá na pozadí"));
+        panel->setFixedHeight(30);
+        auto* ok = new TGBitBtn(QStringLiteral("OK"), &form);
+        ok->setIcon(form.style()->standardIcon(QStyle::SP_DialogOkButton));
+        ok->setDefault(true);
+        auto* cancel = new TGButton(QStringLiteral("Storno"), &form);
+        auto* fields = new QFormLayout;
+        fields->addRow(ToQString(U("Tiskárna:")), printer);
+        fields->addRow(ToQString(U("Kódová stránka:")), codePage);
+        fields->addRow(ToQString(U("PDF soubor:")), pdf);
+        fields->addRow(ToQString(U("Podpis:")), ellipsis);
+        fields->addRow(ToQString(U("Datum:")), date);
+        fields->addRow(ToQString(U("Název:")), name);
+        fields->addRow(ToQString(U("Porty:")), list);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addLayout(fields);
+        layout->addWidget(panel);
+        layout->addLayout(buttons);
+        form.resize(460, 360);
+        name->setFocus();
+        Save(form, "Controls");
     }
     {
         TWaitForm::ShowWaitForm(U("Čekejte prosím,\r\nPDF soubor se vytváří..."));

@@ -4,6 +4,8 @@
 #include "base/TaggedText.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
+#include "gui/TGButton.h"
+#include "gui/TGCheckBox.h"
 #include "gui/TGLabel.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/UiBasics.h"
@@ -146,7 +148,8 @@ TMessageForm::TMessageForm(const TMessageDlgPar& par) : QDialog(nullptr), msg_(p
     int x = l.FirstButtonLeft;
     for (TMsgDlgBtn kind : decoded.Buttons) {
         const TMsgDlgButtonInfo& info = MsgDlgButtonInfo(kind);
-        auto* button = new QPushButton(QString::fromUtf8(info.Caption), this);
+        auto* button = new TGButton(QString::fromUtf8(info.Caption), this);
+        button->EnterIsTab = false;  // Enter presses the focused button
         button->setObjectName(QString::fromLatin1(info.Name));
         button->setAutoDefault(true);
         button->setGeometry(x, l.ButtonTop, l.ButtonWidth, l.ButtonHeight);
@@ -165,7 +168,9 @@ TMessageForm::TMessageForm(const TMessageDlgPar& par) : QDialog(nullptr), msg_(p
     }
 
     if (par.ShowCheckBox) {
-        checkBox_ = new QCheckBox(ToQString(par.CheckBoxCaption), this);
+        auto* checkBox = new TGCheckBox(this);
+        checkBox->setText(ToQString(par.CheckBoxCaption));
+        checkBox_ = checkBox;
         checkBox_->setObjectName(QStringLiteral("CheckBox1"));
         checkBox_->setChecked(par.CheckBoxChecked);
         checkBox_->setGeometry(l.MessageLeft, l.CheckBoxTop, l.ClientWidth - 2 * l.MessageLeft, l.ButtonHeight);

@@ -3,6 +3,8 @@
 #include "base/Ansi.h"
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
+#include "gui/TGButton.h"
+#include "gui/TGCheckBox.h"
 #include "gui/TGLabel.h"
 #include "gui/TMessageForm.h"
 #include "gui/TQtUiServices.h"
@@ -248,6 +250,15 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     form->close();
     EXPECT_EQ(form->result(), IDCANCEL);
 
+    // Enter presses the focused button of our own kind (it does not move on like Tab).
+    form = CreateMessageDialog({"Smazat?", "", 0x24 | 0x100});
+    ShowActive(form.get());
+    auto* no = qobject_cast<TGButton*>(QApplication::focusWidget());
+    ASSERT_NE(no, nullptr);
+    EXPECT_FALSE(no->EnterIsTab);
+    QTest::keyClick(no, Qt::Key_Return);
+    EXPECT_EQ(form->result(), IDNO);
+
     // The close box of a Yes/No window also gives IDCANCEL: callers read it as "not yes".
     ui.OnModal = [](QDialog& d) { d.close(); };
     EXPECT_FALSE(YesNoMsgDlg("Znovu?"));
@@ -275,7 +286,7 @@ TEST_F(GDialogsTest, CheckBoxStateGoesBack) {
     TMessageDlgPar par{
         "Mail byl odeslán.", "", MB_ICONINFORMATION, true, U("Tento formulář nadále nezobrazovat"), false};
     ui.OnModal = [](QDialog& d) {
-        auto* box = d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+        auto* box = d.findChild<TGCheckBox*>(QStringLiteral("CheckBox1"));
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
         box->click();

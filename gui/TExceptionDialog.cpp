@@ -27,6 +27,7 @@
 #include <sys/utsname.h>
 
 #include <cxxabi.h>
+#include <execinfo.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +141,34 @@ TExceptionDialog::TExceptionDialog(const std::string& logFile) : QDialog(nullptr
     SetDetailsShown(false);
 }
 
+namespace {
+
+// The calls that led to the report, innermost first, with C++ names readable where the program
+// exports them. Taken where the report is made: the handler that caught the exception.
+std::string CallStack() {
+    void* frames[48];
+    const int count = ::backtrace(frames, 48);
+    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, count), std::free);
+    if (!symbols) return {};
+    std::string text = "Call stack:\r\n";
+    for (int i = 1; i < count; ++i) {  // without this function itself
+        std::string line = symbols.get()[i];
+        const size_t open = line.find('(');
+        const size_t plus = line.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            int status = 0;
+            std::unique_ptr<char, void (*)(void*)> name(
+                abi::__cxa_demangle(line.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status),
+                std::free);
+            if (status == 0 && name) line = line.substr(0, open + 1) + name.get() + line.substr(plus);
+        }
+        text += "  " + line + "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 void TExceptionDialog::BuildReport(const std::exception& error, const std::string& prefix, bool withActiveControls) {
     std::string message = error.what();
     if (message.empty() || message.back() != '.') message += '.';
@@ -171,6 +200,7 @@ void TExceptionDialog::CreateDetails() {
     }
     text += Separator();
     if (!controls_.empty()) text += controls_ + Separator();
+    if (const std::string stack = CallStack(); !stack.empty()) text += stack + Separator();
     details_ = text;
     DetailsMemo->setPlainText(ToQString(details_).remove(QLatin1Char('\r')));
     DetailsBtn->setEnabled(true);

@@ -90,6 +90,7 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_EQ(lines[7], std::string(100, '-'));
     EXPECT_NE(text.find("System   : "), std::string::npos);
     EXPECT_NE(text.find("Display  : "), std::string::npos);
+    EXPECT_NE(text.find("Call stack:\r\n  "), std::string::npos);
 
     TExceptionDialog::LogExceptionReport("", std::runtime_error("Druhá chyba."), log);
     lines = Lines(ReadFile(log));

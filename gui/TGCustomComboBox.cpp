@@ -1,6 +1,5 @@
 #include "gui/TGCustomComboBox.h"
 
-#include "base/Ansi.h"
 #include "base/TaggedText.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
@@ -9,6 +8,7 @@
 #include "gui/TGLeaveGuard.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/UiBasics.h"
+#include "gui/ValidationProtocol.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QStylePainter>
 #include <QTimer>
-
-#include <exception>
 
 namespace sg {
 
@@ -93,48 +91,23 @@ bool TGCustomComboBox::GetValue(std::string& value, std::string&) {
 
 bool TGCustomComboBox::DoValidate(std::string& errorText) {
     ++nesting_;
-    bool ok = false;
-    try {
-        std::string value;
-        try {
-            ok = GetValue(value, errorText);
-        } catch (const std::exception& e) {
-            ok = false;
-            if (errorText.empty()) errorText = e.what();
-        }
-        if (ok && OnValidate) {
-            bool error = false;
-            try {
-                OnValidate(*this, value, errorText, error);
-            } catch (const std::exception& e) {
-                error = true;
-                if (errorText.empty()) errorText = e.what();
-            }
-            ok = !error;
-        }
-        if (ok) SaveOrigValue();
-    } catch (...) { ok = false; }
+    std::string value;
+    bool ok = RunCheck(errorText, [&](bool& error) { error = !GetValue(value, errorText); });
+    if (ok && OnValidate) ok = RunCheck(errorText, [&](bool& error) { OnValidate(*this, value, errorText, error); });
+    if (ok) ok = RunCheck(errorText, [&](bool&) { SaveOrigValue(); });
     --nesting_;
     return ok;
 }
 
 bool TGCustomComboBox::DoExitValidate(std::string& errorText) {
-    if (!OnExitValidate) return true;
-    bool error = false;
-    try {
-        OnExitValidate(*this, errorText, error);
-    } catch (const std::exception& e) {
-        error = true;
-        if (errorText.empty()) errorText = e.what();
-    }
-    return !error;
+    return !OnExitValidate || RunCheck(errorText, [&](bool& error) { OnExitValidate(*this, errorText, error); });
 }
 
 void TGCustomComboBox::Report(const std::string& errorText) {
     ++nesting_;
     if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
     // The user must learn why the focus stays.
-    const std::string text = errorText.empty() ? Utf8ToAnsi("Neplatná hodnota.") : errorText;
+    const std::string text = errorText.empty() ? RefusedValueText() : errorText;
     try {
         if (OnError) {
             OnError(*this, Text(), text);
@@ -162,17 +135,7 @@ bool TGCustomComboBox::ValidateOnExit() {
 }
 
 bool TGCustomComboBox::NeedValidate() {
-    switch (WhenValid) {
-    case wvAlways:
-        return true;
-    case wvOnEditing:
-    case wvOnEdit:
-    case wvOnExit:
-        return ValueChanged(false);
-    case wvNone:
-        break;
-    }
-    return false;
+    return NeedsValidation(WhenValid, WhenValid != wvAlways && ValueChanged(false));
 }
 
 void TGCustomComboBox::SaveOrigValue() { origValue_ = Text(); }

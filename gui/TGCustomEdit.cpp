@@ -1,25 +1,20 @@
 #include "gui/TGCustomEdit.h"
 
-#include "base/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TAnsiValidator.h"
 #include "gui/TGLeaveGuard.h"
 #include "gui/UiBasics.h"
+#include "gui/ValidationProtocol.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <exception>
-
 namespace sg {
 
 namespace {
-
-// Shown when a check refuses a value without saying why: the user must learn why the focus stays.
-std::string RefusedText() { return Utf8ToAnsi("Neplatná hodnota."); }
 
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -56,47 +51,22 @@ bool TGCustomEdit::GetValue(std::string& value, std::string&) {
 
 bool TGCustomEdit::DoValidate(std::string& errorText) {
     ++nesting_;
-    bool ok = false;
-    try {
-        std::string value;
-        try {
-            ok = GetValue(value, errorText);
-        } catch (const std::exception& e) {
-            ok = false;
-            if (errorText.empty()) errorText = e.what();
-        }
-        if (ok && OnValidate) {
-            bool error = false;
-            try {
-                OnValidate(*this, value, errorText, error);
-            } catch (const std::exception& e) {
-                error = true;
-                if (errorText.empty()) errorText = e.what();
-            }
-            ok = !error;
-        }
-        if (ok) SaveOrigValue();
-    } catch (...) { ok = false; }
+    std::string value;
+    bool ok = RunCheck(errorText, [&](bool& error) { error = !GetValue(value, errorText); });
+    if (ok && OnValidate) ok = RunCheck(errorText, [&](bool& error) { OnValidate(*this, value, errorText, error); });
+    if (ok) ok = RunCheck(errorText, [&](bool&) { SaveOrigValue(); });
     --nesting_;
     return ok;
 }
 
 bool TGCustomEdit::DoExitValidate(std::string& errorText) {
-    if (!OnExitValidate) return true;
-    bool error = false;
-    try {
-        OnExitValidate(*this, errorText, error);
-    } catch (const std::exception& e) {
-        error = true;
-        if (errorText.empty()) errorText = e.what();
-    }
-    return !error;
+    return !OnExitValidate || RunCheck(errorText, [&](bool& error) { OnExitValidate(*this, errorText, error); });
 }
 
 void TGCustomEdit::Report(const std::string& errorText) {
     ++nesting_;
     if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
-    const std::string text = errorText.empty() ? RefusedText() : errorText;
+    const std::string text = errorText.empty() ? RefusedValueText() : errorText;
     try {
         if (OnError) {
             OnError(*this, Text(), text);
@@ -123,19 +93,7 @@ bool TGCustomEdit::ValidateOnExit() {
     return false;
 }
 
-bool TGCustomEdit::NeedValidate() {
-    switch (WhenValid) {
-    case wvAlways:
-        return true;
-    case wvOnEditing:
-    case wvOnEdit:
-    case wvOnExit:
-        return ValueChanged(false);
-    case wvNone:
-        break;
-    }
-    return false;
-}
+bool TGCustomEdit::NeedValidate() { return NeedsValidation(WhenValid, WhenValid != wvAlways && ValueChanged(false)); }
 
 void TGCustomEdit::SaveOrigValue() { origValue_ = Text(); }
 

@@ -1,0 +1,36 @@
+#include "gui/ValidationProtocol.h"
+
+#include "base/Ansi.h"
+
+#include <exception>
+
+namespace sg {
+
+std::string RefusedValueText() { return Utf8ToAnsi("Neplatná hodnota."); }
+
+bool NeedsValidation(TGWhenValid when, bool changed) {
+    switch (when) {
+    case wvAlways:
+        return true;
+    case wvOnEditing:
+    case wvOnEdit:
+    case wvOnExit:
+        return changed;
+    case wvNone:
+        break;
+    }
+    return false;
+}
+
+bool RunCheck(std::string& errorText, const std::function<void(bool& error)>& check) {
+    bool error = false;
+    try {
+        check(error);
+    } catch (const std::exception& e) {
+        error = true;
+        if (errorText.empty()) errorText = e.what();
+    } catch (...) { error = true; }
+    return !error;
+}
+
+}  // namespace sg

@@ -25,13 +25,13 @@ std::vector<std::uint8_t> RecordPage(sg::ITextMeasurer& measurer) {
 }
 
 void RecordReportPage(benchmark::State& state) {
-    sg::FixedTextMeasurer measurer;
+    sg::test::FixedTextMeasurer measurer;
     for (auto _ : state) benchmark::DoNotOptimize(RecordPage(measurer));
 }
 BENCHMARK(RecordReportPage);
 
 void ReadReportPage(benchmark::State& state) {
-    sg::FixedTextMeasurer measurer;
+    sg::test::FixedTextMeasurer measurer;
     auto bytes = RecordPage(measurer);
     for (auto _ : state) benchmark::DoNotOptimize(sg::emf::DecodeAll(sg::emf::ReadMetafile(bytes)));
 }

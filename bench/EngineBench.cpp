@@ -7,8 +7,9 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "engine/tests/InternalPdfJob.h"
 #include "platform/TCupsPrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
+#include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 
 #include <benchmark/benchmark.h>
@@ -28,12 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int kLinesPerPage = 60;
 const char* const kTextToPdf = "/usr/lib/cups/filter/texttopdf";
-
-fs::path WorkFolder() {
-    const fs::path dir = fs::temp_directory_path() / ("sg-enginebench-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "pdf");
-    return dir;
-}
 
 void WriteFile(const fs::path& file, const std::string& data) { std::ofstream(file, std::ios::binary) << data; }
 
@@ -81,7 +76,7 @@ double PeakMemoryMiB() {
 
 // One print of the data into a PDF file through the whole engine; the PDF is removed after.
 bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
-    sg::ScriptedEngineHost host;
+    sg::test::ScriptedEngineHost host;
     sg::TPrintObject job(host);
     sg::TCodeList codes;
     sg::TPathRec path;
@@ -100,7 +95,9 @@ bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
 }
 
 void PrintReport(benchmark::State& state, const std::string& data, int pages) {
-    const fs::path dir = WorkFolder();
+    const sg::test::ScratchFolder scratch("enginebench");
+    const fs::path dir = scratch.Root();
+    fs::create_directories(dir / "pdf");
     WriteFile(dir / "SESTAVA.TXT", data);
     for (auto _ : state) {
         if (!PrintIntoPdf(dir, "SESTAVA.TXT")) {
@@ -111,7 +108,6 @@ void PrintReport(benchmark::State& state, const std::string& data, int pages) {
     state.counters["pages_per_s"] = benchmark::Counter(
         static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = PeakMemoryMiB();
-    fs::remove_all(dir);
 }
 
 void BM_EnginePlainReport(benchmark::State& state) { PrintReport(state, PlainReport(1000), 1000); }
@@ -124,7 +120,9 @@ void BM_TextToPdfPlainReport(benchmark::State& state) {
         state.SkipWithError("cups-filters' texttopdf is not installed");
         return;
     }
-    const fs::path dir = WorkFolder();
+    const sg::test::ScratchFolder scratch("enginebench");
+    const fs::path dir = scratch.Root();
+    fs::create_directories(dir / "pdf");
     WriteFile(dir / "report.txt", PlainReport(1000));
     const std::string command = "env -u PPD CHARSET=utf-8 CONTENT_TYPE=text/plain " + std::string(kTextToPdf) +
                                 " 1 bench report 1 '' '" + (dir / "report.txt").string() + "' > '" +
@@ -137,7 +135,6 @@ void BM_TextToPdfPlainReport(benchmark::State& state) {
     }
     state.counters["pages_per_s"] =
         benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    fs::remove_all(dir);
 }
 
 BENCHMARK(BM_EnginePlainReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -1,8 +1,9 @@
 // The monitor under load: 1,000 small spool files dropped into two print folders while the real
 // program runs with the internal PDF writer. Every file must come out exactly once; reports the
 // files per second and the time from a file's arrival to its finished PDF.
-#include "monitor/tests/MonitorSettingsFile.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +24,10 @@ using namespace std::chrono_literals;
 constexpr int kFiles = 1000;
 const char* const kFolders[] = {"prodej", "sklad"};
 
-fs::path PrepareRoot() {
-    const fs::path root = fs::temp_directory_path() / ("sg-load-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+void PrepareRoot(const fs::path& root) {
     for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) fs::create_directories(root / sub);
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
     sg::test::WriteMonitorSettings(root, {kFolders[0], kFolders[1]});
-    return root;
 }
 
 std::string Upper(std::string text) {
@@ -40,7 +38,9 @@ std::string Upper(std::string text) {
 
 void BM_MonitorLoad(benchmark::State& state) {
     for (auto _ : state) {
-        const fs::path root = PrepareRoot();
+        sg::test::ScratchFolder scratch("load");
+        const fs::path root = scratch.Root();
+        PrepareRoot(root);
         const std::vector<std::pair<std::string, std::string>> environment = {
             {"QT_QPA_PLATFORM", "offscreen"},
             {"HOME", (root / "home").string()},
@@ -99,12 +99,12 @@ void BM_MonitorLoad(benchmark::State& state) {
             state.counters["max_ms"] = latencies.back();
         }
         if (!done || lost != 0 || unexpected != 0) {
+            scratch.Keep();
             state.SkipWithError(
                 ("not every file printed exactly once; kept " + root.string() + "\n" + monitor.Stderr().substr(0, 2000))
                     .c_str());
             return;
         }
-        fs::remove_all(root);
     }
 }
 BENCHMARK(BM_MonitorLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include "pdfwriter/TPDFFontRegistry.h"
 #include "pdfwriter/TPDFPageText.h"
 #include "platform/TSystemFontService.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,8 @@ std::u16string LineText(int line) {
 
 void WriteDocument(benchmark::State& state, bool perCharacter) {
     sg::TSystemFontService service;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("sg-textbench-" + std::to_string(::getpid()) + ".pdf");
+    const sg::test::ScratchFolder scratch("textbench");
+    const std::filesystem::path file = scratch / "text.pdf";
     std::vector<std::u16string> lines;
     for (int i = 0; i < kLines; ++i) lines.push_back(LineText(i));
     const std::vector<double> advances(kColumns, kCellWidth);
@@ -69,7 +70,6 @@ void WriteDocument(benchmark::State& state, bool perCharacter) {
         doc.EndDoc();
         size = std::filesystem::file_size(file);
     }
-    std::filesystem::remove(file);
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kPages, benchmark::Counter::kIsRate);
     state.counters["bytes_per_page"] = static_cast<double>(size) / kPages;

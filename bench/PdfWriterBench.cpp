@@ -4,6 +4,7 @@
 // pages per second and the process's peak resident memory, which must not grow with the page
 // count (compare the 1,000 and 5,000 page runs).
 #include "pdfwriter/TPDFDocument.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +44,8 @@ double PeakMegabytes() {
 
 void WritePages(benchmark::State& state, bool protect) {
     const int pages = static_cast<int>(state.range(0));
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("sg-bench-" + std::to_string(::getpid()) + ".pdf");
+    const sg::test::ScratchFolder scratch("bench");
+    const std::filesystem::path path = scratch / "bench.pdf";
     std::uintmax_t size = 0;
     for (auto _ : state) {
         sg::TPDFDocument doc;
@@ -66,7 +67,6 @@ void WritePages(benchmark::State& state, bool protect) {
         doc.EndDoc();
         size = std::filesystem::file_size(path);
     }
-    std::filesystem::remove(path);
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
     state.counters["file_MB"] = static_cast<double>(size) / (1024.0 * 1024.0);

@@ -202,12 +202,7 @@ std::string CupsTestServer::UnavailableReason() {
 
 CupsTestServer::CupsTestServer() {
     if (const std::string why = UnavailableReason(); !why.empty()) throw std::runtime_error(why);
-    const fs::path base = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
-    std::string pattern = (base / "sg-cupsd-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
-    }
-    root_ = pattern;
+    root_ = folder_.Root();
     try {
         // The scheduler's own user must be able to reach its spool and the filters.
         fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -232,8 +227,6 @@ CupsTestServer::CupsTestServer() {
         PointClientHere();
     } catch (...) {
         Stop();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
         throw;
     }
 }
@@ -241,10 +234,7 @@ CupsTestServer::CupsTestServer() {
 CupsTestServer::~CupsTestServer() {
     Stop();
     RestoreClient();
-    if (std::getenv("SPOOLGATE_KEEP_CUPSD") == nullptr) {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    if (std::getenv("SPOOLGATE_KEEP_CUPSD") != nullptr) folder_.Keep();
 }
 
 std::string CupsTestServer::Address() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/ScratchFolder.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -83,6 +85,7 @@ private:
     void RestoreClient();
     void Admin(std::vector<std::string> arguments);
 
+    ScratchFolder folder_{"cupsd"};
     std::filesystem::path root_;
     int port_ = 0;
     pid_t pid_ = -1;

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-namespace sg {
+namespace sg::test {
 
 namespace {
 
@@ -190,4 +190,4 @@ void FakeCanvas::ModifyWorldTransform(const TXForm& xform, TTransformMode mode) 
     Log("ModifyWorldTransform(" + XFormText(xform) + "," + std::to_string(static_cast<int>(mode)) + ")");
 }
 
-}  // namespace sg
+}  // namespace sg::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sg {
+namespace sg::test {
 
 // A canvas for tests of code that draws: it measures with fixed metrics (FixedTextMeasurer)
 // and writes down every call as a line of text with the tools it used, for example
@@ -63,4 +63,4 @@ private:
     std::vector<std::string> calls_;
 };
 
-}  // namespace sg
+}  // namespace sg::test

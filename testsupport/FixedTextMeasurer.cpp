@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace sg {
+namespace sg::test {
 
 TTextMetric FixedTextMeasurer::GetTextMetrics(const TLogFont& font) {
     int cell, em;
@@ -31,4 +31,4 @@ std::vector<int> FixedTextMeasurer::CharAdvances(const TLogFont& font, std::u16s
     return std::vector<int>(text.size(), GetTextMetrics(font).aveCharWidth);
 }
 
-}  // namespace sg
+}  // namespace sg::test

@@ -2,7 +2,7 @@
 
 #include "platform/ITextMeasurer.h"
 
-namespace sg {
+namespace sg::test {
 
 // Metrics that follow from the LOGFONT alone, for tests: every character is as wide as the
 // average width (the asked-for width, else half the em rounded up); a cell height of h has an
@@ -14,4 +14,4 @@ public:
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override;
 };
 
-}  // namespace sg
+}  // namespace sg::test

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace sg {
+namespace sg::test {
 
-void ScriptedEngineHost::ShowWarning(const std::string& message) { events_.push_back({TCall::Warning, message, {}}); }
+void ScriptedEngineHost::ShowWarning(const std::string& message) {
+    events_.push_back({CallKind::Warning, message, {}});
+}
 
-void ScriptedEngineHost::ShowMessage(const std::string& message) { events_.push_back({TCall::Message, message, {}}); }
+void ScriptedEngineHost::ShowMessage(const std::string& message) {
+    events_.push_back({CallKind::Message, message, {}});
+}
 
 THostAnswer ScriptedEngineHost::AskQuestion(const std::string& message, bool withCancel) {
-    events_.push_back({TCall::Question, message, {}});
+    events_.push_back({CallKind::Question, message, {}});
     if (questions_.empty()) throw std::logic_error("unexpected question: " + message);
     const THostAnswer answer = questions_.front();
     questions_.pop_front();
@@ -24,17 +28,17 @@ THostAnswer ScriptedEngineHost::AskQuestion(const std::string& message, bool wit
 
 void ScriptedEngineHost::ShowWaitWindow(const std::string& text) {
     waitVisible_ = true;
-    events_.push_back({TCall::ShowWait, text, {}});
+    events_.push_back({CallKind::ShowWait, text, {}});
 }
 
 void ScriptedEngineHost::HideWaitWindow() {
     waitVisible_ = false;
-    events_.push_back({TCall::HideWait, {}, {}});
+    events_.push_back({CallKind::HideWait, {}, {}});
 }
 
 std::optional<std::string> ScriptedEngineHost::AskPdfPassword(const std::string& fileName,
                                                               const std::string& proposed) {
-    events_.push_back({TCall::PdfPassword, fileName, {}});
+    events_.push_back({CallKind::PdfPassword, fileName, {}});
     lastProposed_ = proposed;
     if (passwords_.empty()) throw std::logic_error("unexpected PDF password dialog: " + fileName);
     std::optional<std::string> password = std::move(passwords_.front());
@@ -43,25 +47,25 @@ std::optional<std::string> ScriptedEngineHost::AskPdfPassword(const std::string&
 }
 
 void ScriptedEngineHost::ProcessEvents() {
-    events_.push_back({TCall::ProcessEvents, {}, {}});
+    events_.push_back({CallKind::ProcessEvents, {}, {}});
     if (OnProcessEvents) OnProcessEvents();
 }
 
 void ScriptedEngineHost::ShowError(const std::string& message, const std::exception* error) {
-    events_.push_back({TCall::Error, message, error != nullptr ? DescribeException(*error) : std::string()});
+    events_.push_back({CallKind::Error, message, error != nullptr ? DescribeException(*error) : std::string()});
 }
 
-std::vector<std::string> ScriptedEngineHost::Texts(TCall call) const {
+std::vector<std::string> ScriptedEngineHost::Texts(CallKind call) const {
     std::vector<std::string> texts;
-    for (const TEvent& event : events_) {
+    for (const Event& event : events_) {
         if (event.Call == call) texts.push_back(event.Text);
     }
     return texts;
 }
 
-int ScriptedEngineHost::Count(TCall call) const {
+int ScriptedEngineHost::Count(CallKind call) const {
     return static_cast<int>(
-        std::count_if(events_.begin(), events_.end(), [call](const TEvent& event) { return event.Call == call; }));
+        std::count_if(events_.begin(), events_.end(), [call](const Event& event) { return event.Call == call; }));
 }
 
-}  // namespace sg
+}  // namespace sg::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sg {
+namespace sg::test {
 
 // A host for tests: records every call in order and answers from scripts given in advance. A
 // question or a password dialog that finds its script empty throws std::logic_error, so that a
@@ -16,14 +16,14 @@ namespace sg {
 // job runs" (cancel it, for example).
 class ScriptedEngineHost : public IEngineHost {
 public:
-    enum class TCall { Warning, Message, Question, ShowWait, HideWait, PdfPassword, ProcessEvents, Error };
+    enum class CallKind { Warning, Message, Question, ShowWait, HideWait, PdfPassword, ProcessEvents, Error };
 
-    struct TEvent {
-        TCall Call;
+    struct Event {
+        CallKind Call;
         std::string Text;       // message, wait text, or the PDF file name of the password dialog
         std::string ErrorText;  // Error: DescribeException of the exception, when there was one
 
-        bool operator==(const TEvent&) const = default;
+        bool operator==(const Event&) const = default;
     };
 
     void ScriptQuestion(THostAnswer answer) { questions_.push_back(answer); }
@@ -39,10 +39,10 @@ public:
     void ProcessEvents() override;
     void ShowError(const std::string& message, const std::exception* error) override;
 
-    const std::vector<TEvent>& Events() const { return events_; }
+    const std::vector<Event>& Events() const { return events_; }
     // The texts of the recorded calls of one kind, in order.
-    std::vector<std::string> Texts(TCall call) const;
-    int Count(TCall call) const;
+    std::vector<std::string> Texts(CallKind call) const;
+    int Count(CallKind call) const;
     bool WaitWindowVisible() const { return waitVisible_; }
     // The password proposed to the last password dialog.
     const std::string& LastProposedPassword() const { return lastProposed_; }
@@ -50,11 +50,11 @@ public:
     bool ScriptsUsed() const { return questions_.empty() && passwords_.empty(); }
 
 private:
-    std::vector<TEvent> events_;
+    std::vector<Event> events_;
     std::deque<THostAnswer> questions_;
     std::deque<std::optional<std::string>> passwords_;
     bool waitVisible_ = false;
     std::string lastProposed_;
 };
 
-}  // namespace sg
+}  // namespace sg::test

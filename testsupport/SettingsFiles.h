@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unistd.h>
+#include "testsupport/ScratchFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,26 +9,6 @@
 #include <string>
 
 namespace sg::test {
-
-// A fresh folder for one test, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("sg-settings-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -60,10 +40,10 @@ inline std::string RunCommand(const std::string& command) {
 // Decrypts a stored password with the openssl command-line tool alone: the key is the SHA-256
 // of the passphrase's bytes, the vector zero.
 inline std::string OpenSslDecrypt(const std::string& base64, const std::string& passphrase) {
-    TempDir dir;
+    ScratchFolder dir("openssl");
     WriteBytes(dir / "phrase", passphrase);
     WriteBytes(dir / "stored", base64);
-    const std::string d = (dir / "").string();
+    const std::string& d = dir.Path();
     const std::string key = RunCommand("openssl dgst -sha256 -hex < '" + d + "phrase' | sed 's/.*= *//' | tr -d '\\n'");
     if (key.size() != 64) return "(no key: " + key + ")";
     return RunCommand("openssl enc -d -aes-256-cbc -K " + key + " -iv 00000000000000000000000000000000 -a -A -in '" +

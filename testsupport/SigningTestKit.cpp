@@ -54,12 +54,7 @@ std::string Hex(const unsigned char* data, std::size_t n) {
 }  // namespace
 
 SigningTestKit::SigningTestKit() {
-    static int counter = 0;
-    folder_ =
-        (fs::temp_directory_path() / ("sg-signing-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
-            .string() +
-        "/";
-    fs::remove_all(folder_);
+    folder_ = scratch_.Path();
     fs::create_directories(folder_ + "store");
     fs::permissions(folder_ + "store", fs::perms::owner_all);
     const std::string d = Quote(folder_);
@@ -92,7 +87,7 @@ SigningTestKit::SigningTestKit() {
         " && certutil -A -d sql:nss -n testca -t CT,C,C -i ca.pem");
 }
 
-SigningTestKit::~SigningTestKit() { fs::remove_all(folder_); }
+SigningTestKit::~SigningTestKit() = default;
 
 std::string SigningTestKit::Pdfsig(const std::string& pdf) const {
     return RunCommand("pdfsig -nssdir sql:" + Quote(folder_ + "nss") + " " + Quote(pdf) + " 2>&1");

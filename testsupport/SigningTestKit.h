@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/ScratchFolder.h"
+
 #include "testsupport/ChildProcess.h"
 
 #include <memory>
@@ -25,6 +27,7 @@ public:
     std::string Pdfsig(const std::string& pdf) const;
 
 private:
+    ScratchFolder scratch_{"signing"};
     std::string folder_;
 };
 

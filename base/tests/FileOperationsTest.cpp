@@ -1,7 +1,8 @@
 #include "base/FileOperations.h"
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::vector<std::string> Listing(const std::string& dir) {
 }
 
 TEST(FileOperations, CopyReplacesAReadOnlyTargetAndFillsAFolder) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string source = dir.Write("src.pdf", "%PDF-1.4 new");
     const std::string target = dir.Write("out.pdf", "old");
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
@@ -37,7 +38,7 @@ TEST(FileOperations, CopyReplacesAReadOnlyTargetAndFillsAFolder) {
 }
 
 TEST(FileOperations, AFailedCopyLeavesTheTargetAsItWas) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string target = dir.Write("out.pdf", "old");
     EXPECT_FALSE(CopyFile(dir / "missing.pdf", target));
     EXPECT_FALSE(CopyFile(dir.MakeDir("folder"), target));  // a folder cannot be read as a file
@@ -47,7 +48,7 @@ TEST(FileOperations, AFailedCopyLeavesTheTargetAsItWas) {
 }
 
 TEST(FileOperations, DeleteRemovesReadOnlyFilesAndLinksButNotTheirTargets) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string readOnly = dir.Write("ro.txt", "x");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     EXPECT_TRUE(DeleteFile(readOnly));
@@ -63,7 +64,7 @@ TEST(FileOperations, DeleteRemovesReadOnlyFilesAndLinksButNotTheirTargets) {
 }
 
 TEST(FileOperations, ClearDirDeletesMatchingFilesInMatchingFolders) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("a.PDF");
     dir.Write("b.pdf");
     dir.Write("keep.txt");
@@ -79,7 +80,7 @@ TEST(FileOperations, ClearDirDeletesMatchingFilesInMatchingFolders) {
 }
 
 TEST(FileOperations, ClearDirNeverFollowsALink) {
-    test::TestFolder dir, outside;
+    test::ScratchFolder dir, outside;
     outside.Write("precious.pdf");
     const std::string temp = dir.MakeDir("temp");
     ASSERT_EQ(::symlink(test::WithoutSlash(outside.Path()).c_str(), (temp + "x.PDF").c_str()), 0);
@@ -91,7 +92,7 @@ TEST(FileOperations, ClearDirNeverFollowsALink) {
 }
 
 TEST(FileOperations, ClearDirRemovesFoldersOnlyWhenCleared) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("t/a.tmp");
     dir.Write("t/sub.tmp/b.tmp");
     EXPECT_TRUE(ClearDir(dir / "t", true, "*.tmp"));
@@ -106,13 +107,13 @@ TEST(FileOperations, ClearDirRemovesFoldersOnlyWhenCleared) {
 }
 
 TEST(FileOperations, SizeOfAFile) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_EQ(GetSizeOfFile(dir.Write("f", std::string(1234, 'x'))), 1234);
     EXPECT_THROW(GetSizeOfFile(dir / "missing"), IoError);
 }
 
 TEST(FileOperations, AFileOpenElsewhereIsInUse) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string file = dir.Write("spool.txt", "data");
     EXPECT_FALSE(IsFileInUse(dir / "missing"));
     EXPECT_FALSE(CanOpenFileExclusive(dir / "missing"));
@@ -134,7 +135,7 @@ TEST(FileOperations, AFileOpenElsewhereIsInUse) {
 }
 
 TEST(FileOperations, ForceDirectoriesMakesEveryLevel) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_TRUE(ForceDirectories(dir / "a/b/c/"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
     EXPECT_TRUE(ForceDirectories(dir / "a/b"));

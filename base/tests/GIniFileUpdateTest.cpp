@@ -13,6 +13,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/TFileLock.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
@@ -22,13 +23,9 @@ namespace fs = std::filesystem;
 class GIniFileUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("sg-ini-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = scratch_.Root();
         file_ = folder_ / "SPOOLGATE.INI";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     static std::string ReadBytes(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -47,6 +44,7 @@ protected:
         return names;
     }
 
+    test::ScratchFolder scratch_{"ini"};
     fs::path folder_;
     fs::path file_;
 };

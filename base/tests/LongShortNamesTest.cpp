@@ -1,6 +1,6 @@
 #include "base/LongShortNames.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(LongShortNames, ShortFormsOfPaths) {
 }
 
 TEST(LongShortNames, NamesComeBackInTheirListedCase) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("Tisk/KTISKU/Faktura.TXT");
     EXPECT_EQ(GetExistsName(dir / "tisk"), dir / "Tisk");
     EXPECT_EQ(GetExistsName(dir / "Tisk/KTISKU/Faktura.TXT"), dir / "Tisk/KTISKU/Faktura.TXT");
@@ -59,7 +59,7 @@ TEST(LongShortNames, NamesComeBackInTheirListedCase) {
 }
 
 TEST(LongShortNames, AmongSeveralCaseVariantsTheFirstListedWins) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("readme.TXT");
     dir.Write("README.txt");
     EXPECT_EQ(GetExistsName(dir / "Readme.txt"), dir / "README.txt");

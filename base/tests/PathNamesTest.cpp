@@ -1,6 +1,7 @@
 #include "base/PathNames.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(PathNames, PartsOfAPath) {
 }
 
 TEST(PathNames, TempDirFollowsTmpdirWhenItIsAFolder) {
-    test::TestFolder folder;
+    test::ScratchFolder folder;
     {
         test::ScopedEnv env("TMPDIR", folder.Path());
         EXPECT_EQ(GetTempDir(), folder.Path());

@@ -1,7 +1,8 @@
 #include "base/Process.h"
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace sg {
 namespace {
 
 TEST(Process, ArgumentsArriveByteForByteWithoutAShell) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string out = dir / "args.out";
     // The script is ours; the data in $1 must come through untouched, never run.
     const std::string nasty = "a b;$(touch " + dir / "pwned" + ")`id`|\"'*\xFF\x8A\t*";
@@ -22,7 +23,7 @@ TEST(Process, ArgumentsArriveByteForByteWithoutAShell) {
 }
 
 TEST(Process, WorkingFolderExitCodeAndSignal) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_EQ(WaitForProcess(StartProcess({"sh", {"-c", "pwd > here"}}, dir.Path())), 0);  // PATH lookup
     EXPECT_EQ(test::ReadAll(dir / "here"), test::WithoutSlash(dir.Path()) + "\n");
     EXPECT_EQ(WaitForProcess(StartProcess({"/bin/sh", {"-c", "exit 3"}})), 3);
@@ -30,7 +31,7 @@ TEST(Process, WorkingFolderExitCodeAndSignal) {
 }
 
 TEST(Process, AProgramThatCannotStartIsAnError) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_THROW(StartProcess({dir / "no-such-program", {}}), IoError);
     EXPECT_THROW(StartProcess({"no-such-program-anywhere", {}}), IoError);
     EXPECT_THROW(StartProcess({"", {}}), IoError);
@@ -39,7 +40,7 @@ TEST(Process, AProgramThatCannotStartIsAnError) {
 }
 
 TEST(Process, OpeningAFileStartsAProgramOrTheDesktopOpener) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string tool = dir.Write("jobfeed", "#!/bin/sh\n");
     ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
     const std::string pdf = dir.Write("Faktura 1.pdf", "%PDF");

@@ -1,7 +1,7 @@
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(ProgramInfo, TheProgramFolderHoldsTheExecutable) {
 TEST(ProgramInfo, OnlyOurOwnProgramCarriesAVersion) {
     EXPECT_FALSE(ProgramVersion().empty());
     EXPECT_EQ(FileVersion(ProgramFileName()), ProgramVersion());
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_EQ(FileVersion(dir.Write("other.exe", "MZ")), "");
     EXPECT_EQ(FileVersion(dir / "missing"), "");
     EXPECT_FALSE(GetUserFromWindows().empty());

@@ -1,6 +1,7 @@
 #include "base/TFileIdentity.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using test::Exists;
 
 TEST(FileIdentity, DeletesOnlyTheFileThatWasRead) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string same = dir.Write("same.txt", "report");
     const std::string appended = dir.Write("appended.txt", "report 1");
     const std::string replaced = dir.Write("replaced.txt", "report 1");

@@ -1,7 +1,8 @@
 #include "base/TReplacementFile.h"
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ size_t EntryCount(const std::string& dir) {
 }
 
 TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string file = dir.Write("SPOOLGATE.INI", "[System]\r\nDelay=5\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     {
@@ -33,7 +34,7 @@ TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
 }
 
 TEST(ReplacementFile, AnAbandonedReplacementLeavesNoTrace) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string file = dir.Write("a.ini", "old");
     {
         TReplacementFile out(file);
@@ -53,7 +54,7 @@ TEST(ReplacementFile, AnAbandonedReplacementLeavesNoTrace) {
 }
 
 TEST(ReplacementFile, ALinkLeadsToTheFileThatIsReplaced) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string real = dir.Write("real.ini", "old");
     ASSERT_EQ(::symlink(real.c_str(), (dir / "link.ini").c_str()), 0);
     {
@@ -70,7 +71,7 @@ TEST(ReplacementFile, ALinkLeadsToTheFileThatIsReplaced) {
 
 // A folder that belongs to somebody else: one of ours given away when we run as root, else the
 // root folder.
-std::string ForeignFolder(test::TestFolder& dir) {
+std::string ForeignFolder(test::ScratchFolder& dir) {
     if (::geteuid() != 0) return "/";
     const std::string foreign = dir / "foreign";
     std::filesystem::create_directory(foreign);
@@ -79,7 +80,7 @@ std::string ForeignFolder(test::TestFolder& dir) {
 }
 
 TEST(ReplacementFile, ALinkIntoAForeignFolderIsRefused) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string foreign = ForeignFolder(dir);
     const std::string victim = foreign + "victim.ini";
     if (::geteuid() == 0) std::ofstream(victim) << "theirs";
@@ -94,7 +95,7 @@ TEST(ReplacementFile, ALinkIntoAForeignFolderIsRefused) {
 
 TEST(ReplacementFile, ALinkSomebodyElsePlantedIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link away";
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string real = dir.Write("real.ini", "old");
     ASSERT_EQ(::symlink(real.c_str(), (dir / "link.ini").c_str()), 0);
     ASSERT_EQ(::lchown((dir / "link.ini").c_str(), 65534, 65534), 0);
@@ -103,7 +104,7 @@ TEST(ReplacementFile, ALinkSomebodyElsePlantedIsRefused) {
 }
 
 TEST(ReplacementFile, ReplacingTheNameLeavesTheLinkTargetAlone) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string real = dir.Write("precious.txt", "keep me");
     ASSERT_EQ(::symlink(real.c_str(), (dir / "Doc1.PDF").c_str()), 0);
     {

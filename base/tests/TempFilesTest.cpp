@@ -1,7 +1,8 @@
 #include "base/TempFiles.h"
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace sg {
 namespace {
 
 TEST(TempFiles, TempNameIsCreatedPrivateAndEmpty) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string name = GetTempFileName(dir.Path(), "PDF", "PDF");
     EXPECT_EQ(name, dir / "PDF1.PDF");
     EXPECT_TRUE(test::Exists(name));
@@ -27,7 +28,7 @@ TEST(TempFiles, TempNameIsCreatedPrivateAndEmpty) {
 }
 
 TEST(TempFiles, TempNameFollowsThePrefixAndExtensionRules) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     for (int i = 1; i <= 9; ++i) dir.Write("mai" + std::to_string(i) + ".xml");
     EXPECT_EQ(GetTempFileName(dir.Path(), "mailbridge64", "xml"), dir / "maiA.xml");  // hexadecimal
     EXPECT_EQ(GetTempFileName(dir.Path(), "", ".PDF"), dir / "1.PDF");
@@ -35,7 +36,7 @@ TEST(TempFiles, TempNameFollowsThePrefixAndExtensionRules) {
 }
 
 TEST(TempFiles, APlantedLinkIsNeitherFollowedNorReused) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string victim = dir.Write("victim.txt", "keep me");
     ASSERT_EQ(::symlink(victim.c_str(), (dir / "PDF1.PDF").c_str()), 0);
     ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "PDF2.PDF").c_str()), 0);  // dangling
@@ -45,7 +46,7 @@ TEST(TempFiles, APlantedLinkIsNeitherFollowedNorReused) {
 }
 
 TEST(TempFiles, ConcurrentCallersNeverShareAName) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     std::mutex mutex;
     std::set<std::string> names;
     std::vector<std::thread> threads;
@@ -63,13 +64,13 @@ TEST(TempFiles, ConcurrentCallersNeverShareAName) {
 }
 
 TEST(TempFiles, AFolderThatCannotTakeTheFileIsAnError) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_THROW(GetTempFileName(dir / "missing", "PDF", "PDF"), IoError);
     EXPECT_THROW(GetUniqueFileNameInDir(dir / "missing", "x", ".PDF"), IoError);
 }
 
 TEST(TempFiles, UniqueNameCountsInHexadecimalAndCreatesTheFile) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("Faktura.PDF");
     for (int i = 0; i <= 9; ++i) dir.Write("Faktura" + std::to_string(i) + ".PDF");
     const std::string name = GetUniqueFileNameInDir(dir.Path(), "Faktura", ".PDF");
@@ -79,7 +80,7 @@ TEST(TempFiles, UniqueNameCountsInHexadecimalAndCreatesTheFile) {
 }
 
 TEST(TempFiles, APercentSignInAUniqueNameIsJustACharacter) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     // Names from print data may hold anything; none of it is a format directive.
     for (const char* stem : {"Sleva 10%", "%s%n%x%d", "100%%", "%"}) {
         const std::string name = GetUniqueFileNameInDir(dir.Path(), stem, ".PDF");

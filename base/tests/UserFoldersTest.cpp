@@ -1,7 +1,9 @@
 #include "base/UserFolders.h"
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ namespace sg {
 namespace {
 
 TEST(UserFolders, XdgVariablesDecideAndRelativeOnesAreIgnored) {
-    test::TestFolder home;
+    test::ScratchFolder home;
     test::ScopedEnv h("HOME", test::WithoutSlash(home.Path()));
     test::ScopedEnv d("XDG_DATA_HOME", std::nullopt);
     test::ScopedEnv c("XDG_CONFIG_HOME", "relative/config");  // not absolute: ignored
@@ -26,7 +28,7 @@ TEST(UserFolders, XdgVariablesDecideAndRelativeOnesAreIgnored) {
 }
 
 TEST(UserFolders, DocumentsFolderFromUserDirs) {
-    test::TestFolder home;
+    test::ScratchFolder home;
     test::ScopedEnv h("HOME", home.Path());
     test::ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
     home.Write(".config/user-dirs.dirs",
@@ -38,7 +40,7 @@ TEST(UserFolders, DocumentsFolderFromUserDirs) {
 }
 
 TEST(UserFolders, RuntimeFolderMustBePrivate) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string runtime = dir.MakeDir("run");
     test::ScopedEnv r("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
@@ -50,7 +52,7 @@ TEST(UserFolders, RuntimeFolderMustBePrivate) {
 }
 
 TEST(UserFolders, PrivateFolderIsCreatedOrTightened) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_EQ(EnsurePrivateFolder(dir / "new"), dir / "new/");
     EXPECT_EQ(test::ModeOf(dir / "new"), 0700u);
 
@@ -61,7 +63,7 @@ TEST(UserFolders, PrivateFolderIsCreatedOrTightened) {
 }
 
 TEST(UserFolders, PrivateFolderRefusesWhatIsNotOurs) {
-    test::TestFolder dir, elsewhere;
+    test::ScratchFolder dir, elsewhere;
     ASSERT_EQ(::symlink(test::WithoutSlash(elsewhere.Path()).c_str(), (dir / "link").c_str()), 0);
     EXPECT_THROW(EnsurePrivateFolder(dir / "link"), IoError);
     EXPECT_THROW(EnsurePrivateFolder(dir.Write("file")), IoError);

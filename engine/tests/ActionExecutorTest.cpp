@@ -11,8 +11,8 @@
 namespace sg {
 namespace {
 
-using test::TDrawnText;
-using test::TPageJob;
+using test::DrawnText;
+using test::PageJob;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -33,50 +33,50 @@ void AddRow(TCodeList& codes, const std::string& letter, const std::string& acti
 struct TStateCase {
     const char* name;
     std::string data;
-    std::function<void(const TPageJob& job)> check;
+    std::function<void(const PageJob& job)> check;
 };
 
 TEST(ActionExecutorTest, ActionsSetThePageState) {
     const std::vector<TStateCase> cases = {
-        {"CondensedOnAt15KeepsIt", "~F~C", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 15); }},
-        {"CondensedOffFrom17Gives10", "~S~c", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
-        {"EliteToggles", "~E", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 12); }},
-        {"EliteTogglesBack", "~E~E", [](const TPageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
+        {"CondensedOnAt15KeepsIt", "~F~C", [](const PageJob& j) { EXPECT_EQ(j.layout.Pitch, 15); }},
+        {"CondensedOffFrom17Gives10", "~S~c", [](const PageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
+        {"EliteToggles", "~E", [](const PageJob& j) { EXPECT_EQ(j.layout.Pitch, 12); }},
+        {"EliteTogglesBack", "~E~E", [](const PageJob& j) { EXPECT_EQ(j.layout.Pitch, 10); }},
         // Double strike (bit 4) prints bold and keeps the height; every attribute is set.
         {"MasterSelectDoubleStrike", "~B\x10",
-         [](const TPageJob& j) {
+         [](const PageJob& j) {
              EXPECT_TRUE(j.job.Font.Style.Bold);
              EXPECT_FALSE(j.job.Font.Style.Underline);
              EXPECT_EQ(j.layout.HeightFactor, 1);
              EXPECT_EQ(j.layout.LineHeight, 100);
          }},
         {"MasterSelectCondensedWideUnderlined", "~B\xa5",
-         [](const TPageJob& j) {
+         [](const PageJob& j) {
              EXPECT_EQ(j.layout.Pitch, 20);
              EXPECT_EQ(j.layout.WidthFactor, 2);
              EXPECT_TRUE(j.job.Font.Style.Underline);
              EXPECT_FALSE(j.job.Font.Style.Bold);
          }},
         {"SevenSeventySeconds", "~7",
-         [](const TPageJob& j) {
+         [](const PageJob& j) {
              EXPECT_DOUBLE_EQ(j.layout.Lpi, 72.0 / 7);
              EXPECT_EQ(j.layout.LineHeight, 58);  // 58.33 kept exact, not 58 per line
              EXPECT_DOUBLE_EQ(j.layout.LineHeightExact, 600 / (72.0 / 7));
          }},
-        {"MotionIndex8Is6Lpi", "~V8X", [](const TPageJob& j) { EXPECT_DOUBLE_EQ(j.layout.Lpi, 6); }},
+        {"MotionIndex8Is6Lpi", "~V8X", [](const PageJob& j) { EXPECT_DOUBLE_EQ(j.layout.Lpi, 6); }},
         {"CodeModeEpson", "~MEP}",
-         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::Epson); }},
+         [](const PageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::Epson); }},
         {"CodeModeUserSet", "~M4}",
-         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::UserSet2); }},
+         [](const PageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::UserSet2); }},
         {"CodeModeOtherText", "~Mx}",
-         [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::All); }},
-        {"Copies", "~K3X", [](const TPageJob& j) { EXPECT_EQ(j.job.Request.CopiesLeft, 3); }},
-        {"ColourRed", "~R", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clRed); }},
-        {"ColourBlue", "~b", [](const TPageJob& j) { EXPECT_EQ(j.job.Font.Color, clBlue); }},
+         [](const PageJob& j) { EXPECT_EQ(j.job.Request.CodeMode, TPrintObject::TCodeMode::All); }},
+        {"Copies", "~K3X", [](const PageJob& j) { EXPECT_EQ(j.job.Request.CopiesLeft, 3); }},
+        {"ColourRed", "~R", [](const PageJob& j) { EXPECT_EQ(j.job.Font.Color, clRed); }},
+        {"ColourBlue", "~b", [](const PageJob& j) { EXPECT_EQ(j.job.Font.Color, clBlue); }},
     };
     for (const TStateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TPageJob job;
+        PageJob job;
         AddRow(job.codes, "F", "FontSize15CPI");
         AddRow(job.codes, "S", "FontSize17CPI");
         AddRow(job.codes, "C", "CondensedOn");
@@ -97,7 +97,7 @@ TEST(ActionExecutorTest, ActionsSetThePageState) {
 }
 
 TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print("A\r\nB" + esc + "{MAIL:jan@example.cz;Faktura;Dobry den#CRLF#Jan#RIGHTBRACE#}" + esc +
                           "{PDFFILENAME:../../home/jan/FAKTURA}" + esc + "{PDFOUTFILE:C:\\OUT\\KOPIE}" + esc +
                           "{PDFSIGN\x01"
@@ -118,7 +118,7 @@ TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
 
 // What the data of one job asked for never reaches the next job; what the caller set stays.
 TEST(ActionExecutorTest, NextJobStartsWithoutTheRequestsOfTheLast) {
-    TPageJob job;
+    PageJob job;
     AddRow(job.codes, "U", "UpperIndexOn");
     ASSERT_TRUE(job.Print("A\r\nB" + esc + "{MAIL:jan@example.cz;Faktura;Text}" + esc + "{PDFOUTFILE:KOPIE}" + esc +
                           "{PDFSIGN\x01"
@@ -155,7 +155,7 @@ TEST(ActionExecutorTest, PdfNamesFromTheDataStayInThePdfFolder) {
 }
 
 TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print("A\r\nB" + esc + "{PDF:VYPIS\theslo}C"));
     ASSERT_EQ(job.output.changes.size(), 1u);
     EXPECT_TRUE(job.output.changes[0].ToPdf);
@@ -176,14 +176,14 @@ TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {
 
 // "Výchozí tiskárna" as the PDF printer means the internal writer here as at the start of a job.
 TEST(ActionExecutorTest, PdfCommandWithTheDefaultPrinterSettingUsesTheInternalWriter) {
-    TPageJob job;
+    PageJob job;
     job.job.Ini.PDFPrinterName = DefaultPrinterName();
     ASSERT_TRUE(job.Print("A\r\n" + esc + "{PDF}B"));
     ASSERT_EQ(job.output.changes.size(), 1u);
     EXPECT_TRUE(job.output.changes[0].InternalPdf);
     EXPECT_TRUE(job.job.State.PdfOutput && job.job.State.InternalPdf);
 
-    TPageJob outside;
+    PageJob outside;
     outside.job.Ini.PDFPrinterName = "PDFCreator";
     ASSERT_TRUE(outside.Print("A\r\n" + esc + "{PDF}B"));
     ASSERT_EQ(outside.output.changes.size(), 1u);
@@ -193,14 +193,14 @@ TEST(ActionExecutorTest, PdfCommandWithTheDefaultPrinterSettingUsesTheInternalWr
 }
 
 TEST(ActionExecutorTest, PrinterNamedByTheData) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print(esc + "{PRNNAME:Laser}A" + esc + "{PRNNAME:Nikde}B"));
     EXPECT_TRUE(job.output.changes.empty());  // the printer in use, then an unknown one
     ASSERT_EQ(job.errors.size(), 1u);
     EXPECT_EQ(AnsiToUtf8(job.errors[0]), "Tiskárna [Nikde] zadaná v tiskovém souboru neexistuje.");
     EXPECT_EQ(test::DrawnTexts(job.output.Pages().at(0)).size(), 2u);
 
-    TPageJob other;
+    PageJob other;
     ASSERT_TRUE(other.Print("A\r\nB" + esc + "{PRNNAME:Matrix}C"));
     ASSERT_EQ(other.output.changes.size(), 1u);
     EXPECT_EQ(other.output.changes[0].Printer, "Matrix");
@@ -209,7 +209,7 @@ TEST(ActionExecutorTest, PrinterNamedByTheData) {
 }
 
 TEST(ActionExecutorTest, MailRequestTurnsAnUnprintedJobIntoAPdf) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print(esc + "{PDFOUTMAIL:jan@example.cz;Vypis;Dobry den}A"));
     EXPECT_TRUE(job.job.State.OutMail);
     EXPECT_EQ(job.job.State.OutMailTo, "jan@example.cz");
@@ -220,7 +220,7 @@ TEST(ActionExecutorTest, MailRequestTurnsAnUnprintedJobIntoAPdf) {
     EXPECT_TRUE(job.job.State.PdfOutput && job.job.State.InternalPdf);
 
     // Once pages went to the printer there is no PDF to mail: the request is reported, not lost.
-    TPageJob printed;
+    PageJob printed;
     ASSERT_TRUE(printed.Print("A\r\n" + esc + "{PDFOUTMAIL:jan@example.cz}B"));
     EXPECT_TRUE(printed.output.changes.empty());
     ASSERT_EQ(printed.errors.size(), 1u);
@@ -228,7 +228,7 @@ TEST(ActionExecutorTest, MailRequestTurnsAnUnprintedJobIntoAPdf) {
 }
 
 TEST(ActionExecutorTest, FailedSwitchToPdfCancelsTheJob) {
-    TPageJob job;
+    PageJob job;
     job.output.failChanges = true;
     EXPECT_FALSE(job.Print("A" + esc + "{PDF}B\r\nC"));
     EXPECT_TRUE(job.job.Request.Cancelled);
@@ -237,7 +237,7 @@ TEST(ActionExecutorTest, FailedSwitchToPdfCancelsTheJob) {
 }
 
 TEST(ActionExecutorTest, TopMarginInLinesNeverOverprintsAPage) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print("A" + esc + "&l5EB\r\n\fC", 1));
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 2u);
@@ -246,7 +246,7 @@ TEST(ActionExecutorTest, TopMarginInLinesNeverOverprintsAPage) {
 }
 
 TEST(ActionExecutorTest, MissingPicturesAreReportedAndPrintingGoesOn) {
-    TPageJob job;
+    PageJob job;
     AddRow(job.codes, "P", "PrintPicture", 1);
     ASSERT_TRUE(job.Print("A" + esc +
                           "~Pchybi.bmp\x01"
@@ -260,7 +260,7 @@ TEST(ActionExecutorTest, MissingPicturesAreReportedAndPrintingGoesOn) {
 }
 
 TEST(ActionExecutorTest, PrintTextDrawsWithItsOwnFontAndLeavesTheCursor) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print("A" + esc + "{PRINTTEXT:Ahoj\tArial\t10\tBOLD INV}B"));
     const auto calls = job.output.Pages().at(0);
     const auto texts = test::DrawnTexts(calls);
@@ -275,7 +275,7 @@ TEST(ActionExecutorTest, PrintTextDrawsWithItsOwnFontAndLeavesTheCursor) {
 }
 
 TEST(ActionExecutorTest, SetFontWithAutoShrinksToTheCell) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print(esc + "{FONT:Courier New,40,BOLD}" + esc + "{FONT:Courier New,AUTO}A"));
     const auto texts = job.TextPages().at(0);
     ASSERT_EQ(texts.size(), 1u);
@@ -284,7 +284,7 @@ TEST(ActionExecutorTest, SetFontWithAutoShrinksToTheCell) {
 }
 
 TEST(ActionExecutorTest, LandscapeTurnsThePdfPageInPlace) {
-    TPageJob job;
+    PageJob job;
     job.job.Ini.PrinterName = InternalPdfPrinterName();
     ASSERT_TRUE(job.Print("A" + esc + "&l1OB", 1));
     ASSERT_EQ(job.output.changes.size(), 1u);
@@ -293,7 +293,7 @@ TEST(ActionExecutorTest, LandscapeTurnsThePdfPageInPlace) {
     EXPECT_TRUE(job.output.IsLandscape());
 
     // A printer cannot turn a sheet: the pages so far are one document, the rest another.
-    TPageJob printer;
+    PageJob printer;
     ASSERT_TRUE(printer.Print("A" + esc + "&l1OB", 1));
     ASSERT_EQ(printer.output.changes.size(), 1u);
     EXPECT_TRUE(printer.output.changePrinted[0]);

@@ -46,7 +46,7 @@ protected:
         pages = std::make_unique<test::CanvasPageEngine>(*output);
         engine->SetOutput(output.get());
         engine->SetPageEngine(pages.get());
-        engine->Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine->Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
         engine->Ini.PDFPrinterName = "";
         engine->Ini.DocT602 = false;
         engine->Ini.PcFand = false;
@@ -54,7 +54,7 @@ protected:
     }
 
     std::string Spool(const std::string& data) {
-        const std::string file = dir / "JOB.TXT";
+        const std::string file = dir.Root() / "JOB.TXT";
         test::WriteBytes(file, data);
         return file;
     }
@@ -62,15 +62,15 @@ protected:
     std::string Errors() const { return test::HostErrors(host); }
 
     int PageCount(const std::string& pdf) {
-        test::WriteBytes(dir / "captured.pdf", pdf);
-        return std::stoi(test::RunCommand("qpdf --show-npages " + (dir / "captured.pdf").string() + " 2>&1"));
+        test::WriteBytes(dir.Root() / "captured.pdf", pdf);
+        return std::stoi(test::RunCommand("qpdf --show-npages " + (dir.Root() / "captured.pdf").string() + " 2>&1"));
     }
 
-    test::TempDir dir;
+    test::ScratchFolder dir;
     std::unique_ptr<CupsTestServer> cups;
     std::unique_ptr<TCupsPrinterSystem> system;
-    ScriptedEngineHost host;
-    FixedTextMeasurer measurer;
+    test::ScriptedEngineHost host;
+    test::FixedTextMeasurer measurer;
     std::unique_ptr<TPrintObject> engine;
     std::unique_ptr<TDeviceOutput> output;
     std::unique_ptr<test::CanvasPageEngine> pages;
@@ -103,8 +103,8 @@ TEST_F(DeviceOutputCupsTest, LandscapePagesAreWiderThanTall) {
     engine->Ini.PageOrientation = 2;
     ASSERT_TRUE(engine->PrintFile(Spool("Across\r\n"), nullptr, false)) << Errors();
     const CapturedJob job = cups->WaitForJob("Office_Laser", output->LastJobId());
-    test::WriteBytes(dir / "landscape.pdf", job.data);
-    EXPECT_THAT(test::RunCommand("pdfinfo " + (dir / "landscape.pdf").string()), HasSubstr("842 x 595 pts"));
+    test::WriteBytes(dir.Root() / "landscape.pdf", job.data);
+    EXPECT_THAT(test::RunCommand("pdfinfo " + (dir.Root() / "landscape.pdf").string()), HasSubstr("842 x 595 pts"));
 }
 
 TEST_F(DeviceOutputCupsTest, RawJobArrivesByteForByteWithoutThePrinterCommand) {
@@ -127,7 +127,7 @@ TEST_F(DeviceOutputCupsTest, RawJobArrivesByteForByteWithoutThePrinterCommand) {
 TEST_F(DeviceOutputCupsTest, RawJobLetsEventsRunEvery31Blocks) {
     engine->Ini.PrinterName = "Kasa";
     ASSERT_TRUE(engine->PrintFile(Spool(std::string(64 * 1024, 'x')), nullptr, false)) << Errors();
-    EXPECT_EQ(host.Count(ScriptedEngineHost::TCall::ProcessEvents), 64 / 31);
+    EXPECT_EQ(host.Count(test::ScriptedEngineHost::CallKind::ProcessEvents), 64 / 31);
 }
 
 TEST_F(DeviceOutputCupsTest, QueueThatRefusesJobsFailsTheJob) {

@@ -66,12 +66,12 @@ protected:
         : engine(host), output(engine, printers, measurer, test::SquareConverter(), delivery), pages(output) {
         engine.SetOutput(&output);
         engine.SetPageEngine(&pages);
-        engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
         engine.Ini.PDFPrinterName = "";
         engine.Ini.DocT602 = false;
         engine.Ini.PcFand = false;
         engine.Ini.IniFontByDoc = false;
-        engine.Ini.PDFFilePath = (dir / "pdf").string() + "/";
+        engine.Ini.PDFFilePath = (dir.Root() / "pdf").string() + "/";
         engine.Ini.PDFAutoSave = true;
         engine.Ini.OpenAfterSave = false;
         engine.Ini.PDFSendMailAfterSave = false;
@@ -80,12 +80,12 @@ protected:
         engine.Ini.PDFExistsFileAction = 2;
         engine.Ini.DefaultSignSetting.clear();
         engine.Ini.PDFSignAfterSave = false;
-        fs::create_directories(dir / "pdf");
+        fs::create_directories(dir.Root() / "pdf");
         // A temporary folder of the test's own, so that what other tests leave there does not count.
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) savedRuntime = runtime;
-        fs::create_directories(dir / "run");
-        fs::permissions(dir / "run", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+        fs::create_directories(dir.Root() / "run");
+        fs::permissions(dir.Root() / "run", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (dir.Root() / "run").c_str(), 1);
     }
     ~DeviceOutputPdfTest() override {
         if (savedRuntime) {
@@ -96,7 +96,7 @@ protected:
     }
 
     std::string Spool(const std::string& data, const std::string& name = "REPORT.TXT") {
-        const std::string file = dir / name;
+        const std::string file = dir.Root() / name;
         test::WriteBytes(file, data);
         return file;
     }
@@ -105,7 +105,7 @@ protected:
 
     std::vector<std::string> PdfFolder() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -118,11 +118,11 @@ protected:
         return false;
     }
 
-    test::TempDir dir;
+    test::ScratchFolder dir;
     std::optional<std::string> savedRuntime;
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     test::FakePrinterSystem printers;
-    FixedTextMeasurer measurer;
+    test::FixedTextMeasurer measurer;
     RecordingDelivery delivery;
     TPrintObject engine;
     TDeviceOutput output;
@@ -132,7 +132,7 @@ protected:
 TEST_F(DeviceOutputPdfTest, StoredPdfIsSoundAndNamesItsMakers) {
     ASSERT_TRUE(engine.PrintFile(Spool("Page one\r\n\fPage two\r\n"), nullptr, true)) << Errors();
     ASSERT_THAT(PdfFolder(), ElementsAre("REPORT.PDF"));
-    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    const std::string pdf = (dir.Root() / "pdf" / "REPORT.PDF").string();
     EXPECT_THAT(test::RunCommand("qpdf --check " + pdf + " 2>&1"), HasSubstr("No syntax or stream encoding errors"));
     const std::string info = test::RunCommand("pdfinfo " + pdf + " 2>&1");
     EXPECT_THAT(info, HasSubstr("Producer:        Quillpage 3.x"));
@@ -152,7 +152,7 @@ TEST_F(DeviceOutputPdfTest, ForcedPdfTakesThePrintersSheet) {
     for (const auto& [paper, size] : cases) {
         engine.Ini.PrinterPageFormat = paper;
         ASSERT_TRUE(engine.PrintFile(Spool("Sheet\r\n"), nullptr, true)) << Errors();
-        const fs::path pdf = dir / "pdf" / "REPORT.PDF";
+        const fs::path pdf = dir.Root() / "pdf" / "REPORT.PDF";
         EXPECT_THAT(test::RunCommand("pdfinfo " + pdf.string() + " 2>&1"), HasSubstr(size)) << paper;
         fs::remove(pdf);
     }
@@ -162,7 +162,7 @@ TEST_F(DeviceOutputPdfTest, PasswordFromTheSettingsGives128BitKeys) {
     engine.Ini.PDFProtectionType = 2;
     engine.Ini.PDFPassword = "tajne heslo";
     ASSERT_TRUE(engine.PrintFile(Spool("Secret\r\n"), nullptr, true)) << Errors();
-    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    const std::string pdf = (dir.Root() / "pdf" / "REPORT.PDF").string();
     const std::string shown = test::RunCommand("qpdf --show-encryption --password='tajne heslo' " + pdf + " 2>&1");
     EXPECT_THAT(shown, HasSubstr("R = 3"));
     EXPECT_THAT(shown, HasSubstr("User password = tajne heslo"));
@@ -176,7 +176,7 @@ TEST_F(DeviceOutputPdfTest, CzechPasswordOpensAsTyped) {
     engine.Ini.PDFProtectionType = 2;
     engine.Ini.PDFPassword = Utf8ToAnsi("řeřicha");
     ASSERT_TRUE(engine.PrintFile(Spool("Secret\r\n"), nullptr, true)) << Errors();
-    const std::string pdf = (dir / "pdf" / "REPORT.PDF").string();
+    const std::string pdf = (dir.Root() / "pdf" / "REPORT.PDF").string();
     EXPECT_THAT(test::RunCommand("qpdf --check --password='řeřicha' " + pdf + " 2>&1"),
                 HasSubstr("No syntax or stream encoding errors"));
     // Text cannot be copied out of our protected PDFs: poppler shows that it opened the file.
@@ -185,8 +185,8 @@ TEST_F(DeviceOutputPdfTest, CzechPasswordOpensAsTyped) {
 }
 
 TEST_F(DeviceOutputPdfTest, UnreadableStoredPasswordMakesNoOpenPdf) {
-    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
-    engine.Ini.ReadFromIni(TGIniFile(dir / "SPOOLGATE.INI"));
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    engine.Ini.ReadFromIni(TGIniFile(dir.Root() / "SPOOLGATE.INI"));
     ASSERT_EQ(engine.Ini.PDFProtectionType, 2);
     const std::string file = Spool("Secret\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
@@ -201,12 +201,13 @@ TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
     engine.Ini.PDFPassword = "";
     host.ScriptPdfPassword(std::string("(WJLEKUFLEH)"));
     ASSERT_TRUE(engine.PrintFile(Spool("Open\r\n"), nullptr, true)) << Errors();
-    EXPECT_THAT(test::RunCommand("pdfinfo " + (dir / "pdf" / "REPORT.PDF").string()), HasSubstr("Encrypted:       no"));
+    EXPECT_THAT(test::RunCommand("pdfinfo " + (dir.Root() / "pdf" / "REPORT.PDF").string()),
+                HasSubstr("Encrypted:       no"));
     EXPECT_TRUE(host.ScriptsUsed());
 
     // A dialog closed without a password makes no PDF and keeps the file: the settings ask for
     // protection. The next passes do not ask again until the file changes.
-    fs::remove(dir / "pdf" / "REPORT.PDF");
+    fs::remove(dir.Root() / "pdf" / "REPORT.PDF");
     host.ScriptPdfPassword(std::nullopt);
     const std::string file = Spool("Open\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
@@ -216,7 +217,7 @@ TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
     EXPECT_FALSE(TempPdfsLeft());
     const auto asked = [this] {
         return std::count_if(host.Events().begin(), host.Events().end(),
-                             [](const auto& e) { return e.Call == ScriptedEngineHost::TCall::PdfPassword; });
+                             [](const auto& e) { return e.Call == test::ScriptedEngineHost::CallKind::PdfPassword; });
     };
     EXPECT_EQ(asked(), 2);  // once for the first job, once for this file
     EXPECT_THAT(Errors(), HasSubstr("nebylo zadáno"));
@@ -230,37 +231,37 @@ TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {
     engine.Ini.PDFAutosaveNameType = 2;
     engine.Ini.PDFConstFileName = "  Faktura ";
     engine.Ini.PDFFileOrderFillZero = true;
-    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
     ASSERT_TRUE(engine.PrintFile(Spool("One\r\n"), nullptr, true)) << Errors();
     ASSERT_TRUE(engine.PrintFile(Spool("Two\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(PdfFolder(), ElementsAre("Faktura00000001.PDF", "Faktura00000002.PDF"));
-    EXPECT_EQ(TGIniFile(dir / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
+    EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
 }
 
 TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDialog) {
     engine.Ini.PDFExistsFileAction = 1;
-    test::WriteBytes(dir / "pdf" / "100%.PDF", "old");
-    test::WriteBytes(dir / "pdf" / "100%0.PDF", "old");
+    test::WriteBytes(dir.Root() / "pdf" / "100%.PDF", "old");
+    test::WriteBytes(dir.Root() / "pdf" / "100%0.PDF", "old");
     ASSERT_TRUE(engine.PrintFile(Spool("New\r\n", "100%.TXT"), nullptr, true)) << Errors();
     EXPECT_THAT(PdfFolder(), ElementsAre("100%.PDF", "100%0.PDF", "100%1.PDF"));
-    EXPECT_EQ(test::ReadBytes(dir / "pdf" / "100%.PDF"), "old");
+    EXPECT_EQ(test::ReadBytes(dir.Root() / "pdf" / "100%.PDF"), "old");
 
     // Action 0: nothing is stored, the dialog decides; without a dialog the job stays.
     engine.Ini.PDFExistsFileAction = 0;
     EXPECT_FALSE(engine.PrintFile(Spool("New\r\n", "100%.TXT"), nullptr, true));
-    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|100%"));
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|100%"));
     EXPECT_EQ(PdfFolder().size(), 3u);
     EXPECT_FALSE(TempPdfsLeft());
 }
 
 TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {
     // Another user of a shared PDF folder plants a link under the name the next PDF gets.
-    test::WriteBytes(dir / "precious.txt", "somebody's file");
-    fs::create_symlink(dir / "precious.txt", dir / "pdf" / "REPORT.PDF");
+    test::WriteBytes(dir.Root() / "precious.txt", "somebody's file");
+    fs::create_symlink(dir.Root() / "precious.txt", dir.Root() / "pdf" / "REPORT.PDF");
     ASSERT_TRUE(engine.PrintFile(Spool("Text\r\n"), nullptr, true)) << Errors();
-    EXPECT_EQ(test::ReadBytes(dir / "precious.txt"), "somebody's file");
-    EXPECT_FALSE(fs::is_symlink(dir / "pdf" / "REPORT.PDF"));
-    EXPECT_EQ(test::ReadBytes(dir / "pdf" / "REPORT.PDF").substr(0, 5), "%PDF-");
+    EXPECT_EQ(test::ReadBytes(dir.Root() / "precious.txt"), "somebody's file");
+    EXPECT_FALSE(fs::is_symlink(dir.Root() / "pdf" / "REPORT.PDF"));
+    EXPECT_EQ(test::ReadBytes(dir.Root() / "pdf" / "REPORT.PDF").substr(0, 5), "%PDF-");
 }
 
 TEST_F(DeviceOutputPdfTest, TheTemporaryDocumentIsHeldOpenWhileTheJobRuns) {
@@ -280,11 +281,11 @@ TEST_F(DeviceOutputPdfTest, TheTemporaryDocumentIsHeldOpenWhileTheJobRuns) {
 }
 
 TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
-    test::WriteBytes(dir / "blocker", "a file where the folder should be");
-    engine.Ini.PDFFilePath = (dir / "blocker" / "PDF").string();
+    test::WriteBytes(dir.Root() / "blocker", "a file where the folder should be");
+    engine.Ini.PDFFilePath = (dir.Root() / "blocker" / "PDF").string();
     const std::string file = Spool("Text\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir / "blocker" / "PDF").string()));
+    EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir.Root() / "blocker" / "PDF").string()));
     EXPECT_THAT(Errors(), HasSubstr("nelze vytvořit"));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(TempPdfsLeft());
@@ -314,7 +315,7 @@ TEST_F(DeviceOutputPdfTest, StepsAfterTheStoredPdfReportAndGoOn) {
     engine.Ini.PDFSendMailAfterSave = true;
     engine.Ini.PDFSignAfterSave = true;
     engine.Ini.DefaultSignSetting = "Firma";
-    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=0\r\n");
     EXPECT_TRUE(engine.PrintFile(Spool("Text\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(PdfFolder(), ElementsAre("1.PDF"));
     EXPECT_THAT(Errors(), HasSubstr("není k dispozici"));
@@ -333,7 +334,7 @@ protected:
     void Job() {
         // What PrintFile sets up before the output starts.
         ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
-        for (const auto& name : PdfFolder()) fs::remove(dir / "pdf" / name);
+        for (const auto& name : PdfFolder()) fs::remove(dir.Root() / "pdf" / name);
         delivery.calls.clear();
     }
 };
@@ -366,7 +367,7 @@ TEST_F(PdfFinisherTest, CommandsAfterTheStoredPdfReportAndGoOn) {
 TEST_F(PdfFinisherTest, NamesByTheirType) {
     engine.Ini.PDFConstFileName = " Doc ";
     engine.Ini.PDFFileDateFormat = "yyyy";
-    test::WriteBytes(dir / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=123456789\r\n");
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=123456789\r\n");
     engine.Ini.PDFFileOrder = 5;  // the file's counter counts, not a stale one in memory
     const std::string year = std::to_string(static_cast<int>(
         std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year()));
@@ -382,9 +383,9 @@ TEST_F(PdfFinisherTest, NamesByTheirType) {
         engine.Ini.PDFFileOrderFillZero = c.fillZero;
         ASSERT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
         EXPECT_THAT(PdfFolder(), ElementsAre(c.expected)) << "type " << c.type;
-        for (const auto& name : PdfFolder()) fs::remove(dir / "pdf" / name);
+        for (const auto& name : PdfFolder()) fs::remove(dir.Root() / "pdf" / name);
     }
-    EXPECT_EQ(TGIniFile(dir / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 123456791);
+    EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 123456791);
 }
 
 TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
@@ -402,7 +403,7 @@ TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
     delivery.calls.clear();
     delivery.dialogStores = true;
     EXPECT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
-    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|REPORT"));
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|REPORT"));
 }
 
 TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {
@@ -411,7 +412,7 @@ TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {
     delivery.dialogStores = true;
     TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf());
     EXPECT_THAT(PdfFolder(), IsEmpty());
-    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir / "pdf").string() + "/|REPORT"));
+    EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|REPORT"));
 }
 
 TEST_F(DeviceOutputPdfTest, PasswordOfAnOpenDocumentStays) {

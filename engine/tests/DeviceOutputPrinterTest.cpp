@@ -31,9 +31,9 @@ protected:
         }
     }
 
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     test::FakePrinterSystem printers;
-    FixedTextMeasurer measurer;
+    test::FixedTextMeasurer measurer;
     TPrintObject engine;
     TDeviceOutput output;
 };
@@ -44,11 +44,11 @@ TEST_F(DeviceOutputPrinterTest, SessionSuffixCountsOnlyOnATerminalServer) {
     EXPECT_EQ(output.FindPrinter(stored), std::nullopt);
     engine.Ini.TerminalServer = true;
     // A job takes the settings: an empty file that has long settled is one.
-    test::TempDir dir;
-    test::WriteBytes(dir / "EMPTY.TXT", "");
+    test::ScratchFolder dir;
+    test::WriteBytes(dir.Root() / "EMPTY.TXT", "");
     const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ::utimensat(AT_FDCWD, (dir / "EMPTY.TXT").c_str(), old, 0);
-    ASSERT_TRUE(engine.PrintFile(dir / "EMPTY.TXT", nullptr, false));
+    ::utimensat(AT_FDCWD, (dir.Root() / "EMPTY.TXT").c_str(), old, 0);
+    ASSERT_TRUE(engine.PrintFile(dir.Root() / "EMPTY.TXT", nullptr, false));
     EXPECT_EQ(output.FindPrinter(stored), listed);
     EXPECT_EQ(output.FindPrinter("laser"), std::nullopt) << "names compare exactly there";
 }

@@ -43,29 +43,29 @@ protected:
         services.TextOutput = [](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
             return std::make_unique<TEMWPageTextOutput>(page, Fonts());
         };
-        engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
         engine.Ini.PDFPrinterName = "";
         engine.Ini.DocT602 = false;
         engine.Ini.PcFand = false;
         engine.Ini.IniFontByDoc = false;
-        engine.Ini.PDFFilePath = (dir / "pdf").string();
+        engine.Ini.PDFFilePath = (dir.Root() / "pdf").string();
         engine.Ini.PDFAutoSave = true;
         engine.Ini.OpenAfterSave = false;
         engine.Ini.PDFExistsFileAction = 2;
     }
 
     std::string Spool(const std::string& data) {
-        test::WriteBytes(dir / "JOB.TXT", data);
-        return dir / "JOB.TXT";
+        test::WriteBytes(dir.Root() / "JOB.TXT", data);
+        return dir.Root() / "JOB.TXT";
     }
 
     std::string Text(const std::string& pdf) {
-        test::WriteBytes(dir / "out.pdf", pdf);
-        return test::RunCommand("pdftotext -layout " + (dir / "out.pdf").string() + " - 2>&1");
+        test::WriteBytes(dir.Root() / "out.pdf", pdf);
+        return test::RunCommand("pdftotext -layout " + (dir.Root() / "out.pdf").string() + " - 2>&1");
     }
 
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     TFontServiceMeasurer measurer{Fonts()};
     TPDFMetafileServices services;
     TPrintObject engine{host};
@@ -78,7 +78,7 @@ TEST_F(DeviceOutputTextTest, InternalPdfHoldsTheText) {
     engine.SetOutput(&output);
     engine.SetPageEngine(&pages);
     ASSERT_TRUE(engine.PrintFile(Spool("Faktura 2026\r\n\fStrana dva\r\n"), nullptr, true)) << test::HostErrors(host);
-    const std::string text = Text(test::ReadBytes(dir / "pdf" / "JOB.PDF"));
+    const std::string text = Text(test::ReadBytes(dir.Root() / "pdf" / "JOB.PDF"));
     EXPECT_THAT(text, HasSubstr("Faktura 2026"));
     EXPECT_THAT(text, HasSubstr("Strana dva"));
 }

@@ -1,6 +1,7 @@
 #include "engine/FileList.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ std::vector<std::string> Names(const TFileList& list) {
 using V = std::vector<std::string>;
 
 TEST(FileList, NoMatchLeavesTheListAsItWas) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("a.prn");
     TFileList list = {{"earlier.txt", faArchive}};
     EXPECT_FALSE(BuildFileList(dir.Path(), "*.TXT", faAnyFile, list, false));
@@ -28,14 +29,14 @@ TEST(FileList, NoMatchLeavesTheListAsItWas) {
 }
 
 TEST(FileList, AnEmptyFolderStillAnswersForAllFiles) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     TFileList list;
     EXPECT_TRUE(BuildFileList(dir.Path(), "*.*", faAnyFile, list, false));  // "." and ".." matched
     EXPECT_TRUE(list.empty());
 }
 
 TEST(FileList, NamesComeSortedWithoutRegardToCase) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     for (const char* name : {"c.TXT", "B.txt", "a.txt", "Č.txt", "d.prn", "A.TXT"}) dir.Write(name);
     TFileList list;
     EXPECT_TRUE(BuildFileList(dir.Path(), "*.TXT", faAnyFile, list, false));
@@ -43,7 +44,7 @@ TEST(FileList, NamesComeSortedWithoutRegardToCase) {
 }
 
 TEST(FileList, MasksAppendAndAFileIsListedOnce) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     for (const char* name : {"1.txt", "2.prn", "3.txt"}) dir.Write(name);
     TFileList list;
     EXPECT_TRUE(BuildFileList(dir.Path(), "*.PRN", faAnyFile, list, false));
@@ -56,7 +57,7 @@ TEST(FileList, MasksAppendAndAFileIsListedOnce) {
 }
 
 TEST(FileList, FoldersHiddenFilesAndLinks) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     dir.Write("file.txt");
     dir.Write(".hidden.txt");
     dir.MakeDir("KTISKU.txt");

@@ -52,7 +52,7 @@ TEST(HeadlessEngineHost, CancelWithoutCancelButtonReadsAsNo) {
 }
 
 TEST(ScriptedEngineHost, RecordsCallsInOrderAndAnswersFromScript) {
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     host.ScriptQuestion(THostAnswer::Cancel);
     host.ScriptPdfPassword(std::nullopt);
     int pumped = 0;
@@ -65,20 +65,20 @@ TEST(ScriptedEngineHost, RecordsCallsInOrderAndAnswersFromScript) {
     host.ShowError("e", nullptr);
     host.HideWaitWindow();
 
-    using C = ScriptedEngineHost::TCall;
-    EXPECT_THAT(
-        host.Events(),
-        ElementsAre(ScriptedEngineHost::TEvent{C::ShowWait, "w", ""}, ScriptedEngineHost::TEvent{C::Question, "q", ""},
-                    ScriptedEngineHost::TEvent{C::PdfPassword, "B.PDF", ""},
-                    ScriptedEngineHost::TEvent{C::ProcessEvents, "", ""}, ScriptedEngineHost::TEvent{C::Error, "e", ""},
-                    ScriptedEngineHost::TEvent{C::HideWait, "", ""}));
+    using C = test::ScriptedEngineHost::CallKind;
+    EXPECT_THAT(host.Events(), ElementsAre(test::ScriptedEngineHost::Event{C::ShowWait, "w", ""},
+                                           test::ScriptedEngineHost::Event{C::Question, "q", ""},
+                                           test::ScriptedEngineHost::Event{C::PdfPassword, "B.PDF", ""},
+                                           test::ScriptedEngineHost::Event{C::ProcessEvents, "", ""},
+                                           test::ScriptedEngineHost::Event{C::Error, "e", ""},
+                                           test::ScriptedEngineHost::Event{C::HideWait, "", ""}));
     EXPECT_EQ(pumped, 1);
     EXPECT_EQ(host.LastProposedPassword(), "p");
     EXPECT_TRUE(host.ScriptsUsed());
 }
 
 TEST(ScriptedEngineHost, UnexpectedDialogsFailLoudly) {
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     EXPECT_THROW(host.AskQuestion("q", true), std::logic_error);
     EXPECT_THROW(host.AskPdfPassword("A.PDF", ""), std::logic_error);
     host.ScriptQuestion(THostAnswer::Cancel);

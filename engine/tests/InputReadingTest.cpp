@@ -57,23 +57,23 @@ TEST(LineReader, LongLineWithoutEndsComesWholeAndRewinds) {
 }
 
 TEST(SpoolFile, ReadsEveryByteOfARegularFile) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
-    test::WriteBytes(dir / "A.TXT", bytes);
-    test::WriteBytes(dir / "EMPTY.TXT", "");
-    EXPECT_EQ(ReadSpoolFile(dir / "A.TXT"), bytes);
-    EXPECT_EQ(ReadSpoolFile(dir / "EMPTY.TXT"), "");
+    test::WriteBytes(dir.Root() / "A.TXT", bytes);
+    test::WriteBytes(dir.Root() / "EMPTY.TXT", "");
+    EXPECT_EQ(ReadSpoolFile(dir.Root() / "A.TXT"), bytes);
+    EXPECT_EQ(ReadSpoolFile(dir.Root() / "EMPTY.TXT"), "");
 }
 
 TEST(SpoolFile, RefusesLinksFoldersPipesAndMissingFiles) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "secret", "private");
-    ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "LINK.TXT").c_str()), 0);
-    ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir / "DIR.TXT");
+    test::ScratchFolder dir;
+    test::WriteBytes(dir.Root() / "secret", "private");
+    ASSERT_EQ(::symlink((dir.Root() / "secret").c_str(), (dir.Root() / "LINK.TXT").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir.Root() / "PIPE.TXT").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Root() / "DIR.TXT");
     for (const char* name : {"LINK.TXT", "PIPE.TXT", "DIR.TXT", "MISSING.TXT"}) {
-        EXPECT_THROW(ReadSpoolFile(dir / name), IoError) << name;
+        EXPECT_THROW(ReadSpoolFile(dir.Root() / name), IoError) << name;
     }
 }
 

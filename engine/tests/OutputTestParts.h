@@ -16,7 +16,7 @@ namespace sg::test {
 inline std::string HostErrors(const ScriptedEngineHost& host) {
     std::string texts;
     for (const auto& event : host.Events()) {
-        if (event.Call == ScriptedEngineHost::TCall::Error || event.Call == ScriptedEngineHost::TCall::Warning) {
+        if (event.Call == ScriptedEngineHost::CallKind::Error || event.Call == ScriptedEngineHost::CallKind::Warning) {
             texts += AnsiToUtf8(event.Text) + " " + AnsiToUtf8(event.ErrorText) + "\n";
         }
     }

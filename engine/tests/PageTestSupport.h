@@ -20,7 +20,7 @@
 namespace sg::test {
 
 // One glyph or text that the page engine drew, read back from the recording canvas.
-struct TDrawnText {
+struct DrawnText {
     int X = 0, Y = 0;
     std::string Text;  // Windows-1250
     std::string Font;  // "Courier New 120/50 w700 underline cs238"
@@ -29,7 +29,7 @@ struct TDrawnText {
 // A printer of 600 dpi with an A4-like printable area, recording every page on a fake canvas.
 // It is both the job's output and the page engine's surface. Changes of the output restart the
 // document on a printer; the PDF writer takes orientation on the page.
-class TRecordingPageOutput : public IJobOutput, public IPageSurface {
+class RecordingPageOutput : public IJobOutput, public IPageSurface {
 public:
     static constexpr int Dpi = 600, Width = 4800, Height = 6600;
 
@@ -122,11 +122,11 @@ private:
 };
 
 // Reads the texts of one page's calls.
-inline std::vector<TDrawnText> DrawnTexts(const std::vector<std::string>& calls) {
-    std::vector<TDrawnText> texts;
+inline std::vector<DrawnText> DrawnTexts(const std::vector<std::string>& calls) {
+    std::vector<DrawnText> texts;
     for (const std::string& call : calls) {
         if (call.rfind("TextOut(", 0) != 0) continue;
-        TDrawnText t;
+        DrawnText t;
         int used = 0;
         if (std::sscanf(call.c_str(), "TextOut(%d,%d,\"%n", &t.X, &t.Y, &used) < 2 || used == 0) continue;
         const size_t end = call.find("\") font=", static_cast<size_t>(used));
@@ -141,9 +141,9 @@ inline std::vector<TDrawnText> DrawnTexts(const std::vector<std::string>& calls)
 // A job on the recording printer with the factory code table and the page engine, with round
 // pitches (10, 12, 15, 17 and 20 characters per inch) and 6 lines per inch: at 600 dpi a
 // 10-pitch cell is 60 pixels wide and a line 100 pixels high.
-class TPageJob {
+class PageJob {
 public:
-    TPageJob() : job(host), layout(job, output) {
+    PageJob() : job(host), layout(job, output) {
         DefaultPrintCodes(codes, false);
         ChceckSpecCodes(codes);
         job.Request.CodeList = &codes;
@@ -151,7 +151,7 @@ public:
         job.SetPageEngine(&layout);
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors.push_back(message); };
         TIniPrint& ini = job.Ini;
-        ini.IniFileName = dir / "SPOOLGATE.INI";
+        ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
         ini.PrinterName = "Laser";
         ini.PDFPrinterName = "";
         ini.CharPerInch10CPI = 10;
@@ -165,7 +165,7 @@ public:
 
     // Prints the data; the pages of every document, as texts.
     bool Print(const std::string& data, int codeMode = 0, int codePage = 852) {
-        const std::string file = dir / ("JOB" + std::to_string(++files_) + ".TXT");
+        const std::string file = dir.Root() / ("JOB" + std::to_string(++files_) + ".TXT");
         WriteBytes(file, data);
         const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
         ::utimensat(AT_FDCWD, file.c_str(), times, 0);
@@ -174,21 +174,21 @@ public:
         return job.PrintFile(file, nullptr, false);
     }
 
-    std::vector<std::vector<TDrawnText>> TextPages() const {
-        std::vector<std::vector<TDrawnText>> pages;
+    std::vector<std::vector<DrawnText>> TextPages() const {
+        std::vector<std::vector<DrawnText>> pages;
         for (const auto& calls : output.Pages()) pages.push_back(DrawnTexts(calls));
         return pages;
     }
-    std::vector<TDrawnText> Texts() const {
-        std::vector<TDrawnText> all;
+    std::vector<DrawnText> Texts() const {
+        std::vector<DrawnText> all;
         for (const auto& page : TextPages()) all.insert(all.end(), page.begin(), page.end());
         return all;
     }
 
-    TempDir dir;
+    ScratchFolder dir;
     ScriptedEngineHost host;
     TCodeList codes;
-    TRecordingPageOutput output;
+    RecordingPageOutput output;
     TPrintObject job;
     TPageLayout layout;
     std::vector<std::string> errors;

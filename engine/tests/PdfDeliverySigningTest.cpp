@@ -1,4 +1,3 @@
-#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "base/Ansi.h"
 #include "engine/PrintSpoolFile.h"
@@ -6,6 +5,7 @@
 #include "engine/TPrintObject.h"
 #include "engine/TSigningPdfDelivery.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SigningTestKit.h"
@@ -28,12 +28,12 @@ TEST(PdfDeliverySigning, StoredPdfIsSigned) {
     const char* const fonts = "/usr/share/fonts/truetype/liberation2";
     if (!fs::exists(fonts)) GTEST_SKIP() << "no Liberation fonts";
     test::SigningTestKit kit;
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     TPrintObject job{host};
     TCodeList codes;
     TPathRec path;
-    test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
+    test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
     std::string errors;
     job.Request.OnError = [&errors](const std::string& message, const std::exception* e) {
         errors += message + (e ? std::string(" :: ") + e->what() : "") + "\n";
@@ -47,7 +47,7 @@ TEST(PdfDeliverySigning, StoredPdfIsSigned) {
     job.Ini.DefaultSignSetting = "Faktury";
     job.Ini.PDFSignAfterSave = true;
     // The user's store is the test's.
-    const fs::path data = dir / "data";
+    const fs::path data = dir.Root() / "data";
     fs::create_directories(data / "Halden Software/Spoolgate");
     fs::create_directory_symlink(kit.StoreFolder(), data / "Halden Software/Spoolgate/My");
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -55,14 +55,14 @@ TEST(PdfDeliverySigning, StoredPdfIsSigned) {
     test::FakePrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, SigningPdfDelivery(),
                                 {.defaultCharset = 238, .systemFonts = false, .fontDirs = {fonts}});
-    const std::string spool = dir / "FAKTURA.TXT";
+    const std::string spool = dir.Root() / "FAKTURA.TXT";
     test::WriteBytes(spool, "FAKTURA 2026/0815\r\nKovov\xecroba Brno\r\n");
     const bool printed = PrintSpoolFile(job, spool, &path, false);
     ::unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(printed) << errors << test::HostErrors(host);
     EXPECT_EQ(errors, "");
     std::vector<fs::path> pdfs;
-    for (const auto& entry : fs::directory_iterator(dir / "pdf")) pdfs.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);
     const std::string report = kit.Pdfsig(pdfs[0].string());
     EXPECT_THAT(report, HasSubstr("Signature is Valid"));

@@ -14,7 +14,7 @@ using namespace emf;
 
 // The renderer on the platform's own canvas and bitmap, recorded as the PDF page records it.
 TEST(PlatformCellAdapter, BoxDrawingReachesTheMetafileAsStrokesFillsAndOneBitBitmaps) {
-    FixedTextMeasurer measurer;
+    test::FixedTextMeasurer measurer;
     TEmfCanvas canvas(measurer, TEmfDevice{794, 1123, 96, 96});
     canvas.SetPen(TLogPen{TPenStyle::Solid, 1, clRed});
     canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});

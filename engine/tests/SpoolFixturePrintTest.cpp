@@ -1,6 +1,5 @@
 #include "engine/TPrintEngineAssembly.h"
 
-#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
@@ -10,6 +9,7 @@
 #include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 
@@ -141,7 +141,7 @@ class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
 protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
+        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";
     }
@@ -155,7 +155,7 @@ protected:
     int Print(const SpoolCase& c, IPrinterSystem& printers, const std::string& data) {
         path.CodePage = c.codePage;
         path.ControlCodeType = c.controlCodes;
-        const fs::path spool = dir / c.file;
+        const fs::path spool = dir.Root() / c.file;
         test::WriteBytes(spool, data);
         TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
                                     {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
@@ -167,12 +167,12 @@ protected:
         test::FakePrinterSystem printers;
         if (Print(c, printers, Fixture(c)) < 0) return {};
         std::vector<fs::path> pdfs;
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) pdfs.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
         return pdfs.size() == 1 ? pdfs.front().string() : std::string();
     }
 
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     TPrintObject job{host};
     TCodeList codes;
     TPathRec path;
@@ -206,7 +206,7 @@ TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
     EXPECT_NE(last.find_first_not_of(" \n\f"), std::string::npos) << "the last page is empty";
 
     if (c.frameChars == 0) return;
-    const fs::path png = dir / "page";
+    const fs::path png = dir.Root() / "page";
     test::RunCommand("pdftoppm -r 72 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + pdf + "' '" + png.string() +
                      "'");
     const GrayPage page = ReadPgm(png.string() + ".pgm");
@@ -243,10 +243,10 @@ TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
     EXPECT_EQ(page.Option("media"), "iso_a5_148x210mm") << page.options;
     EXPECT_EQ(page.Option("sides"), "two-sided-long-edge") << page.options;
     EXPECT_THAT(page.options, HasSubstr("Upper")) << "the bin";
-    test::WriteBytes(dir / "page.pdf", page.data);
-    const std::string info = test::RunCommand("pdfinfo '" + (dir / "page.pdf").string() + "' 2>&1");
+    test::WriteBytes(dir.Root() / "page.pdf", page.data);
+    const std::string info = test::RunCommand("pdfinfo '" + (dir.Root() / "page.pdf").string() + "' 2>&1");
     EXPECT_THAT(info, HasSubstr("595 x 419")) << "A5 across\n" << info;
-    EXPECT_THAT(test::RunCommand("pdftotext -layout '" + (dir / "page.pdf").string() + "' - 2>&1"),
+    EXPECT_THAT(test::RunCommand("pdftotext -layout '" + (dir.Root() / "page.pdf").string() + "' - 2>&1"),
                 HasSubstr(c.texts.front()));
 
     path.Printer = "Office_Laser";  // the data asks for the text-only queue
@@ -255,7 +255,7 @@ TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
     ASSERT_GT(rawJob, 0) << errors << test::HostErrors(host);
     const test::CapturedJob raw = cups.WaitForJob("Kasa", rawJob);
     EXPECT_EQ(raw.data, Fixture(c));
-    EXPECT_EQ(test::ReadBytes(dir / c.file), data) << "the spool file stays as it was";
+    EXPECT_EQ(test::ReadBytes(dir.Root() / c.file), data) << "the spool file stays as it was";
     EXPECT_EQ(errors, "");
 }
 
@@ -272,7 +272,7 @@ TEST_F(SpoolFixturePasswordTest, PasswordFromSettingsOrDataLocksThePdf) {
     const SpoolCase& c = kCases[2];
     for (const bool fromData : {false, true}) {
         SCOPED_TRACE(fromData ? "from the data" : "from the settings");
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) fs::remove(entry.path());
         job.Ini.PDFPasswordProtected = !fromData;
         job.Ini.PDFProtectionType = fromData ? 0 : 2;
         job.Ini.PDFPassword = fromData ? "" : "Sklad2026";
@@ -281,7 +281,7 @@ TEST_F(SpoolFixturePasswordTest, PasswordFromSettingsOrDataLocksThePdf) {
         test::FakePrinterSystem printers;
         ASSERT_EQ(Print(c, printers, data), 0) << errors << test::HostErrors(host);
         std::vector<fs::path> pdfs;
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) pdfs.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
         ASSERT_EQ(pdfs.size(), 1u);
         const std::string pdf = pdfs.front().string();
 

@@ -14,7 +14,7 @@
 namespace sg {
 namespace {
 
-using test::TPageJob;
+using test::PageJob;
 using ::testing::HasSubstr;
 
 const std::string esc = "\x1b";
@@ -70,8 +70,8 @@ TEST(StampLayoutTest, ParameterFields) {
 
 // At 600 dpi a millimetre is 23.62 pixels; after "A" the cursor stands at x 60, y 100.
 TEST(StampLayoutTest, PictureCommandPlacesAndSizesThePicture) {
-    TPageJob job;
-    test::WriteBytes(job.dir / "logo.bmp", Bmp(200, 100));
+    PageJob job;
+    test::WriteBytes(job.dir.Root() / "logo.bmp", Bmp(200, 100));
     const std::pair<std::string, std::string> cases[] = {
         {"logo.bmp", "StretchDraw(60,100,1310,725)"},                   // own size: pixels at 96 dpi
         {"logo.bmp;50", "StretchDraw(60,100,1241,690)"},                // 50 x 25 mm
@@ -90,12 +90,12 @@ TEST(StampLayoutTest, PictureCommandPlacesAndSizesThePicture) {
 }
 
 TEST(StampLayoutTest, PictureErrorsDrawNothingAndPrintingGoesOn) {
-    TPageJob job;
-    test::WriteBytes(job.dir / "logo.xyz", Bmp(2, 2));
-    test::WriteBytes(job.dir / "bad.png", "\x89PNG\r\n\x1a\nnot really");
-    test::WriteBytes(job.dir / "huge.bmp",
+    PageJob job;
+    test::WriteBytes(job.dir.Root() / "logo.xyz", Bmp(2, 2));
+    test::WriteBytes(job.dir.Root() / "bad.png", "\x89PNG\r\n\x1a\nnot really");
+    test::WriteBytes(job.dir.Root() / "huge.bmp",
                      Bmp(2, 2).replace(18, 8, std::string("\xA0\x86\x01\x00\xA0\x86\x01\x00", 8)));
-    test::WriteBytes(job.dir / "clip.wmf", "\xD7\xCD\xC6\x9A");
+    test::WriteBytes(job.dir.Root() / "clip.wmf", "\xD7\xCD\xC6\x9A");
     ASSERT_TRUE(job.Print("A" + esc + "{PICT}missing.bmp\x01" + esc + "{PICT}logo.xyz\x01" + esc + "{PICT}bad.png\x01" +
                           esc + "{PICT}huge.bmp\x01" + esc + "{PICT}clip.wmf\x01" + "B"));
     ASSERT_EQ(job.errors.size(), 5u);
@@ -109,8 +109,8 @@ TEST(StampLayoutTest, PictureErrorsDrawNothingAndPrintingGoesOn) {
 }
 
 TEST(StampLayoutTest, PictureRecordsTakeTheirPlaceSizeAndOverrides) {
-    TPageJob job;
-    test::WriteBytes(job.dir / "logo.bmp", Bmp(200, 100));
+    PageJob job;
+    test::WriteBytes(job.dir.Root() / "logo.bmp", Bmp(200, 100));
     TPictureList pictures(1);
     pictures[0].ID = 7;
     pictures[0].FileName = "LOGO.bmp";
@@ -128,7 +128,7 @@ TEST(StampLayoutTest, PictureRecordsTakeTheirPlaceSizeAndOverrides) {
 }
 
 TEST(StampLayoutTest, TextRecordWrapsClipsAndRestoresTheLayout) {
-    TPageJob job;
+    PageJob job;
     TTextList texts(1);
     texts[0].ID = 3;
     texts[0].Text = "ABCDEFGH#CRLF#IJ#CRLF#KL#CRLF#MN";
@@ -154,7 +154,7 @@ TEST(StampLayoutTest, TextRecordWrapsClipsAndRestoresTheLayout) {
 }
 
 TEST(StampLayoutTest, StoredRecordsPrintOnTheirPagesOnce) {
-    TPageJob job;
+    PageJob job;
     TTextList texts(2);
     texts[0].Text = "F";
     texts[0].AutomatPrintText = 1;  // first page
@@ -167,7 +167,7 @@ TEST(StampLayoutTest, StoredRecordsPrintOnTheirPagesOnce) {
     ASSERT_TRUE(job.Print("one\f\ftwo\f"));
     const auto pages = job.TextPages();
     ASSERT_EQ(pages.size(), 2u) << "no sheet for the stamps alone";
-    const auto text = [](const std::vector<test::TDrawnText>& page) {
+    const auto text = [](const std::vector<test::DrawnText>& page) {
         std::string all;
         for (const auto& t : page) all += t.Text;
         return all;
@@ -177,7 +177,7 @@ TEST(StampLayoutTest, StoredRecordsPrintOnTheirPagesOnce) {
 }
 
 TEST(StampLayoutTest, BarcodeGeometry) {
-    TPageJob job;
+    PageJob job;
     // EAN-13: 95 modules spanning 40 mm from x 10 mm; only x given, so the top is 0.
     ASSERT_TRUE(job.Print(esc + "{BARCODE\x01" + "4006381333931;EAN13;40;15;;10}"));
     const auto bars = CallsLike(job.output.Pages().at(0), "FillRect");
@@ -199,7 +199,7 @@ TEST(StampLayoutTest, BarcodeGeometry) {
 
 // Damaged and absurd picture files: refused with an error, never a crash or a huge allocation.
 TEST(StampLayoutTest, LoadersRefuseDamagedAndAbsurdFiles) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const std::pair<const char*, std::string> cases[] = {
         {"a.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xA0\0\x01\x86\xA0\x08\x02\0\0\0", 33)},
         {"b.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x02\x02\x44\x01\0;", 29)},
@@ -212,17 +212,17 @@ TEST(StampLayoutTest, LoadersRefuseDamagedAndAbsurdFiles) {
         {"h.j2k", std::string("\xFF\x4F\xFF\x51\0\x2F\0\0\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF", 16)},
     };
     for (const auto& [name, bytes] : cases) {
-        test::WriteBytes(dir / name, bytes);
+        test::WriteBytes(dir.Root() / name, bytes);
         TDib picture;
-        EXPECT_THROW(LoadPicture(picture, dir / name), PictureError) << name;
+        EXPECT_THROW(LoadPicture(picture, dir.Root() / name), PictureError) << name;
     }
     // Names from print data that lead to a device or a pipe would hang the job on reading.
-    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
-    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.Root() / "zero.bmp");
+    ASSERT_EQ(::mkfifo((dir.Root() / "pipe.png").c_str(), 0600), 0);
     for (const char* name : {"zero.bmp", "pipe.png"}) {
         TDib picture;
-        EXPECT_FALSE(PictureFileExists(dir / name)) << name;
-        EXPECT_THROW(LoadPicture(picture, dir / name), PictureError) << name;
+        EXPECT_FALSE(PictureFileExists(dir.Root() / name)) << name;
+        EXPECT_THROW(LoadPicture(picture, dir.Root() / name), PictureError) << name;
     }
 }
 

@@ -1,4 +1,3 @@
-#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
@@ -8,6 +7,7 @@
 #include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 
@@ -38,7 +38,7 @@ class StampPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
+        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";
         path.CodePage = 852;
@@ -47,7 +47,7 @@ protected:
     // Prints data as a spool file through printers; the job id when it went to a queue, 0 when
     // it did not, -1 when the print failed.
     int Print(IPrinterSystem& printers, const std::string& data) {
-        const fs::path spool = dir / "STAMPS.TXT";
+        const fs::path spool = dir.Root() / "STAMPS.TXT";
         test::WriteBytes(spool, data);
         TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
                                     {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
@@ -59,7 +59,7 @@ protected:
     std::string PrintToPdf(const std::string& data) {
         test::FakePrinterSystem printers;
         if (Print(printers, data) < 0) return {};
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) return entry.path().string();
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) return entry.path().string();
         return {};
     }
 
@@ -67,9 +67,10 @@ protected:
     // binary: the bytes of QR codes as they are, without a guess at their character set.
     std::vector<std::string> DecodePages(const std::string& pdf, int pages, bool binary = false) {
         std::vector<std::string> found;
-        test::RunCommand("pdftoppm -r 200 -gray -png '" + pdf + "' '" + (dir / "p").string() + "'");
+        test::RunCommand("pdftoppm -r 200 -gray -png '" + pdf + "' '" + (dir.Root() / "p").string() + "'");
         for (int i = 1; i <= pages; ++i) {
-            std::string name = (dir / "p").string() + "-" + (pages >= 10 && i < 10 ? "0" : "") + std::to_string(i);
+            std::string name =
+                (dir.Root() / "p").string() + "-" + (pages >= 10 && i < 10 ? "0" : "") + std::to_string(i);
             found.push_back(
                 test::RunCommand(std::string("zbarimg -q --raw --nodbus -Sean2.enable -Sean5.enable -Supca.enable ") +
                                  (binary ? "-Sbinary " : "") + "'" + name + ".png' 2>/dev/null"));
@@ -77,8 +78,8 @@ protected:
         return found;
     }
 
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     TPrintObject job{host};
     TCodeList codes;
     TPathRec path;
@@ -222,10 +223,10 @@ std::vector<std::string> ImageSizes(const std::string& pdf) {
 // the height follows the aspect, 25.5 mm rounded to 26 (halves to even), 98 an inch.
 TEST_F(StampPrintTest, PicturesReachThePdfAtTheirSize) {
     if (!Have("pdfimages")) GTEST_SKIP() << "pdfimages missing";
-    test::WriteBytes(dir / "logo.png", Png(200, 100));
-    test::WriteBytes(dir / "photo.jpg", Jpeg(200, 100));
+    test::WriteBytes(dir.Root() / "logo.png", Png(200, 100));
+    test::WriteBytes(dir.Root() / "photo.jpg", Jpeg(200, 100));
     test::WriteBytes(
-        dir / "dot.gif",
+        dir.Root() / "dot.gif",
         std::string("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 35));
     std::string data =
         "\x1b{PICT}LOGO.PNG;51;;10;10\x01\x1b{PICT}C:\\DATA\\photo.jpg;;51;10;60\x01"
@@ -242,7 +243,7 @@ TEST_F(StampPrintTest, PicturesReachThePdfAtTheirSize) {
 // private scheduler alike.
 TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
     if (!Have("zbarimg") || !Have("pdftoppm") || !Have("pdfimages")) GTEST_SKIP() << "poppler or zbar missing";
-    test::WriteBytes(dir / "logo.png", Png(200, 100));
+    test::WriteBytes(dir.Root() / "logo.png", Png(200, 100));
     TTextList texts(1);
     texts[0].ID = 1;
     texts[0].Text = "RAZITKO#CRLF#SCHVALENO";
@@ -277,8 +278,8 @@ TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
     const int id = Print(printers, data);
     ASSERT_GT(id, 0) << errors << test::HostErrors(host);
     const test::CapturedJob printed = cups.WaitForJob("Office_Laser", id);
-    test::WriteBytes(dir / "printed.pdf", printed.data);
-    check((dir / "printed.pdf").string(), "printer");
+    test::WriteBytes(dir.Root() / "printed.pdf", printed.data);
+    check((dir.Root() / "printed.pdf").string(), "printer");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(PageCanvasProxyTest, ToolsCarryOverToTheNextPageAndOldStatesStayHere) {
-    FakeCanvas first, second;
+    test::FakeCanvas first, second;
     TPageCanvasProxy canvas;
     canvas.SetTarget(&first);
     TLogFont font;

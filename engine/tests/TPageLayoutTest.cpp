@@ -12,22 +12,22 @@
 namespace sg {
 namespace {
 
-using test::TDrawnText;
-using test::TPageJob;
+using test::DrawnText;
+using test::PageJob;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kEsc = "\x1b";
 
-std::string Joined(const std::vector<TDrawnText>& texts) {
+std::string Joined(const std::vector<DrawnText>& texts) {
     std::string s;
-    for (const TDrawnText& t : texts) s += t.Text;
+    for (const DrawnText& t : texts) s += t.Text;
     return s;
 }
 
-const TDrawnText& Find(const std::vector<TDrawnText>& texts, const std::string& text) {
-    static const TDrawnText none{-1, -1, "", ""};
-    for (const TDrawnText& t : texts)
+const DrawnText& Find(const std::vector<DrawnText>& texts, const std::string& text) {
+    static const DrawnText none{-1, -1, "", ""};
+    for (const DrawnText& t : texts)
         if (t.Text == text) return t;
     ADD_FAILURE() << "no glyph " << text;
     return none;
@@ -38,7 +38,7 @@ struct TFragmentCase {
     std::string data;
     int codeMode;
     int codePage;
-    std::function<void(const std::vector<std::vector<TDrawnText>>& pages)> check;
+    std::function<void(const std::vector<std::vector<DrawnText>>& pages)> check;
 };
 
 // The default 10-pitch font is Courier New 12 pt: at 600 dpi the fake measures it 50 pixels wide
@@ -163,7 +163,7 @@ std::vector<TFragmentCase> FragmentCases() {
 TEST(PageLayoutTest, SpoolFragments) {
     for (const TFragmentCase& c : FragmentCases()) {
         SCOPED_TRACE(c.name);
-        TPageJob job;
+        PageJob job;
         EXPECT_TRUE(job.Print(c.data, c.codeMode, c.codePage));
         c.check(job.TextPages());
         EXPECT_TRUE(job.errors.empty()) << job.errors.front();
@@ -185,7 +185,7 @@ std::vector<std::string> Strokes(const std::vector<std::string>& calls) {
 }
 
 TEST(PageLayoutTest, FrameStrokesJoinFromCellToCell) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(job.Print("\xc4\xc4", 0, 852));  // two horizontal box lines, 60-pixel cells
     const auto lines = Strokes(job.output.Pages().at(0));
     // The line of the first cell reaches the second cell's left edge, where the second begins.
@@ -201,7 +201,7 @@ TEST(PageLayoutTest, FrameStrokesJoinFromCellToCell) {
 TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCell) {
     const std::string line = std::string("a\x1b\x07") + "b\x1a" + "c";
     for (const int codePage : {852, 1250}) {
-        TPageJob job;
+        PageJob job;
         ASSERT_TRUE(job.Print(line, 0, codePage));
         const auto texts = job.Texts();
         ASSERT_EQ(texts.size(), 3u) << codePage;
@@ -212,14 +212,14 @@ TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCell) {
 }
 
 TEST(PageLayoutTest, BlankFileHasNothingToPrint) {
-    TPageJob job;
+    PageJob job;
     EXPECT_TRUE(job.Print("   \r\n  \r\n\f", 0, 852));
     EXPECT_EQ(job.output.ended, 0);  // dropped, not ended: no empty page reaches the printer
     EXPECT_TRUE(job.output.Pages().empty());
 }
 
 TEST(PageLayoutTest, OverflowMovesTheNextLineToANewPage) {
-    TPageJob job;
+    PageJob job;
     std::string data;
     for (int i = 0; i < 70; ++i) data += "X\r\n";  // 6600 pixels hold 65 lines of 100
     ASSERT_TRUE(job.Print(data, 0, 852));
@@ -230,7 +230,7 @@ TEST(PageLayoutTest, OverflowMovesTheNextLineToANewPage) {
 }
 
 TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
-    TPageJob job;
+    PageJob job;
     ASSERT_TRUE(
         job.Print("A\x07"
                   "B\r\n\f\x07",
@@ -263,7 +263,7 @@ TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
     };
     for (const std::string& data : hostile) {
         SCOPED_TRACE(data);
-        TPageJob job;
+        PageJob job;
         job.Print(data, 0, 852);
         EXPECT_LE(job.output.Pages().size(), 3u);
         EXPECT_LE(job.job.Request.CopiesLeft, 999);
@@ -273,7 +273,7 @@ TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
     std::string garbage;
     for (int i = 0; i < 65536; ++i) garbage += static_cast<char>(random() & 0xFF);
     for (int mode : {0, 1, 2}) {
-        TPageJob job;
+        PageJob job;
         job.Print(garbage, mode, 852);
         EXPECT_LT(job.output.Pages().size(), 2000u);
     }
@@ -286,7 +286,7 @@ namespace sg {
 namespace {
 
 TEST(PageLayoutTest, LandscapeMarginsAndPdfSpaces) {
-    TPageJob job;
+    PageJob job;
     job.job.Ini.PrinterName = InternalPdfPrinterName();
     job.job.Ini.PageOrientation = 2;
     job.job.Ini.DeltaXLandscape = 10;  // 236 pixels
@@ -301,7 +301,7 @@ TEST(PageLayoutTest, LandscapeMarginsAndPdfSpaces) {
 }
 
 TEST(PageLayoutTest, RowSizeByFontFollowsThePitch) {
-    TPageJob job;
+    PageJob job;
     job.job.Ini.StaticHeight = false;
     job.job.Ini.RowSizeByFont = true;
     ASSERT_TRUE(job.Print("A\r\nB\r\n\x1b(s20HC\r\nD", 1));

@@ -76,7 +76,7 @@ protected:
         job_.Request.OnError = [this](const std::string& message, const std::exception*) {
             reports_.push_back(message);
         };
-        source_ = (dir_ / "a.pdf").string();
+        source_ = (dir_.Root() / "a.pdf").string();
         original_ = ReadBytes(fs::path(SG_TEST_DATA_DIR) / "../../../pdfwriter/tests/data/empty-page.pdf");
         WriteBytes(source_, original_);
     }
@@ -94,8 +94,8 @@ protected:
                report.find("Total document signed") != std::string::npos;
     }
 
-    test::TempDir dir_;
-    ScriptedEngineHost host_;
+    test::ScratchFolder dir_;
+    test::ScriptedEngineHost host_;
     TPrintObject job_;
     TSigningList list_;
     std::vector<std::string> reports_;
@@ -110,7 +110,7 @@ TEST_F(PdfSigning, DeliverySignsInPlace) {
     EXPECT_EQ(Signing().FindSigningSetting(""), nullptr);
     TSigningPdfDelivery delivery(UnavailablePdfDelivery());
     // The delivery signs with the user's own store; point it at the test's.
-    const std::string data = (dir_ / "data/").string();
+    const std::string data = (dir_.Root() / "data/").string();
     fs::create_directories(data + "Halden Software/Spoolgate");
     fs::create_directory_symlink(kit_->StoreFolder(), data + "Halden Software/Spoolgate/My");
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -127,11 +127,12 @@ TEST_F(PdfSigning, DeliverySignsInPlace) {
 TEST_F(PdfSigning, IntoFolderKeepsTheSource) {
     EXPECT_TRUE(Signing().SignPdfToFolder(source_, list_[0], "", -1, -1));
     EXPECT_FALSE(fs::exists(source_));
-    EXPECT_TRUE(Valid((dir_ / "podepsane/a.pdf").string()));
+    EXPECT_TRUE(Valid((dir_.Root() / "podepsane/a.pdf").string()));
 
-    fs::create_directory_symlink(dir_ / "", dir_ / "link");
+    fs::create_directory_symlink(dir_.Root() / "", dir_.Root() / "link");
     const std::string own = fs::path(source_).parent_path().filename().string();
-    for (const std::string& folder : std::vector<std::string>{".", "../" + own, (dir_ / "link").string(), "./"}) {
+    for (const std::string& folder :
+         std::vector<std::string>{".", "../" + own, (dir_.Root() / "link").string(), "./"}) {
         SCOPED_TRACE(folder);
         WriteBytes(source_, original_);
         EXPECT_TRUE(Signing().SignPdfToFolder(source_, list_[0], folder, -1, -1));
@@ -143,10 +144,10 @@ TEST_F(PdfSigning, IntoFolderKeepsTheSource) {
 
 // A background picture that cannot be used is reported; the signature is made without it.
 TEST_F(PdfSigning, BackgroundPictureProblemsDoNotStopSigning) {
-    WriteBytes(dir_ / "logo.png", "\x89PNG\r\n");
-    WriteBytes(dir_ / "logo.jp2", "not a picture");
+    WriteBytes(dir_.Root() / "logo.png", "\x89PNG\r\n");
+    WriteBytes(dir_.Root() / "logo.jp2", "not a picture");
     for (const char* name : {"logo.png", "logo.jp2"}) {
-        job_.Ini.SignIco = (dir_ / name).string();
+        job_.Ini.SignIco = (dir_.Root() / name).string();
         reports_.clear();
         WriteBytes(source_, original_);
         EXPECT_TRUE(Signing().SignPdf(source_, source_, list_[0], "", "", "", -1, -1, -1, -1));
@@ -154,7 +155,8 @@ TEST_F(PdfSigning, BackgroundPictureProblemsDoNotStopSigning) {
         EXPECT_NE(reports_[0].find(name), std::string::npos);
         EXPECT_TRUE(Valid(source_));
     }
-    EXPECT_EQ(reports_[0], A("Nelze načíst obrázek [") + (dir_ / "logo.jp2").string() + A("] pro pozadí podpisu"));
+    EXPECT_EQ(reports_[0],
+              A("Nelze načíst obrázek [") + (dir_.Root() / "logo.jp2").string() + A("] pro pozadí podpisu"));
 }
 
 // Every refusal leaves the source byte for byte as it was, nothing beside it, and says why.
@@ -193,7 +195,7 @@ TEST_F(PdfSigning, FailuresLeaveTheSource) {
         ASSERT_EQ(reports_.size(), 1u);
         EXPECT_EQ(reports_[0].rfind(c.message, 0), 0u) << AnsiToUtf8(reports_[0]);
         EXPECT_EQ(ReadBytes(source_), c.bytes);
-        EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+        EXPECT_TRUE(fs::is_empty(dir_.Root() / "out"));
     }
     reports_.clear();
     EXPECT_FALSE(Signing().SignPdfBySetting(source_, "Nic", -1, -1, false, false, false));

@@ -1,6 +1,5 @@
 #include "engine/TPrintEngineAssembly.h"
 
-#include "InternalPdfJob.h"
 #include "OutputTestParts.h"
 #include "base/SpoolgateError.h"
 #include "engine/IPdfDelivery.h"
@@ -10,6 +9,7 @@
 #include "platform/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 
@@ -46,12 +46,12 @@ class PrintEngineAssemblyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir / "").parent_path());
+        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
     }
 
     std::string Spool() {
-        const std::string file = dir / "FAKTURA.TXT";
+        const std::string file = dir.Root() / "FAKTURA.TXT";
         test::WriteBytes(file, Invoice());
         return file;
     }
@@ -62,12 +62,12 @@ protected:
 
     std::vector<fs::path> Pdfs() {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir / "pdf")) found.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) found.push_back(entry.path());
         return found;
     }
 
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     TPrintObject job{host};
     TCodeList codes;
     TPathRec path;
@@ -97,7 +97,7 @@ TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {
 TEST_F(PrintEngineAssemblyTest, DemoInvoiceKeepsItsWordsWhole) {
     test::FakePrinterSystem printers;
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
-    const fs::path file = dir / "FAKTURA.TXT";
+    const fs::path file = dir.Root() / "FAKTURA.TXT";
     fs::copy_file(fs::path(SG_SOURCE_DIR) / "resources/demo/FAKTURA.TXT", file);
     ASSERT_TRUE(PrintSpoolFile(job, file.string(), &path, false)) << errors << test::HostErrors(host);
     ASSERT_EQ(Pdfs().size(), 1u);
@@ -162,11 +162,11 @@ TEST_F(PrintEngineAssemblyTest, PdfSwitchInMidJobKeepsThePrintersSheet) {
     TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
     path.Printer = "Office";
     path.PrinterPageFormat = 9;
-    const std::string file = dir / "PREVOD.TXT";
+    const std::string file = dir.Root() / "PREVOD.TXT";
     test::WriteBytes(file, "Strana 1\r\n\x1b{PDF:prevod}Strana 2\r\n");
     ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
     EXPECT_EQ(printers.Jobs().size(), 1u);
-    const fs::path pdf = dir / "pdf" / "prevod.PDF";
+    const fs::path pdf = dir.Root() / "pdf" / "prevod.PDF";
     ASSERT_TRUE(fs::exists(pdf)) << errors;
     EXPECT_THAT(test::RunCommand("pdfinfo '" + pdf.string() + "' 2>&1"), HasSubstr("595 x 842 pts (A4)"));
 }
@@ -206,7 +206,7 @@ TEST_F(PrintEngineAssemblyTest, PaperCodesRestartThePrinterOnlyForANewPaper) {
     for (const Case& c : cases) {
         path.Printer = c.printer;
         const size_t before = printers.Jobs().size();
-        const std::string file = dir / "STRANY.TXT";
+        const std::string file = dir.Root() / "STRANY.TXT";
         test::WriteBytes(file, c.data);
         ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
         EXPECT_EQ(printers.Jobs().size() - before, c.jobs) << c.printer << " " << c.data;
@@ -230,8 +230,8 @@ TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
     path.Printer = "Office_Laser";
     ASSERT_TRUE(PrintSpoolFile(job, Spool(), &path, false)) << errors << test::HostErrors(host);
     const test::CapturedJob page = cups.WaitForJob("Office_Laser", engine.Output().LastJobId());
-    test::WriteBytes(dir / "page.pdf", page.data);
-    const std::string text = test::RunCommand("pdftotext -layout '" + (dir / "page.pdf").string() + "' - 2>&1");
+    test::WriteBytes(dir.Root() / "page.pdf", page.data);
+    const std::string text = test::RunCommand("pdftotext -layout '" + (dir.Root() / "page.pdf").string() + "' - 2>&1");
     EXPECT_THAT(text, HasSubstr("FAKTURA č. 2026/0815"));
     EXPECT_THAT(text, HasSubstr("Žižkova 12, Brno"));
     EXPECT_EQ(errors, "");

@@ -1,10 +1,10 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 
-#include "FakeJobParts.h"
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 #include "engine/ReservedPrinterNames.h"
+#include "testsupport/FakeJobParts.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 
@@ -22,14 +22,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using C = ScriptedEngineHost::TCall;
+using C = test::ScriptedEngineHost::CallKind;
 
 class PrintObjectTest : public ::testing::Test {
 protected:
     PrintObjectTest() : engine(host) {
         engine.SetOutput(&output);
         engine.SetPageEngine(&pages);
-        engine.Ini.IniFileName = dir / "SPOOLGATE.INI";
+        engine.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
         engine.Ini.PrinterName = "laser";
         engine.Ini.PDFPrinterName = "";
         engine.Ini.DuplexMode = 1;
@@ -41,7 +41,7 @@ protected:
     }
 
     std::string Spool(const std::string& data, const std::string& name = "JOB.TXT") {
-        const std::string file = dir / name;
+        const std::string file = dir.Root() / name;
         test::WriteBytes(file, data);
         // old enough to count as settled
         const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
@@ -57,27 +57,27 @@ protected:
         return texts;
     }
 
-    test::TempDir dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     test::FakeJobOutput output;
     test::FakePageEngine pages;
     TPrintObject engine;
 };
 
 TEST_F(PrintObjectTest, OutcomeByTheStateOfTheFile) {
-    EXPECT_FALSE(engine.PrintFile(dir / "MISSING.TXT", nullptr, false));
+    EXPECT_FALSE(engine.PrintFile(dir.Root() / "MISSING.TXT", nullptr, false));
     EXPECT_TRUE(engine.PrintFile(Spool(""), nullptr, false));  // empty and settled: printed
 
-    test::WriteBytes(dir / "FRESH.TXT", "");
-    EXPECT_FALSE(engine.PrintFile(dir / "FRESH.TXT", nullptr, false));  // may still be written
+    test::WriteBytes(dir.Root() / "FRESH.TXT", "");
+    EXPECT_FALSE(engine.PrintFile(dir.Root() / "FRESH.TXT", nullptr, false));  // may still be written
 
-    const int writer = ::open((dir / "BUSY.TXT").c_str(), O_WRONLY | O_CREAT, 0600);
+    const int writer = ::open((dir.Root() / "BUSY.TXT").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(writer, 0);
     EXPECT_FALSE(engine.PrintFile(Spool("data", "BUSY.TXT"), nullptr, false));  // held open
     ::close(writer);
 
-    ASSERT_EQ(::symlink(Spool("secret", "secret").c_str(), (dir / "LINK.TXT").c_str()), 0);
-    EXPECT_FALSE(engine.PrintFile(dir / "LINK.TXT", nullptr, false));
+    ASSERT_EQ(::symlink(Spool("secret", "secret").c_str(), (dir.Root() / "LINK.TXT").c_str()), 0);
+    EXPECT_FALSE(engine.PrintFile(dir.Root() / "LINK.TXT", nullptr, false));
 
     EXPECT_THAT(output.events, IsEmpty());
     ASSERT_EQ(Errors().size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(PrintObjectTest, ChoosesTheOutput) {
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
         output.events.clear();
-        ScriptedEngineHost caseHost;
+        test::ScriptedEngineHost caseHost;
         TPrintObject job(caseHost);
         job.SetOutput(&output);
         job.SetPageEngine(&pages);
@@ -259,7 +259,7 @@ TEST_F(PrintObjectTest, MissingPrintersAreReportedOncePerFile) {
 }
 
 TEST_F(PrintObjectTest, SettingsWithoutAPrinterTakeTheDefaultPrinter) {
-    ScriptedEngineHost otherHost;
+    test::ScriptedEngineHost otherHost;
     TPrintObject fresh(otherHost);
     fresh.SetOutput(&output);
     fresh.Ini.SetDefaults();

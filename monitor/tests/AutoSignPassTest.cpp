@@ -31,7 +31,7 @@ protected:
         rec.Certificate = Utf8ToAnsi("Jan Novák") + "\x03\x03" + "01 A2 FF\x03";
         signing_.push_back(rec);
         TAutoSignPathRec folder;
-        folder.Path = (dir_ / "in").string();
+        folder.Path = (dir_.Root() / "in").string();
         folder.FileSpec = "*.pdf";
         folder.State = 1;
         folder.SignSettingName = " faktury ";
@@ -41,14 +41,14 @@ protected:
         engine_.Request.OnError = [this](const std::string& message, const std::exception* e) {
             reports_.push_back(e ? message + " :: " + e->what() : message);
         };
-        fs::create_directories(dir_ / "in");
+        fs::create_directories(dir_.Root() / "in");
         pdf_ = ReadBytes(fs::path(SG_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
                          "pdfwriter/tests/data/empty-page.pdf");
         pass_.StoreFolder = kit_->StoreFolder();
     }
 
-    test::TempDir dir_;
-    ScriptedEngineHost host_;
+    test::ScratchFolder dir_;
+    test::ScriptedEngineHost host_;
     TPrintObject engine_;
     TSpoolFileCheck check_;
     TSigningList signing_;
@@ -64,7 +64,7 @@ test::SigningTestKit* AutoSign::kit_ = nullptr;
 // A dropped PDF ends up signed in the default target folder and leaves the watched one; a PDF
 // still open by its writer waits for a later pass; one signed already stays as it is.
 TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
-    const std::string a = (dir_ / "in/a.pdf").string(), b = (dir_ / "in/b.PDF").string();
+    const std::string a = (dir_.Root() / "in/a.pdf").string(), b = (dir_.Root() / "in/b.PDF").string();
     WriteBytes(a, pdf_);
     WriteBytes(b, pdf_);
     const int writer = ::open(b.c_str(), O_WRONLY | O_APPEND);
@@ -73,7 +73,7 @@ TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
     EXPECT_TRUE(pass_.AutoSignPass());  // b is not ready: look again
     EXPECT_TRUE(reports_.empty()) << reports_.at(0);
     EXPECT_FALSE(fs::exists(a));
-    const std::string signedA = (dir_ / "in/podepsane/a.pdf").string();
+    const std::string signedA = (dir_.Root() / "in/podepsane/a.pdf").string();
     const std::string report = kit_->Pdfsig(signedA);
     EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
     EXPECT_NE(report.find("Certificate is Trusted"), std::string::npos) << report;
@@ -84,29 +84,29 @@ TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
     ::close(writer);
     EXPECT_FALSE(pass_.AutoSignPass());
     EXPECT_FALSE(fs::exists(b));
-    EXPECT_TRUE(IsSignedPDF((dir_ / "in/podepsane/b.PDF").string()));
+    EXPECT_TRUE(IsSignedPDF((dir_.Root() / "in/podepsane/b.PDF").string()));
 
     // Signed already and no target folder of its own: left alone.
-    fs::copy_file(signedA, dir_ / "in/c.pdf");
-    const std::string before = ReadBytes(dir_ / "in/c.pdf");
+    fs::copy_file(signedA, dir_.Root() / "in/c.pdf");
+    const std::string before = ReadBytes(dir_.Root() / "in/c.pdf");
     EXPECT_FALSE(pass_.AutoSignPass());
-    EXPECT_EQ(ReadBytes(dir_ / "in/c.pdf"), before);
+    EXPECT_EQ(ReadBytes(dir_.Root() / "in/c.pdf"), before);
 
     // With a target folder it is signed again and moved.
     folders_[0].DirectoryAfterSign = "../out";
     EXPECT_FALSE(pass_.AutoSignPass());
-    EXPECT_FALSE(fs::exists(dir_ / "in/c.pdf"));
-    const std::string twice = kit_->Pdfsig((dir_ / "out/c.pdf").string());
+    EXPECT_FALSE(fs::exists(dir_.Root() / "in/c.pdf"));
+    const std::string twice = kit_->Pdfsig((dir_.Root() / "out/c.pdf").string());
     EXPECT_NE(twice.find("Signature #2"), std::string::npos) << twice;
     EXPECT_TRUE(reports_.empty()) << reports_.at(0);
 }
 
 TEST_F(AutoSign, ReportsWhatItCannotDo) {
-    WriteBytes(dir_ / "in/a.pdf", pdf_);
+    WriteBytes(dir_.Root() / "in/a.pdf", pdf_);
     folders_[0].SignSettingName = "Nikdo";
     pass_.AutoSignPass();
     pass_.AutoSignPass();
-    const std::string missing = Utf8ToAnsi("PDF soubor [") + (dir_ / "in/a.pdf").string() +
+    const std::string missing = Utf8ToAnsi("PDF soubor [") + (dir_.Root() / "in/a.pdf").string() +
                                 Utf8ToAnsi("] nelze podepsat, nebylo nalezeno nastavení [Nikdo] pro podepisování!");
     EXPECT_EQ(reports_, (std::vector<std::string>{missing, missing}));
 
@@ -116,7 +116,7 @@ TEST_F(AutoSign, ReportsWhatItCannotDo) {
     EXPECT_EQ(reports_,
               std::vector<std::string>{Utf8ToAnsi(
                   "Chcete automaticky podepsat PDF dokumenty,\r\nale není zadáno žádné nastavení pro podpis.")});
-    EXPECT_EQ(ReadBytes(dir_ / "in/a.pdf"), pdf_);
+    EXPECT_EQ(ReadBytes(dir_.Root() / "in/a.pdf"), pdf_);
 
     // A print job holds the engine: the pass waits.
     engine_.Busy = true;

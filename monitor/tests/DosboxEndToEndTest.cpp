@@ -3,8 +3,8 @@
 // DOSBox as Debian ships it (0.74) cannot capture a printer port: the print folder is mounted as
 // a drive and the DOS program prints into a file in its KTISKU\ folder. The emulator runs without
 // a display or sound (SDL's dummy drivers), its commands given with -c.
-#include "monitor/tests/MonitorSettingsFile.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The monitor over the real settings model and print engine.
 #include "base/Ansi.h"
-#include "base/tests/TestFolder.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TSysSettingsStore.h"
+#include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@ namespace sg {
 namespace {
 
 TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string ini = dir.Write("s.ini",
                                       "[System]\r\nDelay=2,5\r\nExternalPrint=1\r\nRenameFiles=1\r\n\r\n"
                                       "[Paths]\r\nPath0=" +
                                           dir / "tisk" + "#*.TXT#895#1#2#x#\r\n");
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
@@ -36,9 +36,9 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
 }
 
 TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string ini = dir.Write("s.ini", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
@@ -48,9 +48,9 @@ TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
 }
 
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string ini = dir.Write("s.ini", "[System]\r\nAutoStart=1\r\nDelay=7\r\n");
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
@@ -66,7 +66,7 @@ TEST(EngineWiring, TheFirstRunAnswerIsSaved) {
 }
 
 TEST(EngineWiring, TheEnginesFlagsAreTheMonitors) {
-    ScriptedEngineHost host;
+    test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TEnginePrinter printer(engine);
     printer.SetBusy(true);
@@ -75,7 +75,7 @@ TEST(EngineWiring, TheEnginesFlagsAreTheMonitors) {
     EXPECT_TRUE(engine.Request.Cancelled);
 
     // Without an output side a file with something to print stays, and the failure is reported.
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string file = dir.Write("a.txt", "text\r\n");
     std::vector<std::string> errors;
     engine.Request.OnError = [&errors](const std::string& message, const std::exception*) {

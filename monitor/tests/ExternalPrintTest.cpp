@@ -2,9 +2,10 @@
 
 #include "base/Ansi.h"
 #include "base/CodePage.h"
-#include "base/tests/TestFolder.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 

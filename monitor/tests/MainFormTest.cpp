@@ -2,10 +2,11 @@
 // the single-instance rule.
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
-#include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/WindowMessages.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ protected:
         return QApplication::exec() == 0 && !timedOut;
     }
 
-    test::TestFolder rooms;  // where the windows and locks of this test meet
-    test::TestFolder programs;
+    test::ScratchFolder rooms;  // where the windows and locks of this test meet
+    test::ScratchFolder programs;
     test::FakeEngine engine;
     test::FakeStore store;
     test::FakeCheck check;
@@ -93,7 +94,7 @@ TEST_F(MainForm, ASecondInstanceRunsWhenTheDefaultSettingsAllowIt) {
 }
 
 TEST_F(MainForm, AFileDroppedIntoAWatchedFolderIsPrintedLongBeforeTheDelay) {
-    test::TestFolder data;
+    test::ScratchFolder data;
     data.MakeDir("p/KTISKU");
     TPathRec path;
     path.Path = data / "p";

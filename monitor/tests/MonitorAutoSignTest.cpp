@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 
 TEST(MonitorAutoSign, SignsADroppedPdf) {
     test::SigningTestKit kit;
-    const fs::path root = fs::temp_directory_path() / ("sg-as-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    test::ScratchFolder scratch("as");
+    const fs::path root = scratch.Root();
     const fs::path store = root / "home/.local/share/Halden Software/Spoolgate/My";
     fs::create_directories(store);
     fs::copy_file(kit.StoreFolder() + "signer.p12", store / "signer.p12");
@@ -61,7 +61,7 @@ TEST(MonitorAutoSign, SignsADroppedPdf) {
                             {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", (root / "run").string()}},
                             (root / "closer").string());
     EXPECT_TRUE(monitor.WaitForExit(20s).has_value());
-    if (!::testing::Test::HasFailure()) fs::remove_all(root);
+    if (::testing::Test::HasFailure()) scratch.Keep();
 }
 
 }  // namespace

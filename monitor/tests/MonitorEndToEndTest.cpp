@@ -1,6 +1,7 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
-#include "monitor/tests/MonitorSettingsFile.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ constexpr auto kWatchTimeout = 20s;
 class MonitorEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Short: the message layer's socket lives under it, and socket names are short.
-        root_ = fs::temp_directory_path() / ("sg-mon-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) {
             fs::create_directories(root_ / sub);
         }
@@ -37,7 +36,7 @@ protected:
     }
     void TearDown() override {
         monitor_.reset();
-        if (!HasFailure()) fs::remove_all(root_);
+        if (HasFailure()) scratch_.Keep();
     }
 
     std::vector<std::pair<std::string, std::string>> Environment() const {
@@ -69,6 +68,8 @@ protected:
 
     std::string MonitorErrors() const { return monitor_ ? monitor_->Stderr() : std::string(); }
 
+    // A short name: the message layer's socket lives under it, and socket names are short.
+    test::ScratchFolder scratch_{"mon"};
     fs::path root_;
     std::unique_ptr<ChildProcess> monitor_;
 };

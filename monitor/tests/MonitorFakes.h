@@ -2,12 +2,12 @@
 
 // Stand-ins for the window, the engine and the settings file, recording what the monitor asks.
 
-#include "base/tests/TestFolder.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "monitor/TSpoolgateMonitor.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ class MonitorRig : public ::testing::Test {
 protected:
     MonitorRig() : monitor(host, engine, store, check, dir.Path()) {}
 
-    TestFolder dir;
+    ScratchFolder dir;
     FakeHost host;
     FakeEngine engine;
     FakeStore store;

@@ -1,6 +1,7 @@
 #include "monitor/MonitorStartup.h"
 
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using test::Exists;
 
 TEST(MonitorStartup, TemporaryPdfsGoUnlessSomebodyStillUsesThem) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string done = dir.Write("A1.PDF", "%PDF"), lower = dir.Write("b.pdf", "%PDF");
     const std::string used = dir.Write("C.PDF", "%PDF"), other = dir.Write("d.txt", "x");
     dir.MakeDir("E.PDF");
@@ -27,7 +28,7 @@ TEST(MonitorStartup, TemporaryPdfsGoUnlessSomebodyStillUsesThem) {
 }
 
 TEST(MonitorStartup, HalfWrittenFilesOfAKilledJobGoToo) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string writer = dir.Write(".PDF1.PDF.0badcafe.tmp", "%PDF-1.4 half");
     const std::string replacement = dir.Write(".Doc1.PDF.~4242-0", "%PDF");
     const std::string live = dir.Write(".PDF2.PDF.12345678.tmp", "%PDF-1.4 being written");
@@ -40,7 +41,7 @@ TEST(MonitorStartup, HalfWrittenFilesOfAKilledJobGoToo) {
 }
 
 TEST(MonitorStartup, DuplicateStartIsReadFromTheDefaultFile) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
     dir.Write("SPOOLGATE.INI", "[System]\r\nDuplicateStart=\r\n");
     EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));

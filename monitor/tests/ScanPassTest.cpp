@@ -3,8 +3,9 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "monitor/SpoolFileNames.h"
 
-#include "base/tests/TestFolder.h"
 #include "monitor/TSpoolgateMonitor.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "monitor/TMonitorCommandLine.h"
 
 #include "base/Ansi.h"
-#include "base/tests/TestFolder.h"
 #include "monitor/CaptureLines.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(MonitorCommandLine, SwitchesDecideWhetherTheMonitorStarts) {
 }
 
 TEST(MonitorCommandLine, SettingsFileMustExist) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string ini = dir.Write("můj soubor.ini", "[System]\n");
 
     TMonitorCommandLine line;
@@ -67,7 +68,7 @@ TEST(MonitorCommandLine, SettingsFileMustExist) {
 }
 
 TEST(CaptureLines, EveryLoaderLineGoesWhateverItsCase) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string file = dir.Write("AUTOEXEC.BAT",
                                        "@echo off\r\n"
                                        "  lh c:\\sg\\sgcapt.com /p1\r\n"

@@ -47,7 +47,7 @@ protected:
 
     static std::string QpdfCheck(const std::string& file) { return RunCommand("qpdf --check '" + file + "' 2>&1"); }
 
-    test::TempDir dir_;
+    test::ScratchFolder dir_;
     test::SigningTestKit* kit_ = &test::SharedSigningBench().Kit;
     test::LoopbackTsa* tsa_ = &test::SharedSigningBench().Tsa;
 };
@@ -55,7 +55,7 @@ protected:
 // Our writer's PDF (classic cross-reference table) and a PDF 1.5 with object and cross-reference
 // streams: signed twice, each signature valid and trusted, the first covering what it signed.
 TEST_F(PdfSign, OwnAndObjectStreamPdfs) {
-    const std::string own = (dir_ / "own.pdf").string(), packed = (dir_ / "packed.pdf").string();
+    const std::string own = (dir_.Root() / "own.pdf").string(), packed = (dir_.Root() / "packed.pdf").string();
     WriteBytes(own, test::DataFile("writer-page.pdf"));
     RunCommand("qpdf --object-streams=generate '" + own + "' '" + packed + "'");
     for (const std::string& file : {own, packed}) {
@@ -92,7 +92,7 @@ TEST_F(PdfSign, OwnAndObjectStreamPdfs) {
 // A visible certification signature on every page of a two-page PDF: one field, a widget on each
 // page at the place the percentages give, the text readable.
 TEST_F(PdfSign, CertificationOnEveryPage) {
-    const std::string one = (dir_ / "one.pdf").string(), file = (dir_ / "two.pdf").string();
+    const std::string one = (dir_.Root() / "one.pdf").string(), file = (dir_.Root() / "two.pdf").string();
     WriteBytes(one, test::DataFile("writer-page.pdf"));
     RunCommand("qpdf --empty --pages '" + one + "' '" + one + "' -- '" + file + "'");
     TPdfSignatureRequest request;
@@ -117,7 +117,7 @@ TEST_F(PdfSign, CertificationOnEveryPage) {
 }
 
 TEST_F(PdfSign, RefusesWhatItCannotSign) {
-    const std::string plain = (dir_ / "plain.pdf").string(), locked = (dir_ / "locked.pdf").string();
+    const std::string plain = (dir_.Root() / "plain.pdf").string(), locked = (dir_.Root() / "locked.pdf").string();
     WriteBytes(plain, test::DataFile("writer-page.pdf"));
     RunCommand("qpdf --encrypt user owner 256 -- '" + plain + "' '" + locked + "'");
     const struct {
@@ -135,8 +135,8 @@ TEST_F(PdfSign, RefusesWhatItCannotSign) {
             ADD_FAILURE() << "signed";
         } catch (const SigningError& e) { EXPECT_EQ(e.Kind(), c.kind) << e.what(); }
     }
-    WriteBytes(dir_ / "note.pdf", "Faktura 1\r\n");
-    EXPECT_FALSE(IsSignedPDF((dir_ / "note.pdf").string()));
+    WriteBytes(dir_.Root() / "note.pdf", "Faktura 1\r\n");
+    EXPECT_FALSE(IsSignedPDF((dir_.Root() / "note.pdf").string()));
     EXPECT_FALSE(IsSignedPDF(locked));
 }
 
@@ -166,7 +166,7 @@ TEST_F(PdfSign, StoreListsAndGuardsKeys) {
     EXPECT_TRUE(list[0].Refused.empty());
 
     // The same certificate as PEM, readable by others: listed, refused, never used.
-    const std::string other = (dir_ / "store/").string();
+    const std::string other = (dir_.Root() / "store/").string();
     fs::create_directories(other);
     RunCommand("cat '" + kit_->Folder() + "signer.pem' '" + kit_->Folder() + "signer.key' > '" + other + "a.pem'");
     fs::permissions(other + "a.pem", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -184,7 +184,7 @@ TEST_F(PdfSign, StoreListsAndGuardsKeys) {
                              identity));
 
     // A PKCS#12 file with a password opens only with its password file beside it, private too.
-    const std::string locked = (dir_ / "locked/").string();
+    const std::string locked = (dir_.Root() / "locked/").string();
     fs::create_directories(locked);
     RunCommand("openssl pkcs12 -export -inkey '" + kit_->Folder() + "signer.key' -in '" + kit_->Folder() +
                "signer.pem' -passout pass:tajne -out '" + locked + "s.p12' 2>&1; chmod 600 '" + locked + "s.p12'");

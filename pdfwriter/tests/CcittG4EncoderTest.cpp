@@ -11,10 +11,10 @@
 namespace sg {
 namespace {
 
-using testing::ReadBytes;
-using testing::RunTool;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::RunTool;
+using test::ScratchFolder;
+using test::WriteBytes;
 
 // A one-bit image as the encoder takes it: rows from the top, MSB first, 0 = black.
 struct Bitmap {
@@ -272,8 +272,8 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(CcittG4Encoder, LibtiffDecodesTheSourcePixels) {
-    if (!testing::ToolExists("tiffcp")) GTEST_SKIP() << "tiffcp (libtiff-tools) is not installed";
-    ScratchDir dir("ccitt");
+    if (!test::ToolExists("tiffcp")) GTEST_SKIP() << "tiffcp (libtiff-tools) is not installed";
+    ScratchFolder dir("ccitt");
     ASSERT_TRUE(dir.Ok());
     for (const auto& c : RoundTripCases()) {
         SCOPED_TRACE(c.name);
@@ -281,12 +281,12 @@ TEST(CcittG4Encoder, LibtiffDecodesTheSourcePixels) {
         ASSERT_GE(g4.size(), 3u);
         EXPECT_TRUE(EndsWithEndOfBlock(g4));
 
-        WriteBytes(dir / "g4.tif", WrapInTiff(g4, c.image.width, c.image.height));
+        WriteBytes(dir.Root() / "g4.tif", WrapInTiff(g4, c.image.width, c.image.height));
         const auto run = RunTool("tiffcp -c none -L -r " + std::to_string(c.image.height) + " " +
-                                 (dir / "g4.tif").string() + " " + (dir / "raw.tif").string());
+                                 (dir.Root() / "g4.tif").string() + " " + (dir.Root() / "raw.tif").string());
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output, "") << "libtiff warned about the data";
-        const auto black = ReadUncompressedTiff(ReadBytes(dir / "raw.tif"), c.image.width, c.image.height);
+        const auto black = ReadUncompressedTiff(ReadBytes(dir.Root() / "raw.tif"), c.image.width, c.image.height);
         ASSERT_EQ(black.size(), static_cast<std::size_t>(c.image.width * c.image.height));
         int wrong = 0;
         for (int y = 0; y < c.image.height; ++y)

@@ -22,7 +22,7 @@
 #include "pdfwriter/TPDFPage.h"
 #include "platform/TEmfWriter.h"
 
-namespace sg::testing {
+namespace sg::test {
 
 // A metafile of the records, its bounds covering `bounds` (device pixels, inclusive).
 inline std::vector<std::uint8_t> BuildMetafile(std::initializer_list<emf::Record> records,
@@ -42,9 +42,9 @@ inline std::string Num(double value) {
 }
 
 // Writes "% call arguments" lines into the page's content.
-class TRecordingTextOutput : public IEMWTextOutput {
+class RecordingTextOutput : public IEMWTextOutput {
 public:
-    explicit TRecordingTextOutput(TPDFPage& page) : page_(page) {}
+    explicit RecordingTextOutput(TPDFPage& page) : page_(page) {}
 
     void SetCharacterSpacing(double spacing) override { Note("spacing " + Num(spacing)); }
     void SetWordSpacing(double spacing) override { Note("words " + Num(spacing)); }
@@ -97,9 +97,9 @@ private:
 };
 
 // The standard Helvetica font with WinAnsi encoding.
-class THelveticaResource : public TPDFFontResource {
+class HelveticaResource : public TPDFFontResource {
 public:
-    THelveticaResource() : TPDFFontResource("F1") {}
+    HelveticaResource() : TPDFFontResource("F1") {}
     void Save(TPDFDocument& document) override {
         int number = ObjectNumber();
         document.StartObj(number);
@@ -114,9 +114,9 @@ public:
 
 // Text in Helvetica at the size asked for, each character placed at its advance: enough for
 // pdftotext to read a page back in order.
-class THelveticaTextOutput : public IEMWTextOutput {
+class HelveticaTextOutput : public IEMWTextOutput {
 public:
-    THelveticaTextOutput(TPDFPage& page, THelveticaResource& font) : page_(page), font_(font) {}
+    HelveticaTextOutput(TPDFPage& page, HelveticaResource& font) : page_(page), font_(font) {}
 
     void SetCharacterSpacing(double) override {}
     void SetWordSpacing(double) override {}
@@ -170,9 +170,9 @@ private:
     }
 
     TPDFPage& page_;
-    THelveticaResource& font_;
+    HelveticaResource& font_;
     double size_ = 10;
     bool baseline_ = false;
 };
 
-}  // namespace sg::testing
+}  // namespace sg::test

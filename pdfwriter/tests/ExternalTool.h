@@ -2,6 +2,8 @@
 
 // Helpers for tests that check our output with independent programs (libtiff's tools, fontTools).
 
+#include "testsupport/ScratchFolder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-namespace sg::testing {
+namespace sg::test {
 
 struct ToolResult {
     int status = -1;     // the command's exit status, -1 when it could not be run
@@ -37,27 +37,6 @@ inline bool ToolExists(const std::string& program) {
     return RunTool("command -v " + program + " >/dev/null").status == 0;
 }
 
-// A fresh folder for one test's files, removed when the object goes.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("sg-" + name + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::filesystem::path operator/(const std::string& file) const { return path_ / file; }
-    bool Ok() const { return !path_.empty(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -68,4 +47,4 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace sg::testing
+}  // namespace sg::test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace sg::testing {
+namespace sg::test {
 
 inline std::string LiberationPath(const std::string& face) {
     return "/usr/share/fonts/truetype/liberation2/Liberation" + face + ".ttf";
@@ -25,7 +25,7 @@ inline std::string LiberationPath(const std::string& face) {
 inline bool HaveLiberation() { return std::filesystem::exists(LiberationPath("Sans-Regular")); }
 
 #define SG_REQUIRE_LIBERATION() \
-    if (!::sg::testing::HaveLiberation()) GTEST_SKIP() << "fonts-liberation2 is not installed"
+    if (!::sg::test::HaveLiberation()) GTEST_SKIP() << "fonts-liberation2 is not installed"
 
 inline TTrueTypeFont LoadLiberation(const std::string& face) { return TTrueTypeFont::FromFile(LiberationPath(face)); }
 
@@ -67,15 +67,15 @@ struct FontCheck {
 inline bool HaveFontTools() { return RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0; }
 
 #define SG_REQUIRE_FONTTOOLS() \
-    if (!::sg::testing::HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed"
+    if (!::sg::test::HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed"
 
 // Writes the font and runs the fontTools check on it; `source` and `codes` compare the outlines
 // of those characters with the source font's.
 inline FontCheck CheckWithFontTools(const std::vector<std::uint8_t>& font, const std::string& source = {},
                                     const std::u16string& codes = {}) {
-    ScratchDir dir("fontcheck");
-    WriteBytes(dir / "font.ttf", font);
-    std::string command = "/usr/bin/python3 " SG_TEST_DATA_DIR "/check_font.py " + (dir / "font.ttf").string();
+    ScratchFolder dir("fontcheck");
+    WriteBytes(dir.Root() / "font.ttf", font);
+    std::string command = "/usr/bin/python3 " SG_TEST_DATA_DIR "/check_font.py " + (dir.Root() / "font.ttf").string();
     if (!source.empty()) {
         command += " " + source;
         for (const char16_t c : codes) {
@@ -120,4 +120,4 @@ inline void ExpectWellFormed(const FontCheck& check) {
     EXPECT_EQ(check.fields.count("adjustment") ? check.fields.at("adjustment") : "", "ok");
 }
 
-}  // namespace sg::testing
+}  // namespace sg::test

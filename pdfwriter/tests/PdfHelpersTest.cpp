@@ -15,8 +15,8 @@
 namespace sg {
 namespace {
 
-using testing::RunTool;
-using testing::ScratchDir;
+using test::RunTool;
+using test::ScratchFolder;
 
 TEST(NumberFormat, ShortAndLongPictures) {
     struct Case {
@@ -133,9 +133,9 @@ TEST(Md5, PiecewiseUpdatesMatchOpenSsl) {
     EXPECT_EQ(DigestToStr(digest), md5result(data));
 
     SG_REQUIRE_TOOL("openssl");
-    ScratchDir dir("md5");
-    testing::WriteBytes(dir / "data", std::vector<std::uint8_t>(data.begin(), data.end()));
-    const auto result = RunTool("openssl md5 -r " + testing::Quote(dir / "data"));
+    ScratchFolder dir("md5");
+    test::WriteBytes(dir.Root() / "data", std::vector<std::uint8_t>(data.begin(), data.end()));
+    const auto result = RunTool("openssl md5 -r " + test::Quote(dir.Root() / "data"));
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.substr(0, 32), DigestToStr(digest));
 }

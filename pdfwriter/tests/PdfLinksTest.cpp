@@ -11,18 +11,18 @@
 namespace sg {
 namespace {
 
-using testing::FixedEnvironment;
-using testing::ObjectText;
-using testing::PdfErrorOf;
-using testing::Quote;
-using testing::ReadFile;
-using testing::RunTool;
-using testing::ScratchDir;
+using test::FixedEnvironment;
+using test::ObjectText;
+using test::PdfErrorOf;
+using test::Quote;
+using test::ReadFile;
+using test::RunTool;
+using test::ScratchFolder;
 
 class LinkFixture : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdflink"};
-    std::filesystem::path path_ = dir_ / "links.pdf";
+    ScratchFolder dir_{"pdflink"};
+    std::filesystem::path path_ = dir_.Root() / "links.pdf";
     TPDFDocument doc_{FixedEnvironment()};
 
     void SetUp() override {

@@ -19,12 +19,12 @@
 namespace sg {
 namespace {
 
-using testing::FixedEnvironment;
-using testing::PdfErrorOf;
-using testing::Quote;
-using testing::ReadFile;
-using testing::RunTool;
-using testing::ScratchDir;
+using test::FixedEnvironment;
+using test::PdfErrorOf;
+using test::Quote;
+using test::ReadFile;
+using test::RunTool;
+using test::ScratchFolder;
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -124,20 +124,20 @@ TEST(RC4Stage, PiecesRunOneKeyStreamLikeOpenSsl) {
     }
 
     SG_REQUIRE_TOOL("openssl");
-    ScratchDir dir("rc4");
-    testing::WriteBytes(dir / "plain", data);
+    ScratchFolder dir("rc4");
+    test::WriteBytes(dir.Root() / "plain", data);
     const auto result = RunTool(
         "openssl enc -rc4 -nosalt -provider legacy -provider default"
         " -K 00112233445566778899AABBCCDDEEFF -in " +
-        Quote(dir / "plain") + " -out " + Quote(dir / "encrypted"));
+        Quote(dir.Root() / "plain") + " -out " + Quote(dir.Root() / "encrypted"));
     if (result.status != 0) GTEST_SKIP() << "this OpenSSL has no RC4: " << result.output;
-    EXPECT_EQ(testing::ReadBytes(dir / "encrypted"), whole);
+    EXPECT_EQ(test::ReadBytes(dir.Root() / "encrypted"), whole);
 }
 
 // The bytes between a stream's dictionary and "endobj", written through the writer in pieces.
 std::string WrittenStream(const TPDFSecurity* security, int objectNumber, const TBytes& data, std::size_t piece) {
-    ScratchDir dir("stream");
-    const auto path = dir / "stream.bin";
+    ScratchFolder dir("stream");
+    const auto path = dir.Root() / "stream.bin";
     TPDFOutputFile file(path.string());
     TPDFStreamWriter stream(file, security, objectNumber);
     for (std::size_t at = 0; at < data.size(); at += piece) {
@@ -171,8 +171,8 @@ TEST(PDFStreamWriter, WritesTheObjectsCipherTextBetweenTheKeywords) {
 // through an outside reader as the very content the page drew.
 TEST(PDFStreamWriter, LongCompressedProtectedPageReadsBack) {
     SG_REQUIRE_TOOL("qpdf");
-    ScratchDir dir("bigpage");
-    const auto path = dir / "out.pdf";
+    ScratchFolder dir("bigpage");
+    const auto path = dir.Root() / "out.pdf";
     TPDFDocument doc(FixedEnvironment());
     doc.SetFileName(path.string());
     doc.SetCompression(TCompressionType::ctFlate);

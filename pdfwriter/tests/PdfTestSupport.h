@@ -14,7 +14,7 @@
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
-namespace sg::testing {
+namespace sg::test {
 
 // Tuesday 5 March 2024, 14:07:09.123, and a random source that counts.
 inline TPDFEnvironment FixedEnvironment() {
@@ -62,10 +62,10 @@ std::string PdfErrorOf(F&& action) {
 
 inline std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-}  // namespace sg::testing
+}  // namespace sg::test
 
 // Skips the test when an outside program is not installed.
-#define SG_REQUIRE_TOOL(program)                                                              \
-    do {                                                                                      \
-        if (!::sg::testing::ToolExists(program)) GTEST_SKIP() << program " is not installed"; \
+#define SG_REQUIRE_TOOL(program)                                                           \
+    do {                                                                                   \
+        if (!::sg::test::ToolExists(program)) GTEST_SKIP() << program " is not installed"; \
     } while (false)

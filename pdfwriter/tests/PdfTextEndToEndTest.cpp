@@ -14,9 +14,9 @@
 namespace sg {
 namespace {
 
-using testing::Quote;
-using testing::RunTool;
-using testing::TextPageTest;
+using test::Quote;
+using test::RunTool;
+using test::TextPageTest;
 
 TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
     SG_REQUIRE_TOOL("pdffonts");
@@ -59,11 +59,11 @@ TEST_F(TextPageTest, ReadersSeeTheFontsTheTextAndTheLinks) {
     EXPECT_NE(urls.output.find("http://example.cz/cesta"), std::string::npos) << urls.output;
     EXPECT_NE(urls.output.find("mailto:info@example.cz"), std::string::npos) << urls.output;
 
-    if (testing::ToolExists("qpdf")) {
+    if (test::ToolExists("qpdf")) {
         const auto check = RunTool("qpdf --check " + Quote(path_));
         EXPECT_EQ(check.status, 0) << check.output;
     }
-    if (testing::HaveFontTools()) {
+    if (test::HaveFontTools()) {
         const auto programs = RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " + Quote(path_));
         EXPECT_EQ(programs.status, 0) << programs.output;
         EXPECT_NE(programs.output.find("programs 4"), std::string::npos) << programs.output;
@@ -84,10 +84,10 @@ TEST_F(TextPageTest, CombiningMarksComeOutComposed) {
     line.text = u"Cafe\u0301 a\u0300 la carte";
     line.dx.assign(line.text.size(), 9);
     const std::vector<std::uint8_t> bytes =
-        testing::BuildMetafile({emf::CreateFont{1, font, {}}, emf::Value{emf::EMR_SELECTOBJECT, 1}, line});
-    TFontServiceMeasurer measurer(testing::LiberationFonts());
-    TEMWPageTextOutput output(Page(), testing::LiberationFonts());
-    TEMWParser parser(Page(), measurer, &output, &testing::LiberationFonts());
+        test::BuildMetafile({emf::CreateFont{1, font, {}}, emf::Value{emf::EMR_SELECTOBJECT, 1}, line});
+    TFontServiceMeasurer measurer(test::LiberationFonts());
+    TEMWPageTextOutput output(Page(), test::LiberationFonts());
+    TEMWParser parser(Page(), measurer, &output, &test::LiberationFonts());
     parser.LoadMetafile(bytes);
     parser.Execute();
     EXPECT_TRUE(parser.Failures().empty());
@@ -100,26 +100,26 @@ TEST_F(TextPageTest, CombiningMarksComeOutComposed) {
 TEST(PdfTextEndToEnd, ProtectedFilesKeepTheirText) {
     SG_REQUIRE_LIBERATION();
     SG_REQUIRE_TOOL("pdftotext");
-    testing::ScratchDir dir("pdftextprotected");
+    test::ScratchFolder dir("pdftextprotected");
     ASSERT_TRUE(dir.Ok());
-    TPDFDocument doc(testing::FixedEnvironment());
-    doc.SetFileName((dir / "out.pdf").string());
+    TPDFDocument doc(test::FixedEnvironment());
+    doc.SetFileName((dir.Root() / "out.pdf").string());
     doc.SetProtectionKeyLength(TPDFKeyLength::kl128);
     doc.SetUserPassword("heslo");
     doc.SetOwnerPassword("heslo");
     doc.SetProtectionEnabled(true);
     doc.SetProtectionOptions(187);
     doc.BeginDoc();
-    TPDFFontRegistry fonts(doc, testing::LiberationFonts());
+    TPDFFontRegistry fonts(doc, test::LiberationFonts());
     TPDFPageText text(*doc.CurrentPage(), fonts);
     text.SetActiveFont("Arial", {}, 12, 238);
     text.TextOut(Utf8ToAnsi("Kůň úpěl ódy"), 72, 72, 0);
     doc.EndDoc();
-    const auto result = RunTool("pdftotext -upw heslo " + Quote(dir / "out.pdf") + " -");
+    const auto result = RunTool("pdftotext -upw heslo " + Quote(dir.Root() / "out.pdf") + " -");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Kůň úpěl ódy"), std::string::npos) << result.output;
-    if (testing::ToolExists("qpdf")) {
-        const auto check = RunTool("qpdf --password=heslo --check " + Quote(dir / "out.pdf"));
+    if (test::ToolExists("qpdf")) {
+        const auto check = RunTool("qpdf --password=heslo --check " + Quote(dir.Root() / "out.pdf"));
         EXPECT_EQ(check.status, 0) << check.output;
     }
 }

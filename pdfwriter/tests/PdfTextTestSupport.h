@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace sg::testing {
+namespace sg::test {
 
 inline const char* const kLiberationDir = "/usr/share/fonts/truetype/liberation2";
 
@@ -28,8 +28,8 @@ inline TSystemFontService& LiberationFonts() {
 
 class TextPageTest : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdftext"};
-    std::filesystem::path path_ = dir_ / "out.pdf";
+    ScratchFolder dir_{"pdftext"};
+    std::filesystem::path path_ = dir_.Root() / "out.pdf";
     TPDFDocument doc_{FixedEnvironment()};
     std::unique_ptr<TPDFFontRegistry> fonts_;
     std::unique_ptr<TPDFPageText> text_;
@@ -58,4 +58,4 @@ protected:
     }
 };
 
-}  // namespace sg::testing
+}  // namespace sg::test

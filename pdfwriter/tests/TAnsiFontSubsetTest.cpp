@@ -11,7 +11,7 @@
 namespace sg {
 namespace {
 
-using namespace sg::testing;
+using namespace sg::test;
 
 // The sorted, distinct characters of a text, as the font object hands them over.
 std::vector<std::uint16_t> Codes(const std::u16string& text) {

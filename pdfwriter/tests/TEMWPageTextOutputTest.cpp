@@ -14,8 +14,8 @@
 namespace sg {
 namespace {
 
-using testing::Quote;
-using testing::RunTool;
+using test::Quote;
+using test::RunTool;
 
 class EnginePageTest : public ::testing::Test {
 protected:
@@ -23,9 +23,9 @@ protected:
         SG_REQUIRE_LIBERATION();
         ASSERT_TRUE(dir_.Ok());
         services_.Measurer = &measurer_;
-        services_.Fonts = &testing::LiberationFonts();
+        services_.Fonts = &test::LiberationFonts();
         services_.TextOutput = [](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
-            return std::make_unique<TEMWPageTextOutput>(page, testing::LiberationFonts());
+            return std::make_unique<TEMWPageTextOutput>(page, test::LiberationFonts());
         };
         document_.SetCanvasFactory(TPDFMetafileCanvas::Factory(document_, services_));
         document_.SetOnePass(true);
@@ -41,11 +41,11 @@ protected:
         }
     }
 
-    testing::ScratchDir dir_{"emwtext"};
-    std::filesystem::path path_ = dir_ / "page.pdf";
-    TFontServiceMeasurer measurer_{testing::LiberationFonts()};
+    test::ScratchFolder dir_{"emwtext"};
+    std::filesystem::path path_ = dir_.Root() / "page.pdf";
+    TFontServiceMeasurer measurer_{test::LiberationFonts()};
     TPDFMetafileServices services_;
-    TPDFDocument document_{testing::FixedEnvironment()};
+    TPDFDocument document_{test::FixedEnvironment()};
 };
 
 TEST_F(EnginePageTest, GlyphByGlyphLinesComeBackAsTextWithLinks) {
@@ -63,10 +63,10 @@ TEST_F(EnginePageTest, GlyphByGlyphLinesComeBackAsTextWithLinks) {
     document_.EndDoc();
 
     SG_REQUIRE_TOOL("qpdf");
-    const testing::ToolResult check = RunTool("qpdf --check " + Quote(path_));
+    const test::ToolResult check = RunTool("qpdf --check " + Quote(path_));
     EXPECT_EQ(check.status, 0) << check.output;
     SG_REQUIRE_TOOL("pdftotext");
-    const testing::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
+    const test::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
     const std::size_t a = text.output.find("Invoice 2024/117");
     const std::size_t b = text.output.find("Příliš žluťoučký kůň úpěl ďábelské ódy");
     const std::size_t c = text.output.find("See http://example.com/doc for terms");
@@ -76,7 +76,7 @@ TEST_F(EnginePageTest, GlyphByGlyphLinesComeBackAsTextWithLinks) {
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
     // The coalesced line holds the whole address, so it became a link.
-    const std::string pdf = testing::ReadFile(path_);
+    const std::string pdf = test::ReadFile(path_);
     EXPECT_NE(pdf.find("/URI (http://example.com/doc)"), std::string::npos);
 }
 
@@ -114,7 +114,7 @@ TEST_F(EnginePageTest, WordsMixingBothFontsStayWhole) {
 
     SG_REQUIRE_TOOL("pdftotext");
     for (const std::string options : {"", "-layout "}) {
-        const testing::ToolResult text = RunTool("pdftotext -enc UTF-8 " + options + Quote(path_) + " -");
+        const test::ToolResult text = RunTool("pdftotext -enc UTF-8 " + options + Quote(path_) + " -");
         ASSERT_EQ(text.status, 0) << text.output;
         std::vector<std::string> got;
         std::size_t start = 0;
@@ -144,7 +144,7 @@ TEST_F(EnginePageTest, PlainReportPageStaysSmall) {
     for (int i = 0; i < 80; ++i) row.push_back(static_cast<char>('A' + i % 26));
     for (int y = 0; y < 66; ++y) DrawLine(canvas, 20 + y * line, row);
     document_.EndDoc();
-    const std::string pdf = testing::ReadFile(path_);
+    const std::string pdf = test::ReadFile(path_);
     // One text run per line: the 5,280 characters cost far less than an object per glyph.
     const std::size_t length = pdf.find("/Length ");
     ASSERT_NE(length, std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(EnginePageTest, PlainReportPageStaysSmall) {
     EXPECT_LT(contentBytes, 40000) << contentBytes;
     RecordProperty("ContentBytes", std::to_string(contentBytes));
     SG_REQUIRE_TOOL("pdftotext");
-    const testing::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
+    const test::ToolResult text = RunTool("pdftotext -layout " + Quote(path_) + " -");
     std::size_t count = 0;
     for (std::size_t at = text.output.find(row); at != std::string::npos; at = text.output.find(row, at + 1)) ++count;
     EXPECT_EQ(count, 66U) << text.output.substr(0, 400);

@@ -17,13 +17,13 @@ namespace sg {
 namespace {
 
 using namespace emf;
-using testing::BuildMetafile;
+using test::BuildMetafile;
 
 // The converter's operators for a metafile, lines joined by "\n"; the page's opening "q" and
 // the line cap, join and width every page starts with are left out.
 class TEMWParserTest : public ::testing::Test {
 protected:
-    TEMWParserTest() : document_(testing::FixedEnvironment()), page_(document_, 72), text_(page_) {
+    TEMWParserTest() : document_(test::FixedEnvironment()), page_(document_, 72), text_(page_) {
         page_.Content().Clear();
     }
 
@@ -51,8 +51,8 @@ protected:
 
     TPDFDocument document_;
     TPDFPage page_;
-    FixedTextMeasurer measurer_;
-    testing::TRecordingTextOutput text_;
+    test::FixedTextMeasurer measurer_;
+    test::RecordingTextOutput text_;
     std::vector<std::uint8_t> bytes_;
     std::vector<TEMWFailure> failures_;
 };
@@ -190,7 +190,7 @@ std::vector<std::uint32_t> ImageRows(const TPDFImage& image) {
 class TEMWParserImages : public ::testing::Test {
 protected:
     void SetUp() override {
-        document.SetFileName((dir / "images.pdf").string());
+        document.SetFileName((dir.Root() / "images.pdf").string());
         document.BeginDoc();
     }
     void TearDown() override { document.EndDoc(); }
@@ -211,9 +211,9 @@ protected:
         return out;
     }
 
-    testing::ScratchDir dir{"images"};
-    TPDFDocument document{testing::FixedEnvironment()};
-    FixedTextMeasurer measurer;
+    test::ScratchFolder dir{"images"};
+    TPDFDocument document{test::FixedEnvironment()};
+    test::FixedTextMeasurer measurer;
 };
 
 TEST_F(TEMWParserImages, BandsOfScanLinesAddUpToThePicture) {
@@ -434,10 +434,10 @@ TEST_F(TEMWParserTest, AlignedTextIsMovedOnceByTheMapping) {
 }
 
 // Metrics of a face without "A" (as a symbol font is).
-class TNoAMeasurer : public FixedTextMeasurer {
+class TNoAMeasurer : public test::FixedTextMeasurer {
 public:
     std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) override {
-        std::vector<int> advances = FixedTextMeasurer::CharAdvances(font, text);
+        std::vector<int> advances = test::FixedTextMeasurer::CharAdvances(font, text);
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == u'A') advances[i] = 0;
         }
@@ -458,7 +458,7 @@ TEST_F(TEMWParserTest, ScalingOfAFaceWithoutA) {
 
 // Places glyphs as a face that has "é" would, each glyph 7 pixels wide; a face named "Broken"
 // cannot be placed.
-class TComposingMeasurer : public FixedTextMeasurer {
+class TComposingMeasurer : public test::FixedTextMeasurer {
 public:
     std::optional<TCharacterPlacement> GetCharacterPlacement(const TLogFont& font, std::u16string_view text) override {
         if (font.FaceName == "Broken") throw std::runtime_error("no such face");

@@ -18,14 +18,14 @@ namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FixedEnvironment;
-using testing::ObjectText;
-using testing::PdfErrorOf;
-using testing::Quote;
-using testing::ReadFile;
-using testing::RunTool;
-using testing::ScratchDir;
-using testing::XrefOffsets;
+using test::FixedEnvironment;
+using test::ObjectText;
+using test::PdfErrorOf;
+using test::Quote;
+using test::ReadFile;
+using test::RunTool;
+using test::ScratchFolder;
+using test::XrefOffsets;
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> names;
@@ -35,8 +35,8 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
 
 class PDFDocumentTest : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdfdoc"};
-    fs::path path_ = dir_ / "out.pdf";
+    ScratchFolder dir_{"pdfdoc"};
+    fs::path path_ = dir_.Root() / "out.pdf";
     TPDFDocument doc_{FixedEnvironment()};
 
     void SetUp() override {
@@ -345,7 +345,7 @@ TEST_F(PDFDocumentTest, AFullDiskRaisesAndRemovesThePartialFile) {
 }
 
 TEST_F(PDFDocumentTest, AFolderGoneBeforeTheEndRaisesAtEndDoc) {
-    const fs::path sub = dir_ / "gone";
+    const fs::path sub = dir_.Root() / "gone";
     fs::create_directory(sub);
     doc_.SetFileName((sub / "x.pdf").string());
     doc_.BeginDoc();
@@ -357,7 +357,7 @@ TEST_F(PDFDocumentTest, AFolderGoneBeforeTheEndRaisesAtEndDoc) {
 }
 
 TEST_F(PDFDocumentTest, AMissingFolderRaisesAtBeginDocAndStaysClosed) {
-    doc_.SetFileName((dir_ / "no" / "x.pdf").string());
+    doc_.SetFileName((dir_.Root() / "no" / "x.pdf").string());
     EXPECT_THROW(doc_.BeginDoc(), IoError);
     EXPECT_FALSE(doc_.Printing());
     doc_.SetFileName(path_.string());

@@ -8,7 +8,7 @@
 namespace sg {
 namespace {
 
-using testing::TextPageTest;
+using test::TextPageTest;
 using Mode = TPDFFontMode;
 
 constexpr TFontStyles kRegular{};
@@ -67,12 +67,12 @@ TEST_F(TextPageTest, NonEmbeddedFontsAreComparedWithoutCase) {
 // A system without any usable TrueType face: 8-bit text still has Helvetica, Unicode text gets a
 // clear error rather than looking for "Arial" for ever, and the document is still written.
 TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
-    testing::ScratchDir dir("nofonts");
+    test::ScratchFolder dir("nofonts");
     ASSERT_TRUE(dir.Ok());
-    std::filesystem::create_directory(dir / "fonts");
-    TSystemFontService none({.systemFonts = false, .fontDirs = {(dir / "fonts").string()}});
-    TPDFDocument doc(testing::FixedEnvironment());
-    doc.SetFileName((dir / "out.pdf").string());
+    std::filesystem::create_directory(dir.Root() / "fonts");
+    TSystemFontService none({.systemFonts = false, .fontDirs = {(dir.Root() / "fonts").string()}});
+    TPDFDocument doc(test::FixedEnvironment());
+    doc.SetFileName((dir.Root() / "out.pdf").string());
     doc.BeginDoc();
     TPDFFontRegistry fonts(doc, none);
     EXPECT_EQ(fonts.FindFont("Arial", kRegular, Mode::Ansi).ResourceName(), "F0");
@@ -87,19 +87,19 @@ TEST(TPDFFontRegistry, WithoutAnyFontTheUnicodeFallbackEnds) {
     EXPECT_THROW(text.UnicodeTextOut(u"\u0159", 0, 0, 0), TPDFException);
     text.TextOut("still here", 0, 20, 0);
     doc.EndDoc();
-    EXPECT_TRUE(std::filesystem::exists(dir / "out.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Root() / "out.pdf"));
 }
 
 // The font service's fixture faces: "Spoolgate Test Sans" (regular and italic, unhinted: no
 // 'cvt ', 'fpgm' or 'prep'), "Spoolgate Test Bare" (no OS/2 table) and "Spoolgate Test CFF" (CFF
 // outlines only, which cannot be embedded as TrueType).
 TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
-    testing::ScratchDir dir("oddfonts");
+    test::ScratchFolder dir("oddfonts");
     ASSERT_TRUE(dir.Ok());
     TSystemFontService service(
         {.systemFonts = false, .fontDirs = {SG_TEST_DATA_DIR "/../../../platform/tests/data/fonts"}});
-    TPDFDocument doc(testing::FixedEnvironment());
-    doc.SetFileName((dir / "out.pdf").string());
+    TPDFDocument doc(test::FixedEnvironment());
+    doc.SetFileName((dir.Root() / "out.pdf").string());
     doc.SetResolution(72);
     doc.BeginDoc();
     TPDFFontRegistry fonts(doc, service);
@@ -120,12 +120,12 @@ TEST(TPDFFontRegistry, UnusualFacesAreEmbeddedOrReplaced) {
     text.SetActiveFont("Spoolgate Test Bare", kRegular, 12, 0);
     text.TextOut("aA", 10, 30, 0);
     doc.EndDoc();
-    const std::string pdf = testing::ReadFile(dir / "out.pdf");
+    const std::string pdf = test::ReadFile(dir.Root() / "out.pdf");
     EXPECT_NE(pdf.find("<0000> Tj"), std::string::npos);
     EXPECT_NE(pdf.find("Spoolgate#20Test#20Bare"), std::string::npos);
-    if (testing::HaveFontTools()) {
-        const auto programs = testing::RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " +
-                                               testing::Quote(dir / "out.pdf"));
+    if (test::HaveFontTools()) {
+        const auto programs = test::RunTool("/usr/bin/python3 " SG_TEST_DATA_DIR "/check_pdf_fonts.py " +
+                                            test::Quote(dir.Root() / "out.pdf"));
         EXPECT_EQ(programs.status, 0) << programs.output;
         EXPECT_NE(programs.output.find("programs 3"), std::string::npos) << programs.output;
     }

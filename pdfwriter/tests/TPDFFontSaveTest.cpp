@@ -9,12 +9,12 @@
 namespace sg {
 namespace {
 
-using testing::ObjectText;
-using testing::TextPageTest;
+using test::ObjectText;
+using test::TextPageTest;
 
 // The object that holds `key`, found through the cross-reference table.
 std::string ObjectWith(const std::string& pdf, const std::string& key) {
-    for (const auto& [number, offset] : testing::XrefOffsets(pdf)) {
+    for (const auto& [number, offset] : test::XrefOffsets(pdf)) {
         const std::string text = ObjectText(pdf, number);
         if (text.find(key) != std::string::npos) return text;
     }

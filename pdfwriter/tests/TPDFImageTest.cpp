@@ -19,13 +19,13 @@ namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FixedEnvironment;
-using testing::ObjectText;
-using testing::Quote;
-using testing::ReadBytes;
-using testing::ReadFile;
-using testing::RunTool;
-using testing::ScratchDir;
+using test::FixedEnvironment;
+using test::ObjectText;
+using test::Quote;
+using test::ReadBytes;
+using test::ReadFile;
+using test::RunTool;
+using test::ScratchFolder;
 
 TPDFBitmap RandomBitmap(int width, int height, int bits, unsigned seed, int padding = 0) {
     std::mt19937 random(seed);
@@ -111,8 +111,8 @@ TPDFRGB TwoTone(const TPDFBitmap& bitmap, int x, int y) {
 
 class ImageFixture : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdfimg"};
-    fs::path path_ = dir_ / "images.pdf";
+    ScratchFolder dir_{"pdfimg"};
+    fs::path path_ = dir_.Root() / "images.pdf";
     TPDFDocument doc_{FixedEnvironment()};
 
     void SetUp() override { doc_.SetFileName(path_.string()); }
@@ -178,7 +178,7 @@ TEST_F(ImageFixture, OutsideToolsDecodeEveryKindToTheSourcePixels) {
     std::string row;
     std::getline(rows, row);
     std::getline(rows, row);
-    ASSERT_EQ(RunTool("pdfimages " + Quote(path_) + " " + Quote(dir_ / "img")).status, 0);
+    ASSERT_EQ(RunTool("pdfimages " + Quote(path_) + " " + Quote(dir_.Root() / "img")).status, 0);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         ASSERT_TRUE(std::getline(rows, row)) << c.name;
@@ -199,7 +199,7 @@ TEST_F(ImageFixture, OutsideToolsDecodeEveryKindToTheSourcePixels) {
         for (const char* ext : {".ppm", ".pbm", ".pgm"}) {
             char name[32];
             std::snprintf(name, sizeof name, "img-%03zu%s", i, ext);
-            if (fs::exists(dir_ / name)) decoded = dir_ / name;
+            if (fs::exists(dir_.Root() / name)) decoded = dir_.Root() / name;
         }
         ASSERT_FALSE(decoded.empty()) << c.name;
         int w = 0, h = 0;
@@ -270,9 +270,9 @@ TEST_F(ImageFixture, AJpegFileIsKeptAsItIs) {
     EXPECT_NE(list.output.find("20    10  rgb     3   8  jpeg"), std::string::npos) << list.output;
     EXPECT_NE(list.output.find("20    10  gray    1   8  jpeg"), std::string::npos) << list.output;
     EXPECT_NE(list.output.find("20    10  rgb     3   8  image"), std::string::npos) << list.output;
-    ASSERT_EQ(RunTool("pdfimages -j " + Quote(path_) + " " + Quote(dir_ / "j")).status, 0);
-    EXPECT_EQ(ReadBytes(dir_ / "j-000.jpg"), colour.Data);
-    EXPECT_EQ(ReadBytes(dir_ / "j-001.jpg"), greyPicture.Data);
+    ASSERT_EQ(RunTool("pdfimages -j " + Quote(path_) + " " + Quote(dir_.Root() / "j")).status, 0);
+    EXPECT_EQ(ReadBytes(dir_.Root() / "j-000.jpg"), colour.Data);
+    EXPECT_EQ(ReadBytes(dir_.Root() / "j-001.jpg"), greyPicture.Data);
 }
 
 TEST_F(ImageFixture, JpegQualityIsClampedNotWrapped) {

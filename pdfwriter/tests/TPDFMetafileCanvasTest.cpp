@@ -15,8 +15,8 @@
 namespace sg {
 namespace {
 
-using testing::Quote;
-using testing::RunTool;
+using test::Quote;
+using test::RunTool;
 
 // A grey image read from a binary PGM file.
 struct TGreyImage {
@@ -41,24 +41,24 @@ TGreyImage ReadPgm(const std::filesystem::path& path) {
 
 class TPDFMetafileCanvasTest : public ::testing::Test {
 protected:
-    TPDFMetafileCanvasTest() : dir_("emw"), document_(testing::FixedEnvironment()) {
+    TPDFMetafileCanvasTest() : dir_("emw"), document_(test::FixedEnvironment()) {
         services_.Measurer = &measurer_;
         services_.TextOutput = [this](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
             if (!font_)
-                font_ = &static_cast<testing::THelveticaResource&>(
-                    document_.Fonts().Add(std::make_unique<testing::THelveticaResource>()));
-            return std::make_unique<testing::THelveticaTextOutput>(page, *font_);
+                font_ = &static_cast<test::HelveticaResource&>(
+                    document_.Fonts().Add(std::make_unique<test::HelveticaResource>()));
+            return std::make_unique<test::HelveticaTextOutput>(page, *font_);
         };
         document_.SetCanvasFactory(TPDFMetafileCanvas::Factory(document_, services_));
         document_.SetOnePass(true);
-        document_.SetFileName((dir_ / "page.pdf").string());
+        document_.SetFileName((dir_.Root() / "page.pdf").string());
     }
 
-    testing::ScratchDir dir_;
-    FixedTextMeasurer measurer_;
+    test::ScratchFolder dir_;
+    test::FixedTextMeasurer measurer_;
     TPDFMetafileServices services_;
     TPDFDocument document_;
-    testing::THelveticaResource* font_ = nullptr;
+    test::HelveticaResource* font_ = nullptr;
 };
 
 // A 1-bit checkerboard of 16 x 16 pixels in 4-pixel squares, and an 8 x 8 red picture.
@@ -118,13 +118,13 @@ TEST_F(TPDFMetafileCanvasTest, RecordedPageBecomesACheckedPdf) {
     ASSERT_NE(pageCanvas, nullptr);
     document_.EndDoc();
 
-    const auto pdf = dir_ / "page.pdf";
+    const auto pdf = dir_.Root() / "page.pdf";
     SG_REQUIRE_TOOL("qpdf");
-    const testing::ToolResult check = RunTool("qpdf --check " + Quote(pdf));
+    const test::ToolResult check = RunTool("qpdf --check " + Quote(pdf));
     EXPECT_EQ(check.status, 0) << check.output;
 
     SG_REQUIRE_TOOL("pdfimages");
-    const testing::ToolResult images = RunTool("pdfimages -list " + Quote(pdf));
+    const test::ToolResult images = RunTool("pdfimages -list " + Quote(pdf));
     EXPECT_NE(images.output.find("ccitt"), std::string::npos) << images.output;
     std::istringstream lines(images.output);
     std::string line;
@@ -141,7 +141,7 @@ TEST_F(TPDFMetafileCanvasTest, RecordedPageBecomesACheckedPdf) {
     SG_REQUIRE_TOOL("pdftotext");
     // The test's text output sets each character at the fixed measurer's advance, which
     // pdftotext may read as gaps: blanks are left out of the comparison.
-    testing::ToolResult text = RunTool("pdftotext " + Quote(pdf) + " -");
+    test::ToolResult text = RunTool("pdftotext " + Quote(pdf) + " -");
     std::erase(text.output, ' ');
     const std::size_t first = text.output.find("Firstline");
     const std::size_t second = text.output.find("Secondline");
@@ -152,9 +152,9 @@ TEST_F(TPDFMetafileCanvasTest, RecordedPageBecomesACheckedPdf) {
     EXPECT_NE(text.output.find("Turned"), std::string::npos) << text.output;
 
     SG_REQUIRE_TOOL("pdftoppm");
-    const testing::ToolResult render = RunTool("pdftoppm -r 48 -gray " + Quote(pdf) + " " + Quote(dir_ / "r"));
+    const test::ToolResult render = RunTool("pdftoppm -r 48 -gray " + Quote(pdf) + " " + Quote(dir_.Root() / "r"));
     ASSERT_EQ(render.status, 0) << render.output;
-    const TGreyImage image = ReadPgm(dir_ / "r-1.pgm");
+    const TGreyImage image = ReadPgm(dir_.Root() / "r-1.pgm");
     ASSERT_GT(image.Width, 300);
     // At 48 dpi one page pixel is two recorded pixels.
     EXPECT_LT(image.At(70, 60), 60);     // inside the black block
@@ -182,14 +182,14 @@ TEST_F(TPDFMetafileCanvasTest, RecordingIsReadByAnIndependentReader) {
     canvas->TextOut(20, 50, "Text");
     auto* pageCanvas = dynamic_cast<TPDFMetafileCanvas*>(document_.GetCanvas());
     ASSERT_NE(pageCanvas, nullptr);
-    pageCanvas->SaveToFile((dir_ / "page.emf").string());
+    pageCanvas->SaveToFile((dir_.Root() / "page.emf").string());
     document_.Abort();
 
     SG_REQUIRE_TOOL("emf2svg-conv");
-    const testing::ToolResult svg =
-        RunTool("emf2svg-conv -i " + Quote(dir_ / "page.emf") + " -o " + Quote(dir_ / "page.svg"));
+    const test::ToolResult svg =
+        RunTool("emf2svg-conv -i " + Quote(dir_.Root() / "page.emf") + " -o " + Quote(dir_.Root() / "page.svg"));
     EXPECT_EQ(svg.status, 0) << svg.output;
-    const std::string out = testing::ReadFile(dir_ / "page.svg");
+    const std::string out = test::ReadFile(dir_.Root() / "page.svg");
     EXPECT_NE(out.find("<svg"), std::string::npos);
     EXPECT_NE(out.find("Text"), std::string::npos);
 }
@@ -198,7 +198,7 @@ TEST_F(TPDFMetafileCanvasTest, EmptyPageWritesNoOperators) {
     document_.BeginDoc();
     ASSERT_NE(GetCanvas(document_), nullptr);
     document_.EndDoc();
-    const std::string pdf = testing::ReadFile(dir_ / "page.pdf");
+    const std::string pdf = test::ReadFile(dir_.Root() / "page.pdf");
     EXPECT_NE(pdf.find("/Length 6\r\n>>\r\nstream\r\nq\r\nQ\r\n"), std::string::npos);
 }
 
@@ -210,7 +210,7 @@ TEST_F(TPDFMetafileCanvasTest, FailedRecordFailsThePageUnlessSomeoneListens) {
     document_.BeginDoc();
     GetCanvas(document_)->TextOut(10, 10, "lost");
     EXPECT_THROW(document_.EndDoc(), TEMWConversionError);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "page.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.Root() / "page.pdf"));
 
     std::vector<std::string> heard;
     services_.OnFailure = [&heard](const TPDFPage&, const TEMWFailure& failure) { heard.push_back(failure.Message); };
@@ -258,9 +258,9 @@ TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
     pair.SetPixelColor(0, 0, 0x0000FF);
     pair.SetPixelColor(1, 0, 0xFF0000);
     const std::vector<std::uint8_t> bytes =
-        testing::BuildMetafile({Picture(plain, RectL{0, 0, 96, 96}), Picture(turned, RectL{192, 0, 288, 96}),
-                                Picture(pair, RectL{480, 192, 384, 288})},
-                               RectL{0, 0, 480, 288});
+        test::BuildMetafile({Picture(plain, RectL{0, 0, 96, 96}), Picture(turned, RectL{192, 0, 288, 96}),
+                             Picture(pair, RectL{480, 192, 384, 288})},
+                            RectL{0, 0, 480, 288});
 
     document_.BeginDoc();
     {
@@ -270,10 +270,10 @@ TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
         EXPECT_TRUE(parser.Failures().empty());
     }
     document_.EndDoc();
-    const auto pdf = dir_ / "page.pdf";
+    const auto pdf = dir_.Root() / "page.pdf";
     SG_REQUIRE_TOOL("pdftoppm");
-    ASSERT_EQ(RunTool("pdftoppm -r 48 -gray " + Quote(pdf) + " " + Quote(dir_ / "r")).status, 0);
-    const TGreyImage image = ReadPgm(dir_ / "r-1.pgm");
+    ASSERT_EQ(RunTool("pdftoppm -r 48 -gray " + Quote(pdf) + " " + Quote(dir_.Root() / "r")).status, 0);
+    const TGreyImage image = ReadPgm(dir_.Root() / "r-1.pgm");
     // 96 recorded pixels are 48 rendered ones; each square of the board is 12.
     for (int y = 2; y < 48; y += 6)
         for (int x = 2; x < 48; x += 6) {
@@ -292,7 +292,7 @@ TEST_F(TPDFMetafileCanvasTest, BitmapsKeepTheirColoursAndMirroring) {
 
 TEST_F(TPDFMetafileCanvasTest, ColourPicturesAsJpegWhenAsked) {
     document_.EMFOptions().ColorImagesAsJPEG = true;
-    const std::vector<std::uint8_t> bytes = testing::BuildMetafile(
+    const std::vector<std::uint8_t> bytes = test::BuildMetafile(
         {Picture(RedPicture(), RectL{0, 0, 80, 80}), Picture(Checkerboard(), RectL{100, 0, 196, 96})});
     document_.BeginDoc();
     {
@@ -302,7 +302,7 @@ TEST_F(TPDFMetafileCanvasTest, ColourPicturesAsJpegWhenAsked) {
     }
     document_.EndDoc();
     SG_REQUIRE_TOOL("pdfimages");
-    const testing::ToolResult images = RunTool("pdfimages -list " + Quote(dir_ / "page.pdf"));
+    const test::ToolResult images = RunTool("pdfimages -list " + Quote(dir_.Root() / "page.pdf"));
     EXPECT_NE(images.output.find("jpeg"), std::string::npos) << images.output;
     EXPECT_NE(images.output.find("ccitt"), std::string::npos) << images.output;
 }

@@ -15,9 +15,9 @@
 namespace sg {
 namespace {
 
-using testing::FixedEnvironment;
-using testing::PdfErrorOf;
-using testing::ScratchDir;
+using test::FixedEnvironment;
+using test::PdfErrorOf;
+using test::ScratchFolder;
 
 TPDFBitmap OnePixel() {
     TPDFBitmap bitmap;
@@ -30,11 +30,11 @@ TPDFBitmap OnePixel() {
 // A document open on a scratch file, for drawing on its current page.
 class PageFixture : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdfpage"};
+    ScratchFolder dir_{"pdfpage"};
     TPDFDocument doc_{FixedEnvironment()};
 
     void Open(int resolution = 72) {
-        doc_.SetFileName((dir_ / "page.pdf").string());
+        doc_.SetFileName((dir_.Root() / "page.pdf").string());
         doc_.SetResolution(resolution);
         doc_.BeginDoc();
     }
@@ -319,7 +319,7 @@ TEST_F(PageFixture, RandomDrawingKeepsTextObjectsAndStatesWellFormed) {
         doc_.NewPage();
     }
     doc_.EndDoc();
-    const std::string pdf = testing::ReadFile(dir_ / "page.pdf");
+    const std::string pdf = test::ReadFile(dir_.Root() / "page.pdf");
     std::size_t pos = 0;
     int streams = 0;
     while ((pos = pdf.find("stream\r\n", pos)) != std::string::npos) {
@@ -413,9 +413,9 @@ TEST_F(PageFixture, FontsUsedOnAPageGetNumbersAndResourceLines) {
     Page().UseFont(used);
     Page().UseFont(used);
     doc_.EndDoc();
-    const std::string pdf = testing::ReadFile(dir_ / "page.pdf");
+    const std::string pdf = test::ReadFile(dir_.Root() / "page.pdf");
     EXPECT_NE(pdf.find("<< /ProcSet [/PDF /Text ]\r\n/Font <<\r\n/F0 4 0 R\r\n>>\r\n>>"), std::string::npos);
-    EXPECT_NE(testing::ObjectText(pdf, 4).find("/BaseFont /Helvetica"), std::string::npos);
+    EXPECT_NE(test::ObjectText(pdf, 4).find("/BaseFont /Helvetica"), std::string::npos);
     EXPECT_EQ(pdf.find("/F4"), std::string::npos);
 }
 

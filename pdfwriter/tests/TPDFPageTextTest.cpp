@@ -12,7 +12,7 @@
 namespace sg {
 namespace {
 
-using testing::TextPageTest;
+using test::TextPageTest;
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -13,11 +13,11 @@
 namespace sg {
 namespace {
 
-using testing::FixedEnvironment;
-using testing::Quote;
-using testing::ReadFile;
-using testing::RunTool;
-using testing::ScratchDir;
+using test::FixedEnvironment;
+using test::Quote;
+using test::ReadFile;
+using test::RunTool;
+using test::ScratchFolder;
 
 std::string Hex(std::string_view bytes) {
     std::string hex;
@@ -75,8 +75,8 @@ TEST(PDFSecurity, UserValueTailStaysInItsRange) {
 
 class ProtectedFile : public ::testing::Test {
 protected:
-    ScratchDir dir_{"pdfsec"};
-    std::filesystem::path path_ = dir_ / "protected.pdf";
+    ScratchFolder dir_{"pdfsec"};
+    std::filesystem::path path_ = dir_.Root() / "protected.pdf";
 
     // Writes a file with a drawing, an image and a link; returns the document key as hex.
     std::string Write(TPDFKeyLength key, const std::string& user, const std::string& owner,

@@ -8,7 +8,7 @@
 namespace sg {
 namespace {
 
-using namespace sg::testing;
+using namespace sg::test;
 
 TTTFData SansData() { return TTTFData(LoadLiberation("Sans-Regular"), "Arial", 238, {}); }
 

@@ -15,7 +15,7 @@
 namespace sg {
 namespace {
 
-using namespace sg::testing;
+using namespace sg::test;
 using truetype::Tag;
 
 // --- reading ------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(FakeCanvas, WritesDownEveryCallWithTheToolsItUsed) {
-    FakeCanvas canvas;
+    test::FakeCanvas canvas;
     TLogFont font;
     font.FaceName = "Courier New";
     font.Height = -16;
@@ -39,7 +39,7 @@ TEST(FakeCanvas, WritesDownEveryCallWithTheToolsItUsed) {
 }
 
 TEST(FakeCanvas, MeasuresWithFixedMetricsAndRestoresItsTools) {
-    FakeCanvas canvas(600, 600, 4960, 7016);
+    test::FakeCanvas canvas(600, 600, 4960, 7016);
     TLogFont font;
     font.Height = 24;
     canvas.SetFont(font);

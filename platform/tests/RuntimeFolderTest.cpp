@@ -9,8 +9,9 @@
 #include <optional>
 
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
-#include "platform/tests/PlatformTestSupport.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 namespace sg {
 namespace {
@@ -26,8 +27,8 @@ unsigned ModeOf(const fs::path& path) {
 class RuntimeFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime_ = folder_.Path() / "run";
-        temp_ = folder_.Path() / "tmp";
+        runtime_ = folder_.Root() / "run";
+        temp_ = folder_.Root() / "tmp";
         fs::create_directories(runtime_);
         fs::create_directories(temp_);
         ::chmod(runtime_.c_str(), 0700);
@@ -36,7 +37,7 @@ protected:
     }
     fs::path TempFallback() const { return temp_ / ("spoolgate-" + std::to_string(::geteuid())); }
 
-    test::TPrivateFolder folder_;
+    test::ScratchFolder folder_{"platform"};
     fs::path runtime_;
     fs::path temp_;
     // Restored after each test, so that later tests in the same process see the real folders.
@@ -55,8 +56,8 @@ TEST_F(RuntimeFolderTest, LivesInThePrivateRuntimeFolderElseInTheTemporaryOne) {
 
 TEST_F(RuntimeFolderTest, RefusesALinkPlantedInTheTemporaryFolder) {
     ::unsetenv("XDG_RUNTIME_DIR");
-    fs::create_directories(folder_.Path() / "elsewhere");
-    fs::create_directory_symlink(folder_.Path() / "elsewhere", TempFallback());
+    fs::create_directories(folder_.Root() / "elsewhere");
+    fs::create_directory_symlink(folder_.Root() / "elsewhere", TempFallback());
     EXPECT_THROW(SpoolgateRuntimeFolder(), IoError);
 }
 

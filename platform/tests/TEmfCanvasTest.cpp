@@ -6,6 +6,7 @@
 #include "platform/EmfRecordNames.h"
 #include "platform/TDib.h"
 #include "testsupport/FixedTextMeasurer.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ protected:
         }
     }
 
-    FixedTextMeasurer measurer_;
+    test::FixedTextMeasurer measurer_;
 };
 
 TEST_F(EmfCanvasTest, OneGlyphPerCallBecomesOneRecordPerLine) {
@@ -448,7 +449,8 @@ TEST_F(EmfCanvasTest, SavedFileIsAStandaloneMetafile) {
     canvas.SetFont(up);
     canvas.TextOut(250, 190, "up");
 
-    std::string path = ::testing::TempDir() + "/spoolgate-page.emf";
+    const test::ScratchFolder scratch("emf");
+    std::string path = scratch / "spoolgate-page.emf";
     canvas.SaveToFile(path);
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -475,7 +477,8 @@ TEST_F(EmfCanvasTest, SavedFileIsAStandaloneMetafile) {
 
 TEST_F(EmfCanvasTest, WritingToAMissingFolderIsAnIoError) {
     auto canvas = NewCanvas();
-    EXPECT_THROW(canvas.SaveToFile(::testing::TempDir() + "/no/such/folder/page.emf"), IoError);
+    const test::ScratchFolder scratch("emf");
+    EXPECT_THROW(canvas.SaveToFile(scratch / "no/such/folder/page.emf"), IoError);
 }
 
 }  // namespace

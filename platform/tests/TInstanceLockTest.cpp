@@ -5,17 +5,18 @@
 #include <fstream>
 
 #include "base/Ansi.h"
-#include "platform/tests/PlatformTestSupport.h"
+#include "platform/tests/ForkedChild.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
 
-using test::TChildProcess;
+using test::ForkedChild;
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    test::TPrivateFolder folder_;
-    std::string dir_ = folder_.Dir();
+    test::ScratchFolder folder_{"platform"};
+    std::string dir_ = folder_.Path();
 };
 
 TEST_F(InstanceLockTest, SecondInstanceInThisProcessIsNotFirst) {
@@ -30,7 +31,7 @@ TEST_F(InstanceLockTest, SecondInstanceInThisProcessIsNotFirst) {
 
 TEST_F(InstanceLockTest, LockOfAnotherProcessHoldsUntilItDies) {
     const std::string dir = dir_;
-    TChildProcess holder([dir](const TChildProcess::TChannel& channel) {
+    ForkedChild holder([dir](const ForkedChild::Channel& channel) {
         TInstanceLock lock("Spoolgate", dir);
         channel.Ready(lock.IsFirst() ? 'F' : 'S');
         channel.WaitRelease();
@@ -51,7 +52,7 @@ TEST_F(InstanceLockTest, LockFileIsNamedAfterTheTitle) {
 }
 
 TEST_F(InstanceLockTest, UnusableFolderCountsAsSecondInstance) {
-    std::ofstream(folder_.Path() / "file") << "x";
+    std::ofstream(folder_.Root() / "file") << "x";
     const std::string notAFolder = dir_ + "file/";
     EXPECT_FALSE(TInstanceLock("Spoolgate", notAFolder).IsFirst());
     EXPECT_TRUE(TInstanceLock::IsAnotherInstanceRunning("Spoolgate", notAFolder));

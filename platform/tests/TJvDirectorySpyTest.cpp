@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/tests/PlatformTestSupport.h"
+#include "platform/tests/ForkedChild.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
@@ -20,7 +21,7 @@ void WriteFile(const fs::path& file, const std::string& data = "TEXT\r\n") {
 class JvDirectorySpyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = folder_.Path() / "print";
+        root_ = folder_.Root() / "print";
         fs::create_directories(root_);
         spy_.OnChange = [this](TJvDirectorySpy& sender) {
             EXPECT_EQ(&sender, &spy_);
@@ -50,7 +51,7 @@ protected:
     // True when nothing is reported for a while.
     bool StaysQuiet() { return !spy_.WaitForChanges(500); }
 
-    test::TPrivateFolder folder_;
+    test::ScratchFolder folder_{"platform"};
     fs::path root_;
     TJvDirectorySpy spy_;
     int changes_ = 0;
@@ -62,8 +63,8 @@ TEST_F(JvDirectorySpyTest, SeesAFileWrittenIntoTheSubFolder) {
     WriteFile(root_ / "KTISKU" / "JOB1.TXT");
     EXPECT_TRUE(ChangeSeen());
     // Moved in from elsewhere, as a writer that finishes its file outside does.
-    WriteFile(folder_.Path() / "JOB2.TXT");
-    fs::rename(folder_.Path() / "JOB2.TXT", root_ / "KTISKU" / "JOB2.TXT");
+    WriteFile(folder_.Root() / "JOB2.TXT");
+    fs::rename(folder_.Root() / "JOB2.TXT", root_ / "KTISKU" / "JOB2.TXT");
     EXPECT_TRUE(ChangeSeen());
     EXPECT_TRUE(spy_.LastError().empty());
 }
@@ -125,7 +126,7 @@ TEST_F(JvDirectorySpyTest, MissingFolderGivesNeitherEventsNorErrors) {
 }
 
 TEST_F(JvDirectorySpyTest, ChangingTheFolderOfAnActiveSpyWatchesTheNewOne) {
-    const fs::path other = folder_.Path() / "other";
+    const fs::path other = folder_.Root() / "other";
     fs::create_directories(other / "KTISKU");
     fs::create_directories(root_ / "KTISKU");
     Watch(root_);

@@ -11,13 +11,14 @@
 #include "base/SpoolgateError.h"
 #include "platform/PeerCredentials.h"
 #include "platform/WindowMessages.h"
-#include "platform/tests/PlatformTestSupport.h"
+#include "platform/tests/ForkedChild.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TChildProcess;
+using test::ForkedChild;
 
 // Reads messages until count have come or the patience runs out.
 std::vector<TWindowMessage> Receive(TMessageWindow& window, size_t count) {
@@ -48,14 +49,14 @@ int ConnectRaw(const std::string& dir, HWND h) {
 
 class MessageWindowTest : public ::testing::Test {
 protected:
-    test::TPrivateFolder folder_;
-    std::string dir_ = folder_.Dir();
+    test::ScratchFolder folder_{"platform"};
+    std::string dir_ = folder_.Path();
 };
 
 TEST_F(MessageWindowTest, TwoProcessesPostToEachOther) {
     TMessageWindow monitor("TfrmSpoolgateMainForm", "SPOOLGATE", dir_);
     const std::string dir = dir_;
-    TChildProcess setup([dir](const TChildProcess::TChannel& channel) {
+    ForkedChild setup([dir](const ForkedChild::Channel& channel) {
         const HWND target = FindWindow("TfrmSpoolgateMainForm", "", dir);
         if (target == 0) return 1;
         TMessageWindow own("TSetupForm", "Jobtuner", dir);
@@ -129,7 +130,7 @@ TEST_F(MessageWindowTest, WindowOfADeadProcessIsGoneAndCleanedUp) {
     for (HWND& h : handles) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
-        TChildProcess child([dir, &pipeFds](const TChildProcess::TChannel&) {
+        ForkedChild child([dir, &pipeFds](const ForkedChild::Channel&) {
             auto* window = new TMessageWindow("TfrmSpoolgateMainForm", "SPOOLGATE", dir);  // never destroyed
             const HWND own = window->Handle();
             return ::write(pipeFds[1], &own, sizeof own) == sizeof own ? 0 : 1;
@@ -168,7 +169,7 @@ TEST_F(MessageWindowTest, MessageFromAnotherUserIsDropped) {
     ::chmod((dir_ + std::to_string(monitor.Handle()) + ".sock").c_str(), 0777);
     const std::string dir = dir_;
     const HWND target = monitor.Handle();
-    TChildProcess stranger([dir, target](const TChildProcess::TChannel&) {
+    ForkedChild stranger([dir, target](const ForkedChild::Channel&) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
         return PostMessage(target, WM_QUIT, 0, 0, dir) ? 0 : 2;
     });

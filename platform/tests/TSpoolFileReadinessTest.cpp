@@ -9,13 +9,14 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/tests/PlatformTestSupport.h"
+#include "platform/tests/ForkedChild.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TChildProcess;
+using test::ForkedChild;
 using namespace std::chrono_literals;
 
 void WriteFile(const fs::path& file, const std::string& data = "TEXT\r\n") {
@@ -33,9 +34,9 @@ void ShiftLastWrite(const fs::path& file, int seconds) {
 
 class SpoolFileReadinessTest : public ::testing::Test {
 protected:
-    fs::path Spool(const std::string& name) const { return folder_.Path() / name; }
+    fs::path Spool(const std::string& name) const { return folder_.Root() / name; }
 
-    test::TPrivateFolder folder_;
+    test::ScratchFolder folder_{"platform"};
 };
 
 TEST_F(SpoolFileReadinessTest, FileHeldOpenByAnotherProcessIsNotReady) {
@@ -57,7 +58,7 @@ TEST_F(SpoolFileReadinessTest, FileHeldOpenByAnotherProcessIsNotReady) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = file.string();
-        TChildProcess writer([&c, path](const TChildProcess::TChannel& channel) {
+        ForkedChild writer([&c, path](const ForkedChild::Channel& channel) {
             const int fd = ::open(path.c_str(), c.flags);
             if (fd < 0 || (c.lock && ::flock(fd, LOCK_EX) != 0)) return 1;
             channel.Ready();

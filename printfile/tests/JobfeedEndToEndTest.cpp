@@ -2,6 +2,7 @@
 #include "base/Ansi.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ class JobfeedEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-        root_ = fs::temp_directory_path() / ("sg-feed-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
         const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
@@ -36,7 +36,7 @@ protected:
                           "\r\nShowPDFAfterSave=0\r\n");
     }
     void TearDown() override {
-        if (!HasFailure() && !root_.empty()) fs::remove_all(root_);
+        if (HasFailure()) scratch_.Keep();
     }
 
     // A fresh copy of the demo invoice (Jobfeed may take the file away once printed).
@@ -71,6 +71,7 @@ protected:
         return out;
     }
 
+    test::ScratchFolder scratch_{"feed"};
     fs::path root_;
     std::string errors_;
 };

@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 TEST(JobfeedSign, SignsWithoutPrinting) {
     test::SigningTestKit kit;
     test::LoopbackTsa tsa(kit);
-    test::TempDir root;
-    const fs::path store = root / "home/.local/share/Halden Software/Spoolgate/My";
+    test::ScratchFolder root;
+    const fs::path store = root.Root() / "home/.local/share/Halden Software/Spoolgate/My";
     fs::create_directories(store);
     fs::copy_file(kit.StoreFolder() + "signer.p12", store / "signer.p12");
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(root.Root() / "run");
+    fs::permissions(root.Root() / "run", fs::perms::owner_all, fs::perm_options::replace);
 
     TSigningRec rec;
     rec.Name = Utf8ToAnsi("Podpis A");
@@ -34,22 +34,22 @@ TEST(JobfeedSign, SignsWithoutPrinting) {
     rec.NeedTSAServer = true;
     rec.TSAServerHTTP = tsa.Url("/ok");
     rec.Certificate = Utf8ToAnsi("Jan Novák") + "\x03\x03" + "01 A2 FF\x03";
-    std::ofstream(root / "SPOOLGATE.INI", std::ios::binary)
+    std::ofstream(root.Root() / "SPOOLGATE.INI", std::ios::binary)
         << "[System]\r\nPrinterName=Nikde\r\n[SigningSetting]\r\nSigning0=" << SigningRecToEntry(rec) << "\r\n";
 
-    const std::string pdf = (root / "faktura 7.PDF").string();
+    const std::string pdf = (root.Root() / "faktura 7.PDF").string();
     const std::string original =
         test::ReadBytes(fs::path(SG_PLATFORM_TEST_DATA_DIR) / "../../../pdfwriter/tests/data/empty-page.pdf");
     test::WriteBytes(pdf, original);
     std::string errors;
-    const int code =
-        test::ChildProcess::Run(SG_JOBFEED_PROGRAM, {pdf, "-N=podpis#a", "-I=" + (root / "SPOOLGATE.INI").string()},
-                                {{"QT_QPA_PLATFORM", "offscreen"},
-                                 {"HOME", (root / "home").string()},
-                                 {"XDG_DATA_HOME", ""},
-                                 {"XDG_RUNTIME_DIR", (root / "run").string()},
-                                 {"CUPS_SERVER", "127.0.0.1:1"}},
-                                (root / "jobfeed").string(), nullptr, &errors);
+    const int code = test::ChildProcess::Run(SG_JOBFEED_PROGRAM,
+                                             {pdf, "-N=podpis#a", "-I=" + (root.Root() / "SPOOLGATE.INI").string()},
+                                             {{"QT_QPA_PLATFORM", "offscreen"},
+                                              {"HOME", (root.Root() / "home").string()},
+                                              {"XDG_DATA_HOME", ""},
+                                              {"XDG_RUNTIME_DIR", (root.Root() / "run").string()},
+                                              {"CUPS_SERVER", "127.0.0.1:1"}},
+                                             (root.Root() / "jobfeed").string(), nullptr, &errors);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(errors.empty()) << errors;
     ASSERT_TRUE(fs::exists(pdf));
@@ -58,7 +58,7 @@ TEST(JobfeedSign, SignsWithoutPrinting) {
     EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
     EXPECT_NE(report.find("Certificate is Trusted"), std::string::npos) << report;
     EXPECT_NE(test::VerifyTimestampToken(kit, pdf).find("Verification: OK"), std::string::npos);
-    const std::string ini = test::ReadBytes(root / "SPOOLGATE.INI");
+    const std::string ini = test::ReadBytes(root.Root() / "SPOOLGATE.INI");
     EXPECT_EQ(ini.find("PRIVATE KEY"), std::string::npos);
 }
 

@@ -1,7 +1,7 @@
 #include "printfile/TJobfeedArguments.h"
 
 #include "base/Ansi.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST(JobfeedArguments, BadValuesAreReported) {
 }
 
 TEST(JobfeedArguments, SettingsFileMustExist) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string ini = dir.Write("a b.ini", "");
     const Decoded d = Decode({"f", "-I=\"" + ini + "\""});
     EXPECT_TRUE(d.messages.empty());

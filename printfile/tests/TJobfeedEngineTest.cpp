@@ -1,9 +1,9 @@
 #include "printfile/TJobfeedEngine.h"
 
 #include "base/Ansi.h"
-#include "base/tests/TestFolder.h"
 #include "engine/ReservedPrinterNames.h"
-#include "engine/tests/FakeJobParts.h"
+#include "testsupport/FakeJobParts.h"
+#include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ protected:
                                               [&](const std::string& e) { return e.rfind(event, 0) == 0; }));
     }
 
-    test::TestFolder dir;
-    ScriptedEngineHost host;
+    test::ScratchFolder dir;
+    test::ScriptedEngineHost host;
     test::FakeJobOutput output;
     test::FakePageEngine pages;
     TPrintObject engine;

@@ -5,8 +5,9 @@
 #include "base/CommandLine.h"
 #include "base/FileOperations.h"
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
 #include "platform/TSpoolClaim.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ protected:
         return jobfeed.Run(args);
     }
 
-    test::TestFolder dir;
-    test::TestFolder claims;
+    test::ScratchFolder dir;
+    test::ScratchFolder claims;
     FakeJobEngine engine;
     std::vector<std::string> shown;
     std::vector<std::string> notes;  // lines for the log only

@@ -2,7 +2,9 @@
 
 #include "base/ProgramInfo.h"
 #include "base/SpoolgateError.h"
-#include "base/tests/TestFolder.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ TEST(EnginePaths, SettingsLieInTheProgramFolder) {
 }
 
 TEST(EnginePaths, PerUserConfigUnderTheXdgDataFolder) {
-    test::TestFolder home;
+    test::ScratchFolder home;
     test::ScopedEnv data("XDG_DATA_HOME", home / "data");
     EXPECT_EQ(GetAppDataConfigFile(), home / "data/Halden Software/Spoolgate/Config.ini");
     EXPECT_EQ(test::ModeOf(home / "data/Halden Software/Spoolgate"), 0700u);  // ready for the first save
@@ -26,7 +28,7 @@ TEST(EnginePaths, PerUserConfigUnderTheXdgDataFolder) {
 }
 
 TEST(EnginePaths, TempFolderInTheRuntimeFolder) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     const std::string runtime = dir.MakeDir("run");
     ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
     test::ScopedEnv r("XDG_RUNTIME_DIR", runtime);
@@ -36,7 +38,7 @@ TEST(EnginePaths, TempFolderInTheRuntimeFolder) {
 }
 
 TEST(EnginePaths, TempFolderFallsBackToTheUsersOwnFolderInTmp) {
-    test::TestFolder dir;
+    test::ScratchFolder dir;
     test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
     test::ScopedEnv t("TMPDIR", dir.Path());
     const std::string expected = dir / ("Spoolgate-" + std::to_string(::geteuid()) + "/");
@@ -45,7 +47,7 @@ TEST(EnginePaths, TempFolderFallsBackToTheUsersOwnFolderInTmp) {
 }
 
 TEST(EnginePaths, APlantedTempFolderIsRefused) {
-    test::TestFolder dir, attacker;
+    test::ScratchFolder dir, attacker;
     test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
     test::ScopedEnv t("TMPDIR", dir.Path());
     const std::string name = dir / ("Spoolgate-" + std::to_string(::geteuid()));
@@ -60,7 +62,7 @@ TEST(EnginePaths, APlantedTempFolderIsRefused) {
 }
 
 TEST(EnginePaths, PdfFolderInTheDocumentsFolder) {
-    test::TestFolder home;
+    test::ScratchFolder home;
     test::ScopedEnv h("HOME", home.Path());
     test::ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(GetSpoolgatePDFDir(), home / "Documents/PDF/");

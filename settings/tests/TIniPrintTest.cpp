@@ -12,7 +12,7 @@ namespace sg {
 namespace {
 
 using test::ReadBytes;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteBytes;
 
 TIniPrint Fresh(const std::filesystem::path& file) {
@@ -31,22 +31,22 @@ std::string AllKeys(TIniPrint s) {
 }
 
 TEST(IniPrint, FreshObjectWritesEveryKeyInOrder) {
-    TempDir dir;
-    TIniPrint s = Fresh(dir / "SPOOLGATE.INI");
+    ScratchFolder dir;
+    TIniPrint s = Fresh(dir.Root() / "SPOOLGATE.INI");
     EXPECT_TRUE(s.Modified);  // the confirmation flag goes through its setter
     s.SaveSettings();
     EXPECT_FALSE(s.Modified);
-    EXPECT_EQ(ReadBytes(dir / "SPOOLGATE.INI"), test::DataFile("fresh-settings.ini"));
+    EXPECT_EQ(ReadBytes(dir.Root() / "SPOOLGATE.INI"), test::DataFile("fresh-settings.ini"));
     struct stat st {};
-    ASSERT_EQ(::stat((dir / "SPOOLGATE.INI").c_str(), &st), 0);
+    ASSERT_EQ(::stat((dir.Root() / "SPOOLGATE.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(IniPrint, FileWithoutKeysLoadsEveryDefault) {
-    TempDir dir;
+    ScratchFolder dir;
     for (const char* text : {"", "[System]\r\n", "[Fonts]\r\n[CharPerInch]\r\n[System]\r\n[Lines]\r\n"}) {
-        WriteBytes(dir / "a.ini", text);
-        TIniPrint s = Fresh(dir / "a.ini");
+        WriteBytes(dir.Root() / "a.ini", text);
+        TIniPrint s = Fresh(dir.Root() / "a.ini");
         // Keys whose absence has its own value, whatever the object held.
         s.SMTPPort = 25;
         s.SMTPMail = "x@y.cz";
@@ -55,9 +55,9 @@ TEST(IniPrint, FileWithoutKeysLoadsEveryDefault) {
         s.PDFExistsFileAction = 2;
         s.MapiClient = "Outlook";
         s.SetSMTPShowConfirm(false);
-        s.ReadFromIni(TGIniFile(dir / "a.ini"));
+        s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
         EXPECT_TRUE(s.Warnings.empty());
-        EXPECT_EQ(AllKeys(s), AllKeys(Fresh(dir / "b.ini"))) << text;
+        EXPECT_EQ(AllKeys(s), AllKeys(Fresh(dir.Root() / "b.ini"))) << text;
         EXPECT_EQ(s.CharPerInch20CPI, 21.0f);
         EXPECT_EQ(s.PDFFileOrder, 1);
         EXPECT_EQ(s.MapiClient, Utf8ToAnsi("Výchozí klient"));
@@ -87,30 +87,30 @@ TEST(IniPrint, ReadingRules) {
         {"TerminalServer=1", [](const TIniPrint& s) { return s.TerminalServer; }},
         {"SMTPSendBody=a#CRLF#b#LF#c", [](const TIniPrint& s) { return s.SMTPSendBody() == "a\r\nb\nc"; }},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
-        WriteBytes(dir / "a.ini", std::string("[System]\r\n") + c.lines + "\r\n");
-        TIniPrint s = Fresh(dir / "a.ini");
-        s.ReadFromIni(TGIniFile(dir / "a.ini"));
+        WriteBytes(dir.Root() / "a.ini", std::string("[System]\r\n") + c.lines + "\r\n");
+        TIniPrint s = Fresh(dir.Root() / "a.ini");
+        s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
         EXPECT_TRUE(c.check(s)) << c.lines;
         EXPECT_TRUE(s.Warnings.empty()) << c.lines;
     }
-    WriteBytes(dir / "a.ini", "[Fonts]\r\nStaticHeight=1\r\nRowSizeByFont=1\r\n");
-    TIniPrint s = Fresh(dir / "a.ini");
-    s.ReadFromIni(TGIniFile(dir / "a.ini"));
+    WriteBytes(dir.Root() / "a.ini", "[Fonts]\r\nStaticHeight=1\r\nRowSizeByFont=1\r\n");
+    TIniPrint s = Fresh(dir.Root() / "a.ini");
+    s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_TRUE(s.StaticHeight);
     EXPECT_FALSE(s.RowSizeByFont);
 }
 
 TEST(IniPrint, DamagedValuesKeepTheirDefaultAndAreReported) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini",
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini",
                "[System]\r\nDelay=abc\r\nDPIX=\r\nAutoStart=yes\r\nPDFProtectionType=300\r\n"
                "HotKeyPrintOnPDFPrinter=Ctrl+Nothing\r\nSMTPMailShowConfirmDialog=maybe\r\n"
                "[Fonts]\r\n10CPI=Arial,14,B,0,notacolour,238\r\n"
                "\x01\x02\xff\xfe garbage line\r\n");
-    TIniPrint s = Fresh(dir / "a.ini");
-    s.ReadFromIni(TGIniFile(dir / "a.ini"));
+    TIniPrint s = Fresh(dir.Root() / "a.ini");
+    s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_EQ(s.Delay, 5.0f);
     EXPECT_EQ(s.DPIX, 300);
     EXPECT_TRUE(s.AutoStart);
@@ -145,25 +145,25 @@ TEST(IniPrint, FactoryValuesComeFromTheKeyTable) {
     EXPECT_EQ(s.PDFFilePath, "/srv/pdf/");
 
     // A key with a value of its own for its absence reads as that value when damaged, too.
-    TempDir dir;
-    WriteBytes(dir / "a.ini", "[System]\r\nSMTPPort=abc\r\nDPIX=abc\r\n");
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini", "[System]\r\nSMTPPort=abc\r\nDPIX=abc\r\n");
     s.SMTPPort = 25;
     s.DPIX = 600;
-    s.ReadFromIni(TGIniFile(dir / "a.ini"));
+    s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_EQ(s.SMTPPort, 0);
     EXPECT_EQ(s.DPIX, 600);
     EXPECT_EQ(s.Warnings.size(), 2u);
 }
 
 TEST(IniPrint, MailBodyLineBreaksNeverBreakTheFile) {
-    TempDir dir;
-    TIniPrint s = Fresh(dir / "a.ini");
+    ScratchFolder dir;
+    TIniPrint s = Fresh(dir.Root() / "a.ini");
     s.SetSMTPSendBody("a\r\nb\nc\rd");
     s.SaveSettings();
-    const std::string text = ReadBytes(dir / "a.ini");
+    const std::string text = ReadBytes(dir.Root() / "a.ini");
     EXPECT_NE(text.find("SMTPSendBody=a#CRLF#b#LF#c#CR#d\r\n"), std::string::npos);
-    TIniPrint back = Fresh(dir / "a.ini");
-    back.ReadFromIni(TGIniFile(dir / "a.ini"));
+    TIniPrint back = Fresh(dir.Root() / "a.ini");
+    back.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_EQ(back.SMTPSendBody(), "a\r\nb\nc\rd");
 }
 
@@ -184,11 +184,11 @@ TEST(IniPrint, ModifiedFollowsTheMailDialogSettings) {
 }
 
 TEST(IniPrint, UnreadablePasswordIsKeptNotWiped) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string foreign = EncryptString("heslo", "another passphrase");
-    WriteBytes(dir / "a.ini", "[System]\r\nPDFPassword=" + foreign + "\r\nSMTPPassword=@@not base64@@\r\n");
-    TIniPrint s = Fresh(dir / "a.ini");
-    s.ReadFromIni(TGIniFile(dir / "a.ini"));
+    WriteBytes(dir.Root() / "a.ini", "[System]\r\nPDFPassword=" + foreign + "\r\nSMTPPassword=@@not base64@@\r\n");
+    TIniPrint s = Fresh(dir.Root() / "a.ini");
+    s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_EQ(s.PDFPassword, "");
     EXPECT_EQ(s.SMTPPassword, "");
     ASSERT_EQ(s.Warnings.size(), 2u);
@@ -198,7 +198,7 @@ TEST(IniPrint, UnreadablePasswordIsKeptNotWiped) {
     // Another change and a save: both stored texts stay as they were.
     s.Delay = 9;
     s.SaveSettings();
-    TGIniFile saved(dir / "a.ini");
+    TGIniFile saved(dir.Root() / "a.ini");
     EXPECT_EQ(saved.ReadString("System", "PDFPassword", ""), foreign);
     EXPECT_EQ(saved.ReadString("System", "SMTPPassword", ""), "@@not base64@@");
     EXPECT_EQ(saved.ReadString("System", "Delay", ""), "9");
@@ -207,21 +207,21 @@ TEST(IniPrint, UnreadablePasswordIsKeptNotWiped) {
     s.PDFPassword = "nové";
     s.DiscardUnreadableSecrets();
     s.SaveSettings();
-    TGIniFile again(dir / "a.ini");
+    TGIniFile again(dir.Root() / "a.ini");
     EXPECT_EQ(s.DecryptString(again.ReadString("System", "PDFPassword", "")), "nové");
     EXPECT_EQ(again.ReadString("System", "SMTPPassword", "x"), "");
 }
 
 TEST(IniPrint, PassphraseIsASetting) {
-    TempDir dir;
-    TIniPrint s = Fresh(dir / "a.ini");
+    ScratchFolder dir;
+    TIniPrint s = Fresh(dir.Root() / "a.ini");
     s.SecretPassphrase = "site passphrase";
     s.SMTPPassword = "tajné";
     s.SaveSettings();
-    TGIniFile ini(dir / "a.ini");
+    TGIniFile ini(dir.Root() / "a.ini");
     EXPECT_EQ(ini.ReadString("System", "SecretPassphrase", ""), "site passphrase");
     EXPECT_EQ(DecryptString(ini.ReadString("System", "SMTPPassword", ""), "site passphrase"), "tajné");
-    TIniPrint back = Fresh(dir / "a.ini");
+    TIniPrint back = Fresh(dir.Root() / "a.ini");
     back.ReadFromIni(ini);
     EXPECT_EQ(back.SMTPPassword, "tajné");
     // The default passphrase is not written.
@@ -229,8 +229,8 @@ TEST(IniPrint, PassphraseIsASetting) {
 }
 
 TEST(IniPrint, SavesNeverRollBackAnotherProgramsKeys) {
-    TempDir dir;
-    const auto file = dir / "a.ini";
+    ScratchFolder dir;
+    const auto file = dir.Root() / "a.ini";
     Fresh(file).SaveSettings();
     TIniPrint engine = Fresh(file);
     engine.ReadFromIni(TGIniFile(file));  // loaded before the job
@@ -256,8 +256,8 @@ TEST(IniPrint, SavesNeverRollBackAnotherProgramsKeys) {
 }
 
 TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
-    TempDir dir;
-    const auto file = dir / "a.ini";
+    ScratchFolder dir;
+    const auto file = dir.Root() / "a.ini";
     WriteBytes(file, "[System]\r\nPDFFileOrder=41\r\nShowPDFAfterSave=0\r\nOther=kept\r\n\r\n[Mine]\r\nx=1\r\n\r\n");
     TIniPrint a = Fresh(file);
     a.ReadFromIni(TGIniFile(file));
@@ -277,8 +277,8 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
 }
 
 TEST(IniPrint, TerminalServerIsReadNeverWritten) {
-    TempDir dir;
-    const auto file = dir / "a.ini";
+    ScratchFolder dir;
+    const auto file = dir.Root() / "a.ini";
     WriteBytes(file, "[System]\r\nTerminalServer=1\r\nPDFExistsFileModiName=1\r\n");
     TIniPrint s = Fresh(file);
     s.ReadFromIni(TGIniFile(file));
@@ -287,10 +287,10 @@ TEST(IniPrint, TerminalServerIsReadNeverWritten) {
     EXPECT_EQ(ini.ReadString("System", "TerminalServer", ""), "1");
     EXPECT_EQ(ini.ReadString("System", "PDFExistsFileAction", ""), "1");
     EXPECT_EQ(ini.ReadString("System", "PDFExistsFileModiName", ""), "1");
-    TIniPrint fresh = Fresh(dir / "b.ini");
+    TIniPrint fresh = Fresh(dir.Root() / "b.ini");
     fresh.TerminalServer = true;
     fresh.SaveSettings();
-    EXPECT_FALSE(TGIniFile(dir / "b.ini").ValueExists("System", "TerminalServer"));
+    EXPECT_FALSE(TGIniFile(dir.Root() / "b.ini").ValueExists("System", "TerminalServer"));
 }
 
 TEST(IniPrint, FontsCharsetAndDefaultPrinter) {

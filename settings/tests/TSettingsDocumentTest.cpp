@@ -15,7 +15,7 @@ namespace {
 
 using test::DataFile;
 using test::ReadBytes;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteBytes;
 
 // A settings document with its parts under short names.
@@ -40,10 +40,10 @@ struct Lists {
 };
 
 TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string fixture = DataFile("settings-all-records.ini");
-    WriteBytes(dir / "SPOOLGATE.INI", fixture);
-    Lists l(dir / "SPOOLGATE.INI");
+    WriteBytes(dir.Root() / "SPOOLGATE.INI", fixture);
+    Lists l(dir.Root() / "SPOOLGATE.INI");
     l.Load(false, 1);  // as the setup program loads
     EXPECT_TRUE(l.settings.Warnings.empty()) << l.settings.Warnings.front();
     ASSERT_EQ(l.codes.size(), 28u);
@@ -61,12 +61,12 @@ TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
     EXPECT_EQ(l.settings.SMTPSendBody(), Utf8ToAnsi("Dobrý den,\r\nv příloze zasíláme fakturu.\r\nS pozdravem"));
 
     l.Save();
-    EXPECT_EQ(ReadBytes(dir / "SPOOLGATE.INI"), fixture);
+    EXPECT_EQ(ReadBytes(dir.Root() / "SPOOLGATE.INI"), fixture);
 
     // Written from scratch into a new file, everything comes out the same.
-    l.settings.IniFileName = dir / "NEW.INI";
+    l.settings.IniFileName = dir.Root() / "NEW.INI";
     l.Save();
-    EXPECT_EQ(ReadBytes(dir / "NEW.INI"), fixture);
+    EXPECT_EQ(ReadBytes(dir.Root() / "NEW.INI"), fixture);
 }
 
 TEST(SysSettings, FixturePasswordDecryptsWithTheOpensslToolAlone) {
@@ -77,9 +77,9 @@ TEST(SysSettings, FixturePasswordDecryptsWithTheOpensslToolAlone) {
 }
 
 TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini", "[PrintCodes]\r\n\r\n[System]\r\nDelay=5\r\n");
-    Lists l(dir / "a.ini");
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini", "[PrintCodes]\r\n\r\n[System]\r\nDelay=5\r\n");
+    Lists l(dir.Root() / "a.ini");
     l.Load(true, -1);
     ASSERT_EQ(l.codes.size(), static_cast<size_t>(FactoryCodeCount));
     TCodeList factory;
@@ -87,16 +87,16 @@ TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
     EXPECT_EQ(l.codes, factory);  // built-in commands all present already
     EXPECT_TRUE(l.paths.empty());
     EXPECT_TRUE(l.pictures.empty());
-    Lists other(dir / "b.ini");  // the next save stores a factory table
+    Lists other(dir.Root() / "b.ini");  // the next save stores a factory table
     other.Load(false, 1);
     other.Save();
-    EXPECT_EQ(TGIniFile(dir / "b.ini").ReadSectionValues("PrintCodes").size(), 329u);
+    EXPECT_EQ(TGIniFile(dir.Root() / "b.ini").ReadSectionValues("PrintCodes").size(), 329u);
 
     // A saved table survives; a built-in command deleted from it comes back last with order 0.
     l.codes.erase(
         std::find_if(l.codes.begin(), l.codes.end(), [](const TCodeRec& r) { return r.Code == "\x1b{PDF}"; }));
     l.Save();
-    Lists again(dir / "a.ini");
+    Lists again(dir.Root() / "a.ini");
     again.Load(false, 0);
     ASSERT_EQ(again.codes.size(), 329u);
     EXPECT_EQ(again.codes.back().Code, "\x1b{PDF}");
@@ -104,11 +104,11 @@ TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
 }
 
 TEST(SysSettings, CaptureFolderOnlyWhenAskedFor) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini",
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini",
                "[Paths]\r\nPath0=/srv/a#*.TXT#852#1#1##HP#0#0#0#0#1\r\n\r\n[System]\r\nCapturePort=1\r\n"
                "CaptureCodePage=895\r\nCaptureControlCodeType=2\r\nCaptureCopies=3\r\n");
-    Lists monitor(dir / "a.ini");
+    Lists monitor(dir.Root() / "a.ini");
     monitor.Load(true, -1);
     ASSERT_EQ(monitor.paths.size(), 2u);
     const TPathRec& c = monitor.paths[1];
@@ -120,25 +120,25 @@ TEST(SysSettings, CaptureFolderOnlyWhenAskedFor) {
     EXPECT_EQ(c.Copies, 3);
     EXPECT_EQ(c.Printer, "");
 
-    Lists tuner(dir / "a.ini");
+    Lists tuner(dir.Root() / "a.ini");
     tuner.Load(false, 1);
     EXPECT_EQ(tuner.paths.size(), 1u);
 
     // The monitor's save of unchanged lists does not store the capture folder as a print folder.
     monitor.Save();
-    EXPECT_EQ(TGIniFile(dir / "a.ini").ReadSectionValues("Paths").size(), 1u);
+    EXPECT_EQ(TGIniFile(dir.Root() / "a.ini").ReadSectionValues("Paths").size(), 1u);
 }
 
 TEST(SysSettings, DamagedFileLoadsWhatItCan) {
-    TempDir dir;
+    ScratchFolder dir;
     std::string garbage =
         "\x7f"
         "ELF\x02\x01\x01" +
         std::string(40, '\0') + "\xff\xfe[[[\r\n";
-    WriteBytes(dir / "a.ini", garbage +
-                                  "[Paths]\r\nPath0=/srv/a#*.TXT#852\r\nPath1=#*.TXT#852#1#1##HP#0#0#0#0#1\r\n"
-                                  "[Pictures]\r\nPicture0=1#logo.bmp#1#10#2");  // cut short
-    Lists l(dir / "a.ini");
+    WriteBytes(dir.Root() / "a.ini", garbage +
+                                         "[Paths]\r\nPath0=/srv/a#*.TXT#852\r\nPath1=#*.TXT#852#1#1##HP#0#0#0#0#1\r\n"
+                                         "[Pictures]\r\nPicture0=1#logo.bmp#1#10#2");  // cut short
+    Lists l(dir.Root() / "a.ini");
     ASSERT_NO_THROW(l.Load(true, -1));
     ASSERT_EQ(l.paths.size(), 2u);
     EXPECT_EQ(l.paths[1].Path, "");
@@ -157,11 +157,11 @@ TEST(SysSettings, DamagedFileLoadsWhatItCan) {
 }
 
 TEST(SysSettings, StaleCopiesDoNotRollBackNewerSaves) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini", DataFile("settings-all-records.ini"));
-    Lists older(dir / "a.ini");
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini", DataFile("settings-all-records.ini"));
+    Lists older(dir.Root() / "a.ini");
     older.Load(false, 1);
-    Lists newer(dir / "a.ini");
+    Lists newer(dir.Root() / "a.ini");
     newer.Load(false, 1);
 
     newer.paths.push_back(newer.paths[0]);
@@ -173,7 +173,7 @@ TEST(SysSettings, StaleCopiesDoNotRollBackNewerSaves) {
     older.settings.ShowAllFonts = true;  // a change of its own
     older.Save();
 
-    Lists now(dir / "a.ini");
+    Lists now(dir.Root() / "a.ini");
     now.Load(false, 1);
     ASSERT_EQ(now.paths.size(), 3u);
     EXPECT_EQ(now.paths[2].Path, "/srv/new");
@@ -190,16 +190,17 @@ TEST(SysSettings, StaleCopiesDoNotRollBackNewerSaves) {
 }
 
 TEST(SysSettings, SaveRules) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini", "[Pictures]\r\nPicture0=1#a.bmp#0#0#0#0#0#0#0##0##\r\n\r\n[System]\r\nNoPaths=1\r\n");
-    Lists l(dir / "a.ini");
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini",
+               "[Pictures]\r\nPicture0=1#a.bmp#0#0#0#0#0#0#0##0##\r\n\r\n[System]\r\nNoPaths=1\r\n");
+    Lists l(dir.Root() / "a.ini");
     l.Load(false, 1);
     EXPECT_TRUE(l.settings.NoPaths);
     l.paths.push_back(EntryToPathRec("/srv/a#*.TXT#852"));
     TSettingsSaveOptions pathsOnly{.Lists = TSettingsLists::None()};
     pathsOnly.Lists.Paths = true;
     SaveSysSettings(l.doc, pathsOnly);
-    TGIniFile ini(dir / "a.ini");
+    TGIniFile ini(dir.Root() / "a.ini");
     EXPECT_EQ(ini.ReadString("System", "NoPaths", ""), "0");
     EXPECT_EQ(ini.ReadSectionValues("Pictures").size(), 1u);  // not given: untouched
     EXPECT_FALSE(ini.SectionExists("PrintCodes"));
@@ -207,26 +208,26 @@ TEST(SysSettings, SaveRules) {
 }
 
 TEST(SysSettings, SigningPositionChangesOnlyItsEntry) {
-    TempDir dir;
-    WriteBytes(dir / "a.ini", DataFile("settings-all-records.ini"));
-    Lists l(dir / "a.ini");
+    ScratchFolder dir;
+    WriteBytes(dir.Root() / "a.ini", DataFile("settings-all-records.ini"));
+    Lists l(dir.Root() / "a.ini");
     l.Load(false, 1);
     TSigningRec moved = l.signing[1];
     moved.SignPosition = 4;
     moved.LeftMargin = 33.5f;
     moved.BottomMargin = 10;
     moved.Reason = "stale text that must not be stored";
-    EXPECT_TRUE(SaveSigningPosition(dir / "a.ini", moved));
+    EXPECT_TRUE(SaveSigningPosition(dir.Root() / "a.ini", moved));
     std::string expected = DataFile("settings-all-records.ini");
     const std::string before = "Signing1=Smlouvy#2#Souhlas###0##0#0#0#0###";
     const std::string after = "Signing1=Smlouvy#2#Souhlas###0##0#4#33,5#10###";
     ASSERT_NE(expected.find(before), std::string::npos);
     expected.replace(expected.find(before), before.size(), after);
-    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected);
+    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), expected);
 
     moved.Name = "Neznámé";
-    EXPECT_FALSE(SaveSigningPosition(dir / "a.ini", moved));
-    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected);
+    EXPECT_FALSE(SaveSigningPosition(dir.Root() / "a.ini", moved));
+    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), expected);
 }
 
 // Replaces the one line that starts with prefix.
@@ -237,10 +238,10 @@ std::string WithLine(std::string text, const std::string& prefix, const std::str
 }
 
 TEST(SettingsDocument, ListsLeftOutAreNeitherLoadedNorSaved) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string fixture = DataFile("settings-all-records.ini");
-    WriteBytes(dir / "a.ini", fixture);
-    Lists l(dir / "a.ini");
+    WriteBytes(dir.Root() / "a.ini", fixture);
+    Lists l(dir.Root() / "a.ini");
     l.paths.push_back(EntryToPathRec("/srv/mine#*.TXT#852"));
 
     // As Jobfeed loads: everything but the print folders, which keep what they held.
@@ -259,10 +260,10 @@ TEST(SettingsDocument, ListsLeftOutAreNeitherLoadedNorSaved) {
     TSettingsSaveOptions savedNoPaths;
     savedNoPaths.Lists.Paths = false;
     SaveSysSettings(l.doc, savedNoPaths);
-    EXPECT_EQ(ReadBytes(dir / "a.ini"), WithLine(fixture, "Delay=", "Delay=4"));
+    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), WithLine(fixture, "Delay=", "Delay=4"));
 
     // As the engine reloads: the scalar settings alone.
-    Lists engine(dir / "a.ini");
+    Lists engine(dir.Root() / "a.ini");
     LoadSysSettings(engine.doc, {.Lists = TSettingsLists::None(), .CaptureEntry = true, .CodeSortOrder = 1});
     EXPECT_EQ(engine.settings.Delay, 4.0f);
     EXPECT_TRUE(engine.paths.empty() && engine.codes.empty() && engine.pictures.empty() && engine.texts.empty() &&
@@ -270,15 +271,15 @@ TEST(SettingsDocument, ListsLeftOutAreNeitherLoadedNorSaved) {
 }
 
 TEST(SettingsDocument, SaveWritesOnlyWhatChanged) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string fixture = DataFile("settings-all-records.ini");
-    WriteBytes(dir / "a.ini", fixture);
-    Lists l(dir / "a.ini");
+    WriteBytes(dir.Root() / "a.ini", fixture);
+    Lists l(dir.Root() / "a.ini");
     l.Load(false, 1);
 
     // Another program changes a folder meanwhile; this document changes a picture and a key.
     const std::string theirs = WithLine(fixture, "Path1=", "Path1=/srv/jinde#*.TXT#852#1#1###0#0#0#0#1");
-    WriteBytes(dir / "a.ini", theirs);
+    WriteBytes(dir.Root() / "a.ini", theirs);
     l.pictures[1].Comment = Utf8ToAnsi("Razítko #2");
     l.settings.Delay = 4;
     l.Save();
@@ -290,7 +291,7 @@ TEST(SettingsDocument, SaveWritesOnlyWhatChanged) {
     const size_t from = expected.find("[Pictures]");
     const std::string section = expected.substr(from, expected.find("[Texts]") - from);
     expected.erase(from, section.size());
-    EXPECT_EQ(ReadBytes(dir / "a.ini"), expected + section);
+    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), expected + section);
 }
 
 }  // namespace

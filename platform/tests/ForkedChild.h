@@ -1,17 +1,13 @@
 #pragma once
 
-// Helpers of the platform tests: a private folder per test, and child processes driven through
-// pipes.
+// Child processes of the platform tests, forked to run a function and driven through pipes.
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -22,29 +18,6 @@ namespace sg::test {
 // Generous: only a broken program waits this long.
 constexpr int kPatienceMs = 10000;
 
-// A folder of its own for each test, mode 0700, removed afterwards.
-class TPrivateFolder {
-public:
-    TPrivateFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("sg-platform-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        ::chmod(path_.c_str(), 0700);
-    }
-    ~TPrivateFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    // The folder as the message layer takes it: with a trailing "/".
-    std::string Dir() const { return path_.string() + "/"; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Reads one byte from fd within kPatienceMs; false on time-out or end of file.
 inline bool ReadByte(int fd, char& c) {
     pollfd p{fd, POLLIN, 0};
@@ -54,9 +27,9 @@ inline bool ReadByte(int fd, char& c) {
 
 // A child process running body. The child can tell the parent it is ready (with one byte of
 // news) and wait until the parent lets it go; it ends with body's result.
-class TChildProcess {
+class ForkedChild {
 public:
-    struct TChannel {
+    struct Channel {
         int ToParent;
         int FromParent;
         void Ready(char news = 'R') const { [[maybe_unused]] auto n = ::write(ToParent, &news, 1); }
@@ -66,7 +39,7 @@ public:
         }
     };
 
-    explicit TChildProcess(const std::function<int(const TChannel&)>& body) {
+    explicit ForkedChild(const std::function<int(const Channel&)>& body) {
         int up[2], down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
@@ -76,7 +49,7 @@ public:
             ::close(down[1]);
             int result = 99;
             try {
-                result = body(TChannel{up[1], down[0]});
+                result = body(Channel{up[1], down[0]});
             } catch (...) {}
             ::_exit(result);
         }
@@ -85,7 +58,7 @@ public:
         fromChild_ = up[0];
         toChild_ = down[1];
     }
-    ~TChildProcess() {
+    ~ForkedChild() {
         if (pid_ > 0 && !reaped_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -93,8 +66,8 @@ public:
         ::close(fromChild_);
         ::close(toChild_);
     }
-    TChildProcess(const TChildProcess&) = delete;
-    TChildProcess& operator=(const TChildProcess&) = delete;
+    ForkedChild(const ForkedChild&) = delete;
+    ForkedChild& operator=(const ForkedChild&) = delete;
 
     pid_t Pid() const { return pid_; }
     // The child's news byte, or 0 when it sent none in time.

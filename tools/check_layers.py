@@ -104,6 +104,9 @@ def check(root):
                         elif first == 'testsupport' and '/tests/' not in '/' + rel \
                                 and rule_key(rel, MAY_USE) not in ('testsupport', 'bench'):
                             problems.append(f'{rel}:{number}: only tests may include {header}')
+                        elif '/tests/' in header and not rel.startswith(header.split('/tests/')[0] + '/tests/'):
+                            # What the tests of several folders share belongs in testsupport/.
+                            problems.append(f'{rel}:{number}: only the tests of {first}/ may include {header}')
     return problems
 
 

@@ -1,0 +1,2 @@
+// A benchmark that borrows a helper of the engine's tests: shared helpers live in testsupport/.
+#include "engine/tests/InternalPdfJob.h"

@@ -5,6 +5,7 @@
 // a display or sound (SDL's dummy drivers), its commands given with -c.
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +42,14 @@ protected:
     void SetUp() override {
         dosbox_ = DosboxProgram();
         if (dosbox_.empty()) GTEST_SKIP() << "DOSBox is not installed";
-        root_ = fs::temp_directory_path() / ("sg-dos-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "dosapp"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
         test::WriteMonitorSettings(root_, {"prodej"});
     }
     void TearDown() override {
         monitor_.reset();
-        if (!HasFailure() && !root_.empty()) fs::remove_all(root_);
+        if (HasFailure()) scratch_.Keep();
     }
 
     std::vector<std::pair<std::string, std::string>> Environment() const {
@@ -61,6 +61,8 @@ protected:
     }
 
     std::string dosbox_;
+    // A short name: the message layer's socket lives under it, and socket names are short.
+    test::ScratchFolder scratch_{"dos"};
     fs::path root_;
     std::unique_ptr<ChildProcess> monitor_;
 };

@@ -31,7 +31,10 @@ std::optional<DibBytes> ReadDib(const RecordSource& src, std::uint32_t infoOffse
     auto bits = src.Range(bitsOffset, bitsSize, "the bitmap's pixel data");
     if (usage != DIB_RGB_COLORS) src.Fail(Format("%s uses palette-index colours, which are not supported", what));
     try {
-        TDib::Validate(info, bits, rowsPresent);
+        if (TDib::IsJpeg(info))
+            TDib::ValidateJpeg(info, bits);
+        else
+            TDib::Validate(info, bits, rowsPresent);
     } catch (const DibError& e) { src.Fail(Format("%s: %s", what, e.Message())); }
     return DibBytes{{info.begin(), info.end()}, {bits.begin(), bits.end()}};
 }

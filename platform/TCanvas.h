@@ -3,6 +3,7 @@
 #include "platform/CanvasTypes.h"
 #include "platform/TFontMetrics.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,17 @@ public:
     virtual void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) = 0;
     // The whole bitmap, stretched into the rectangle, at its own bit depth.
     virtual void StretchDraw(const TRect& rect, const TDib& dib) = 0;
+    // A JPEG file's picture of width x height pixels, stretched into the rectangle with the
+    // file's bytes kept as they are. False when this canvas cannot keep them: the caller then
+    // draws the decoded picture with StretchDraw.
+    virtual bool StretchDrawJpeg(const TRect& /*rect*/, std::span<const std::uint8_t> /*jpeg*/, int /*width*/,
+                                 int /*height*/) {
+        return false;
+    }
+    // An enhanced metafile's picture (its frame) stretched into the rectangle and drawn as its
+    // own records. Throws sg::FormatError for a damaged metafile, before anything is drawn. False
+    // when this canvas cannot play metafiles.
+    virtual bool PlayMetafile(const TRect& /*rect*/, std::span<const std::uint8_t> /*emf*/) { return false; }
 
     // Clipping and saved states.
     virtual void IntersectClipRect(const TRect& rect) = 0;

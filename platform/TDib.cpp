@@ -164,6 +164,41 @@ void TDib::Validate(std::span<const std::uint8_t> info, std::span<const std::uin
     CheckBits(l, bits.size(), rowsPresent < 0 ? l.height : rowsPresent);
 }
 
+std::vector<std::uint8_t> TDib::JpegInfo(int width, int height, std::size_t jpegBytes) {
+    BitmapInfoHeader h{};
+    h.size = sizeof(BitmapInfoHeader);
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = 0;
+    h.compression = BI_JPEG;
+    h.sizeImage = static_cast<std::uint32_t>(jpegBytes);
+    std::vector<std::uint8_t> info(sizeof h);
+    std::memcpy(info.data(), &h, sizeof h);
+    return info;
+}
+
+bool TDib::IsJpeg(std::span<const std::uint8_t> info) {
+    if (info.size() < sizeof(BitmapInfoHeader)) return false;
+    BitmapInfoHeader h;
+    std::memcpy(&h, info.data(), sizeof h);
+    return h.size >= sizeof(BitmapInfoHeader) && h.compression == BI_JPEG;
+}
+
+void TDib::ValidateJpeg(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+    if (!IsJpeg(info)) throw DibError("not a JPEG bitmap");
+    BitmapInfoHeader h;
+    std::memcpy(&h, info.data(), sizeof h);
+    if (h.size > info.size()) throw DibError(Format("the bitmap header claims %u bytes", h.size));
+    if (h.planes != 1) throw DibError(Format("a bitmap with %d planes", static_cast<int>(h.planes)));
+    if (h.width <= 0 || h.width > kMaxDimension || h.height <= 0 || h.height > kMaxDimension)
+        throw DibError(Format("a JPEG bitmap of %d x %d pixels", h.width, h.height));
+    if (h.sizeImage == 0 || h.sizeImage > bits.size())
+        throw DibError(
+            Format("a JPEG bitmap of %u bytes with %d bytes of data", h.sizeImage, static_cast<int>(bits.size())));
+    if (bits.size() < 4 || bits[0] != 0xFF || bits[1] != 0xD8) throw DibError("the JPEG data has no start marker");
+}
+
 TDib TDib::Parse(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
     DibLayout l = ReadLayout(info);
     CheckBits(l, bits.size(), l.height);

@@ -43,6 +43,15 @@ public:
     // (SETDIBITSTODEVICE may carry fewer than the height); -1 means all of them.
     static void Validate(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits, int rowsPresent = -1);
 
+    // A JPEG file carried as a bitmap (BI_JPEG): a BITMAPINFOHEADER of the picture's width and
+    // (positive) height, no colour table, 0 bits per pixel and the file's size as image size,
+    // then the file's bytes as the pixel data.
+    static std::vector<std::uint8_t> JpegInfo(int width, int height, std::size_t jpegBytes);
+    static bool IsJpeg(std::span<const std::uint8_t> info);
+    // Checks the frame of such a bitmap (header, size, the JPEG's start marker), not the JPEG's
+    // data. Throws DibError.
+    static void ValidateJpeg(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+
     int Width() const { return width_; }
     int Height() const { return height_; }  // always positive
     bool TopDown() const { return topDown_; }

@@ -428,19 +428,33 @@ void TEmfCanvas::FillRect(const TRect& rect) {
 void TEmfCanvas::StretchDraw(const TRect& rect, const TDib& dib) {
     CheckOpen();
     if (dib.Empty() || rect.Width() == 0 || rect.Height() == 0) return;
+    DrawDib(rect, dib.Width(), dib.Height(), DibBytes{dib.InfoBytes(), dib.Bits()});
+}
+
+void TEmfCanvas::DrawDib(const TRect& rect, int width, int height, DibBytes source) {
     StretchDIBits record;
     record.bounds = dc_.DeviceBounds(Normalized(rect));
     record.xDest = rect.Left;
     record.yDest = rect.Top;
     record.cxDest = rect.Width();
     record.cyDest = rect.Height();
-    record.cxSrc = dib.Width();
-    record.cySrc = dib.Height();
+    record.cxSrc = width;
+    record.cySrc = height;
     record.usageSrc = DIB_RGB_COLORS;
     record.rop = SRCCOPY;
-    record.source = DibBytes{dib.InfoBytes(), dib.Bits()};
+    record.source = std::move(source);
     Emit(record);
     Include(record.bounds);
+}
+
+bool TEmfCanvas::StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) {
+    CheckOpen();
+    if (jpeg.empty() || width <= 0 || height <= 0) return false;
+    if (rect.Width() == 0 || rect.Height() == 0) return true;
+    std::vector<std::uint8_t> info = TDib::JpegInfo(width, height, jpeg.size());
+    TDib::ValidateJpeg(info, jpeg);
+    DrawDib(rect, width, height, DibBytes{std::move(info), {jpeg.begin(), jpeg.end()}});
+    return true;
 }
 
 // ---- Clipping, saved states, mapping ----

@@ -54,6 +54,13 @@ public:
     void FillRect(const TRect& rect) override;
     void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) override;
     void StretchDraw(const TRect& rect, const TDib& dib) override;
+    // Recorded as STRETCHDIBITS of a BI_JPEG bitmap whose data is the JPEG file.
+    bool StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) override;
+    // The picture's records, between the header and EMR_EOF, go into this recording between
+    // SAVEDC and RESTOREDC: its mapping folded into one world transform that places its frame in
+    // the rectangle, its objects in free slots of this metafile's table (deleted afterwards), its
+    // records' bounds moved with it. Every record is checked before the first is written.
+    bool PlayMetafile(const TRect& rect, std::span<const std::uint8_t> emf) override;
 
     void IntersectClipRect(const TRect& rect) override;
     void ResetClip() override;
@@ -112,6 +119,8 @@ private:
     void Include(const emf::RectL& deviceBounds);
     void DrawBox(std::uint32_t type, const TRect& rect);
     void DrawPoly(std::uint32_t type32, std::uint32_t type16, std::span<const TPoint> points);
+    // A STRETCHDIBITS of the whole bitmap (width x height pixels) into the rectangle.
+    void DrawDib(const TRect& rect, int width, int height, emf::DibBytes source);
 
     ITextMeasurer& measurer_;
     TEmfDevice device_;

@@ -481,5 +481,75 @@ TEST_F(EmfCanvasTest, WritingToAMissingFolderIsAnIoError) {
     EXPECT_THROW(canvas.SaveToFile(scratch / "no/such/folder/page.emf"), IoError);
 }
 
+// A picture whose records take object slot 1 for its own pen, played into a recording whose own
+// pen is in slot 1: the picture's pen goes to a free slot and is deleted after the picture, its
+// mapping becomes one world transform placing its 200 x 100 pixels into the 100 x 50 rectangle
+// at 300, 400, and the recording is a valid metafile whose own pen is selected again afterwards.
+TEST_F(EmfCanvasTest, PlayedMetafileKeepsItsObjectsApartAndIsPlaced) {
+    TEmfCanvas picture(measurer_, TEmfDevice{200, 100, 96, 96});
+    picture.SetPen(TLogPen{TPenStyle::Solid, 1, clBlue});
+    picture.MoveTo(20, 10);
+    picture.LineTo(180, 10);
+    const std::vector<std::uint8_t> emf = picture.Finish();
+
+    TEmfCanvas canvas = NewCanvas();
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 1, clRed});
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(10, 0);
+    ASSERT_TRUE(canvas.PlayMetafile(TRect{300, 400, 400, 450}, emf));
+    canvas.LineTo(20, 0);
+    const Recording r = Read(canvas);
+    const std::vector<std::string> lines = r.Lines();
+    EXPECT_THAT(lines, ::testing::Contains("CREATEPEN 2"));
+    EXPECT_THAT(lines, ::testing::Contains("SELECTOBJECT 2"));
+    EXPECT_THAT(lines, ::testing::Contains("RESTOREDC 1"));
+    EXPECT_THAT(lines, ::testing::Contains("DELETEOBJECT 2"));
+    EXPECT_EQ(lines.end()[-2], "LINETO 20,0");
+    const auto world = std::find_if(r.records.begin(), r.records.end(),
+                                    [](const Record& record) { return TypeOf(record) == EMR_SETWORLDTRANSFORM; });
+    ASSERT_NE(world, r.records.end());
+    const XForm& f = std::get<Transform>(*world).xform;
+    EXPECT_NEAR(f.eM11, 0.5, 0.01);
+    EXPECT_NEAR(f.eM22, 0.5, 0.01);
+    EXPECT_NEAR(f.eDx, 300, 0.5);
+    EXPECT_NEAR(f.eDy, 400, 0.5);
+    TDcState replay;
+    for (const Record& record : r.records) EXPECT_TRUE(replay.Apply(record)) << Describe(record);
+    EXPECT_EQ(replay.SaveDepth(), 0u);
+}
+
+// A damaged metafile or a bad JPEG throws before anything is recorded.
+TEST_F(EmfCanvasTest, DamagedPicturesRecordNothing) {
+    TEmfCanvas picture(measurer_, TEmfDevice{200, 100, 96, 96});
+    picture.FillRect(TRect{0, 0, 10, 10});
+    std::vector<std::uint8_t> emf = picture.Finish();
+    emf.resize(emf.size() - 8);
+    TEmfCanvas canvas = NewCanvas();
+    EXPECT_THROW(canvas.PlayMetafile(TRect{0, 0, 100, 50}, emf), FormatError);
+    const std::uint8_t notJpeg[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
+    EXPECT_THROW(canvas.StretchDrawJpeg(TRect{0, 0, 100, 50}, notJpeg, 10, 10), FormatError);
+    EXPECT_FALSE(canvas.HasDrawing());
+    TEmfCanvas fresh = NewCanvas();
+    EXPECT_EQ(Read(canvas).records.size(), Read(fresh).records.size());
+}
+
+// A JPEG is recorded as STRETCHDIBITS of a BI_JPEG bitmap whose data is the file, and the reader
+// takes it back unchanged.
+TEST_F(EmfCanvasTest, JpegIsRecordedWithItsOwnBytes) {
+    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 0xFF, 0xD9};
+    TEmfCanvas canvas = NewCanvas();
+    ASSERT_TRUE(canvas.StretchDrawJpeg(TRect{10, 20, 110, 70}, jpeg, 64, 32));
+    const Recording r = Read(canvas);
+    ASSERT_EQ(r.records.size(), 2u);
+    const auto& record = std::get<StretchDIBits>(r.records[0]);
+    ASSERT_TRUE(record.source);
+    EXPECT_TRUE(TDib::IsJpeg(record.source->info));
+    EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), record.source->bits.begin()));
+    EXPECT_EQ(record.cxSrc, 64);
+    EXPECT_EQ(record.cySrc, 32);
+    EXPECT_EQ(record.cxDest, 100);
+    EXPECT_EQ(record.cyDest, 50);
+}
+
 }  // namespace
 }  // namespace sg

@@ -2,6 +2,7 @@
 
 #include "pdfwriter/TEMWParser.h"
 
+#include "pdfwriter/JpegCodec.h"
 #include "pdfwriter/TPDFBitmap.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFImage.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace sg {
 
@@ -140,6 +143,39 @@ TDib ParseSource(const std::optional<DibBytes>& source) {
     return TDib::Parse(source->info, source->bits);
 }
 
+// The JPEG file of a BI_JPEG bitmap, after its own header was checked against the bitmap's and
+// its size against the pixel limit, so that nothing absurd is decoded.
+TPDFJpegPicture JpegSource(const DibBytes& source) {
+    TDib::ValidateJpeg(source.info, source.bits);
+    std::uint32_t declared = 0;
+    std::memcpy(&declared, source.info.data() + 20, 4);  // biSizeImage
+    TPDFJpegPicture picture{{source.bits.begin(), source.bits.begin() + declared}};
+    const TJpegInfo header = ReadJpegInfo(picture.Data);
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, source.info.data() + 4, 4);
+    std::memcpy(&height, source.info.data() + 8, 4);
+    if (header.Width != width || header.Height != height)
+        throw FormatError("the JPEG's size differs from its bitmap header's", "DIB");
+    if (static_cast<long long>(header.Width) * header.Height > kMaxPixels)
+        throw FormatError(
+            "JPEG of " + std::to_string(header.Width) + " x " + std::to_string(header.Height) + " pixels is too large",
+            "DIB");
+    return picture;
+}
+
+// A JPEG decoded into a 24-bit DIB, for the cases its bytes cannot be kept.
+TDib DecodeJpegSource(const TPDFJpegPicture& picture) {
+    TJpegInfo info;
+    const std::vector<std::uint8_t> rgb = DecodeJpegToRGB(picture.Data, info);
+    TDib dib(info.Width, info.Height, 24);
+    for (int y = 0; y < info.Height; ++y) {
+        const std::uint8_t* row = rgb.data() + static_cast<std::size_t>(y) * info.Width * 3;
+        for (int x = 0; x < info.Width; ++x)
+            dib.SetPixelColor(x, y, row[x * 3] | row[x * 3 + 1] << 8 | static_cast<TColorRef>(row[x * 3 + 2]) << 16);
+    }
+    return dib;
+}
+
 // Blends a 32-bit source onto white by an ALPHABLEND record's blend function (constant alpha in
 // its third byte, per-pixel premultiplied alpha when its fourth byte is set).
 void BlendOntoWhite(TPDFBitmap& bitmap, const TDib& dib, const TSourceArea& area, std::uint32_t blend) {
@@ -262,7 +298,6 @@ void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
         (std::fabs(width) < 0.01 || std::fabs(height) < 0.01)) {
         return;
     }
-    const TDib dib = ParseSource(record.source);
     TSourceArea area{record.xSrc, record.ySrc, record.cxSrc, record.cySrc};
     area.FlipX = record.cxDest < 0;
     area.FlipY = record.cyDest < 0;
@@ -270,6 +305,19 @@ void TEMWParser::StretchDIBits(const emf::StretchDIBits& record) {
     // left of (or above) the destination point, as GDI draws it.
     const double x = MapX(record.cxDest < 0 ? static_cast<double>(record.xDest) + record.cxDest : record.xDest);
     const double y = MapY(record.cyDest < 0 ? static_cast<double>(record.yDest) + record.cyDest : record.yDest);
+    std::optional<TPDFJpegPicture> jpeg;
+    if (record.source && TDib::IsJpeg(record.source->info)) {
+        jpeg = JpegSource(*record.source);
+        // The whole picture copied as it is keeps its own bytes; anything else is drawn decoded.
+        const TJpegInfo size = ReadJpegInfo(jpeg->Data);
+        if (record.rop == SRCCOPY && !area.FlipX && !area.FlipY && area.X == 0 && area.Y == 0 &&
+            area.Width == size.Width && area.Height == size.Height) {
+            const int index = page_.Document().AddImage(*jpeg, TPDFImage::kJpeg);
+            page_.ShowImage(index, x, y, std::fabs(width), std::fabs(height), 0);
+            return;
+        }
+    }
+    const TDib dib = jpeg ? DecodeJpegSource(*jpeg) : ParseSource(record.source);
     TPDFBitmap bitmap = Extract(dib, area);
     // PSDPxax, which drivers use to draw a monochrome picture through the brush, counts as a copy.
     ApplyRopOnWhite(bitmap, record.rop == 0x00B8074A ? SRCCOPY : record.rop);

@@ -1,6 +1,7 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/PathNames.h"
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
@@ -21,33 +22,61 @@ namespace {
 // PDF page and on a printer of any resolution.
 constexpr int kPictureOwnPpi = 96;
 
+// A loaded picture: its bitmap, and a JPEG file's bytes for canvases that keep them; or a
+// metafile's bytes and the size of its frame.
+struct TPicture {
+    std::string File;
+    TDib Dib;
+    std::vector<std::uint8_t> Jpeg;
+    std::vector<std::uint8_t> Metafile;
+    int MetafileWidth = 0, MetafileHeight = 0;
+    int Width() const { return Metafile.empty() ? Dib.Width() : MetafileWidth; }
+    int Height() const { return Metafile.empty() ? Dib.Height() : MetafileHeight; }
+};
+
 // The picture of a name from the data or a record, or nothing when it was reported missing or of
 // an unknown kind.
-std::optional<TDib> Load(TPageLayout& page, const std::string& name) {
+std::optional<TPicture> Load(TPageLayout& page, const std::string& name) {
     const std::string file = ResolvePicturePath(name, page.Job().State.InputFileName);
     if (!PictureFileExists(file)) {
         page.Job().ReportError(Format(Utf8ToAnsi("Obrázek [%s] neexistuje").c_str(), STrim(name)), nullptr);
         return std::nullopt;
     }
-    TDib picture;
-    if (!LoadPicture(picture, file)) {
+    TPicture picture;
+    picture.File = file;
+    if (SUpper(ExtractFileExt(file)) == ".EMF") {
+        picture.Metafile = LoadMetafilePicture(file, picture.MetafileWidth, picture.MetafileHeight);
+        return picture;
+    }
+    if (!LoadPicture(picture.Dib, file, &picture.Jpeg)) {
         page.Job().ReportError(Format(Utf8ToAnsi("Nelze načíst obrázek [%s]").c_str(), STrim(name)), nullptr);
         return std::nullopt;
     }
     return picture;
 }
 
-int OwnWidth(TPageLayout& page, const TDib& picture) {
+int OwnWidth(TPageLayout& page, const TPicture& picture) {
     return TruncCoordinate(static_cast<double>(picture.Width()) * page.Canvas().PixelsPerInchX() / kPictureOwnPpi);
 }
-int OwnHeight(TPageLayout& page, const TDib& picture) {
+int OwnHeight(TPageLayout& page, const TPicture& picture) {
     return TruncCoordinate(static_cast<double>(picture.Height()) * page.Canvas().PixelsPerInchY() / kPictureOwnPpi);
 }
 
-void Draw(TPageLayout& page, int x, int y, int w, int h, const TDib& picture) {
+void Draw(TPageLayout& page, int x, int y, int w, int h, const TPicture& picture) {
     if (w <= 0 || h <= 0) return;
-    page.Canvas().StretchDraw(
-        {x, y, TruncCoordinate(static_cast<double>(x) + w), TruncCoordinate(static_cast<double>(y) + h)}, picture);
+    const TRect rect{x, y, TruncCoordinate(static_cast<double>(x) + w), TruncCoordinate(static_cast<double>(y) + h)};
+    if (!picture.Metafile.empty()) {
+        // Checked as a whole before anything is drawn, so a picture that cannot be played leaves
+        // nothing behind.
+        bool played = false;
+        try {
+            played = page.Canvas().PlayMetafile(rect, picture.Metafile);
+        } catch (const FormatError& error) { picture_detail::Refuse(error.what(), picture.File); }
+        if (!played) picture_detail::Refuse("obrázky EMF program neumí na toto zařízení vykreslit", picture.File);
+    } else if (picture.Jpeg.empty() ||
+               !page.Canvas().StretchDrawJpeg(rect, picture.Jpeg, picture.Width(), picture.Height())) {
+        page.Canvas().StretchDraw(rect, picture.Dib);
+    }
     page.CountDrawn(1);
 }
 

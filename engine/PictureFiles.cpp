@@ -6,6 +6,7 @@
 #include "base/LongShortNames.h"
 #include "base/PathNames.h"
 #include "pdfwriter/JpegCodec.h"
+#include "platform/EmfReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace sg {
@@ -209,7 +211,25 @@ std::string ResolvePicturePath(std::string_view fileName, const std::string& pri
     return ShortToLongFileName(name);
 }
 
-bool LoadPicture(TDib& picture, const std::string& file) {
+std::vector<std::uint8_t> LoadMetafilePicture(const std::string& file, int& width, int& height) {
+    std::vector<std::uint8_t> data = ReadPictureFile(file);
+    try {
+        const emf::Metafile metafile = emf::ReadMetafile(data);
+        emf::DecodeAll(metafile);
+        const emf::RectL& frame = metafile.header.frame;
+        const double w = (static_cast<double>(frame.right) - frame.left) * 96 / 2540;
+        const double h = (static_cast<double>(frame.bottom) - frame.top) * 96 / 2540;
+        if (!(w >= 1 && h >= 1 && w <= TDib::kMaxDimension && h <= TDib::kMaxDimension))
+            Refuse("obrázek nemá platnou velikost", file);
+        width = static_cast<int>(std::lround(w));
+        height = static_cast<int>(std::lround(h));
+    } catch (const PictureError&) { throw; } catch (const std::exception& error) {
+        Refuse(error.what(), file);
+    }
+    return data;
+}
+
+bool LoadPicture(TDib& picture, const std::string& file, std::vector<std::uint8_t>* jpeg) {
     const int kind = GetPictureType(file);
     if (kind == 5) return false;
     if (kind == 1) {
@@ -226,6 +246,7 @@ bool LoadPicture(TDib& picture, const std::string& file) {
     switch (kind) {
     case 0:
         picture = ReadJpeg(data, file);
+        if (jpeg) *jpeg = data;
         break;
     case 2:
         picture = ReadGif(data, file);
@@ -239,7 +260,8 @@ bool LoadPicture(TDib& picture, const std::string& file) {
         } else if (ext == ".BMP") {
             picture = ReadBmp(data, file);
         } else {
-            Refuse("obrázky WMF a EMF program neumí vykreslit", file);
+            // EMF pictures are played as metafiles (LoadMetafilePicture), never as bitmaps.
+            Refuse(ext == ".WMF" ? "obrázky WMF program neumí vykreslit" : "obrázek EMF není bitmapa", file);
         }
     }
     return true;

@@ -40,8 +40,13 @@ bool PictureFileExists(const std::string& file);
 
 // The picture as a bitmap: its own bit depth for BMP, 24 bits for the other kinds, transparent
 // parts on white. False for a kind that has no reader (5). Throws PictureError for a damaged,
-// oversized or unsupported file (a WMF or EMF among them).
-bool LoadPicture(TDib& picture, const std::string& file);
+// oversized or unsupported file (a WMF, or an EMF, which is no bitmap: see LoadMetafilePicture). For a JPEG, jpeg (when given) gets
+// the file's bytes too, so that a writer that can keep them does not re-encode the picture.
+bool LoadPicture(TDib& picture, const std::string& file, std::vector<std::uint8_t>* jpeg = nullptr);
+
+// An enhanced metafile (EMF) picture: the file's bytes after every record was read and checked,
+// and the size of its frame in pixels at 96 an inch. Throws PictureError for a damaged file.
+std::vector<std::uint8_t> LoadMetafilePicture(const std::string& file, int& width, int& height);
 
 namespace picture_detail {
 // Readers of the single kinds, each from the whole file; every one throws PictureError.

@@ -40,6 +40,12 @@ void TPageCanvasProxy::ExtTextOut(int x, int y, std::string_view text, const TTe
     Page().ExtTextOut(x, y, text, options);
 }
 void TPageCanvasProxy::StretchDraw(const TRect& rect, const TDib& dib) { Page().StretchDraw(rect, dib); }
+bool TPageCanvasProxy::StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) {
+    return Page().StretchDrawJpeg(rect, jpeg, width, height);
+}
+bool TPageCanvasProxy::PlayMetafile(const TRect& rect, std::span<const std::uint8_t> emf) {
+    return Page().PlayMetafile(rect, emf);
+}
 
 void TPageCanvasProxy::IntersectClipRect(const TRect& rect) { Page().IntersectClipRect(rect); }
 void TPageCanvasProxy::ResetClip() { Page().ResetClip(); }

@@ -31,6 +31,8 @@ public:
     void FillRect(const TRect& rect) override;
     void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) override;
     void StretchDraw(const TRect& rect, const TDib& dib) override;
+    bool StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) override;
+    bool PlayMetafile(const TRect& rect, std::span<const std::uint8_t> emf) override;
 
     void IntersectClipRect(const TRect& rect) override;
     void ResetClip() override;

@@ -1,12 +1,15 @@
 #include "OutputTestParts.h"
+#include "base/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
 #include "pdfwriter/JpegCodec.h"
 #include "platform/TCupsPrinterSystem.h"
+#include "platform/TEmfCanvas.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
@@ -14,7 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -53,6 +58,33 @@ protected:
                                     {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
         if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
         return engine.Output().LastJobId();
+    }
+
+    // The PDF a page queue of a private scheduler receives for data; empty when the print failed.
+    std::string PrintOnQueue(const std::string& data) {
+        test::CupsTestServer cups;
+        cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
+        TCupsPrinterSystem printers;
+        path.Printer = "Office_Laser";
+        const int id = Print(printers, data);
+        if (id <= 0) return {};
+        const fs::path printed = dir / "printed.pdf";
+        test::WriteBytes(printed, cups.WaitForJob("Office_Laser", id).data);
+        return printed.string();
+    }
+
+    // Prints data into a PDF and, where a private scheduler can run, onto one of its page queues,
+    // and checks what each received: check(pdf, "PDF" or "printer").
+    void OnPdfAndQueue(const std::string& data,
+                       const std::function<void(const std::string&, const std::string&)>& check) {
+        const std::string pdf = PrintToPdf(data);
+        ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+        EXPECT_EQ(errors, "");
+        check(pdf, "PDF");
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        const std::string printed = PrintOnQueue(data);
+        ASSERT_FALSE(printed.empty()) << errors << test::HostErrors(host);
+        check(printed, "printer");
     }
 
     // The PDF made of data; empty when the job failed.
@@ -203,10 +235,10 @@ std::string Jpeg(int width, int height) {
     return {bytes.begin(), bytes.end()};
 }
 
-// One line of "pdfimages -list" per picture: width, height, x-ppi and y-ppi.
-std::vector<std::string> ImageSizes(const std::string& pdf) {
+// The rows of "pdfimages -list", one per picture, split into their columns.
+std::vector<std::vector<std::string>> ImageRows(const std::string& pdf) {
     std::istringstream in(test::RunCommand("pdfimages -list '" + pdf + "' 2>&1"));
-    std::vector<std::string> sizes;
+    std::vector<std::vector<std::string>> rows;
     std::string line;
     std::getline(in, line);
     std::getline(in, line);
@@ -214,8 +246,15 @@ std::vector<std::string> ImageSizes(const std::string& pdf) {
         std::istringstream fields(line);
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
-        if (f.size() >= 14) sizes.push_back(f[3] + "x" + f[4] + " " + f[12] + "x" + f[13]);
+        if (f.size() >= 14) rows.push_back(std::move(f));
     }
+    return rows;
+}
+
+// One line of "pdfimages -list" per picture: width, height, x-ppi and y-ppi.
+std::vector<std::string> ImageSizes(const std::string& pdf) {
+    std::vector<std::string> sizes;
+    for (const auto& f : ImageRows(pdf)) sizes.push_back(f[3] + "x" + f[4] + " " + f[12] + "x" + f[13]);
     return sizes;
 }
 
@@ -237,6 +276,121 @@ TEST_F(StampPrintTest, PicturesReachThePdfAtTheirSize) {
     EXPECT_EQ(ImageSizes(pdf), (std::vector<std::string>{"200x100 100x98", "200x100 50x50", "1x1 3x3"}))
         << test::RunCommand("pdfimages -list '" + pdf + "'");
     EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+}
+
+// Width, height and the "enc" column of "pdfimages -list" per picture.
+std::vector<std::string> ImageEncodings(const std::string& pdf) {
+    std::vector<std::string> encodings;
+    for (const auto& f : ImageRows(pdf)) encodings.push_back(f[3] + "x" + f[4] + " " + f[8]);
+    return encodings;
+}
+
+// A JPEG picture keeps its own bytes and pixels in the PDF, on a page made for a file and on one
+// made for a printer alike: pdfimages finds a JPEG image and extracts the file unchanged.
+TEST_F(StampPrintTest, JpegPictureKeepsItsBytesInThePdf) {
+    if (!Have("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(300 * 120 * 3));
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7 / 5);
+    const auto bytes = EncodeJpeg(rgb.data(), 300, 120, 3, 85);
+    const std::string jpeg(bytes.begin(), bytes.end());
+    test::WriteBytes(dir / "photo.jpg", jpeg);
+    const std::string data = "\x1b{PICT}photo.jpg;80;;10;20\x01Konec\r\n";
+    const auto check = [&](const std::string& pdf, const std::string& where) {
+        EXPECT_EQ(ImageEncodings(pdf), (std::vector<std::string>{"300x120 jpeg"}))
+            << where << test::RunCommand("pdfimages -list '" + pdf + "'");
+        test::RunCommand("pdfimages -j '" + pdf + "' '" + pdf + "-img'");
+        EXPECT_TRUE(test::ReadBytes(pdf + "-img-000.jpg") == jpeg) << where;
+    };
+    OnPdfAndQueue(data, check);
+}
+
+// A metafile of 200 x 100 pixels at 96 an inch, made by the recorder: a red square from 20 to 80
+// in both directions, a blue vertical line at x 120 from y 10 to 90.
+std::string ShapeMetafile() {
+    FixedTextMeasurer measurer;
+    TEmfCanvas canvas(measurer, TEmfDevice{200, 100, 96, 96});
+    canvas.SetBrush(TLogBrush{TBrushStyle::Solid, clRed});
+    canvas.FillRect(TRect{20, 20, 80, 80});
+    canvas.SetPen(TLogPen{TPenStyle::Solid, 1, clBlue});
+    canvas.MoveTo(120, 10);
+    canvas.LineTo(120, 90);
+    const auto& bytes = canvas.Finish();
+    return {bytes.begin(), bytes.end()};
+}
+
+// The box of the pixels of a binary PPM that match, as left, top, right, bottom (inclusive).
+std::array<int, 4> PixelBox(const std::string& ppm, bool (*match)(int r, int g, int b)) {
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    const std::size_t at = static_cast<std::size_t>(in.tellg());
+    std::array<int, 4> box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t p = at + (static_cast<std::size_t>(y) * width + x) * 3;
+            if (p + 2 >= ppm.size()) return box;
+            if (!match(static_cast<std::uint8_t>(ppm[p]), static_cast<std::uint8_t>(ppm[p + 1]),
+                       static_cast<std::uint8_t>(ppm[p + 2])))
+                continue;
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    }
+    return box;
+}
+
+// An EMF picture made by our own recorder is drawn as vectors, in the rectangle asked for: a
+// grey JPEG under it marks the rectangle, 100 x 50 mm, and at 254 dpi (10 pixels a millimetre)
+// the square and the line lie where the picture's 200 x 100 pixels put them. A damaged metafile
+// is the picture error, draws nothing, and the rest prints.
+TEST_F(StampPrintTest, EmfPictureIsDrawnAsVectorsInItsRectangle) {
+    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) GTEST_SKIP() << "poppler missing";
+    const std::string emf = ShapeMetafile();
+    test::WriteBytes(dir / "shape.emf", emf);
+    test::WriteBytes(dir / "mark.jpg", Jpeg(200, 100));
+    const std::string pdf = PrintToPdf("\x1b{PICT}mark.jpg;100;50;20;30\x01\x1b{PICT}SHAPE.EMF;100;50;20;30\x01\r\n");
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(ImageEncodings(pdf), (std::vector<std::string>{"200x100 jpeg"}));
+    EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+    const std::string ppm = (dir / "page").string();
+    test::RunCommand("pdftoppm -r 254 -singlefile '" + pdf + "' '" + ppm + "'");
+    const std::string page = test::ReadBytes(ppm + ".ppm");
+    const auto mark = PixelBox(
+        page, [](int r, int g, int b) { return r > 40 && r < 90 && std::abs(r - g) < 8 && std::abs(r - b) < 8; });
+    const auto red = PixelBox(page, [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; });
+    const auto blue = PixelBox(page, [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; });
+    const auto near = [](int got, int want) { return std::abs(got - want) <= 6; };
+    EXPECT_TRUE(near(mark[2] - mark[0], 1000) && near(mark[3] - mark[1], 500)) << mark[0] << "," << mark[1];
+    const int x = mark[0], y = mark[1];
+    EXPECT_TRUE(near(red[0] - x, 100) && near(red[2] - x, 400) && near(red[1] - y, 100) && near(red[3] - y, 400))
+        << red[0] - x << " " << red[1] - y << " " << red[2] - x << " " << red[3] - y;
+    EXPECT_TRUE(near((blue[0] + blue[2]) / 2 - x, 600) && near(blue[1] - y, 50) && near(blue[3] - y, 450))
+        << blue[0] - x << " " << blue[1] - y << " " << blue[2] - x << " " << blue[3] - y;
+
+    // Alone, the picture leaves no image in the PDF.
+    fs::remove_all(dir / "pdf");
+    errors.clear();
+    const std::string alone = PrintToPdf("\x1b{PICT}shape.emf;100;50;20;30\x01Konec\r\n");
+    ASSERT_FALSE(alone.empty()) << errors;
+    EXPECT_EQ(ImageEncodings(alone), std::vector<std::string>{});
+
+    // A record size broken in the middle of the file.
+    std::string damaged = emf;
+    damaged[emf.size() / 2 & ~std::size_t{3}] = '\x7F';
+    damaged.resize(emf.size() - 20);
+    test::WriteBytes(dir / "damaged.emf", damaged);
+    fs::remove_all(dir / "pdf");
+    errors.clear();
+    const std::string rest = PrintToPdf("\x1b{PICT}damaged.emf;100;50;20;30\x01Konec\r\n");
+    ASSERT_FALSE(rest.empty()) << errors;
+    EXPECT_THAT(AnsiToUtf8(errors), HasSubstr("Nelze načíst obrázek")) << errors;
+    EXPECT_THAT(test::RunCommand("pdftotext '" + rest + "' - 2>&1"), HasSubstr("Konec"));
+    test::RunCommand("pdftoppm -r 50 -singlefile '" + rest + "' '" + ppm + "'");
+    EXPECT_EQ(
+        PixelBox(test::ReadBytes(ppm + ".ppm"), [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; })[2],
+        -1);
 }
 
 // A logo, a text stamp, an EAN-13 and a QR code on one page: in a PDF and on a page queue of the
@@ -265,21 +419,7 @@ TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
         EXPECT_THAT(read, HasSubstr("EAN-13:4006381333931")) << where;
         EXPECT_THAT(read, HasSubstr("QR-Code:Platba 480,50 Kč")) << where;
     };
-    const std::string pdf = PrintToPdf(data);
-    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
-    EXPECT_EQ(errors, "");
-    check(pdf, "PDF");
-
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    test::CupsTestServer cups;
-    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
-    TCupsPrinterSystem printers;
-    path.Printer = "Office_Laser";
-    const int id = Print(printers, data);
-    ASSERT_GT(id, 0) << errors << test::HostErrors(host);
-    const test::CapturedJob printed = cups.WaitForJob("Office_Laser", id);
-    test::WriteBytes(dir.Root() / "printed.pdf", printed.data);
-    check((dir.Root() / "printed.pdf").string(), "printer");
+    OnPdfAndQueue(data, check);
 }
 
 }  // namespace

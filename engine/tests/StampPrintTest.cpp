@@ -307,7 +307,7 @@ TEST_F(StampPrintTest, JpegPictureKeepsItsBytesInThePdf) {
 // A metafile of 200 x 100 pixels at 96 an inch, made by the recorder: a red square from 20 to 80
 // in both directions, a blue vertical line at x 120 from y 10 to 90.
 std::string ShapeMetafile() {
-    FixedTextMeasurer measurer;
+    test::FixedTextMeasurer measurer;
     TEmfCanvas canvas(measurer, TEmfDevice{200, 100, 96, 96});
     canvas.SetBrush(TLogBrush{TBrushStyle::Solid, clRed});
     canvas.FillRect(TRect{20, 20, 80, 80});
@@ -354,7 +354,7 @@ TEST_F(StampPrintTest, EmfPictureIsDrawnAsVectorsInItsRectangle) {
     EXPECT_EQ(errors, "");
     EXPECT_EQ(ImageEncodings(pdf), (std::vector<std::string>{"200x100 jpeg"}));
     EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
-    const std::string ppm = (dir / "page").string();
+    const std::string ppm = (dir.Root() / "page").string();
     test::RunCommand("pdftoppm -r 254 -singlefile '" + pdf + "' '" + ppm + "'");
     const std::string page = test::ReadBytes(ppm + ".ppm");
     const auto mark = PixelBox(

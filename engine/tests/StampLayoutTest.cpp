@@ -201,7 +201,8 @@ TEST(StampLayoutTest, BarcodeGeometry) {
 TEST(StampLayoutTest, LoadersRefuseDamagedAndAbsurdFiles) {
     test::ScratchFolder dir;
     const std::pair<const char*, std::string> cases[] = {
-        {"a.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xA0\0\x01\x86\xA0\x08\x02\0\0\0", 33)},
+        {"a.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xA0\0\x01\x86\xA0\x08\x02\0\0\0", 29) +
+                      std::string(4, '\0')},
         {"b.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0,\0\0\0\0\xFF\xFF\xFF\xFF\0\x02\x02\x44\x01\0;", 29)},
         {"c.jpg",
          std::string("\xFF\xD8\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x03\x01\x22\0\x02\x11\x01\x03\x11\x01\xFF\xD9", 23)},

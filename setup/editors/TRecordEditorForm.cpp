@@ -1,0 +1,52 @@
+#include "setup/editors/TRecordEditorForm.h"
+
+#include "gui/GDialogs.h"
+#include "gui/TGButton.h"
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace sg {
+
+TRecordEditorForm::TRecordEditorForm(QWidget* owner, const QString& caption, int helpContext)
+    : QDialog(owner), helpContext_(helpContext) {
+    setWindowTitle(caption);
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    body_ = new QVBoxLayout;
+    outer->addLayout(body_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK_ = new TGButton(QStringLiteral("&OK"), this);
+    btnOK_->setDefault(true);
+    btnCancel_ = new TGButton(QStringLiteral("&Storno"), this);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    outer->addLayout(buttons);
+    connect(btnOK_, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TRecordEditorForm::btnOKClick() {
+    if (!CatchValidateErrors) {
+        if (Validate()) accept();
+        return;
+    }
+    try {
+        if (Validate()) accept();
+    } catch (const std::exception& e) {
+        StopMsgDlg(e.what());
+    }
+}
+
+void TRecordEditorForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || !parentWidget()) return;
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.center() - rect().center());
+}
+
+}  // namespace sg

@@ -44,6 +44,14 @@ std::string TJobfeed::ResolveFileName(const std::string& name, int codePage) {
     return EntryExists(converted) ? converted : std::string();
 }
 
+std::string TJobfeed::ResolveFileArgument(const TJobfeedOptions& options) {
+    if (!options.FileNameAsGiven.empty() && options.FileNameAsGiven != options.FileName) {
+        std::string file = ResolveFileName(options.FileNameAsGiven, options.CodePage);
+        if (!file.empty()) return file;
+    }
+    return ResolveFileName(options.FileName, options.CodePage);
+}
+
 TJobfeedOptions TJobfeed::ToWindowsText(const TJobfeedOptions& options) {
     TJobfeedOptions out = options;
     out.Port = FromCodePage(options.Port, options.CodePage);
@@ -73,7 +81,7 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
         show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
         return 0;
     }
-    const std::string file = ResolveFileName(options.FileName, options.CodePage);
+    const std::string file = ResolveFileArgument(options);
     if (file.empty()) {
         // Nothing to print: no box for the programs that call us, a line for whoever reads one.
         if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));

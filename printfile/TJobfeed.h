@@ -31,6 +31,9 @@ public:
     // name read in the code page (a DOS program's name for the file) as a file-system name; "" when
     // neither exists.
     static std::string ResolveFileName(const std::string& name, int codePage);
+    // The same for the file argument: its bytes as given first (a name that really holds a byte
+    // 255), then with the bytes 255 read as the blanks a caller stands them in for.
+    static std::string ResolveFileArgument(const TJobfeedOptions& options);
     // Printer name, port and password from the code page into Windows text; the names of the
     // default printer ("DEFAULT", "VYCHOZI", "VÝCHOZÍ", any case) become "Výchozí tiskárna".
     static TJobfeedOptions ToWindowsText(const TJobfeedOptions& options);

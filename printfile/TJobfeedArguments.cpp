@@ -58,6 +58,7 @@ bool TJobfeedArguments::Fail(std::string text, bool stops) {
 
 bool TJobfeedArguments::Decode(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return true;
+    Options.FileNameAsGiven = arguments[0];
     Options.FileName = SafeParamToStr(arguments[0]);
     if (arguments.size() > 1 && !SPartComp("-", arguments[1])) return DecodePositional(arguments);
 

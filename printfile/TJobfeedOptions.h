@@ -6,8 +6,9 @@ namespace sg {
 
 // What Jobfeed's command line asks for. Texts are as the arguments gave them unless said otherwise.
 struct TJobfeedOptions {
-    std::string FileName;  // bytes 255 turned back into blanks
-    int CodePage = 852;    // the DOS code page of the file and of the printer, port and password
+    std::string FileName;         // bytes 255 turned back into blanks
+    std::string FileNameAsGiven;  // the argument's bytes unchanged (a real name may hold a byte 255)
+    int CodePage = 852;           // the DOS code page of the file and of the printer, port and password
     int Copies = 1;
     int ControlCodeSet = 0;   // 0 as the settings say, 1 HP PCL, 2 Epson
     std::string Port;         // a port ("LPT1", "COM2", "FILE:") or a printer name

@@ -106,6 +106,19 @@ TEST_F(JobfeedRun, FindsTheFileByItsDosNameOrItsBlankMarks) {
     EXPECT_THAT(notes[0], ::testing::HasSubstr("missing.txt"));
 }
 
+TEST_F(JobfeedRun, ANameThatReallyHoldsAByte255IsFoundAsGiven) {
+    // The monitor hands over the name as it lies on the disk; only a caller's blank marks are 255s
+    // that stand for blanks.
+    const std::string onDisk = dir.Write(
+        "a\xFF"
+        "b.txt",
+        "x");
+    EXPECT_EQ(Run({onDisk, "-K=852"}), 0);
+    EXPECT_EQ(engine.printed, std::vector<std::string>{onDisk});
+    EXPECT_FALSE(Exists(onDisk));
+    EXPECT_TRUE(notes.empty());
+}
+
 TEST_F(JobfeedRun, PrinterPortAndPasswordArriveAsWindowsText) {
     const std::string file = dir.Write("a.txt", "x");
     const std::string printer = ConvertWinToDosCodePage(Utf8ToAnsi("Tiskárna účtárna"), 852);

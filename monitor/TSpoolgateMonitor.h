@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +54,11 @@ public:
 
     // Suspends or resumes printing; a running pass stops after its current file.
     void SetPrintingEnabled(bool enabled);
+
+    // The clock of the pauses between Jobfeed's tries on a file it leaves behind (tests set it).
+    std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
+    // The pause after the n-th Jobfeed that left its file behind: 2 s, doubling, at most 10 min.
+    static std::chrono::milliseconds JobfeedRetryPause(int failures);
 
     // Where the claims on spool files are kept ("" is the per-user runtime folder, which Jobfeed
     // uses too).
@@ -100,6 +107,12 @@ private:
     int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
+    // Spool files that a Jobfeed ended on without printing them: how often, and when to try again.
+    struct TJobfeedRetry {
+        int Failures = 0;
+        std::chrono::steady_clock::time_point NotBefore;
+    };
+    std::map<std::string, TJobfeedRetry> jobfeedRetries_;
     std::set<std::string> reportedFolders_;  // folders whose failure is in the error list
     bool jobfeedMissingReported_ = false;
 };

@@ -20,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 
 namespace sg {
@@ -97,6 +99,17 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         if (check.State != TSpoolReadiness::Ready) return;  // left for a later pass, never touched
 
         if (settings_.ExternalPrint) {
+            // A file that Jobfeed left behind before waits out its pause instead of starting a
+            // new Jobfeed every pass.
+            const auto retry = jobfeedRetries_.find(fileName);
+            if (retry != jobfeedRetries_.end()) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(retry->second.NotBefore - Now());
+                if (wait.count() > 0) {
+                    const int ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 600000));
+                    if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
+                    return;
+                }
+            }
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
         } else {
             // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
@@ -169,11 +182,31 @@ void TSpoolgateMonitor::ReapJobfeeds() {
     for (auto it = jobfeeds_.begin(); it != jobfeeds_.end();) {
         int status = 0;
         const pid_t done = ::waitpid(it->second, &status, WNOHANG);
-        if (done == 0)
+        if (done == 0) {
             ++it;
-        else
-            it = jobfeeds_.erase(it);
+            continue;
+        }
+        if (Exists(it->first)) {
+            TJobfeedRetry& retry = jobfeedRetries_[it->first];
+            ++retry.Failures;
+            retry.NotBefore = Now() + JobfeedRetryPause(retry.Failures);
+        } else {
+            jobfeedRetries_.erase(it->first);
+        }
+        it = jobfeeds_.erase(it);
     }
+    // Files gone by other means (printed by hand, removed) are forgotten.
+    for (auto it = jobfeedRetries_.begin(); it != jobfeedRetries_.end();) {
+        if (jobfeeds_.count(it->first) == 0 && !Exists(it->first))
+            it = jobfeedRetries_.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::chrono::milliseconds TSpoolgateMonitor::JobfeedRetryPause(int failures) {
+    const int doublings = std::clamp(failures - 1, 0, 9);
+    return std::min(std::chrono::milliseconds(2000LL << doublings), std::chrono::milliseconds(600000));
 }
 
 }  // namespace sg

@@ -96,6 +96,43 @@ TEST_F(ExternalPrint, WithoutJobfeedTheFilesStayAndThatIsSaidOnce) {
     EXPECT_TRUE(engine.printed.empty());
 }
 
+TEST_F(ExternalPrint, AFileJobfeedLeavesBehindIsTriedAgainAfterGrowingPauses) {
+    // A Jobfeed that ends at once without printing: it counts its starts.
+    const std::string script = dir.Write(TSpoolgateMonitor::kJobfeedName, "#!/bin/sh\necho x >> \"$0.starts\"\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    const std::string file = dir.Write("a/KTISKU/a.txt", "x");
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    monitor.Now = [&now] { return now; };
+    const auto starts = [&] { return test::ReadAll(dir / "jobfeed.starts").size() / 2; };
+    const auto passUntilEnded = [&](std::size_t expected) {
+        monitor.ScanPass();
+        ASSERT_TRUE(WaitFor([&] { return starts() == expected; }));
+        ::usleep(20000);
+        monitor.ScanPass();  // reaps the ended Jobfeed
+    };
+
+    monitor.StartForm(false);
+    ASSERT_TRUE(WaitFor([&] { return starts() == 1; }));
+    ::usleep(20000);
+    monitor.ScanPass();
+    for (int i = 0; i < 3; ++i) monitor.ScanPass();  // within the first pause: no new Jobfeed
+    ::usleep(50000);
+    EXPECT_EQ(starts(), 1u);
+
+    now += TSpoolgateMonitor::JobfeedRetryPause(1);
+    passUntilEnded(2);
+    now += TSpoolgateMonitor::JobfeedRetryPause(1);  // the second pause is longer
+    monitor.ScanPass();
+    ::usleep(50000);
+    EXPECT_EQ(starts(), 2u);
+    now += TSpoolgateMonitor::JobfeedRetryPause(2);
+    passUntilEnded(3);
+    EXPECT_TRUE(Exists(file));
+
+    EXPECT_EQ(TSpoolgateMonitor::JobfeedRetryPause(2), 2 * TSpoolgateMonitor::JobfeedRetryPause(1));
+    EXPECT_EQ(TSpoolgateMonitor::JobfeedRetryPause(50), std::chrono::minutes(10));
+}
+
 TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstalled) {
     TMonitorSettings settings;
     settings.PrinterName = "Default queue";

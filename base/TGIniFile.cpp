@@ -186,7 +186,33 @@ std::string TGIniFile::Text() const {
     return out;
 }
 
-void TGIniFile::UpdateFile() const { WriteFileAtomically(fileName_, Text(), fileMode_); }
+std::filesystem::path TGIniFile::BackupName(const std::filesystem::path& fileName) {
+    std::filesystem::path backup = fileName;
+    backup += ".bak";
+    return backup;
+}
+
+void TGIniFile::BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode_t mode) {
+    // What a rewrite drops (comments, lines outside sections, other line ends, bytes of a file in
+    // another encoding that only look like settings) stays in a copy beside the file. A file this
+    // program wrote reads back as it was and needs none.
+    std::string onDisk;
+    try {
+        onDisk = ReadWholeFile(fileName);
+    } catch (const FormatError&) {
+        return;  // too large to be a settings file: it is not rewritten from its contents either
+    }
+    if (onDisk.empty()) return;
+    TGIniFile parsed({});
+    parsed.SetText(onDisk);
+    if (parsed.Text() == onDisk) return;
+    WriteFileAtomically(BackupName(fileName), onDisk, mode);
+}
+
+void TGIniFile::UpdateFile() const {
+    BackUpIfRewriteLoses(fileName_, fileMode_);
+    WriteFileAtomically(fileName_, Text(), fileMode_);
+}
 
 void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
                              mode_t mode) {

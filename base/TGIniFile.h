@@ -84,8 +84,12 @@ public:
     void DeleteKey(std::string_view section, std::string_view key);
 
     // Writes the whole text to the file, replacing it in one step (see WriteFileAtomically).
-    // Raises IoError, leaving the old file intact, when it cannot be written.
+    // Raises IoError, leaving the old file intact, when it cannot be written. A file on the disk
+    // that would not read back the same (comments, stray lines, other line ends or encodings) is
+    // first copied to BackupName, so that a rewrite never loses what it does not understand.
     void UpdateFile() const;
+    // "SPOOLGATE.INI" -> "SPOOLGATE.INI.bak".
+    static std::filesystem::path BackupName(const std::filesystem::path& fileName);
 
     // One read-modify-write that other programs' saves cannot interleave with: takes the file's
     // lock (TFileLock), reads the file as it is on the disk now, lets change edit it and replaces
@@ -108,6 +112,7 @@ private:
         const std::string* Find(std::string_view key) const;
     };
 
+    static void BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode_t mode);
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     Section& AddSection(std::string_view name);

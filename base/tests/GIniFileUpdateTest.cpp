@@ -116,6 +116,21 @@ TEST_F(GIniFileUpdate, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(GIniFileUpdate, AFileThatWouldNotReadBackTheSameIsKeptAsABackup) {
+    // Hand-edited: a comment, LF line ends, a line above the first section. A rewrite drops
+    // them, so the file as it was stays beside it.
+    const std::string handEdited = "; kancelář\n[System]\nDelay=5\n";
+    WriteBytes(file_, handEdited);
+    TGIniFile::WriteSingleKey(file_, "System", "PDFFileOrder", "42");
+    EXPECT_EQ(ReadBytes(file_), "[System]\r\nDelay=5\r\nPDFFileOrder=42\r\n\r\n");
+    EXPECT_EQ(ReadBytes(TGIniFile::BackupName(file_)), handEdited);
+
+    // A file this program wrote reads back the same: no copy is made of it.
+    fs::remove(TGIniFile::BackupName(file_));
+    TGIniFile::WriteSingleKey(file_, "System", "PDFFileOrder", "43");
+    EXPECT_FALSE(fs::exists(TGIniFile::BackupName(file_)));
+}
+
 TEST_F(GIniFileUpdate, ReplacesTheTargetOfASymbolicLink) {
     fs::path real = folder_ / "real.ini";
     WriteBytes(real, "[A]\r\nx=1\r\n\r\n");

@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
         TfrmSpoolgateMainForm::TOptions options;
         options.ProgramFolder = programFolder;
         options.StayIdleIfSecond = line.StayIdle;
-        options.FirstRun = ::stat(DefaultIniFile(programFolder).c_str(), &st) != 0;
+        // A first run is one without the settings file this monitor uses (the -I file when given).
+        const std::string settingsFile = line.IniFile.empty() ? DefaultIniFile(programFolder) : line.IniFile;
+        options.FirstRun = ::stat(settingsFile.c_str(), &st) != 0;
 
         // The engine's boxes and dialogs are shown on a screen; without one its messages go to the
         // error list. A running job lets the window's events run (the tray, a quit, folder

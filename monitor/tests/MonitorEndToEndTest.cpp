@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -106,6 +107,25 @@ TEST_F(MonitorEndToEnd, PrintsFilesOfBothFoldersThroughTheWatchAndEndsOnUninstal
 
     ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
     EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
+TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
+    // A hand-kept file named by -I: its comment would not survive a rewrite.
+    const fs::path settings = root_ / "SPOOLGATE.INI";
+    std::ofstream(settings, std::ios::binary | std::ios::app) << "; spravuje IT oddělení\r\n";
+    std::string before;
+    {
+        std::ifstream in(settings, std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4; }, 20s)) << MonitorErrors();
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+    ASSERT_TRUE(monitor_->WaitForExit(20s).has_value());
+
+    std::ifstream in(settings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_FALSE(fs::exists(root_ / "SPOOLGATE.INI.bak"));
 }
 
 }  // namespace

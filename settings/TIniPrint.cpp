@@ -295,6 +295,37 @@ const std::string& TextOf(const Value& value) {
     return text ? *text : none;
 }
 
+// One field from one value, by the field's type and the value's kind.
+template <class V, class D>
+void AssignFrom(TIniPrint& s, const KeyDef& def, V& field, const D& v) {
+    if constexpr (std::is_same_v<D, PitchFont> && std::is_same_v<V, TFont>) {
+        SetPitchFont(field, v.size);
+    } else if constexpr (std::is_same_v<D, SystemPrinter> && std::is_same_v<V, std::string>) {
+        if (!s.DefaultPrinter) return;
+        std::string name;
+        try {
+            name = s.DefaultPrinter();
+        } catch (...) {
+            try {
+                name = s.DefaultPrinter();  // the printer list refreshed
+            } catch (...) {}
+        }
+        if (!name.empty()) field = name;
+    } else if constexpr (std::is_same_v<D, V>) {
+        field = v;
+    } else if constexpr (std::is_arithmetic_v<D> && std::is_arithmetic_v<V> && !std::is_same_v<D, bool> &&
+                         !std::is_same_v<V, bool>) {
+        field = static_cast<V>(v);
+    } else if constexpr (!std::is_same_v<D, std::monostate>) {
+        throw std::logic_error(std::string("no value of this type for the key ") + def.key);
+    }
+}
+
+template <class V>
+void AssignField(TIniPrint& s, const KeyDef& def, V& field, const Value& value) {
+    std::visit([&](const auto& v) { AssignFrom(s, def, field, v); }, value);
+}
+
 // Gives the key's field the value; none leaves it as it is. The mail-dialog keys go through
 // their setters.
 void ApplyValue(TIniPrint& s, const KeyDef& def, const Value& value) {
@@ -312,38 +343,7 @@ void ApplyValue(TIniPrint& s, const KeyDef& def, const Value& value) {
     default:
         break;
     }
-    std::visit(
-        [&](auto m) {
-            using V = std::remove_cvref_t<decltype(s.*m)>;
-            V& field = s.*m;
-            std::visit(
-                [&](const auto& v) {
-                    using D = std::remove_cvref_t<decltype(v)>;
-                    if constexpr (std::is_same_v<D, PitchFont> && std::is_same_v<V, TFont>) {
-                        SetPitchFont(field, v.size);
-                    } else if constexpr (std::is_same_v<D, SystemPrinter> && std::is_same_v<V, std::string>) {
-                        if (!s.DefaultPrinter) return;
-                        std::string name;
-                        try {
-                            name = s.DefaultPrinter();
-                        } catch (...) {
-                            try {
-                                name = s.DefaultPrinter();  // the printer list refreshed
-                            } catch (...) {}
-                        }
-                        if (!name.empty()) field = name;
-                    } else if constexpr (std::is_same_v<D, V>) {
-                        field = v;
-                    } else if constexpr (std::is_arithmetic_v<D> && std::is_arithmetic_v<V> &&
-                                         !std::is_same_v<D, bool> && !std::is_same_v<V, bool>) {
-                        field = static_cast<V>(v);
-                    } else if constexpr (!std::is_same_v<D, std::monostate>) {
-                        throw std::logic_error(std::string("no value of this type for the key ") + def.key);
-                    }
-                },
-                value);
-        },
-        def.member);
+    std::visit([&](auto m) { AssignField(s, def, s.*m, value); }, def.member);
 }
 
 }  // namespace

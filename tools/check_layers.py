@@ -31,6 +31,7 @@ MAY_USE = {
     'gui/host': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine', 'gui'},
     'testsupport': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
     'bench': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
+    'fuzz': set(LIBRARIES) | {'testsupport'},
 }
 for program in PROGRAMS:
     MAY_USE[program] = set(LIBRARIES) | {program}
@@ -102,7 +103,7 @@ def check(root):
                             who = rule_key(rel, MAY_USE)
                             problems.append(f'{rel}:{number}: {who}/ may not include {header}')
                         elif first == 'testsupport' and '/tests/' not in '/' + rel \
-                                and rule_key(rel, MAY_USE) not in ('testsupport', 'bench'):
+                                and rule_key(rel, MAY_USE) not in ('testsupport', 'bench', 'fuzz'):
                             problems.append(f'{rel}:{number}: only tests may include {header}')
                         elif '/tests/' in header and not rel.startswith(header.split('/tests/')[0] + '/tests/'):
                             # What the tests of several folders share belongs in testsupport/.

@@ -1,34 +1,91 @@
 #include "platform/CupsConnection.h"
 
 #include "base/Ansi.h"
+#include "base/ErrnoText.h"
 #include "base/Format.h"
+#include "platform/CupsWaiting.h"
 #include "platform/PrinterError.h"
 
-namespace sg::cups {
+#include <cerrno>
+#include <utility>
+
+namespace sg {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
-// A scheduler that says nothing for this long is taken for gone.
-constexpr double kReplyTimeoutSeconds = 120.0;
+std::function<bool()>& WaitHandler() {
+    static std::function<bool()> handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetCupsWaitHandler(std::function<bool()> handler) { WaitHandler() = std::move(handler); }
+
+namespace cups {
+
+// The state of one connection's waits: every second of silence counts.
+struct TWaitState {
+    int silentSeconds = 0;
+};
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 10000;
+
+// Why the last wait of this thread was given up, for the error text; none when it was not.
+enum class TGiveUp { None, Silence, Stopped };
+thread_local TGiveUp lastGiveUp = TGiveUp::None;
+
+int OnSilence(http_t*, void* data) {
+    auto& state = *static_cast<TWaitState*>(data);
+    if (WaitHandler() && !WaitHandler()()) {
+        lastGiveUp = TGiveUp::Stopped;
+        return 0;
+    }
+    if (++state.silentSeconds >= kCupsSilenceLimitSeconds) {
+        lastGiveUp = TGiveUp::Silence;
+        return 0;
+    }
+    return 1;
+}
 
 }  // namespace
 
 Connection Connect(const std::string& printer) {
+    lastGiveUp = TGiveUp::None;
     const char* server = cupsServer();
     const int port = ippPort();
+    errno = 0;
     http_t* http = httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
     if (http == nullptr) {
+        const int error = errno;
         // A local socket has no port.
         const std::string where = server[0] == '/' ? server : Format("%s:%d", server, port);
-        throw PrinterError(
-            Format(Utf8ToAnsi("Plánovač tisku CUPS (%s) není dostupný: %s").c_str(), Utf8ToAnsi(where), LastError()),
-            Utf8ToAnsi(printer));
+        throw PrinterError(Format(Utf8ToAnsi("Plánovač tisku CUPS (%s) není dostupný: %s").c_str(), Utf8ToAnsi(where),
+                                  error != 0 ? std::string(ErrnoText(error)) : LastError()),
+                           Utf8ToAnsi(printer));
     }
-    httpSetTimeout(http, kReplyTimeoutSeconds, nullptr, nullptr);
-    return Connection(http);
+    Connection connection(http);
+    connection.get_deleter().wait = std::make_unique<TWaitState>();
+    httpSetTimeout(http, 1.0, OnSilence, connection.get_deleter().wait.get());
+    return connection;
 }
 
-std::string LastError() { return Utf8ToAnsi(cupsLastErrorString()); }
+std::string LastError() {
+    switch (lastGiveUp) {
+    case TGiveUp::Silence:
+        return Format(Utf8ToAnsi("plánovač tisku neodpověděl do %d s").c_str(), kCupsSilenceLimitSeconds);
+    case TGiveUp::Stopped:
+        return Utf8ToAnsi("čekání na plánovač tisku bylo přerušeno");
+    case TGiveUp::None:
+        break;
+    }
+    // The library says "Success" for a connection that broke without an answer.
+    const char* text = cupsLastErrorString();
+    if (text == nullptr || *text == '\0' || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
+    return Utf8ToAnsi(text);
+}
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
@@ -38,4 +95,5 @@ void Fail(const char* message, const std::string& queue) {
     throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name);
 }
 
-}  // namespace sg::cups
+}  // namespace cups
+}  // namespace sg

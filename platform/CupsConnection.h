@@ -9,7 +9,10 @@
 
 namespace sg::cups {
 
+struct TWaitState;
 struct HttpCloser {
+    // The silence count of the connection's waits (CupsConnection.cpp), kept as long as it is.
+    std::shared_ptr<TWaitState> wait;
     void operator()(http_t* http) const { httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, HttpCloser>;

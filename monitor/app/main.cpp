@@ -18,9 +18,12 @@
 #include "monitor/app/TAutoSignTimer.h"
 #include "monitor/app/TMonitorPlatform.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
+#include "platform/CupsWaiting.h"
 #include "platform/PrinterNames.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "settings/ProductFolders.h"
+
+#include <QCoreApplication>
 
 #include <sys/stat.h>
 
@@ -69,6 +72,12 @@ int main(int argc, char** argv) {
             toErrorList(error ? message + " :: " + error->what() : message);
         };
         TPrintEngineAssembly printEngine(printObject);
+        // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
+        // job stops waiting at once.
+        SetCupsWaitHandler([&printObject] {
+            QCoreApplication::processEvents();
+            return !printObject.Request.Cancelled;
+        });
         TEnginePrinter engine(printObject);
         TMonitorPlatform platform;
         TSysSettingsStore store(printObject, line.IniFile);

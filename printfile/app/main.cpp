@@ -7,9 +7,12 @@
 #include "gui/TGuardedApplication.h"
 #include "gui/UiBasics.h"
 #include "gui/host/TQtEngineHost.h"
+#include "platform/CupsWaiting.h"
 #include "platform/PrinterPorts.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
+
+#include <QCoreApplication>
 
 #include <exception>
 #include <iostream>
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
         TQtEngineHost host;
         TPrintObject printObject(host);
         TPrintEngineAssembly printEngine(printObject);
+        // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
+        // job stops waiting at once.
+        SetCupsWaitHandler([&printObject] {
+            QCoreApplication::processEvents();
+            return !printObject.Request.Cancelled;
+        });
         TJobfeedEngine engine(printObject, &printEngine.Output());
         engine.Show = show;
         engine.PrinterByPort = GetPrinterNameByPort;

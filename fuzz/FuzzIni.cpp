@@ -1,8 +1,8 @@
 // The ini reader and the settings loaded from whatever a settings file holds: nothing may crash,
 // and a file the reader wrote must read back as the same text.
 #include "base/TGIniFile.h"
-#include "testsupport/ScratchFolder.h"
 #include "settings/TSettingsDocument.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

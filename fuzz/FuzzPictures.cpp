@@ -1,8 +1,8 @@
 // The picture readers: the first byte chooses the kind (by the file's extension, as a stamp's
 // file name does), the rest is the file.
 #include "engine/PictureFiles.h"
-#include "testsupport/ScratchFolder.h"
 #include "platform/TDib.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string extension = kExtensions[data[0] % std::size(kExtensions)];
     const std::string file = (Folder() / ("picture" + extension)).string();
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
-                                                                  static_cast<std::streamsize>(size - 1));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     try {
         if (extension == ".emf") {
             int width = 0, height = 0;

@@ -1,6 +1,7 @@
 #include "engine/OutputActions.h"
 
 #include "base/Ansi.h"
+#include "base/CodePage.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
@@ -18,6 +19,14 @@
 namespace sg {
 
 namespace {
+
+// A mail text of the print data in the Windows code page, like every text of a job (a code
+// page without a table leaves it as it is).
+std::string MailText(const TPrintObject& job, const std::string& text) {
+    try {
+        return ConvertToWinCodePage(text, job.Request.InputCodePage);
+    } catch (const SpoolgateError&) { return text; }
+}
 
 bool SameNoCase(std::string_view a, std::string_view b) { return SUpper(a) == SUpper(b); }
 
@@ -108,8 +117,8 @@ void PdfOutMail(TPageLayout& page, const std::string& param) {
     TPrintObject& job = page.Job();
     job.State.OutMail = true;
     if (!param.empty()) {
-        job.State.OutMailTo = GetCommandParam(param, 1);
-        job.State.MailSubject = GetCommandParam(param, 2);
+        job.State.OutMailTo = MailText(job, GetCommandParam(param, 1));
+        job.State.MailSubject = MailText(job, GetCommandParam(param, 2));
         SetMailBody(job, GetCommandParam(param, 3));
     }
     if (job.State.PdfOutput && job.State.InternalPdf) return;
@@ -181,7 +190,7 @@ std::string PdfNameFromData(std::string_view name) {
 }
 
 void SetMailBody(TPrintObject& job, std::string_view text) {
-    std::string body = SStrTran(text, "#RIGHTBRACE#", "}");
+    std::string body = SStrTran(MailText(job, std::string(text)), "#RIGHTBRACE#", "}");
     body = SStrTran(body, "#CRLF#", "\r\n");
     body = SStrTran(body, "#CR#", "\r");
     job.State.MailBody = SStrTran(body, "#LF#", "\n");
@@ -191,8 +200,8 @@ bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std
     TPrintObject& job = page.Job();
     if (action == "Mail") {
         if (param.empty()) return true;
-        job.State.MailTo = GetCommandParam(param, 1);
-        job.State.MailSubject = GetCommandParam(param, 2);
+        job.State.MailTo = MailText(job, GetCommandParam(param, 1));
+        job.State.MailSubject = MailText(job, GetCommandParam(param, 2));
         SetMailBody(job, GetCommandParam(param, 3));
     } else if (action == "PDFOutFile") {
         job.State.OutFile = true;

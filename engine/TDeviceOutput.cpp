@@ -7,6 +7,7 @@
 #include "base/SpoolgateError.h"
 #include "base/TempFiles.h"
 #include "engine/IPdfDelivery.h"
+#include "engine/MailNotSentError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
@@ -397,6 +398,10 @@ void TDeviceOutput::EndOutput() {
     kind_ = TKind::None;
     try {
         TPdfFinisher(job_, delivery_).FinishPdfOutput(finished);
+    } catch (const MailNotSentError&) {
+        ::unlink(finished.c_str());
+        documentHold_.Reset();
+        throw;  // the PDF was stored; its own message says what stays
     } catch (const std::exception& error) {
         ::unlink(finished.c_str());
         documentHold_.Reset();

@@ -11,6 +11,7 @@
 #include "base/TempFiles.h"
 #include "engine/EngineText.h"
 #include "engine/IPdfDelivery.h"
+#include "engine/MailNotSentError.h"
 #include "engine/PdfFileNames.h"
 #include "engine/TPrintObject.h"
 #include "settings/ProductFolders.h"
@@ -116,9 +117,10 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         Store(target);  // a PDF the data asked for and that cannot be stored fails the job
         delivered_ = true;
     }
+    bool mailed = true;
     if (job_.State.OutMail) {
         if (job_.State.SignRequested || HasDefaultSigning(true)) Sign(target, true);
-        DoSendMail(job_.State.OutMailTo, target);
+        mailed = DoSendMail(job_.State.OutMailTo, target);
         job_.ReactivateWindow = false;
     }
     if (view) {
@@ -132,6 +134,13 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
             if (!delivered_) throw;
             job_.ReportError(error.what(), &error);
         }
+    }
+    if (!mailed) {
+        // The data asked for the mail: the stored PDF stays where it is, and the spool file waits
+        // for another try, which stores the same PDF again and mails it.
+        throw MailNotSentError(
+            Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(), target,
+                   Utf8ToAnsi(job_.State.InputFileName)));
     }
 }
 
@@ -204,7 +213,7 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
     SetShowPdfAfterSave(showAfterSave);
 }
 
-void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& file) {
+bool TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& file) {
     IPdfDelivery::TMail mail;
     mail.Recipient = recipient;
     mail.Subject = STrim(job_.State.MailSubject);
@@ -213,10 +222,12 @@ void TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
     mail.File = file;
     try {
         delivery_.SendMail(job_, mail);
+        return true;
+    } catch (const MailNotSentError&) {
+        return false;  // the mail routines have said why
     } catch (const std::exception& error) {
-        // The PDF is stored: a step after it reports and the job goes on, so that the next pass
-        // does not store the PDF again.
         job_.ReportError(Format(Text("Nelze odeslat PDF soubor [%s] mailem!").c_str(), file), &error);
+        return false;
     }
 }
 

@@ -20,8 +20,10 @@ public:
 
     // Delivers the finished PDF tempFile (a file-system name) and deletes it. Returns normally
     // only when the PDF was stored (or handed to the dialog or the mail); otherwise an exception
-    // says why, and the job's spool file stays for another try. Failures the job can live with
-    // (a viewer or a mail that failed after the PDF was stored) are reported through the job.
+    // says why, and the job's spool file stays for another try. So does a mail that the data's
+    // "{PDFOUTMAIL" asked for and that did not go (MailNotSentError; the stored PDF stays).
+    // Failures the job can live with (a viewer, or a mail the settings ask for after every save)
+    // are reported through the job.
     void FinishPdfOutput(const std::string& tempFile);
 
     // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty.
@@ -39,9 +41,8 @@ private:
     void CaseOutputCommands(const std::string& folder);
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);
-    void DoSendMail(const std::string& recipient, const std::string& file);
-    // Copies the temporary PDF onto target (file-system names), replacing it; reports and answers
-    // false when it cannot.
+    // Hands the stored PDF to the mail; false when it did not go (the reason was shown).
+    bool DoSendMail(const std::string& recipient, const std::string& file);
     // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot.
     void Store(const std::string& target);
     bool MakeFolder(const std::string& folder);

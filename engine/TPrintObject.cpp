@@ -7,6 +7,7 @@
 #include "base/SpoolgateError.h"
 #include "engine/FirstLineRequests.h"
 #include "engine/IPageEngine.h"
+#include "engine/MailNotSentError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
@@ -392,6 +393,10 @@ bool TPrintObject::CloseOutput(bool result) {
         if (result && pages_ != nullptr && pages_->DocCharCount() > 0) {
             try {
                 output_->EndOutput();
+            } catch (const MailNotSentError& error) {
+                output_->AbortOutput();
+                ReportError(error.Message(), nullptr);
+                result = false;
             } catch (const std::exception& error) {
                 output_->AbortOutput();
                 ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(State.InputFileName)),

@@ -7,6 +7,7 @@
 #include "base/TGIniFile.h"
 #include "engine/DeliveryUnavailableError.h"
 #include "engine/IPdfDelivery.h"
+#include "engine/MailNotSentError.h"
 #include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
 #include "pdfwriter/TPDFDocument.h"
@@ -355,13 +356,27 @@ TEST_F(PdfFinisherTest, CommandsOfTheDataInTheirOrder) {
 
 TEST_F(PdfFinisherTest, CommandsAfterTheStoredPdfReportAndGoOn) {
     Job();
-    engine.State.OutMail = engine.State.OutView = engine.State.OutForm = true;
+    engine.State.OutView = engine.State.OutForm = true;
     engine.State.OutFileName = "vystup";
-    engine.State.MailTo = "a@b.cz";
     TPdfFinisher finisher(engine, UnavailablePdfDelivery());
     EXPECT_NO_THROW(finisher.FinishPdfOutput(TempPdf()));
     EXPECT_THAT(PdfFolder(), ElementsAre("vystup.PDF"));
     EXPECT_THAT(Errors(), HasSubstr("není k dispozici"));
+}
+
+// A mail the data asked for that did not go: the PDF stays stored, the viewer still comes, and
+// the job fails so that its spool file is tried again.
+TEST_F(PdfFinisherTest, FailedMailOfTheDataKeepsThePdfAndFailsTheJob) {
+    Job();
+    engine.State.OutMail = engine.State.OutView = true;
+    engine.State.OutFileName = "vystup";
+    engine.State.MailTo = "a@b.cz";
+    TPdfFinisher finisher(engine, UnavailablePdfDelivery());
+    const std::string temp = TempPdf();
+    EXPECT_THROW(finisher.FinishPdfOutput(temp), MailNotSentError);
+    EXPECT_THAT(PdfFolder(), ElementsAre("vystup.PDF"));
+    EXPECT_THAT(Errors(), HasSubstr("mailem"));
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 TEST_F(PdfFinisherTest, NamesByTheirType) {

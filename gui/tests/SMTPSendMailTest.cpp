@@ -1,0 +1,119 @@
+// The mail composition dialog: its checks, its recent entries and its picture.
+#include "gui/TSMTPSendMail.h"
+
+#include "base/Ansi.h"
+#include "base/TGIniFile.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGMemo.h"
+#include "gui/TMessageForm.h"
+#include "gui/tests/FakeUiServices.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+
+namespace sg {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+class SMTPSendMailTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureOffscreenApplication(); }
+    std::string Mru() const { return dir.Path() + "Registry.ini"; }
+    std::string Ini() const { return dir.Path() + "SPOOLGATE.INI"; }
+
+    test::ScratchFolder dir{"smtpdialog"};
+    FakeUiServices ui;
+};
+
+TEST_F(SMTPSendMailTest, ChecksRecipientSubjectAndAddresses) {
+    TSMTPSendMail dialog(Ini(), Mru());
+    // Every box is answered with its default button (for the questions: Yes, mend it).
+    ui.OnModal = [](QDialog& d) { static_cast<TMessageForm&>(d).DefaultButton()->click(); };
+    EXPECT_FALSE(dialog.Validate());
+    dialog.SetRecipient("a@b.cz");
+    EXPECT_FALSE(dialog.Validate());
+    dialog.SetSubject(U("Předmět"));
+    EXPECT_TRUE(dialog.Validate());
+    dialog.SetCopyTo("a@b.cz, c@d.cz");
+    EXPECT_FALSE(dialog.Validate());
+    dialog.SetRecipient("kdosi");
+    dialog.SetCopyTo("");
+    EXPECT_FALSE(dialog.Validate());
+    ASSERT_EQ(ui.HeadlessTexts.size(), 4u);
+    EXPECT_THAT(ui.HeadlessTexts[0], HasSubstr(U("Zadejte příjemce!")));
+    EXPECT_THAT(ui.HeadlessTexts[1], HasSubstr(U("Zadejte předmět!")));
+    EXPECT_THAT(ui.HeadlessTexts[2], HasSubstr(U("Mail adresáta kopie je zřejmě chybně zadaný. Opravit?")));
+    EXPECT_THAT(ui.HeadlessTexts[3], HasSubstr(U("Mail adresáta je zřejmě chybně zadaný. Opravit?")));
+}
+
+// OK keeps each entry as the newest of its list; a body keeps its line breaks through the store.
+TEST_F(SMTPSendMailTest, RecentEntriesKeepTheNewestFifteen) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 20; ++i) TSMTPSendMail::UpdateMRU(list, std::to_string(i));
+    TSMTPSendMail::UpdateMRU(list, "15");
+    TSMTPSendMail::UpdateMRU(list, "");
+    ASSERT_EQ(list.size(), 15u);
+    EXPECT_EQ(list.front(), "15");
+    EXPECT_EQ(list[1], "19");
+
+    {
+        TSMTPSendMail dialog(Ini(), Mru());
+        dialog.SetRecipient("a@b.cz");
+        dialog.SetSubject(U("Faktura"));
+        dialog.SetBody(U("Dobrý den,\r\nposíláme fakturu."));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(TGIniFile(Mru()).ReadString("SpoolgateMail\\Body", "0", ""), U("Dobrý den,\x07posíláme fakturu."));
+    TSMTPSendMail again(Ini(), Mru());
+    ASSERT_EQ(again.BodyMenu()->actions().size(), 1);
+    again.BodyMenu()->actions().front()->trigger();
+    EXPECT_EQ(again.Body(), U("Dobrý den,\r\nposíláme fakturu."));
+    EXPECT_EQ(again.findChild<TGComboBox*>(QStringLiteral("edtRecipient"))->itemText(0), QStringLiteral("a@b.cz"));
+}
+
+TEST_F(SMTPSendMailTest, AttachmentsAsLines) {
+    TSMTPSendMail dialog(Ini(), Mru());
+    dialog.SetAttachments("/a/x.PDF\r\n/b/y.PDF\r\n");
+    dialog.AddFiles({"/b/y.PDF", "/c/z.PDF"});
+    EXPECT_THAT(dialog.AttachmentList(), ElementsAre("/a/x.PDF", "/b/y.PDF", "/c/z.PDF"));
+    ui.OnModal = [](QDialog& d) { static_cast<TMessageForm&>(d).DefaultButton()->click(); };
+    dialog.DeleteSelectedFile();
+    EXPECT_EQ(dialog.GetAttachments(), "/a/x.PDF\r\n/b/y.PDF\r\n");
+}
+
+TEST_F(SMTPSendMailTest, GalleryPicture) {
+    TGIniFile::UpdateLocked(Mru(), [](TGIniFile& ini) {
+        ini.WriteString("SpoolgateMail\\Body", "0", U("Dobrý den,\x07v příloze posíláme fakturu."));
+        ini.WriteString("SpoolgateMail\\Recipient", "0", "uctarna@odberatel.cz");
+    });
+    TSMTPSendMail dialog(Ini(), Mru());
+    dialog.SetRecipient("jan.novak@odberatel.cz;uctarna@odberatel.cz");
+    dialog.SetCopyTo("archiv@firma.cz");
+    dialog.SetSubject(U("Faktura č. 2026/0815"));
+    dialog.SetBody(U("Dobrý den,\r\n\r\nv příloze posíláme fakturu č. 2026/0815 ze dne 13.12.2026.\r\n\r\n"
+                     "S pozdravem\r\nKovovýroba Šťastný s.r.o."));
+    dialog.SetSubjectAsDefault(true);
+    dialog.SetAttachmentList({U("/home/uctarna/Dokumenty/PDF/FAKTURA 2026-0815.PDF")});
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QImage image = dialog.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
+    ASSERT_TRUE(image.save(QStringLiteral(SG_GALLERY_DIR "/SMTPSendMail.png")));
+    dialog.hide();
+}
+
+}  // namespace
+}  // namespace sg

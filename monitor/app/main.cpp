@@ -4,9 +4,11 @@
 #include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/TSigningPdfDelivery.h"
 #include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
 #include "gui/UiBasics.h"
+#include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/MonitorStartup.h"
@@ -71,7 +73,11 @@ int main(int argc, char** argv) {
         printObject.Request.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
             toErrorList(error ? message + " :: " + error->what() : message);
         };
-        TPrintEngineAssembly printEngine(printObject);
+        // Finished PDFs are signed with the user's certificates and mailed as the settings say.
+        TCupsPrinterSystem printers;
+        TMailPdfDelivery mailDelivery(UnavailablePdfDelivery());
+        TSigningPdfDelivery delivery(mailDelivery);
+        TPrintEngineAssembly printEngine(printObject, printers, delivery);
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
         // job stops waiting at once.
         SetCupsWaitHandler([&printObject] {
@@ -85,7 +91,6 @@ int main(int argc, char** argv) {
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
         SetMainForm(&mainForm);
-        TCupsPrinterSystem printers;
         mainForm.PrinterLookup = [&printers](const std::string& name) {
             try {
                 return FindPrinterQueue(printers.Queues(), name) >= 0;

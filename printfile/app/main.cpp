@@ -3,12 +3,15 @@
 #include "base/ProgramArguments.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/TSigningPdfDelivery.h"
 #include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
 #include "gui/UiBasics.h"
+#include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
 #include "platform/CupsWaiting.h"
 #include "platform/PrinterPorts.h"
+#include "platform/TCupsPrinterSystem.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
 
@@ -24,10 +27,14 @@ int main(int argc, char** argv) {
     const auto show = [](const std::string& caption, const std::string& text) { StopMsgDlg(text, caption); };
     try {
         // The engine reports its own errors (in boxes, or to standard error without a display);
-        // it prints on the system's printers and into the internal PDF writer.
+        // it prints on the system's printers and into the internal PDF writer, whose PDFs it signs
+        // and mails as the settings and the data say.
         TQtEngineHost host;
         TPrintObject printObject(host);
-        TPrintEngineAssembly printEngine(printObject);
+        TCupsPrinterSystem printers;
+        TMailPdfDelivery mailDelivery(UnavailablePdfDelivery());
+        TSigningPdfDelivery delivery(mailDelivery);
+        TPrintEngineAssembly printEngine(printObject, printers, delivery);
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
         // job stops waiting at once.
         SetCupsWaitHandler([&printObject] {

@@ -1,0 +1,153 @@
+// A PDF job whose data ask for mail, through the whole engine to a loopback SMTP server with
+// STARTTLS and AUTH, and the mail half of the PDF delivery on its own.
+#include "gui/host/TMailPdfDelivery.h"
+
+#include "base/Ansi.h"
+#include "base/CodePage.h"
+#include "engine/PrintSpoolFile.h"
+#include "engine/TPrintEngineAssembly.h"
+#include "engine/TPrintObject.h"
+#include "engine/TSigningPdfDelivery.h"
+#include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
+#include "testsupport/LoopbackSmtp.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/TestFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Call = test::ScriptedEngineHost::CallKind;
+
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+class MailDeliveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        test::EnsureOffscreenApplication();
+        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
+    }
+
+    // The job's settings for the server, and the engine with the mail delivery trusting its
+    // certificate.
+    void MailThrough(const test::LoopbackSmtp& smtp) {
+        TIniPrint& ini = job.Ini;
+        ini.MailsBySMTP = true;
+        ini.SMTPServer = smtp.Server();
+        ini.SMTPUser = "tiskar";
+        ini.SMTPPassword = "Heslo-123";
+        ini.SMTPMail = U("Účtárna <uctarna@firma.test>");
+        ini.SMTPSSL = false;
+        ini.SMTPPort = 0;
+        TMailPdfDelivery::TOptions options;
+        options.CaFile = smtp.CaFile();
+        options.Compose = [this](TMailDraft&) {
+            ++composed;
+            return false;
+        };
+        mail = std::make_unique<TMailPdfDelivery>(UnavailablePdfDelivery(), options);
+        signing = std::make_unique<TSigningPdfDelivery>(*mail);
+        engine = std::make_unique<TPrintEngineAssembly>(
+            job, printers, *signing,
+            TSystemFontServiceOptions{.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
+    }
+
+    // A spool file in code page 852 that asks for the PDF by mail.
+    std::string Spool(const std::string& recipients) {
+        const std::string file = dir.Root() / "FAKTURA.TXT";
+        std::ofstream(file, std::ios::binary)
+            << ConvertWinToDosCodePage(U("\x1b{PDFOUTMAIL:") + recipients +
+                                           U(";Faktura č. 7 žluťoučký kůň;Dobrý den, posíláme fakturu.}"
+                                             "FAKTURA č. 7\r\nCelkem 1 250,00 Kč\r\n"),
+                                       852);
+        return file;
+    }
+
+    test::ScratchFolder dir{"maildelivery"};
+    test::ScriptedEngineHost host;
+    TPrintObject job{host};
+    TCodeList codes;
+    TPathRec path;
+    test::FakePrinterSystem printers;
+    std::unique_ptr<TMailPdfDelivery> mail;
+    std::unique_ptr<TSigningPdfDelivery> signing;
+    std::unique_ptr<TPrintEngineAssembly> engine;
+    int composed = 0;
+};
+
+TEST_F(MailDeliveryTest, DataCommandMailsThePdfToBothRecipients) {
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp);
+    ASSERT_TRUE(PrintSpoolFile(job, Spool("a@x.test,b@y.test"), &path, false))
+        << ::testing::PrintToString(host.Texts(Call::Warning)) << ::testing::PrintToString(host.Texts(Call::Error));
+    EXPECT_EQ(composed, 0);
+    const std::string pdf = (dir.Root() / "pdf" / "FAKTURA.PDF").string();
+    ASSERT_TRUE(test::Exists(pdf));
+
+    ASSERT_EQ(smtp.MessageCount(), 1);
+    const std::string envelope = test::ReadAll(smtp.Folder() + "1.json");
+    EXPECT_THAT(envelope, HasSubstr("\"from\": \"uctarna@firma.test\""));
+    EXPECT_THAT(envelope, HasSubstr("\"rcpt\": [\"a@x.test\", \"b@y.test\"]"));
+    EXPECT_THAT(envelope, HasSubstr("\"tls\": true"));
+    const std::string described = test::DescribeMail(smtp.Folder() + "1.eml");
+    EXPECT_THAT(described, HasSubstr("subject: Faktura č. 7 žluťoučký kůň\n"));
+    EXPECT_THAT(described, HasSubstr("to: a@x.test, b@y.test\n"));
+    EXPECT_THAT(described, HasSubstr("body: Dobrý den, posíláme fakturu.\\n"));
+    EXPECT_THAT(described, HasSubstr("attachment: FAKTURA.PDF " + test::Sha256Of(pdf) + "\n"));
+    EXPECT_EQ(host.Count(Call::Warning) + host.Count(Call::Error), 0);
+}
+
+// The server refuses the second recipient: the message names it with the server's answer, the
+// PDF stays stored, and the job is not done, so that its spool file is tried again.
+TEST_F(MailDeliveryTest, RefusedRecipientIsNamedAndTheJobStays) {
+    test::LoopbackSmtp::TOptions options;
+    options.Refuse = {"b@y.test"};
+    test::LoopbackSmtp smtp(options);
+    MailThrough(smtp);
+    EXPECT_FALSE(PrintSpoolFile(job, Spool("a@x.test,b@y.test"), &path, false));
+    EXPECT_TRUE(test::Exists((dir.Root() / "pdf" / "FAKTURA.PDF").string()));
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    const std::vector<std::string> warnings = host.Texts(Call::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(), U("Nepodařilo se odeslat mail na [a@x.test,b@y.test]!\r\nChyba: [550 5.1.1 <b@y.test>: "
+                                  "Recipient address rejected: User unknown]\r\nChybná adresa je: [b@y.test]"));
+    // Then once what stays, and the mail's failure is not told twice.
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings.back(), HasSubstr(U("zůstává k tisku")));
+}
+
+// An address that is no address never reaches the server, whatever the data hold.
+TEST_F(MailDeliveryTest, BadAddressFromTheDataIsRefusedBeforeSending) {
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp);
+    EXPECT_FALSE(PrintSpoolFile(job, Spool("a@x.test,b@@y.test"), &path, false));
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    ASSERT_FALSE(host.Texts(Call::Warning).empty());
+    EXPECT_THAT(host.Texts(Call::Warning).front(), HasSubstr(U("Chybná adresa je: [")));
+}
+
+// Without recipient the composition dialog is asked; closing it sends nothing and is no failure.
+TEST_F(MailDeliveryTest, MissingRecipientOpensTheCompositionDialog) {
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp);
+    EXPECT_TRUE(PrintSpoolFile(job, Spool(""), &path, false));
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
+}  // namespace
+}  // namespace sg

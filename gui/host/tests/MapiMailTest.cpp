@@ -1,0 +1,170 @@
+// Mail through the user's mail client: the bitness decisions, xdg-email's arguments, and the
+// bridge's request file with a fake bridge program.
+#include "gui/host/MapiMail.h"
+
+#include "base/Ansi.h"
+#include "gui/host/BridgeXml.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SettingsFiles.h"
+#include "testsupport/TestFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QFile>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sg {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Call = test::ScriptedEngineHost::CallKind;
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+void Script(const std::string& file, const std::string& body) {
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+TEST(MapiMail, BitnessDecisions) {
+    struct Case {
+        bool windows64, mapi32;
+        int first, second;
+        bool yes;
+        bool sent;
+        int answer;
+        const char* calls;
+    } cases[] = {
+        {false, false, 0, -1, false, true, 0, "mapi1"},             // this system: the client alone
+        {false, false, 2, -1, false, false, 0, "mapi1"},            // never the bridge here
+        {true, false, 2, 0, true, true, 2, "bridge0 mapi1 ask"},    // the 32-bit client worked
+        {true, false, 1, -1, true, false, 0, "bridge0"},            // shown, nothing more
+        {true, true, 2, 0, true, true, 1, "mapi0 bridge1 ask"},     // the 64-bit client worked
+        {true, true, 2, 0, false, true, 0, "mapi0 bridge1 ask"},    // and the user keeps the setting
+        {true, true, 2, 1, true, false, 0, "mapi0 bridge1"},
+    };
+    for (const Case& c : cases) {
+        std::string calls;
+        int results[] = {c.first, c.second};
+        int next = 0;
+        TMapiSenders senders;
+        senders.Windows64 = c.windows64;
+        senders.SimpleMapi = [&](const TMapiMail&, bool second) {
+            calls += std::string(calls.empty() ? "" : " ") + "mapi" + (second ? "1" : "0");
+            return results[next++];
+        };
+        senders.Bridge = [&](const TMapiMail&, bool second) {
+            calls += std::string(calls.empty() ? "" : " ") + "bridge" + (second ? "1" : "0");
+            return results[next++];
+        };
+        senders.Ask = [&](const std::string&) {
+            calls += " ask";
+            return c.yes;
+        };
+        TMapiMail mail;
+        mail.Mapi32bite = c.mapi32;
+        int answer = -1;
+        EXPECT_EQ(PDFSendMail(mail, answer, senders), c.sent) << c.calls;
+        EXPECT_EQ(answer, c.answer) << c.calls;
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+// xdg-email gets the texts as UTF-8 and the recipients as one mailto address of real addresses,
+// so that nothing in the data passes for an option.
+TEST(MapiMail, DesktopClientGetsSubjectBodyAndAttachment) {
+    test::ScratchFolder dir("xdgemail");
+    const std::string fake = dir.Path() + "xdg-email";
+    Script(fake, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir.Path() + "args'");
+    test::ScriptedEngineHost host;
+    TMapiMail mail;
+    mail.Recipient = "a@x.test; --evil@y ;b@y.test";
+    mail.Subject = U("Faktura č. 7\r\nBcc: x@y.z");
+    mail.Body = U("Dobrý den");
+    mail.FileName = U("/tmp/Faktura č. 7.PDF");
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true, fake), 0);
+    EXPECT_EQ(test::ReadAll(dir.Path() + "args"),
+              "--utf8\n--subject\nFaktura č. 7Bcc: x@y.z\n--body\nDobrý den\n--attach\n/tmp/Faktura č. 7.PDF\n"
+              "mailto:a@x.test,b@y.test\n");
+
+    Script(fake, "exit 3");
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true, fake), 1);
+    EXPECT_THAT(host.Texts(Call::Warning), ElementsAre(U("Nelze odeslat mail pomocí SendSimpleMAPI!\r\n"
+                                                         "xdg-email: no mail client found")));
+    // A program that is not there: on a first attempt the other way may be tried.
+    EXPECT_EQ(SendSimpleMAPI(host, mail, false, dir.Path() + "none"), 2);
+    EXPECT_EQ(host.Count(Call::Warning), 1);
+}
+
+class MailBridgeTest : public ::testing::Test {
+protected:
+    int Send(const std::string& bridgeBody) {
+        if (!bridgeBody.empty()) Script(dir.Path() + "MAILBRIDGE64.EXE", bridgeBody);
+        std::filesystem::create_directories(dir.Path() + "tmp");
+        TMapiMail mail;
+        mail.Recipient = "a@x.test;b@y.test";
+        mail.Name = U("Faktura");
+        mail.Subject = U("Faktura č. 7");
+        mail.Body = U("Dobrý den <&>");
+        mail.FileName = "/tmp/f.PDF";
+        mail.ParentWindow = 77;
+        return MailBridge64SendMail(host, mail, false, dir.Path(), dir.Path() + "tmp/");
+    }
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "tmp")) names.push_back(e.path());
+        return names;
+    }
+
+    test::ScratchFolder dir{"bridge"};
+    test::ScriptedEngineHost host;
+};
+
+// The bridge reads the request named in brackets and deletes it once it has sent the mail.
+TEST_F(MailBridgeTest, RequestFileAndItsAnswers) {
+    const std::string copy = dir.Path() + "request.xml";
+    ASSERT_EQ(Send("f=${1#[}; f=${f%]}; cp \"$f\" '" + copy + "'; rm \"$f\""), 0);
+    EXPECT_EQ(test::RunCommand("xmllint --noout '" + copy + "' 2>&1"), "");
+    QFile file(QString::fromStdString(copy));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    const QDomElement root = document.documentElement();
+    EXPECT_EQ(root.tagName(), QStringLiteral("mail"));
+    QStringList names;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) names << e.tagName();
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              QStringLiteral("ARecipient AName ASubject ABody AAttachment MapiClient AParentWND"));
+    EXPECT_EQ(TryGetSingleNodeStrValue(root, QStringLiteral("asubject")), QStringLiteral("Faktura č. 7"));
+    EXPECT_EQ(TryGetSingleNodeStrValue(root, QStringLiteral("ABody")), QStringLiteral("Dobrý den <&>"));
+    EXPECT_EQ(TryGetSingleNodeStrValue(root, QStringLiteral("MapiClient")), QStringLiteral("Výchozí klient"));
+    EXPECT_THROW(GetSingleNode(root, QStringLiteral("x/y"), false), std::runtime_error);
+    EXPECT_EQ(GetSingleNode(root, QStringLiteral("x/y"), true).tagName(), QStringLiteral("y"));
+    EXPECT_EQ(NodeLocalName(QStringLiteral("a:Result")), QStringLiteral("Result"));
+
+    // "Try the other bitness": 2, shown to nobody; the request file is gone either way.
+    const std::string answer =
+        "f=${1#[}; f=${f%]}; printf '<mail><m:Result xmlns:m=\"u\">errortrychangebitnes</m:Result></mail>' > \"$f\"";
+    EXPECT_EQ(Send(answer), 2);
+    EXPECT_EQ(host.Count(Call::Warning), 0);
+    EXPECT_EQ(Send("exit 0"), 1);  // the request still there: not sent
+    EXPECT_THAT(host.Texts(Call::Warning), ElementsAre(U("Odeslání mailu nebylo provedeno!")));
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(MailBridgeTest, MissingBridgeIsShown) {
+    std::filesystem::create_directories(dir.Path() + "tmp");
+    EXPECT_EQ(Send(""), 1);
+    EXPECT_THAT(host.Texts(Call::Warning).front(), HasSubstr(U("nelze odeslat mail prostřednictvím 64 bite")));
+}
+
+}  // namespace
+}  // namespace sg

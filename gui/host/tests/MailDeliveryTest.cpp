@@ -2,6 +2,8 @@
 // STARTTLS and AUTH, and the mail half of the PDF delivery on its own.
 #include "gui/host/TMailPdfDelivery.h"
 
+#include "gui/host/SmtpMail.h"
+
 #include "base/Ansi.h"
 #include "base/CodePage.h"
 #include "engine/PrintSpoolFile.h"
@@ -146,6 +148,32 @@ TEST_F(MailDeliveryTest, MissingRecipientOpensTheCompositionDialog) {
     EXPECT_TRUE(PrintSpoolFile(job, Spool(""), &path, false));
     EXPECT_EQ(composed, 1);
     EXPECT_EQ(smtp.MessageCount(), 0);
+    EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
+// A missing subject with a stored default subject: the dialog starts from the default, ticked; what
+// the user leaves ticked becomes the next default.
+TEST_F(MailDeliveryTest, CompositionStartsFromTheStoredDefaults) {
+    job.Ini.SetSMTPSendSubject(U("Výpis účtu"));
+    TSmtpRequest request;
+    request.Recipient = "a@x.test";
+    request.FileName = "/tmp/x.PDF";
+    bool confirm = false;
+    TMailDraft seen;
+    const TMailOutcome outcome = TrySendMailSMTP(host, job.Ini, request, confirm, [&](TMailDraft& draft) {
+        seen = draft;
+        draft.Subject = U("Faktura");
+        draft.SubjectAsDefault = false;
+        draft.BodyAsDefault = true;
+        draft.Body = "Text";
+        return false;  // closed with Storno
+    });
+    EXPECT_EQ(outcome, TMailOutcome::Cancelled);
+    EXPECT_EQ(seen.Subject, U("Výpis účtu"));
+    EXPECT_TRUE(seen.SubjectAsDefault);
+    EXPECT_FALSE(seen.BodyAsDefault);
+    EXPECT_THAT(seen.Attachments, ElementsAre("/tmp/x.PDF"));
+    EXPECT_EQ(job.Ini.SMTPSendSubject(), U("Výpis účtu"));  // Storno changes nothing
     EXPECT_EQ(host.Count(Call::Warning), 0);
 }
 

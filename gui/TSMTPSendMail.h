@@ -28,8 +28,7 @@ class TSMTPSendMail : public TBaseDialog {
 public:
     // iniFileName: where the placement goes; mruFile: the per-user store of the recent entries
     // (empty: DefaultMruFile()).
-    explicit TSMTPSendMail(const std::string& iniFileName, const std::string& mruFile = {},
-                           QWidget* parent = nullptr);
+    explicit TSMTPSendMail(const std::string& iniFileName, const std::string& mruFile = {}, QWidget* parent = nullptr);
     ~TSMTPSendMail() override;
 
     static constexpr int kMruMax = 15;

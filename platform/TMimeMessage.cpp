@@ -165,8 +165,8 @@ TMimeMessage::TMimeMessage(const TMailContent& content, std::time_t date) {
         std::string part = "\r\n--" + outer + "\r\n";
         part += "Content-Type: multipart/mixed; boundary=\"" + inner + "\"\r\n\r\n";
         part += "--" + inner + "\r\n";
-        part += "Content-Type: " + ContentTypeOf(files_[i].Name) + "; " + NameParameters("name", files_[i].Name) +
-                "\r\n";
+        part +=
+            "Content-Type: " + ContentTypeOf(files_[i].Name) + "; " + NameParameters("name", files_[i].Name) + "\r\n";
         part += "Content-Transfer-Encoding: base64\r\n";
         part += "Content-Disposition: attachment; " + NameParameters("filename", files_[i].Name) + "\r\n\r\n";
         pieces_.push_back({std::move(part)});
@@ -176,7 +176,8 @@ TMimeMessage::TMimeMessage(const TMailContent& content, std::time_t date) {
     pieces_.push_back({"\r\n--" + outer + "--\r\n"});
 
     for (const TPiece& piece : pieces_)
-        size_ += piece.File < 0 ? piece.Text.size() : Base64LinesSize(files_[static_cast<std::size_t>(piece.File)].Bytes);
+        size_ +=
+            piece.File < 0 ? piece.Text.size() : Base64LinesSize(files_[static_cast<std::size_t>(piece.File)].Bytes);
 }
 
 bool TMimeMessage::FillPending() {
@@ -195,13 +196,14 @@ bool TMimeMessage::FillPending() {
             std::string bytes(static_cast<std::size_t>(want), '\0');
             std::size_t got = 0;
             while (got < bytes.size()) {
-                const ssize_t n = ::pread(file.Fd.Get(), bytes.data() + got, bytes.size() - got,
-                                          static_cast<off_t>(fileRead_ + got));
+                const ssize_t n =
+                    ::pread(file.Fd.Get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(fileRead_ + got));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) {
                     const int error = n < 0 ? errno : 0;
                     throw IoError(Format(Czech("Soubor přílohy [%s] nelze přečíst. %s").c_str(), file.Name,
-                                         error != 0 ? std::string(ErrnoText(error)) : Czech("Soubor se během odesílání zkrátil.")),
+                                         error != 0 ? std::string(ErrnoText(error))
+                                                    : Czech("Soubor se během odesílání zkrátil.")),
                                   file.Name, error);
                 }
                 got += static_cast<std::size_t>(n);

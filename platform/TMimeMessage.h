@@ -41,8 +41,8 @@ public:
 
 private:
     struct TPiece {
-        std::string Text;      // literal bytes, or
-        int File = -1;         // the index of an attachment whose Base64 lines come here
+        std::string Text;  // literal bytes, or
+        int File = -1;     // the index of an attachment whose Base64 lines come here
     };
     struct TAttachment {
         std::string Name;

@@ -128,7 +128,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) 
     auto* session = static_cast<TSession*>(user);
     if (session->Progress == nullptr || !*session->Progress) return 0;
     TSmtpProgress progress;
-    progress.Step = sent > 0                 ? TSmtpProgress::TStep::Sending
+    progress.Step = sent > 0             ? TSmtpProgress::TStep::Sending
                     : session->Connected ? TSmtpProgress::TStep::Connected
                                          : TSmtpProgress::TStep::Resolving;
     progress.Sent = static_cast<std::uint64_t>(sent);

@@ -51,7 +51,7 @@ using TSmtpProgressCallback = std::function<bool(const TSmtpProgress&)>;
 struct TSmtpResult {
     enum class TStage { None, Connect, Tls, Login, Sender, Recipient, Data };
     bool Sent = false;
-    bool Cancelled = false;   // the progress callback stopped it
+    bool Cancelled = false;  // the progress callback stopped it
     TStage FailedAt = TStage::None;
     // The server's last answer ("550 5.1.1 ... rejected"), or, where the server said nothing to
     // the point (no connection, a certificate that does not verify, no STARTTLS), the reason.

@@ -21,14 +21,16 @@ LoopbackSmtp::LoopbackSmtp(const TOptions& options) {
     std::vector<std::string> arguments{SG_TESTSUPPORT_DIR "/loopback_smtp.py", Folder()};
     if (options.Tls || options.ImplicitTls) {
         if (!MadeCertificate(scratch_.Path())) throw std::runtime_error("openssl could not make the certificate");
-        arguments.insert(arguments.end(), {"--cert", scratch_.Path() + "cert.pem", "--key", scratch_.Path() + "key.pem"});
+        arguments.insert(arguments.end(),
+                         {"--cert", scratch_.Path() + "cert.pem", "--key", scratch_.Path() + "key.pem"});
         if (options.ImplicitTls) arguments.push_back("--implicit-tls");
     }
-    if (!options.User.empty()) arguments.insert(arguments.end(), {"--user", options.User, "--password", options.Password});
+    if (!options.User.empty())
+        arguments.insert(arguments.end(), {"--user", options.User, "--password", options.Password});
     for (const std::string& address : options.Refuse) arguments.insert(arguments.end(), {"--refuse", address});
     if (options.RefuseSender) arguments.push_back("--refuse-sender");
-    server_ = std::make_unique<ChildProcess>("/usr/bin/python3", arguments,
-                                             std::vector<std::pair<std::string, std::string>>{}, scratch_.Path() + "server");
+    server_ = std::make_unique<ChildProcess>(
+        "/usr/bin/python3", arguments, std::vector<std::pair<std::string, std::string>>{}, scratch_.Path() + "server");
     WaitUntil(
         [&] {
             port_ = std::atoi(server_->Stdout().c_str());

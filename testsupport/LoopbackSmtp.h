@@ -15,11 +15,11 @@ namespace sg::test {
 class LoopbackSmtp {
 public:
     struct TOptions {
-        bool Tls = true;           // STARTTLS offered and required before AUTH and MAIL
-        bool ImplicitTls = false;  // TLS from the first byte instead
+        bool Tls = true;                                      // STARTTLS offered and required before AUTH and MAIL
+        bool ImplicitTls = false;                             // TLS from the first byte instead
         std::string User = "tiskar", Password = "Heslo-123";  // empty: no AUTH
-        std::vector<std::string> Refuse;  // recipients answered with 550
-        bool RefuseSender = false;        // MAIL FROM answered with 553
+        std::vector<std::string> Refuse;                      // recipients answered with 550
+        bool RefuseSender = false;                            // MAIL FROM answered with 553
     };
     LoopbackSmtp() : LoopbackSmtp(TOptions{}) {}
     explicit LoopbackSmtp(const TOptions& options);

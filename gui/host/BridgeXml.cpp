@@ -28,8 +28,10 @@ QDomElement GetSingleNode(QDomNode node, const QString& path, bool create) {
         if (found.isNull()) {
             if (create) {
                 found = node.ownerDocument().createElement(names[i]);
-                if (node.isDocument()) node.toDocument().appendChild(found);
-                else node.appendChild(found);
+                if (node.isDocument())
+                    node.toDocument().appendChild(found);
+                else
+                    node.appendChild(found);
             } else if (i + 1 < names.size()) {
                 throw std::runtime_error(Utf8ToAnsi("V XML nenalezen prvek ") + Utf8ToAnsi(path.toStdString()));
             } else {

@@ -144,8 +144,7 @@ bool SaveToXML(const std::string& fileName, const TMapiMail& mail) {
     xml.writeTextElement(QStringLiteral("AAttachment"), Q(mail.FileName));
     xml.writeTextElement(QStringLiteral("MapiClient"),
                          Q(mail.MapiClient.empty() ? Text("Výchozí klient") : mail.MapiClient));
-    if (mail.ParentWindow != 0)
-        xml.writeTextElement(QStringLiteral("AParentWND"), QString::number(mail.ParentWindow));
+    if (mail.ParentWindow != 0) xml.writeTextElement(QStringLiteral("AParentWND"), QString::number(mail.ParentWindow));
     xml.writeEndElement();
     xml.writeEndDocument();
     file.close();

@@ -9,8 +9,8 @@
 #include "gui/GDialogs.h"
 #include "gui/IUiServices.h"
 #include "gui/TSMTPSendMail.h"
-#include "gui/host/TStatusWriter.h"
 #include "gui/UiBasics.h"
+#include "gui/host/TStatusWriter.h"
 #include "platform/MailHeaders.h"
 #include "platform/TMimeMessage.h"
 #include "settings/TIniPrint.h"
@@ -47,8 +47,7 @@ TMailOutcome SendMailSMTP(IEngineHost& host, const TSmtpMail& mail, const TSmtpS
     // The envelope: each item reduced to its address, which must be an address: nothing from the
     // print data reaches the server as a command of its own.
     std::vector<std::string> envelope;
-    for (const std::string& item :
-         SplitAddressList(recipients + "," + HeaderSafe(SStrTran(mail.CopyTo, ";", ",")))) {
+    for (const std::string& item : SplitAddressList(recipients + "," + HeaderSafe(SStrTran(mail.CopyTo, ";", ",")))) {
         const std::string address = AddressPart(item);
         if (address.empty()) continue;
         if (!IsEmailAddress(address)) {
@@ -59,7 +58,8 @@ TMailOutcome SendMailSMTP(IEngineHost& host, const TSmtpMail& mail, const TSmtpS
     }
     const std::string from = AddressPart(HeaderSafe(mail.Sender));
     if (!IsEmailAddress(from)) {
-        host.ShowWarning(FailureText(recipients, Text("Adresa odesílatele v nastavení je zřejmě chybně zadaná."), from));
+        host.ShowWarning(
+            FailureText(recipients, Text("Adresa odesílatele v nastavení je zřejmě chybně zadaná."), from));
         return TMailOutcome::Failed;
     }
     if (envelope.empty()) {

@@ -41,8 +41,8 @@ bool TStatusWriter::Progress(const TSmtpProgress& progress) {
     }
     if (progress.Total > 0) {
         // The estimate is exact, but never let the bar run past its end.
-        const double percent = std::nearbyint(static_cast<double>(progress.Sent) * 100.0 /
-                                              static_cast<double>(progress.Total));
+        const double percent =
+            std::nearbyint(static_cast<double>(progress.Sent) * 100.0 / static_cast<double>(progress.Total));
         dialog_->SetValue(static_cast<int>(std::clamp(percent, 0.0, 100.0)));
     }
     IUiServices& ui = UiServices();

@@ -102,8 +102,9 @@ TEST_F(SMTPSendMailTest, GalleryPicture) {
     dialog.SetRecipient("jan.novak@odberatel.cz;uctarna@odberatel.cz");
     dialog.SetCopyTo("archiv@firma.cz");
     dialog.SetSubject(U("Faktura č. 2026/0815"));
-    dialog.SetBody(U("Dobrý den,\r\n\r\nv příloze posíláme fakturu č. 2026/0815 ze dne 13.12.2026.\r\n\r\n"
-                     "S pozdravem\r\nKovovýroba Šťastný s.r.o."));
+    dialog.SetBody(
+        U("Dobrý den,\r\n\r\nv příloze posíláme fakturu č. 2026/0815 ze dne 13.12.2026.\r\n\r\n"
+          "S pozdravem\r\nKovovýroba Šťastný s.r.o."));
     dialog.SetSubjectAsDefault(true);
     dialog.SetAttachmentList({U("/home/uctarna/Dokumenty/PDF/FAKTURA 2026-0815.PDF")});
     dialog.show();

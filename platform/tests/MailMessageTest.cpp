@@ -53,9 +53,8 @@ TEST(MailMessage, PythonReadsSubjectBodyAndEachAttachment) {
                                      "dlouze\n"));
     EXPECT_THAT(described, HasSubstr("to: a@x.test, b@y.test\n"));
     EXPECT_THAT(described, HasSubstr("from: Účtárna <uctarna@firma.cz>\n"));
-    EXPECT_THAT(described,
-                HasSubstr("structure: multipart/mixed[text/plain multipart/mixed[application/pdf] "
-                          "multipart/mixed[application/octet-stream]]"));
+    EXPECT_THAT(described, HasSubstr("structure: multipart/mixed[text/plain multipart/mixed[application/pdf] "
+                                     "multipart/mixed[application/octet-stream]]"));
     EXPECT_THAT(described, HasSubstr("body: Dobrý den,\\nv příloze posíláme fakturu.\\n.\\nS pozdravem =  \\n"));
     EXPECT_THAT(described, HasSubstr("attachment: Faktura č. 7.PDF " + test::Sha256Of(AnsiToUtf8(pdf))));
     EXPECT_THAT(described, HasSubstr("attachment: data.bin " + test::Sha256Of(other)));

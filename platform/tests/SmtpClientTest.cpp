@@ -21,7 +21,7 @@ TEST(SmtpClient, HostAndPortRules) {
         const char* host;
         int expected;
     } cases[] = {
-        {"smtp.x.cz", 0, false, "smtp.x.cz", 25},  {"smtp.x.cz", 0, true, "smtp.x.cz", 465},
+        {"smtp.x.cz", 0, false, "smtp.x.cz", 25},        {"smtp.x.cz", 0, true, "smtp.x.cz", 465},
         {" smtp.x.cz :465", 0, false, "smtp.x.cz", 465}, {"smtp.x.cz:465", 25, false, "smtp.x.cz", 25},
         {"smtp.x.cz:", 587, false, "smtp.x.cz", 587},    {"smtp.x.cz:abc", 0, false, "smtp.x.cz", 25},
     };

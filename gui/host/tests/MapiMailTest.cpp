@@ -43,12 +43,12 @@ TEST(MapiMail, BitnessDecisions) {
         int answer;
         const char* calls;
     } cases[] = {
-        {false, false, 0, -1, false, true, 0, "mapi1"},             // this system: the client alone
-        {false, false, 2, -1, false, false, 0, "mapi1"},            // never the bridge here
-        {true, false, 2, 0, true, true, 2, "bridge0 mapi1 ask"},    // the 32-bit client worked
-        {true, false, 1, -1, true, false, 0, "bridge0"},            // shown, nothing more
-        {true, true, 2, 0, true, true, 1, "mapi0 bridge1 ask"},     // the 64-bit client worked
-        {true, true, 2, 0, false, true, 0, "mapi0 bridge1 ask"},    // and the user keeps the setting
+        {false, false, 0, -1, false, true, 0, "mapi1"},           // this system: the client alone
+        {false, false, 2, -1, false, false, 0, "mapi1"},          // never the bridge here
+        {true, false, 2, 0, true, true, 2, "bridge0 mapi1 ask"},  // the 32-bit client worked
+        {true, false, 1, -1, true, false, 0, "bridge0"},          // shown, nothing more
+        {true, true, 2, 0, true, true, 1, "mapi0 bridge1 ask"},   // the 64-bit client worked
+        {true, true, 2, 0, false, true, 0, "mapi0 bridge1 ask"},  // and the user keeps the setting
         {true, true, 2, 1, true, false, 0, "mapi0 bridge1"},
     };
     for (const Case& c : cases) {

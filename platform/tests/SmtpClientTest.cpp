@@ -136,6 +136,18 @@ TEST_F(SmtpClientTest, LoginNeedsTlsAndAVerifiedServer) {
     EXPECT_EQ(smtp.MessageCount(), 0);
 }
 
+// No server there: the reason comes back, never an empty answer.
+TEST_F(SmtpClientTest, UnreachableServerSaysWhy) {
+    test::LoopbackSmtp smtp;
+    TSmtpServer server = Trusting(smtp);
+    server.Server = "127.0.0.1:1";
+    const TSmtpResult result = Send(smtp, server, {"a@x.test"});
+    EXPECT_FALSE(result.Sent);
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_EQ(result.FailedAt, Stage::Connect);
+    EXPECT_FALSE(result.Answer.empty());
+}
+
 TEST_F(SmtpClientTest, ProgressCanStopTheSending) {
     test::LoopbackSmtp smtp;
     const TSmtpResult result = Send(smtp, Trusting(smtp), {"a@x.test"}, [](const TSmtpProgress&) { return true; });

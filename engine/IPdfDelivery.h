@@ -7,10 +7,10 @@ namespace sg {
 class TPrintObject;
 
 // What becomes of a finished PDF beyond storing it: the save dialog, mail, signing and the
-// viewer. The programs provide these with their dialogs and mail clients; until then
-// UnavailablePdfDelivery answers every request with a DeliveryUnavailableError error, so that a job
-// that needs one of them fails clearly and its spool file stays. Texts are Windows-1250, file
-// names too.
+// viewer. The programs provide these with their dialogs and mail clients, each delivery wrapping
+// the next (TSigningPdfDelivery, gui/host's TMailPdfDelivery); what none of them provides,
+// UnavailablePdfDelivery answers with a DeliveryUnavailableError error, so that a job that needs it
+// fails clearly and its spool file stays. Texts are Windows-1250, file names too.
 class IPdfDelivery {
 public:
     virtual ~IPdfDelivery() = default;

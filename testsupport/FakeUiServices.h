@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sg {
+namespace sg::test {
 
 // The desktop services of the tests: modal windows are shown modeless and answered by a script,
 // the clock is set by hand, sounds, messages and questions are recorded. Installed for the
@@ -73,4 +73,4 @@ private:
     IUiServices* previous_ = nullptr;
 };
 
-}  // namespace sg
+}  // namespace sg::test

@@ -1,0 +1,180 @@
+// One record of each kind made through its editor, as a user makes it, and saved into a
+// settings file.
+#include "gui/TGCheckBox.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGFilenameEdit.h"
+#include "gui/TGMemo.h"
+#include "settings/TSettingsDocument.h"
+#include "setup/editors/EditorFields.h"
+#include "setup/editors/TFolderEdit.h"
+#include "setup/editors/TfrmPictureEdit.h"
+#include "setup/editors/TfrmSignPathEdit.h"
+#include "setup/editors/TfrmSigningSettingEdit.h"
+#include "setup/editors/TfrmTextEdit.h"
+#include "setup/editors/tests/EditorTestFiles.h"
+#include "setup/editors/tests/EditorTestUi.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/SigningTestKit.h"
+#include "testsupport/VectorDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+using test::U;
+
+// Runs the editor on a new row of the table and stores it when OK passes.
+template <class TEditor, class TRec, class... TMore>
+void Create(TEditor& editor, test::VectorDataSet<TRec>& table, const std::function<void()>& fill, TMore*... more) {
+    editor.Mode = TRecordEditorForm::mdNew;
+    table.Append();
+    editor.LoadFromDataSet(&table, more...);
+    fill();
+    editor.btnOKClick();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+    editor.SaveToDataSet(&table);
+}
+
+TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
+    test::EditorUi ui;
+    test::ScratchFolder dir("editors-e2e");
+    test::SigningTestKit& kit = test::SharedSigningBench().Kit;
+    const std::string picture = dir.Write("razitko.bmp", test::Bmp300Dpi());
+    const std::string signFolder = dir.MakeDir("podpisy");
+
+    test::VectorDataSet<TPictureRec> pictures;
+    TfrmPictureEdit pictureEdit(nullptr);
+    pictureEdit.NextFreeNumber = 1;
+    Create(pictureEdit, pictures, [&] {
+        pictureEdit.edtFileName->SetFileName(picture);
+        pictureEdit.LoadPreview(picture);
+        pictureEdit.cboSizeType->SetItemIndex(1);
+        pictureEdit.cboSizeTypeChange();
+        pictureEdit.cboPositionType->SetItemIndex(1);
+        SetFieldInt(*pictureEdit.edtPositionX, 150);
+        SetFieldInt(*pictureEdit.edtPositionY, 260);
+        pictureEdit.cboAutomatPrintPicture->SetItemIndex(2);
+        pictureEdit.mmoComment->SetText(U("Razítko firmy"));
+    });
+    EXPECT_EQ(pictures.Records[0], (test::Make<TPictureRec>([&](TPictureRec& r) {
+                  r.ID = 1;
+                  r.FileName = picture;
+                  r.PositionType = 1;
+                  r.PositionX = 150;
+                  r.PositionY = 260;
+                  r.SizeType = 1;
+                  r.SizeWidth = 25;
+                  r.SizeHeight = 13;
+                  r.AutomatPrintPicture = 2;
+                  r.Comment = U("Razítko firmy");
+              })));
+
+    test::VectorDataSet<TTextRec> texts;
+    TfrmTextEdit textEdit(nullptr);
+    textEdit.NextFreeNumber = 1;
+    Create(textEdit, texts, [&] {
+        textEdit.edtName->SetText("Zaplaceno");
+        textEdit.edtText->SetText(U("ZAPLACENO\r\nhotově"));
+        textEdit.cboPositionType->SetItemIndex(2);
+        SetFieldInt(*textEdit.edtPositionX, -10);
+        SetFieldInt(*textEdit.edtSizeWidth, 60);
+        textEdit.cboFont->SetItemIndex(1);
+        textEdit.cboFontAttributes->SetItemIndex(2);
+        textEdit.cboAutomatPrintText->SetItemIndex(3);
+        textEdit.edtAutomatPrintTextAfterText->SetText(U("Celkem k úhradě"));
+    });
+    EXPECT_EQ(texts.Records[0], (test::Make<TTextRec>([&](TTextRec& r) {
+                  r.ID = 1;
+                  r.Name = "Zaplaceno";
+                  r.Text = U("ZAPLACENO#CRLF#hotově");
+                  r.PositionType = 2;
+                  r.PositionX = -10;
+                  r.SizeWidth = 60;
+                  r.Font = 1;
+                  r.FontAttributes = 2;
+                  r.AutomatPrintText = 3;
+                  r.AutomatPrintTextAfterText = U("Celkem k úhradě");
+              })));
+
+    TCertificateStore store(kit.StoreFolder());
+    test::VectorDataSet<TSigningRec> signing;
+    TfrmSigningSettingEdit signingEdit(nullptr, store);
+    Create(signingEdit, signing, [&] {
+        signingEdit.cbCertificates->SetItemIndex(0);
+        signingEdit.cbReason->SetItemIndex(0);
+        signingEdit.edtContactInfo->SetText("ucetni@firma.cz");
+        signingEdit.edtLocation->SetText("Brno");
+        signingEdit.chkNeedTSAServer->setChecked(true);
+        signingEdit.cbSignOnPage->SetItemIndex(1);
+        signingEdit.cbSignPosition->SetItemIndex(4);
+        SetFieldFloat(*signingEdit.edtLeftMargin, 10.5);
+        SetFieldFloat(*signingEdit.edtBottomMargin, 80);
+    });
+    const std::string certificate = U("Jan Novák\x03\x03") + "01 A2 FF\x03";
+    EXPECT_EQ(signing.Records[0], (test::Make<TSigningRec>([&](TSigningRec& r) {
+                  r.Name = U("Výchozí");
+                  r.DoSignType = 1;
+                  r.NeedTSAServer = true;
+                  r.SignOnPage = 1;
+                  r.SignPosition = 4;
+                  r.LeftMargin = 10.5f;
+                  r.BottomMargin = 80;
+                  r.Reason = U("Souhlasím s obsahem tohoto dokumentu");
+                  r.ContactInfo = "ucetni@firma.cz";
+                  r.Location = "Brno";
+                  r.TSAServerHTTP = DefaultTsaServers().front();
+                  r.Certificate = certificate;
+              })));
+
+    test::VectorDataSet<TAutoSignPathRec> autoSign;
+    TfrmSignPathEdit signPathEdit(nullptr);
+    Create(
+        signPathEdit, autoSign,
+        [&] {
+            signPathEdit.edDirectory->SetText(signFolder);
+            signPathEdit.dbFileSpec->SetText("*.pdf");
+        },
+        static_cast<const IRecordDataSet<TSigningRec>*>(&signing));
+    EXPECT_EQ(autoSign.Records[0], (test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
+                  r.Path = signFolder;
+                  r.FileSpec = "*.PDF";
+                  r.State = 1;
+                  r.DirectoryAfterSign = "podepsane";
+                  r.SignSettingName = U("Výchozí");
+              })));
+    EXPECT_EQ(ui.Modals, 0);
+
+    TSettingsDocument document;
+    document.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
+    document.Ini.SetDefaults();
+    document.PictureList = pictures.Records;
+    document.TextList = texts.Records;
+    document.SigningList = signing.Records;
+    document.AutoSignPathList = autoSign.Records;
+    SaveSysSettings(document);
+    const std::string saved = test::ReadBytes(dir.Root() / "SPOOLGATE.INI");
+    for (const std::string& line : {
+             "Picture0=1#" + picture + U("#1#150#260#1#25#13#0#Razítko firmy#2##"),
+             U("Text0=1#Zaplaceno#2#-10#0#2#60#0#1##3#Celkem k úhradě#ZAPLACENO\x01"
+               "CRLF\x01hotově#"),
+             U("Signing0=Výchozí#1#Souhlasím s obsahem tohoto dokumentu#ucetni@firma.cz#Brno#-1#") +
+                 DefaultTsaServers().front() + "#1#4#10,5#80#" + certificate + "##",
+             "AutoSignPath0=" + signFolder + U("#*.PDF#1#podepsane#0#Výchozí##"),
+         }) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+
+    // Read back, the file holds the same records.
+    TSettingsDocument reread;
+    reread.Ini.IniFileName = document.Ini.IniFileName;
+    LoadSysSettings(reread);
+    EXPECT_EQ(reread.PictureList, pictures.Records);
+    EXPECT_EQ(reread.TextList, texts.Records);
+    EXPECT_EQ(reread.SigningList, signing.Records);
+    EXPECT_EQ(reread.AutoSignPathList, autoSign.Records);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,238 @@
+#include "setup/editors/TfrmPictureEdit.h"
+
+#include "gui/TGButton.h"
+#include "gui/TGCheckBox.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGFilenameEdit.h"
+#include "gui/TGLabel.h"
+#include "setup/editors/EditorFields.h"
+#include "setup/editors/tests/EditorTestFiles.h"
+#include "setup/editors/tests/EditorTestUi.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/VectorDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+
+namespace sg {
+namespace {
+
+using test::U;
+
+class PictureEditTest : public ::testing::Test {
+protected:
+    test::EditorUi ui;
+    test::ScratchFolder dir{"picture-edit"};
+    test::VectorDataSet<TPictureRec> table{{test::Make<TPictureRec>([&](TPictureRec& r) {
+        r.ID = 1;
+        r.FileName = "razitko.bmp";
+    })}};
+    std::string bmp = dir.Write("podpis.bmp", test::Bmp300Dpi());
+
+    // An editor on a new row of the table, the way the settings window opens it.
+    std::unique_ptr<TfrmPictureEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
+        auto editor = std::make_unique<TfrmPictureEdit>(nullptr);
+        editor->Mode = mode;
+        editor->NextFreeNumber = 2;
+        editor->PrinterResolution = [](int&, std::string&) { return false; };
+        if (mode != TRecordEditorForm::mdEdit) {
+            // A copy starts as the current row.
+            const TPictureRec source =
+                mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TPictureRec{};
+            table.Append(source);
+        }
+        editor->LoadFromDataSet(&table);
+        return editor;
+    }
+};
+
+TEST_F(PictureEditTest, A300DpiPictureMeasures25By13Millimetres) {
+    auto editor = NewEditor();
+    EXPECT_EQ(FieldInt(*editor->edtID), 2);
+    editor->edtFileName->SetFileName(bmp);
+    editor->LoadPreview(editor->edtFileName->FileName());
+    EXPECT_FALSE(editor->imgPreview->pixmap().isNull());
+    // Choosing the fixed size with both sizes 0 measures the picture.
+    editor->cboSizeType->SetItemIndex(1);
+    editor->cboSizeTypeChange();
+    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 25);
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 13);
+    EXPECT_NEAR(editor->AspectRatio(), 25.0 / 13, 1e-9);
+    EXPECT_TRUE(editor->btnLoadPictureSize->isEnabled());
+    EXPECT_EQ(ui.Modals, 0);
+
+    editor->btnOKClick();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    editor->SaveToDataSet(&table);
+    const TPictureRec& rec = table.Records.back();
+    EXPECT_EQ(rec.ID, 2);
+    EXPECT_EQ(rec.FileName, bmp);
+    EXPECT_EQ(rec.SizeType, 1);
+    EXPECT_EQ(rec.SizeWidth, 25);
+    EXPECT_EQ(rec.SizeHeight, 13);
+    EXPECT_EQ(rec.PositionType, 0);
+}
+
+TEST_F(PictureEditTest, KeepingTheAspectRatio) {
+    auto editor = NewEditor();
+    editor->cboSizeType->SetItemIndex(1);
+    // No ratio yet: typing one size leaves the other alone.
+    editor->edtSizeWidth->setText("40");
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 0);
+    editor->edtSizeHeight->setText("20");
+    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 40);
+    editor->UpdateAspectRatio();
+    ASSERT_EQ(editor->AspectRatio(), 2);
+    editor->edtSizeHeight->setText("30");
+    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 60);
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 30);
+    editor->edtSizeWidth->setText("25");
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 12);  // 12.5 rounds to even
+    // Unchecked, the sizes are independent.
+    editor->chkSaveRelation->setChecked(false);
+    editor->edtSizeWidth->setText("100");
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 12);
+}
+
+TEST_F(PictureEditTest, PicturesWithoutResolutionUseThePrinters) {
+    const std::string png = dir / "logo.png";
+    ASSERT_TRUE(QImage(300, 150, QImage::Format_RGB32).save(QString::fromStdString(png)));
+    auto editor = NewEditor();
+    editor->edtFileName->SetFileName(png);
+    editor->LoadPreview(png);
+    editor->cboSizeType->SetItemIndex(1);
+    editor->UpdateControls();
+
+    // Without a printer nothing can be measured.
+    editor->btnLoadPictureSizeClick();
+    EXPECT_TRUE(ui.Said(U("Nepodařilo se zjistit rozlišení obrázku, velikost v mm nelze nastavit !")));
+    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 0);
+
+    editor->PrinterResolution = [](int& dpi, std::string& name) {
+        dpi = 600;
+        name = "Kancelar";
+        return true;
+    };
+    editor->btnLoadPictureSizeClick();
+    EXPECT_TRUE(ui.Said(U("použito rozlišení [600] DPI výchozí tiskárny Windows [Kancelar]!\r\nRozměr obrázku")));
+    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 13);  // 12.7 mm
+    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 6);  // 6.35 mm
+}
+
+TEST_F(PictureEditTest, AnUnreadablePictureCannotBeMeasured) {
+    const std::string broken = dir.Write("broken.bmp", "BM not really a bitmap");
+    auto editor = NewEditor();
+    editor->cboSizeType->SetItemIndex(1);
+    editor->edtFileName->SetFileName(broken);
+    editor->LoadPreview(broken);
+    EXPECT_TRUE(editor->Picture().Empty());
+    EXPECT_FALSE(editor->btnLoadPictureSize->isEnabled());
+    EXPECT_EQ(ui.Modals, 0);
+    editor->btnLoadPictureSizeClick();
+    EXPECT_TRUE(ui.Said(U("Obrázek není načten !")));
+}
+
+TEST_F(PictureEditTest, ChecksInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(TfrmPictureEdit&)> set;
+        const char* message;
+    } cases[] = {
+        {"no file", [](TfrmPictureEdit&) {}, "Zadejte soubor obrázku k tisku."},
+        {"missing file", [this](TfrmPictureEdit& e) { e.edtFileName->SetFileName(dir / "chybi.bmp"); },
+         "Chybný (neexistující) soubor obrázku.\r\nChcete jej opravit?"},
+        {"zero size",
+         [this](TfrmPictureEdit& e) {
+             e.edtFileName->SetFileName(bmp);
+             e.cboSizeType->SetItemIndex(1);
+             SetFieldInt(*e.edtSizeWidth, 20);
+         },
+         "Nastavte nenulovou šířku a výšku obrázku."},
+        {"after text",
+         [this](TfrmPictureEdit& e) {
+             e.edtFileName->SetFileName(bmp);
+             e.cboAutomatPrintPicture->SetItemIndex(3);
+         },
+         "Zadejte text po jehož výskytu bude obrázek vytištěn."},
+        {"fixed position",
+         [this](TfrmPictureEdit& e) {
+             e.edtFileName->SetFileName(bmp);
+             e.cboAutomatPrintPicture->SetItemIndex(2);
+         },
+         "Zvolte pevnou polohu obrázku na stránce\r\na zadejte pozici levého horního rohu obrázku."},
+        {"number",
+         [this](TfrmPictureEdit& e) {
+             e.edtFileName->SetFileName(bmp);
+             SetFieldInt(*e.edtID, 1);
+         },
+         "Duplicitní pořadové číslo obrázku."},
+    };
+    for (const Case& c : cases) {
+        ui.Forget();
+        auto editor = NewEditor();
+        c.set(*editor);
+        editor->btnOKClick();
+        EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
+        EXPECT_TRUE(ui.Said(U(c.message))) << c.name;
+        EXPECT_EQ(ui.Modals, 1) << c.name;
+        table.Records.pop_back();
+    }
+}
+
+TEST_F(PictureEditTest, EditingKeepsItsNumberCopyingReportsIt) {
+    table.Records[0].FileName = bmp;
+    auto edit = NewEditor(TRecordEditorForm::mdEdit);
+    edit->btnOKClick();
+    EXPECT_EQ(edit->result(), QDialog::Accepted);
+
+    auto copy = NewEditor(TRecordEditorForm::mdCopy);
+    EXPECT_EQ(FieldInt(*copy->edtID), 1);
+    copy->btnOKClick();
+    EXPECT_NE(copy->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.Said(U("Duplicitní pořadové číslo obrázku.")));
+    SetFieldInt(*copy->edtID, 7);
+    copy->btnOKClick();
+    EXPECT_EQ(copy->result(), QDialog::Accepted);
+}
+
+TEST_F(PictureEditTest, AMissingFileMayBeKept) {
+    ui.AnswerQuestions(false);
+    auto editor = NewEditor();
+    editor->edtFileName->SetFileName("S:\\LOGA\\FIRMA.BMP");
+    editor->btnOKClick();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    editor->SaveToDataSet(&table);
+    EXPECT_EQ(table.Records.back().FileName, "S:\\LOGA\\FIRMA.BMP");
+}
+
+TEST_F(PictureEditTest, LoadingFixesValuesNoEntryStandsFor) {
+    table.Records[0] = test::Make<TPictureRec>([&](TPictureRec& r) {
+        r.ID = 4;
+        r.FileName = bmp;
+        r.PositionType = 2;
+        r.PositionX = -5;
+        r.SizeType = 1;
+        r.SizeWidth = 50;
+        r.SizeHeight = 25;
+        r.Transparent = 1;
+        r.AutomatPrintPicture = 4;
+    });
+    auto editor = NewEditor(TRecordEditorForm::mdEdit);
+    EXPECT_EQ(editor->cboAutomatPrintPicture->ItemIndex(), 0);
+    EXPECT_EQ(editor->AspectRatio(), 2);
+    EXPECT_EQ(editor->lblPositionX->Caption(), U("Vodorovný posun (mm):"));
+    EXPECT_TRUE(editor->edtPositionX->isEnabled());
+    EXPECT_FALSE(editor->edtAutomatPrintPictureAfterText->isEnabled());
+    editor->SaveToDataSet(&table);
+    const TPictureRec& rec = table.Records[0];
+    EXPECT_EQ(rec.Transparent, 1);
+    EXPECT_EQ(rec.PositionX, -5);
+    EXPECT_EQ(rec.AutomatPrintPicture, 0);
+    EXPECT_EQ(rec.SizeWidth, 50);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,191 @@
+#include "setup/editors/TfrmSigningSettingEdit.h"
+
+#include "gui/QtText.h"
+#include "gui/TGCheckBox.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGLabel.h"
+#include "pdfsign/CertificateIds.h"
+#include "setup/CertificateNames.h"
+#include "setup/editors/EditorFields.h"
+#include "setup/editors/tests/EditorTestFiles.h"
+#include "setup/editors/tests/EditorTestUi.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/SigningTestKit.h"
+#include "testsupport/VectorDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+using test::U;
+
+class SigningEditTest : public ::testing::Test {
+protected:
+    test::EditorUi ui;
+    test::SigningTestKit& kit = test::SharedSigningBench().Kit;
+    TCertificateStore store{kit.StoreFolder()};
+    test::VectorDataSet<TSigningRec> table;
+
+    std::unique_ptr<TfrmSigningSettingEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
+        auto editor = std::make_unique<TfrmSigningSettingEdit>(nullptr, store);
+        editor->Mode = mode;
+        if (mode != TRecordEditorForm::mdEdit) {
+            // A copy starts as the current row.
+            const TSigningRec source =
+                mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TSigningRec{};
+            table.Append(source);
+        }
+        editor->LoadFromDataSet(&table);
+        return editor;
+    }
+};
+
+TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
+    auto editor = NewEditor();
+    EXPECT_EQ(editor->edtName->Text(), U("Výchozí"));
+    EXPECT_EQ(editor->cbDoSignType->ItemIndex(), 1);
+    ASSERT_EQ(editor->Certificates().size(), 1u);
+    const TCertificateInfo& certificate = editor->Certificates()[0];
+    // The list shows the long name: subject, issuer, friendly name, validity.
+    const std::string shown = FromQString(editor->cbCertificates->itemText(0));
+    EXPECT_EQ(shown.rfind(U("Jan Novák Spoolgate Test CA Podpis Jan "), 0), 0u) << shown;
+    EXPECT_EQ(shown, CertificateLongName(certificate));
+    EXPECT_EQ(editor->lblCertificateDetail->Caption(), "");
+
+    editor->btnOKClick();
+    EXPECT_TRUE(ui.Said(U("Zadejte podpisový certifikát.")));
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+
+    editor->cbCertificates->SetItemIndex(0);
+    const std::string detail = editor->lblCertificateDetail->Caption();
+    EXPECT_NE(detail.find(U("Jan Novák Spoolgate Test\r\núložiště: My, SN: 01 A2 FF\r\nvydavatel: Spoolgate Test CA, "
+                            "platný od: ")),
+              std::string::npos)
+        << detail;
+    EXPECT_EQ(editor->lblCertificateProblem->Caption(), "");
+
+    editor->cbReason->SetText(U("Schvaluji tento dokument"));
+    editor->edtLocation->SetText("Brno");
+    editor->chkNeedTSAServer->setChecked(true);
+    EXPECT_EQ(editor->edtTSAServerHTTP->Text(), DefaultTsaServers().front());
+    editor->cbSignPosition->SetItemIndex(4);
+    SetFieldFloat(*editor->edtLeftMargin, 10.5);
+    SetFieldFloat(*editor->edtBottomMargin, 80);
+    editor->btnOKClick();
+    ASSERT_EQ(editor->result(), QDialog::Accepted);
+    editor->SaveToDataSet(&table);
+    const TSigningRec& rec = table.Records[0];
+    EXPECT_EQ(rec.Name, U("Výchozí"));
+    EXPECT_EQ(rec.DoSignType, 1);
+    EXPECT_EQ(rec.Reason, U("Schvaluji tento dokument"));
+    EXPECT_EQ(rec.Location, "Brno");
+    EXPECT_TRUE(rec.NeedTSAServer);
+    EXPECT_EQ(rec.TSAServerHTTP, DefaultTsaServers().front());
+    EXPECT_EQ(rec.SignPosition, 4);
+    EXPECT_FLOAT_EQ(rec.LeftMargin, 10.5f);
+    EXPECT_FLOAT_EQ(rec.BottomMargin, 80);
+    EXPECT_EQ(rec.Certificate, certificate.IdString);
+    EXPECT_TRUE(IsEqualCertificateIdString(rec.Certificate, U("Jan Novák\x03\x03") + "01 A2 FF\x03"));
+
+    // Opened again, the stored certificate is chosen, also with blanks around its id.
+    table.Records[0].Certificate = "  " + rec.Certificate + " ";
+    auto again = NewEditor(TRecordEditorForm::mdEdit);
+    EXPECT_EQ(again->cbCertificates->ItemIndex(), 0);
+    table.Records[0].Certificate = U("Jiný\x03\x03") + "01\x03";
+    auto gone = NewEditor(TRecordEditorForm::mdEdit);
+    EXPECT_EQ(gone->cbCertificates->ItemIndex(), -1);
+}
+
+TEST_F(SigningEditTest, NamesAreUniqueWhateverTheirCase) {
+    table.Records = {test::Make<TSigningRec>([&](TSigningRec& r) {
+                         r.Name = "Faktury";
+                         r.Certificate = "x";
+                     }),
+                     test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Sklad"; })};
+    table.SetCurrentRow(0);
+    auto edit = NewEditor(TRecordEditorForm::mdEdit);
+    edit->cbCertificates->SetItemIndex(0);
+    edit->btnOKClick();
+    EXPECT_EQ(edit->result(), QDialog::Accepted);  // its own name
+
+    auto add = NewEditor();
+    EXPECT_EQ(add->edtName->Text(), "");
+    add->edtName->SetText("  faktury ");
+    add->cbCertificates->SetItemIndex(0);
+    add->btnOKClick();
+    EXPECT_NE(add->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.Said(U("Název nastavení je již použit.")));
+
+    table.SetCurrentRow(1);
+    auto copy = NewEditor(TRecordEditorForm::mdCopy);
+    copy->cbCertificates->SetItemIndex(0);
+    copy->btnOKClick();
+    EXPECT_NE(copy->result(), QDialog::Accepted);
+}
+
+TEST_F(SigningEditTest, ControlsFollowTheChoices) {
+    auto editor = NewEditor();
+    EXPECT_TRUE(editor->cbSignOnPage->isEnabled());
+    EXPECT_FALSE(editor->edtLeftMargin->isEnabled());
+    EXPECT_FALSE(editor->edtTSAServerHTTP->isEnabled());
+    editor->cbDoSignType->SetItemIndex(0);
+    EXPECT_FALSE(editor->cbSignOnPage->isEnabled());
+    EXPECT_FALSE(editor->cbSignPosition->isEnabled());
+    editor->cbDoSignType->SetItemIndex(2);
+    editor->cbSignPosition->SetItemIndex(4);
+    EXPECT_TRUE(editor->edtLeftMargin->isEnabled());
+    EXPECT_TRUE(editor->edtBottomMargin->isEnabled());
+    editor->edtTSAServerHTTP->SetText("http://tsa.example/");
+    editor->chkNeedTSAServer->setChecked(true);
+    EXPECT_EQ(editor->edtTSAServerHTTP->Text(), "http://tsa.example/");
+    EXPECT_TRUE(editor->edtTSAServerHTTP->isEnabled());
+}
+
+TEST_F(SigningEditTest, CertificatesThatCannotSign) {
+    // Expired: marked in the list and confirmed before use.
+    auto editor = NewEditor();
+    editor->Now = std::time(nullptr) + 3 * 365 * 86400;
+    editor->LoadCertificates();
+    EXPECT_NE(FromQString(editor->cbCertificates->itemText(0)).find(U("[prošlý]")), std::string::npos);
+    editor->cbCertificates->SetItemIndex(0);
+    EXPECT_EQ(editor->lblCertificateProblem->Caption().rfind(U("Platnost certifikátu skončila "), 0), 0u);
+    ui.AnswerQuestions(false);
+    editor->btnOKClick();
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+    ui.AnswerQuestions(true);
+    editor->btnOKClick();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+
+    // No private key: refused.
+    test::ScratchFolder other("nokey");
+    std::filesystem::copy_file(kit.Folder() + "signer.pem", other / "signer.pem");
+    TCertificateStore keyless(other.Path());
+    TfrmSigningSettingEdit without(nullptr, keyless);
+    without.LoadFromDataSet(&table);
+    ASSERT_EQ(without.Certificates().size(), 1u);
+    without.cbCertificates->SetItemIndex(0);
+    ui.Forget();
+    without.btnOKClick();
+    EXPECT_NE(without.result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.Said(U("Certifikát nelze použít k podpisu:\r\nK certifikátu chybí soukromý klíč.")));
+}
+
+TEST_F(SigningEditTest, TheSignatureBackgroundIsShown) {
+    test::ScratchFolder dir("background");
+    auto editor = NewEditor();
+    editor->SetSignatureBackground(dir.Write("razitko.bmp", test::Bmp300Dpi()));
+    EXPECT_FALSE(editor->imgSignBackground->pixmap().isNull());
+    EXPECT_NE(editor->lblSignBackground->Caption().find("JPEG2000"), std::string::npos);
+    editor->SetSignatureBackground(dir / "chybi.jp2");
+    EXPECT_TRUE(editor->imgSignBackground->pixmap().isNull());
+    EXPECT_EQ(editor->lblSignBackground->Caption().rfind(U("Obrázek pro pozadí podpisu neexistuje"), 0), 0u);
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,142 @@
+#include "setup/editors/TfrmTextEdit.h"
+
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGLabel.h"
+#include "gui/TGMemo.h"
+#include "setup/editors/EditorFields.h"
+#include "setup/editors/tests/EditorTestFiles.h"
+#include "setup/editors/tests/EditorTestUi.h"
+#include "testsupport/VectorDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+using test::U;
+
+class TextEditTest : public ::testing::Test {
+protected:
+    test::EditorUi ui;
+    test::VectorDataSet<TTextRec> table{{test::Make<TTextRec>([&](TTextRec& r) {
+        r.ID = 1;
+        r.Name = "Kopie";
+        r.Text = "KOPIE";
+        r.SizeHeight = 10;
+    })}};
+
+    std::unique_ptr<TfrmTextEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
+        auto editor = std::make_unique<TfrmTextEdit>(nullptr);
+        editor->Mode = mode;
+        editor->NextFreeNumber = 2;
+        if (mode != TRecordEditorForm::mdEdit) {
+            // A copy starts as the current row.
+            const TTextRec source = mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TTextRec{};
+            table.Append(source);
+        }
+        editor->LoadFromDataSet(&table);
+        return editor;
+    }
+    // A text that passes every check.
+    static void Fill(TfrmTextEdit& e) {
+        e.edtName->SetText(U("Razítko \"zaplaceno\""));
+        e.edtText->SetText(U("ZAPLACENO\r\ndne 12.3.2024"));
+        SetFieldInt(*e.edtSizeHeight, 20);
+    }
+};
+
+TEST_F(TextEditTest, TwoLinesAreStoredWithLineBreakMarks) {
+    auto editor = NewEditor();
+    Fill(*editor);
+    editor->cboFont->SetItemIndex(2);
+    editor->cboFontAttributes->SetItemIndex(4);
+    editor->cboPositionType->SetItemIndex(1);
+    SetFieldInt(*editor->edtPositionX, 120);
+    SetFieldInt(*editor->edtPositionY, 250);
+    editor->cboAutomatPrintText->SetItemIndex(1);
+    editor->btnOKClick();
+    ASSERT_EQ(editor->result(), QDialog::Accepted);
+    editor->SaveToDataSet(&table);
+    const TTextRec& rec = table.Records.back();
+    EXPECT_EQ(rec.ID, 2);
+    EXPECT_EQ(rec.Name, U("Razítko zaplaceno"));  // double quotes are removed
+    EXPECT_EQ(rec.Text, U("ZAPLACENO#CRLF#dne 12.3.2024"));
+    EXPECT_EQ(rec.Font, 2);
+    EXPECT_EQ(rec.FontAttributes, 4);
+    EXPECT_EQ(rec.PositionType, 1);
+    EXPECT_EQ(rec.PositionX, 120);
+    EXPECT_EQ(rec.PositionY, 250);
+    EXPECT_EQ(rec.SizeWidth, 0);
+    EXPECT_EQ(rec.SizeHeight, 20);
+    EXPECT_EQ(rec.AutomatPrintText, 1);
+
+    // Shown again on two lines.
+    auto again = NewEditor(TRecordEditorForm::mdEdit);
+    EXPECT_EQ(again->edtText->Text(), U("ZAPLACENO\r\ndne 12.3.2024"));
+    EXPECT_EQ(again->edtText->blockCount(), 2);
+}
+
+TEST_F(TextEditTest, ChecksInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(TfrmTextEdit&)> set;
+        const char* message;  // null: accepted
+    } cases[] = {
+        {"no name", [](TfrmTextEdit&) {}, "Zadejte název textu k tisku."},
+        {"no text", [](TfrmTextEdit& e) { e.edtName->SetText("A"); }, "Zadejte text, který chcete tisknout."},
+        {"after text",
+         [](TfrmTextEdit& e) {
+             Fill(e);
+             e.cboAutomatPrintText->SetItemIndex(3);
+         },
+         "Zadejte text po jehož výskytu bude text vytištěn."},
+        {"no size",
+         [](TfrmTextEdit& e) {
+             Fill(e);
+             SetFieldInt(*e.edtSizeHeight, 0);
+         },
+         "Zadejte výšku, šířku nebo oba rozměry textu na stránce."},
+        {"fixed position",
+         [](TfrmTextEdit& e) {
+             Fill(e);
+             e.cboAutomatPrintText->SetItemIndex(2);
+         },
+         "Zvolte pevnou polohu textu na stránce\r\na zadejte pozici levého horního rohu textu."},
+        {"number",
+         [](TfrmTextEdit& e) {
+             Fill(e);
+             SetFieldInt(*e.edtID, 1);
+         },
+         "Pořadové číslo textu je již použito u jiného textu."},
+        {"width 0, height 20", [](TfrmTextEdit& e) { Fill(e); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        ui.Forget();
+        auto editor = NewEditor();
+        c.set(*editor);
+        editor->btnOKClick();
+        if (c.message) {
+            EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
+            EXPECT_TRUE(ui.Said(U(c.message))) << c.name;
+        } else {
+            EXPECT_EQ(editor->result(), QDialog::Accepted) << c.name;
+            EXPECT_EQ(ui.Modals, 0) << c.name;
+        }
+        table.Records.pop_back();
+    }
+}
+
+TEST_F(TextEditTest, ControlsFollowTheChoices) {
+    auto editor = NewEditor();
+    EXPECT_FALSE(editor->edtPositionX->isEnabled());
+    EXPECT_FALSE(editor->edtAutomatPrintTextAfterText->isEnabled());
+    editor->cboPositionType->SetItemIndex(2);
+    editor->cboAutomatPrintText->SetItemIndex(3);
+    EXPECT_TRUE(editor->edtPositionY->isEnabled());
+    EXPECT_EQ(editor->lblPositionY->Caption(), U("Svislý posun (mm):"));
+    EXPECT_TRUE(editor->edtAutomatPrintTextAfterText->isEnabled());
+}
+
+}  // namespace
+}  // namespace sg

@@ -255,11 +255,13 @@ bool TfrmSigningSettingEdit::Validate() {
 void TfrmSigningSettingEdit::ShowCertificateDetail() {
     lblCertificateDetail->SetCaption({});
     lblCertificateProblem->SetCaption({});
+    lblCertificateProblem->hide();
     const TCertificateInfo* certificate = SelectedCertificate();
     if (!certificate) return;
     const TCertificateDetail detail = CertificateDetail(*certificate, Time());
     lblCertificateDetail->SetCaption(detail.Lines);
     lblCertificateProblem->SetCaption(detail.Problem);
+    lblCertificateProblem->setVisible(!detail.Problem.empty());
 }
 
 void TfrmSigningSettingEdit::UpdateControls() {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 
@@ -74,6 +75,22 @@ TEST_F(PictureEditTest, A300DpiPictureMeasures25By13Millimetres) {
     EXPECT_EQ(rec.SizeWidth, 25);
     EXPECT_EQ(rec.SizeHeight, 13);
     EXPECT_EQ(rec.PositionType, 0);
+}
+
+TEST_F(PictureEditTest, ANewPictureStartsWithTheFileDialog) {
+    ui.OnFileDialog = [this](const TFileDialogRequest&) { return QStringList{QString::fromStdString(bmp)}; };
+    auto editor = NewEditor();
+    editor->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.FileDialogs.size(), 1u);
+    EXPECT_EQ(ui.FileDialogs[0].Title, U("Výběr obrázku"));
+    EXPECT_NE(ui.FileDialogs[0].Filter.find("*.JP2"), std::string::npos);
+    EXPECT_EQ(editor->edtFileName->FileName(), bmp);
+    EXPECT_EQ(editor->Picture().Width, 300);
+    editor->hide();
+    editor->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.FileDialogs.size(), 1u);
 }
 
 TEST_F(PictureEditTest, KeepingTheAspectRatio) {

@@ -5,6 +5,7 @@
 #include "engine/PictureFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,8 +61,14 @@ double GetBmpDPI(const TDib& bitmap) {
 
 TJfifDensity ReadJfifDensity(const std::string& file) {
     TJfifDensity density;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not blocking on a pipe or device named like a picture.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return density;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return density;
+    }
     std::uint8_t head[50 + 12] = {};
     ssize_t got = 0;
     while (got < static_cast<ssize_t>(sizeof head)) {

@@ -116,7 +116,12 @@ TEST_F(PictureEditTest, KeepingTheAspectRatio) {
 
 TEST_F(PictureEditTest, PicturesWithoutResolutionUseThePrinters) {
     const std::string png = dir / "logo.png";
-    ASSERT_TRUE(QImage(300, 150, QImage::Format_RGB32).save(QString::fromStdString(png)));
+    // Even a PNG that stores 300 dpi is measured at the printer's resolution.
+    QImage image(300, 150, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(11811);
+    ASSERT_TRUE(image.save(QString::fromStdString(png)));
     auto editor = NewEditor();
     editor->edtFileName->SetFileName(png);
     editor->LoadPreview(png);

@@ -10,6 +10,7 @@
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestUi.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
 #include "testsupport/VectorDataSet.h"
@@ -18,6 +19,8 @@
 
 #include <QLabel>
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace sg {
@@ -47,6 +50,9 @@ protected:
 };
 
 TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
+    // Dates are shown in local time; the tool below tells them in UTC.
+    test::ScopedEnv utc("TZ", "UTC");
+    ::tzset();
     auto editor = NewEditor();
     EXPECT_EQ(editor->edtName->Text(), U("Výchozí"));
     EXPECT_EQ(editor->cbDoSignType->ItemIndex(), 1);
@@ -69,6 +75,17 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
               std::string::npos)
         << detail;
     EXPECT_EQ(editor->lblCertificateProblem->Caption(), "");
+    // The validity as the openssl tool reads it.
+    const std::string dates = test::RunCommand(
+        "TZ=UTC openssl x509 -noout -startdate -enddate -dateopt iso_8601 -in '" + kit.Folder() + "signer.pem'");
+    for (const char* key : {"notBefore=", "notAfter="}) {
+        const std::size_t at = dates.find(key);
+        ASSERT_NE(at, std::string::npos) << dates;
+        const std::string iso = dates.substr(at + std::strlen(key), 10);  // yyyy-mm-dd
+        const std::string shown = std::to_string(std::stoi(iso.substr(8, 2))) + "." +
+                                  std::to_string(std::stoi(iso.substr(5, 2))) + "." + iso.substr(0, 4);
+        EXPECT_NE(detail.find(shown), std::string::npos) << shown << " in " << detail;
+    }
 
     editor->cbReason->SetText(U("Schvaluji tento dokument"));
     editor->edtLocation->SetText("Brno");

@@ -8,7 +8,7 @@
 #include "gui/TMessageForm.h"
 #include "gui/TSimpleExceptionLog.h"
 #include "gui/UiBasics.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         log = dir.filePath(QStringLiteral("spoolgate_Err.log")).toStdString();
     }
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     QTemporaryDir dir;
     std::string log;
 };

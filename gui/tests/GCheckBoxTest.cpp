@@ -1,6 +1,6 @@
 // The validating check box: the state mapping, Esc, the order of the events, a refused state.
 #include "gui/TGCheckBox.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(GCheckBox, StateMapping) {
 
 TEST(GCheckBox, EscRestoresAndRefusedStateKeepsTheFocus) {
     test::EnsureOffscreenApplication();
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     QDialog dialog;
     auto* box = new TGCheckBox(&dialog);
     auto* next = new QLineEdit(&dialog);

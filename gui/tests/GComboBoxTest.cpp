@@ -7,7 +7,7 @@
 #include "gui/TGComboBox.h"
 #include "gui/TGHtItemDelegate.h"
 #include "gui/UiBasics.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         dialog.printer->setFocus();
     }
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     ComboDialog dialog;
 };
 

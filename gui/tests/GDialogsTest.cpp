@@ -9,7 +9,7 @@
 #include "gui/TMessageForm.h"
 #include "gui/TQtUiServices.h"
 #include "gui/UiBasics.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class GDialogsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
     void SetUp() override { SetApplicationTitle("Spoolgate"); }
-    test::FakeUiServices ui;
+    FakeUiServices ui;
 };
 
 TEST(DecodeMsgPar, ButtonsKindAndFocus) {

@@ -6,7 +6,7 @@
 #include "gui/TGEdit.h"
 #include "gui/TGLeaveGuard.h"
 #include "gui/UiBasics.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ protected:
         return image.pixelColor(image.width() - 6, image.height() / 2);
     }
 
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     EditDialog dialog;
 };
 

@@ -4,7 +4,7 @@
 #include "gui/FileNameText.h"
 #include "gui/QtText.h"
 #include "gui/TGFilenameEdit.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(blankDir));
     }
 
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     QDialog dialog;
     TGFilenameEdit* edit = nullptr;
     QPushButton* ok = nullptr;

@@ -1,7 +1,7 @@
 // The link label: what a click opens, the shadow, hovering.
 #include "gui/TGLinkLabel.h"
 #include "gui/TQtUiServices.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 TEST(GLinkLabel, ClickOpensTheLinkOfItsStyle) {
     test::EnsureOffscreenApplication();
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     TGLinkLabel label;
     label.SetCaption("www.spoolgate.example");
     label.resize(200, 20);

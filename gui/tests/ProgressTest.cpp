@@ -4,7 +4,7 @@
 #include "gui/TGFormProg.h"
 #include "gui/TGJvProgressDlg.h"
 #include "gui/TWaitForm.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(TimeLeftText, Formats) {
 class ProgressTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
-    test::FakeUiServices ui;
+    FakeUiServices ui;
 };
 
 TEST_F(ProgressTest, EstimatesTimeLeftAndPumpsEvery500Ms) {

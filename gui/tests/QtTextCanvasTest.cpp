@@ -5,7 +5,7 @@
 #include "gui/TGLabel.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/WindowHelpers.h"
-#include "testsupport/FakeUiServices.h"
+#include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST_F(QtTextCanvasTest, HourglassAndWaiting) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     SetWaitCursorHost(nullptr);
 
-    test::FakeUiServices ui;
+    FakeUiServices ui;
     ui.StepPerPump = 100;
     Wait(1000);  // events run while waiting, until the clock has moved on
     EXPECT_GE(ui.Now, 1000);

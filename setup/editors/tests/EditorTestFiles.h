@@ -6,6 +6,7 @@
 #include "pdfwriter/JpegCodec.h"
 #include "platform/TDib.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/VectorDataSet.h"
 
 #include <cstdint>
 #include <string>
@@ -55,6 +56,23 @@ inline std::string JpegFile(int width, int height, int unit, int density) {
         file[k + 11] = static_cast<char>(density & 0xFF);
     }
     return file;
+}
+
+// Changes a row of a test table through the table's own interface; the current row stays.
+template <class TRec>
+void SetRow(VectorDataSet<TRec>& table, int row, const TRec& rec) {
+    const int current = table.CurrentRow();
+    table.SetCurrentRow(row);
+    table.PostCurrent(rec);
+    table.SetCurrentRow(current);
+}
+
+// Drops the last row (the one a test appended); the first row becomes current.
+template <class TRec>
+void DropLastRow(VectorDataSet<TRec>& table) {
+    std::vector<TRec> rows = table.Rows();
+    rows.pop_back();
+    table = VectorDataSet<TRec>(std::move(rows));
 }
 
 // 300 x 150 pixels at 300 dots per inch (11811 pixels per metre): 25.4 x 12.7 mm.

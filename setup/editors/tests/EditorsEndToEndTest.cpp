@@ -58,7 +58,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         pictureEdit.cboAutomatPrintPicture->SetItemIndex(2);
         pictureEdit.mmoComment->SetText(U("Razítko firmy"));
     });
-    EXPECT_EQ(pictures.Records[0], (test::Make<TPictureRec>([&](TPictureRec& r) {
+    EXPECT_EQ(pictures.Rows()[0], (test::Make<TPictureRec>([&](TPictureRec& r) {
                   r.ID = 1;
                   r.FileName = picture;
                   r.PositionType = 1;
@@ -85,7 +85,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         textEdit.cboAutomatPrintText->SetItemIndex(3);
         textEdit.edtAutomatPrintTextAfterText->SetText(U("Celkem k úhradě"));
     });
-    EXPECT_EQ(texts.Records[0], (test::Make<TTextRec>([&](TTextRec& r) {
+    EXPECT_EQ(texts.Rows()[0], (test::Make<TTextRec>([&](TTextRec& r) {
                   r.ID = 1;
                   r.Name = "Zaplaceno";
                   r.Text = U("ZAPLACENO#CRLF#hotově");
@@ -113,7 +113,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         SetFieldFloat(*signingEdit.edtBottomMargin, 80);
     });
     const std::string certificate = U("Jan Novák\x03\x03") + "01 A2 FF\x03";
-    EXPECT_EQ(signing.Records[0], (test::Make<TSigningRec>([&](TSigningRec& r) {
+    EXPECT_EQ(signing.Rows()[0], (test::Make<TSigningRec>([&](TSigningRec& r) {
                   r.Name = U("Výchozí");
                   r.DoSignType = 1;
                   r.NeedTSAServer = true;
@@ -137,7 +137,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
             signPathEdit.dbFileSpec->SetText("*.pdf");
         },
         static_cast<const IRecordDataSet<TSigningRec>*>(&signing));
-    EXPECT_EQ(autoSign.Records[0], (test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
+    EXPECT_EQ(autoSign.Rows()[0], (test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
                   r.Path = signFolder;
                   r.FileSpec = "*.PDF";
                   r.State = 1;
@@ -149,10 +149,10 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
     TSettingsDocument document;
     document.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
     document.Ini.SetDefaults();
-    document.PictureList = pictures.Records;
-    document.TextList = texts.Records;
-    document.SigningList = signing.Records;
-    document.AutoSignPathList = autoSign.Records;
+    document.PictureList = pictures.Rows();
+    document.TextList = texts.Rows();
+    document.SigningList = signing.Rows();
+    document.AutoSignPathList = autoSign.Rows();
     SaveSysSettings(document);
     const std::string saved = test::ReadBytes(dir.Root() / "SPOOLGATE.INI");
     for (const std::string& line : {
@@ -170,10 +170,10 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
     TSettingsDocument reread;
     reread.Ini.IniFileName = document.Ini.IniFileName;
     LoadSysSettings(reread);
-    EXPECT_EQ(reread.PictureList, pictures.Records);
-    EXPECT_EQ(reread.TextList, texts.Records);
-    EXPECT_EQ(reread.SigningList, signing.Records);
-    EXPECT_EQ(reread.AutoSignPathList, autoSign.Records);
+    EXPECT_EQ(reread.PictureList, pictures.Rows());
+    EXPECT_EQ(reread.TextList, texts.Rows());
+    EXPECT_EQ(reread.SigningList, signing.Rows());
+    EXPECT_EQ(reread.AutoSignPathList, autoSign.Rows());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         if (mode != TRecordEditorForm::mdEdit) {
             // A copy starts as the current row.
             const TPictureRec source =
-                mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TPictureRec{};
+                mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TPictureRec{};
             table.Append(source);
         }
         editor->LoadFromDataSet(&table);
@@ -68,7 +68,7 @@ TEST_F(PictureEditTest, A300DpiPictureMeasures25By13Millimetres) {
     editor->btnOKClick();
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     editor->SaveToDataSet(&table);
-    const TPictureRec& rec = table.Records.back();
+    const TPictureRec& rec = table.Rows().back();
     EXPECT_EQ(rec.ID, 2);
     EXPECT_EQ(rec.FileName, bmp);
     EXPECT_EQ(rec.SizeType, 1);
@@ -200,12 +200,14 @@ TEST_F(PictureEditTest, ChecksInTheirOrder) {
         EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
         EXPECT_TRUE(ui.Said(U(c.message))) << c.name;
         EXPECT_EQ(ui.Modals, 1) << c.name;
-        table.Records.pop_back();
+        test::DropLastRow(table);
     }
 }
 
 TEST_F(PictureEditTest, EditingKeepsItsNumberCopyingReportsIt) {
-    table.Records[0].FileName = bmp;
+    TPictureRec first = table.Rows()[0];
+    first.FileName = bmp;
+    test::SetRow(table, 0, first);
     auto edit = NewEditor(TRecordEditorForm::mdEdit);
     edit->btnOKClick();
     EXPECT_EQ(edit->result(), QDialog::Accepted);
@@ -227,21 +229,21 @@ TEST_F(PictureEditTest, AMissingFileMayBeKept) {
     editor->btnOKClick();
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     editor->SaveToDataSet(&table);
-    EXPECT_EQ(table.Records.back().FileName, "S:\\LOGA\\FIRMA.BMP");
+    EXPECT_EQ(table.Rows().back().FileName, "S:\\LOGA\\FIRMA.BMP");
 }
 
 TEST_F(PictureEditTest, LoadingFixesValuesNoEntryStandsFor) {
-    table.Records[0] = test::Make<TPictureRec>([&](TPictureRec& r) {
-        r.ID = 4;
-        r.FileName = bmp;
-        r.PositionType = 2;
-        r.PositionX = -5;
-        r.SizeType = 1;
-        r.SizeWidth = 50;
-        r.SizeHeight = 25;
-        r.Transparent = 1;
-        r.AutomatPrintPicture = 4;
-    });
+    test::SetRow(table, 0, test::Make<TPictureRec>([&](TPictureRec& r) {
+                     r.ID = 4;
+                     r.FileName = bmp;
+                     r.PositionType = 2;
+                     r.PositionX = -5;
+                     r.SizeType = 1;
+                     r.SizeWidth = 50;
+                     r.SizeHeight = 25;
+                     r.Transparent = 1;
+                     r.AutomatPrintPicture = 4;
+                 }));
     auto editor = NewEditor(TRecordEditorForm::mdEdit);
     EXPECT_EQ(editor->cboAutomatPrintPicture->ItemIndex(), 0);
     EXPECT_EQ(editor->AspectRatio(), 2);
@@ -249,7 +251,7 @@ TEST_F(PictureEditTest, LoadingFixesValuesNoEntryStandsFor) {
     EXPECT_TRUE(editor->edtPositionX->isEnabled());
     EXPECT_FALSE(editor->edtAutomatPrintPictureAfterText->isEnabled());
     editor->SaveToDataSet(&table);
-    const TPictureRec& rec = table.Records[0];
+    const TPictureRec& rec = table.Rows()[0];
     EXPECT_EQ(rec.Transparent, 1);
     EXPECT_EQ(rec.PositionX, -5);
     EXPECT_EQ(rec.AutomatPrintPicture, 0);

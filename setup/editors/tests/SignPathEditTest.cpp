@@ -71,7 +71,7 @@ TEST_F(SignPathEditTest, ANewFolderWithItsDefaults) {
     ASSERT_EQ(editor->result(), QDialog::Accepted);
     EXPECT_EQ(ui.Modals, 0);
     editor->SaveToDataSet(&table);
-    const TAutoSignPathRec& rec = table.Records[0];
+    const TAutoSignPathRec& rec = table.Rows()[0];
     EXPECT_EQ(rec.Path, Utf8ToAnsi(folder));
     EXPECT_EQ(rec.FileSpec, "fa*.PDF");
     EXPECT_EQ(rec.State, 1);
@@ -97,11 +97,11 @@ TEST_F(SignPathEditTest, ChecksOfTheFolderAndTheSetting) {
     EXPECT_EQ(editor->result(), QDialog::Accepted);
 
     // A setting that no longer exists is not selected, so OK asks for one.
-    table.Records[0] = test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
-        r.Path = dir.Path();
-        r.FileSpec = "*.PDF";
-        r.SignSettingName = "Smazane";
-    });
+    test::SetRow(table, 0, test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
+                     r.Path = dir.Path();
+                     r.FileSpec = "*.PDF";
+                     r.SignSettingName = "Smazane";
+                 }));
     auto edit = NewEditor(TRecordEditorForm::mdEdit);
     EXPECT_EQ(edit->chkState->Value(), 0);
     EXPECT_EQ(edit->cbSignSettingName->ItemIndex(), -1);
@@ -110,7 +110,9 @@ TEST_F(SignPathEditTest, ChecksOfTheFolderAndTheSetting) {
     EXPECT_NE(edit->result(), QDialog::Accepted);
     EXPECT_TRUE(ui.Said(U("Zadejte podle jakého nastavení se má podepisovat")));
     // Names are matched without regard to case.
-    table.Records[0].SignSettingName = "FAKTURY";
+    TAutoSignPathRec renamed = table.Rows()[0];
+    renamed.SignSettingName = "FAKTURY";
+    test::SetRow(table, 0, renamed);
     EXPECT_EQ(NewEditor(TRecordEditorForm::mdEdit)->cbSignSettingName->ItemIndex(), 0);
 }
 

@@ -41,7 +41,7 @@ protected:
         if (mode != TRecordEditorForm::mdEdit) {
             // A copy starts as the current row.
             const TSigningRec source =
-                mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TSigningRec{};
+                mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TSigningRec{};
             table.Append(source);
         }
         editor->LoadFromDataSet(&table);
@@ -97,7 +97,7 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     editor->btnOKClick();
     ASSERT_EQ(editor->result(), QDialog::Accepted);
     editor->SaveToDataSet(&table);
-    const TSigningRec& rec = table.Records[0];
+    const TSigningRec rec = table.Rows()[0];
     EXPECT_EQ(rec.Name, U("Výchozí"));
     EXPECT_EQ(rec.DoSignType, 1);
     EXPECT_EQ(rec.Reason, U("Schvaluji tento dokument"));
@@ -111,20 +111,25 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     EXPECT_TRUE(IsEqualCertificateIdString(rec.Certificate, U("Jan Novák\x03\x03") + "01 A2 FF\x03"));
 
     // Opened again, the stored certificate is chosen, also with blanks around its id.
-    table.Records[0].Certificate = "  " + rec.Certificate + " ";
+    TSigningRec spaced = rec;
+    spaced.Certificate = "  " + rec.Certificate + " ";
+    test::SetRow(table, 0, spaced);
     auto again = NewEditor(TRecordEditorForm::mdEdit);
     EXPECT_EQ(again->cbCertificates->ItemIndex(), 0);
-    table.Records[0].Certificate = U("Jiný\x03\x03") + "01\x03";
+    TSigningRec other = rec;
+    other.Certificate = U("Jiný\x03\x03") + "01\x03";
+    test::SetRow(table, 0, other);
     auto gone = NewEditor(TRecordEditorForm::mdEdit);
     EXPECT_EQ(gone->cbCertificates->ItemIndex(), -1);
 }
 
 TEST_F(SigningEditTest, NamesAreUniqueWhateverTheirCase) {
-    table.Records = {test::Make<TSigningRec>([&](TSigningRec& r) {
-                         r.Name = "Faktury";
-                         r.Certificate = "x";
-                     }),
-                     test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Sklad"; })};
+    table = test::VectorDataSet<TSigningRec>(
+        std::vector<TSigningRec>{test::Make<TSigningRec>([&](TSigningRec& r) {
+                                     r.Name = "Faktury";
+                                     r.Certificate = "x";
+                                 }),
+                                 test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Sklad"; })});
     table.SetCurrentRow(0);
     auto edit = NewEditor(TRecordEditorForm::mdEdit);
     edit->cbCertificates->SetItemIndex(0);

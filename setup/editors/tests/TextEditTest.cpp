@@ -32,7 +32,7 @@ protected:
         editor->NextFreeNumber = 2;
         if (mode != TRecordEditorForm::mdEdit) {
             // A copy starts as the current row.
-            const TTextRec source = mode == TRecordEditorForm::mdCopy ? table.Records[table.CurrentRow()] : TTextRec{};
+            const TTextRec source = mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TTextRec{};
             table.Append(source);
         }
         editor->LoadFromDataSet(&table);
@@ -58,7 +58,7 @@ TEST_F(TextEditTest, TwoLinesAreStoredWithLineBreakMarks) {
     editor->btnOKClick();
     ASSERT_EQ(editor->result(), QDialog::Accepted);
     editor->SaveToDataSet(&table);
-    const TTextRec& rec = table.Records.back();
+    const TTextRec& rec = table.Rows().back();
     EXPECT_EQ(rec.ID, 2);
     EXPECT_EQ(rec.Name, U("Razítko zaplaceno"));  // double quotes are removed
     EXPECT_EQ(rec.Text, U("ZAPLACENO#CRLF#dne 12.3.2024"));
@@ -123,7 +123,7 @@ TEST_F(TextEditTest, ChecksInTheirOrder) {
             EXPECT_EQ(editor->result(), QDialog::Accepted) << c.name;
             EXPECT_EQ(ui.Modals, 0) << c.name;
         }
-        table.Records.pop_back();
+        test::DropLastRow(table);
     }
 }
 

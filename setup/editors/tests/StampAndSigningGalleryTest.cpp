@@ -19,9 +19,13 @@ namespace {
 
 using test::U;
 
-void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
+void Save(QWidget& window, const char* name) {
+    QString error;
+    EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QString::fromLatin1(name), &error))
+        << error.toStdString();
+}
 
-TEST(EditorsGallery, EveryEditorWithARecord) {
+TEST(Gallery, StampAndSigningEditors) {
     test::EditorUi ui;
     test::ScratchFolder dir("editors-gallery");
 

@@ -126,9 +126,13 @@ std::time_t TfrmSigningSettingEdit::Time() const { return Now != 0 ? Now : std::
 void TfrmSigningSettingEdit::LoadCertificates() {
     certificates_.clear();
     cbCertificates->clear();
+    std::string unreadable;
     for (const TCertificateInfo& certificate : store_.Certificates()) {
-        // A file the store could not read as a certificate has nothing to choose.
-        if (certificate.IdString.empty()) continue;
+        // A file the store could not open has nothing to choose; the list's hint says why.
+        if (certificate.IdString.empty()) {
+            unreadable += "\r\n" + certificate.FriendlyName + ": " + certificate.Refused;
+            continue;
+        }
         std::string text = CertificateLongName(certificate);
         const TCertificateDetail detail = CertificateDetail(certificate, Time());
         if (detail.Expired)
@@ -139,6 +143,8 @@ void TfrmSigningSettingEdit::LoadCertificates() {
         cbCertificates->AddItem(text);
     }
     cbCertificates->SetItemIndex(-1);
+    cbCertificates->setToolTip(unreadable.empty() ? QString()
+                                                  : ToQString(Ansi("Certifikáty, které nelze načíst:") + unreadable));
 }
 
 const TCertificateInfo* TfrmSigningSettingEdit::SelectedCertificate() const {

@@ -187,10 +187,17 @@ TEST_F(SigningEditTest, CertificatesThatCannotSign) {
     // No private key: refused.
     test::ScratchFolder other("nokey");
     std::filesystem::copy_file(kit.Folder() + "signer.pem", other / "signer.pem");
+    // A PKCS#12 file locked by a password it has no ".pass" file for is named in the list's hint.
+    test::RunCommand("cd '" + kit.Folder() +
+                     "' && openssl pkcs12 -export -inkey signer.key -in signer.pem -passout "
+                     "pass:tajne -out '" +
+                     other.Path() + "zamceny.p12' && chmod 600 '" + other.Path() + "zamceny.p12'");
     TCertificateStore keyless(other.Path());
     TfrmSigningSettingEdit without(nullptr, keyless);
     without.LoadFromDataSet(&table);
     ASSERT_EQ(without.Certificates().size(), 1u);
+    EXPECT_NE(without.cbCertificates->toolTip().indexOf(QStringLiteral("zamceny: ")), -1)
+        << without.cbCertificates->toolTip().toStdString();
     without.cbCertificates->SetItemIndex(0);
     ui.Forget();
     without.btnOKClick();

@@ -9,14 +9,14 @@
 namespace sg {
 namespace {
 
-enum class TTag { Bold, BoldOff, Italic, ItalicOff, Underline, UnderlineOff, ColorOff, Color };
+enum class TTag { Bold, BoldOff, Italic, ItalicOff, Underline, UnderlineOff, ColorOff, Color, Less };
 
 struct TTagName {
     std::string_view text;  // what follows the "<", in lower case
     TTag tag;
 };
 
-constexpr std::array<TTagName, 8> kTags = {{
+constexpr std::array<TTagName, 9> kTags = {{
     {"b>", TTag::Bold},
     {"/b>", TTag::BoldOff},
     {"i>", TTag::Italic},
@@ -25,6 +25,7 @@ constexpr std::array<TTagName, 8> kTags = {{
     {"/u>", TTag::UnderlineOff},
     {"/c>", TTag::ColorOff},
     {"c:", TTag::Color},
+    {"lt>", TTag::Less},
 }};
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -75,7 +76,9 @@ public:
                 if (const TTagName* tag = TagAt(text, i)) {
                     FlushPiece();
                     i += tag->text.size();
-                    if (tag->tag == TTag::Color) {
+                    if (tag->tag == TTag::Less) {
+                        piece_ += '<';
+                    } else if (tag->tag == TTag::Color) {
                         size_t close = text.find('>', i + 1);
                         size_t end = close == std::string_view::npos ? text.size() : close;
                         ApplyColor(text.substr(i + 1, end - i - 1));
@@ -186,6 +189,7 @@ private:
             break;
         case TTag::ColorOff:
         case TTag::Color:
+        case TTag::Less:
             return;
         }
         canvas_->SetFontStyle(style);
@@ -248,6 +252,22 @@ TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, 
 }
 
 std::string ItemHtPlain(std::string_view text) { return ItemHtDrawEx(nullptr, {}, 0, text, {}).PlainText; }
+
+std::string EscapeTags(std::string_view text) {
+    std::string escaped;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
+            escaped += "<lt>";
+        } else if (c == '\r' || c == '\n') {
+            escaped += ' ';
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 bool ContHtmlSyntax(std::string_view text) {
     std::string upper = SUpper(text);

@@ -10,7 +10,7 @@ namespace sg {
 
 // Text with simple tags, as labels, list items and message boxes show it: <b> </b>, <i> </i>,
 // <u> </u> switch bold, italic and underline; <c:colour> sets the font colour ("red", "clRed" or
-// "$0000FF") and </c> ends it; a CR LF pair starts a new line. Tags are recognised without
+// "$0000FF") and </c> ends it; <lt> stands for a "<"; a CR LF pair starts a new line. Tags are recognised without
 // regard to case; any other "<" is an ordinary character.
 
 // The drawing state of a list item.
@@ -55,6 +55,9 @@ TRect ItemHtRect(ITextCanvas& canvas, const TRect& rect, TOwnerDrawState state, 
                  bool hideSelColor, bool wordWrap);
 // The text with the recognised tags and the CR LF pairs removed.
 std::string ItemHtPlain(std::string_view text);
+// Any text (a file name, a message from outside) made safe to put into tagged text: it is shown
+// as it is, with no tag in it acting and no line break.
+std::string EscapeTags(std::string_view text);
 // True when the text may hold tags ("<B", "<I", "<U" or "<C:" in any case); callers draw with the
 // routines above only then.
 bool ContHtmlSyntax(std::string_view text);

@@ -70,6 +70,19 @@ TEST(TaggedText, PlainTextDropsOurTagsAndLineBreaksOnly) {
     for (const Case& c : cases) EXPECT_EQ(ItemHtPlain(c.text), c.plain) << c.text;
 }
 
+// A file name with tag-like parts, escaped into a bold tag, comes out whole and on one line, and
+// the escaped text stays bold to its end.
+TEST(TaggedText, EscapedTextShowsAsItIs) {
+    const std::string name = "/home/x/</b><c:red>a<lt>\r\nb.ini";
+    EXPECT_EQ(ItemHtPlain("Soubor: <b>" + EscapeTags(name) + "</b>"), "Soubor: /home/x/</b><c:red>a<lt> b.ini");
+    FakeCanvas canvas;
+    ItemHtDrawEx(&canvas, {0, 0, 900, 100}, 0, "<b>" + EscapeTags("a</b>c") + "</b>", {});
+    ASSERT_FALSE(canvas.drawn.empty());
+    for (const std::string& piece : canvas.drawn) {
+        EXPECT_NE(piece.substr(piece.rfind('@')).find("/b"), std::string::npos) << piece;
+    }
+}
+
 TEST(TaggedText, ContHtmlSyntaxLooksForTagStarts) {
     for (const char* text : {"<BR>", "x<b>", "<i", "<U>", "<c:red>", "<C:"}) EXPECT_TRUE(ContHtmlSyntax(text)) << text;
     for (const char* text : {"", "a < b", "<x>", "<c>", "c:", "</b"}) EXPECT_FALSE(ContHtmlSyntax(text)) << text;

@@ -100,6 +100,11 @@ bool TSimpleExceptionLog::Open() {
     }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(fileName_).parent_path(), ignored);
+    // A full log makes way for a new one; the previous one stays beside it until the next turn.
+    struct stat old {};
+    if (::lstat(fileName_.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_size >= kMaxLogBytes) {
+        ::rename(fileName_.c_str(), (fileName_ + ".old").c_str());
+    }
     fd_ = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) return false;
     struct stat st {};

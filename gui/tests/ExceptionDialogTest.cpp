@@ -101,6 +101,18 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_EQ(*(second + 4), "Druhá chyba.");
 }
 
+// A full log is set aside as "<name>.old" and a new one begun; the one set aside before goes.
+TEST_F(ExceptionDialogTest, AFullLogTurnsOverIntoTheOldOne) {
+    std::ofstream(log + ".old", std::ios::binary) << "oldest";
+    std::ofstream(log, std::ios::binary) << std::string(TSimpleExceptionLog::kMaxLogBytes, 'x');
+    TExceptionDialog::LogExceptionReport("Tisk", std::runtime_error("Chyba po zaplnění"), log);
+    EXPECT_EQ(ReadFile(log + ".old").size(), static_cast<size_t>(TSimpleExceptionLog::kMaxLogBytes));
+    const std::string fresh = ReadFile(log);
+    EXPECT_EQ(fresh.substr(0, 100), std::string(100, '='));
+    EXPECT_NE(fresh.find("Chyba po zaplnění"), std::string::npos);
+    EXPECT_LT(fresh.size(), 100000u);
+}
+
 TEST_F(ExceptionDialogTest, RoutingAndNoPasswordInTheLog) {
     // A refused value: a warning box only, nothing logged.
     std::string caption;

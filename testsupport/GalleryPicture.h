@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -26,6 +28,14 @@ inline bool SaveGalleryPicture(QWidget& window, const QString& folder, const QSt
             if (image.pixel(x, y) != first) return true;
     if (error) *error = path + QStringLiteral(" is one flat colour");
     return false;
+}
+
+// The same inside a test: a failure is the test's, and the window is hidden again.
+inline void SaveGalleryPicture(QWidget& window, const char* name, const char* galleryDir) {
+    QString error;
+    EXPECT_TRUE(SaveGalleryPicture(window, QString::fromUtf8(galleryDir), QString::fromUtf8(name), &error))
+        << error.toStdString();
+    window.hide();
 }
 
 }  // namespace sg::test

@@ -20,14 +20,13 @@
 #include "gui/TWaitForm.h"
 #include "gui/UiBasics.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -37,23 +36,7 @@ namespace {
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
-// Saves the window's picture and checks that something was drawn.
-void Save(QWidget& window, const char* name) {
-    window.show();
-    QCoreApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name;
-    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
-    const QString path = QStringLiteral(SG_GALLERY_DIR "/%1.png").arg(QLatin1String(name));
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    // Not one flat colour: the window's content is there.
-    const QRgb first = image.pixel(0, 0);
-    bool varied = false;
-    for (int y = 0; y < image.height() && !varied; y += 2)
-        for (int x = 0; x < image.width() && !varied; x += 2) varied = image.pixel(x, y) != first;
-    EXPECT_TRUE(varied) << name;
-    window.hide();
-}
+void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 
 TEST(Gallery, EveryWindow) {
     test::EnsureOffscreenApplication();

@@ -27,6 +27,8 @@ public:
     virtual void ReportError(const std::string& text) = 0;
     // Ends the application.
     virtual void Quit() = 0;
+    // A warning box with OK (Windows-1250 text).
+    virtual void ShowWarning(const std::string& text) = 0;
     // A yes/no question with the main window's caption; true for yes.
     virtual bool AskYesNo(const std::string& text) = 0;
     // Opens the setup program (posted, so it runs after the start step).

@@ -3,8 +3,17 @@
 #include "settings/TPathRec.h"
 
 #include <string>
+#include <vector>
 
 namespace sg {
+
+// The settings a test print changes for its one job and puts back afterwards.
+struct TTestPrintSettings {
+    bool IniFontByDoc = false;
+    bool PDFAutoSave = false;
+    // The character sets of the five pitch fonts, 10 characters an inch first.
+    std::vector<int> FontCharsets;
+};
 
 // What the monitor needs of the print engine: one job for one spool file, and the two flags that
 // keep passes from overlapping and let a quit interrupt a job.
@@ -23,6 +32,9 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // The running job stops at its next line.
     virtual void SetCancelled(bool cancelled) = 0;
+
+    virtual TTestPrintSettings TestPrintSettings() const = 0;
+    virtual void SetTestPrintSettings(const TTestPrintSettings& settings) = 0;
 };
 
 }  // namespace sg

@@ -10,4 +10,29 @@ bool TEnginePrinter::PrintFile(const std::string& fileName, const TPathRec& path
     return PrintSpoolFile(engine_, fileName, &path, false);
 }
 
+namespace {
+
+std::vector<TFont*> PitchFonts(TIniPrint& ini) {
+    return {&ini.Font10CPI, &ini.Font12CPI, &ini.Font15CPI, &ini.Font17CPI, &ini.Font20CPI};
+}
+
+}  // namespace
+
+TTestPrintSettings TEnginePrinter::TestPrintSettings() const {
+    TTestPrintSettings settings;
+    settings.IniFontByDoc = engine_.Ini.IniFontByDoc;
+    settings.PDFAutoSave = engine_.Ini.PDFAutoSave;
+    for (const TFont* font : PitchFonts(engine_.Ini)) settings.FontCharsets.push_back(font->Charset);
+    return settings;
+}
+
+void TEnginePrinter::SetTestPrintSettings(const TTestPrintSettings& settings) {
+    engine_.Ini.IniFontByDoc = settings.IniFontByDoc;
+    engine_.Ini.PDFAutoSave = settings.PDFAutoSave;
+    const std::vector<TFont*> fonts = PitchFonts(engine_.Ini);
+    for (std::size_t i = 0; i < fonts.size() && i < settings.FontCharsets.size(); ++i) {
+        fonts[i]->Charset = settings.FontCharsets[i];
+    }
+}
+
 }  // namespace sg

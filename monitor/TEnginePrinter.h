@@ -15,6 +15,8 @@ public:
     bool Busy() const override { return engine_.Busy; }
     void SetBusy(bool busy) override { engine_.Busy = busy; }
     void SetCancelled(bool cancelled) override { engine_.Request.Cancelled = cancelled; }
+    TTestPrintSettings TestPrintSettings() const override;
+    void SetTestPrintSettings(const TTestPrintSettings& settings) override;
 
 private:
     TPrintObject& engine_;

@@ -52,6 +52,14 @@ public:
     // The tray's quit command.
     void RequestQuit();
 
+    // A test print (WM_TESTPRINT): the kind's test file from the program folder, the character
+    // table (kind 5) in the DOS code page codePage, any other kind in 852. Refused with a warning
+    // while a pass or a job runs. The settings it switches for the job are back afterwards,
+    // whatever happened; the settings file is read again after the next pass.
+    void TestPrint(long long kind, long long codePage);
+    // Where the test print's copy goes ("" for the product's temporary folder).
+    std::string TempFolder;
+
     // Suspends or resumes printing; a running pass stops after its current file.
     void SetPrintingEnabled(bool enabled);
 

@@ -26,6 +26,8 @@ void TMonitorPlatform::RegisterWindow(const std::string& className, const std::s
     impl_->window = std::make_unique<TMessageWindow>(className, title, impl_->folder);
 }
 
+HWND TMonitorPlatform::WindowHandle() const { return impl_->window ? impl_->window->Handle() : 0; }
+
 int TMonitorPlatform::MessageFd() const { return impl_->window ? impl_->window->Fd() : -1; }
 
 std::vector<TWindowMessage> TMonitorPlatform::ReadMessages() {

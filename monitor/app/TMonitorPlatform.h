@@ -26,6 +26,8 @@ public:
     // Registers the main window (class and title, Windows-1250). Raises sg::SpoolgateError when the
     // message layer cannot be used.
     void RegisterWindow(const std::string& className, const std::string& title);
+    // The window's handle, 0 before RegisterWindow.
+    HWND WindowHandle() const;
     // Readable when messages wait; -1 without a window.
     int MessageFd() const;
     std::vector<TWindowMessage> ReadMessages();

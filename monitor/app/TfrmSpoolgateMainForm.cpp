@@ -1,19 +1,35 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "base/Ansi.h"
+#include "base/Process.h"
 #include "base/ProcessPriority.h"
+#include "base/SpoolgateError.h"
 #include "gui/GDialogs.h"
+#include "gui/QtText.h"
+#include "gui/TExceptionDialog.h"
+#include "gui/TSimpleExceptionLog.h"
 #include "gui/UiBasics.h"
+#include "gui/WindowHelpers.h"
 #include "monitor/MonitorStartup.h"
+#include "monitor/SetupCommand.h"
+#include "monitor/app/TAboutForm.h"
+#include "monitor/app/TfrmErrors.h"
+#include "monitor/app/TrayPictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSocketNotifier>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -21,9 +37,25 @@ namespace sg {
 
 namespace {
 
-QString Text(const std::string& ansi) {
-    const std::u16string text = AnsiToUtf16(ansi);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+QString Text(const char* utf8) { return ToQString(Utf8ToAnsi(utf8)); }
+
+// Nobody could look at a window: Qt draws into memory only.
+bool Headless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            line += ' ';
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
 }
 
 }  // namespace
@@ -35,43 +67,112 @@ TfrmSpoolgateMainForm::TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintE
       options_(std::move(options)),
       monitor_(*this, engine, store, check, options_.ProgramFolder),
       tmPrint_(new QTimer(this)),
-      spyTimer_(new QTimer(this)) {
+      spyTimer_(new QTimer(this)),
+      setupWatch_(new QTimer(this)) {
     setObjectName("frmSpoolgateMainForm");
-    setWindowTitle(Text(Utf8ToAnsi("Spoolgate - Tisk sestav z DOSu")));
+    setWindowTitle(Text("Spoolgate - Tisk sestav z DOSu"));
+    setWindowIcon(TrayPicture(0));
     tmPrint_->setObjectName("tmPrint");
     spyTimer_->setObjectName("SpyTimer");
     spyTimer_->setSingleShot(true);
     connect(tmPrint_, &QTimer::timeout, this, [this] { monitor_.tmPrintTimer(); });
     connect(spyTimer_, &QTimer::timeout, this, [this] { monitor_.tmPrintTimer(); });
+    // The setup program tells us when it closes; one that ended without a word frees the command too.
+    setupWatch_->setInterval(1000);
+    connect(setupWatch_, &QTimer::timeout, this, [this] {
+        int status = 0;
+        if (setupPid_ > 0 && ::waitpid(setupPid_, &status, WNOHANG) != 0) SetupEnded();
+    });
 
     platform_.RegisterWindow(kClassName, kTitle);
     if (platform_.MessageFd() >= 0) {
         messageNotifier_ = new QSocketNotifier(platform_.MessageFd(), QSocketNotifier::Read, this);
         connect(messageNotifier_, &QSocketNotifier::activated, this, [this] { ReadMessages(); });
     }
+    CreateMenu();
+    CreateWindowContent();
     CreateTray();
 }
 
 TfrmSpoolgateMainForm::~TfrmSpoolgateMainForm() {
     tmPrint_->stop();
     spyTimer_->stop();
+    setupWatch_->stop();
     watchNotifiers_.clear();
+    if (setupPid_ > 0) {
+        int status = 0;
+        ::waitpid(setupPid_, &status, WNOHANG);  // a setup program still open goes on by itself
+    }
+}
+
+void TfrmSpoolgateMainForm::CreateMenu() {
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName("mnuTrayIcon");
+    const auto add = [this](const char* name, const char* caption, auto slot) {
+        QAction* action = trayMenu_->addAction(Text(caption));
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    actSuspendPrint_ = add("actSuspendPrint", "Pozastavit další tisk", &TfrmSpoolgateMainForm::actSuspendPrintExecute);
+    actSuspendPrint_->setCheckable(true);
+    trayMenu_->addSeparator();
+    actSetup_ = add("actSetup", "Nastavení programu", &TfrmSpoolgateMainForm::actSetupExecute);
+    actSetup_->setVisible(::access((options_.ProgramFolder + kJobtunerName).c_str(), X_OK) == 0);
+    trayMenu_->addSeparator();
+    actCheckUpdate_ =
+        add("actCheckUpdate", "Zjistit, zda existuje novější verze", &TfrmSpoolgateMainForm::actCheckUpdateExecute);
+    actHelp_ = add("actHelp", "Nápověda", &TfrmSpoolgateMainForm::actHelpExecute);
+    actAbout_ = add("actAbout", "O programu", &TfrmSpoolgateMainForm::actAboutExecute);
+    trayMenu_->addSeparator();
+    actCancelApplication_ =
+        add("actCancelApplication", "Ukončit aplikaci Spoolgate", &TfrmSpoolgateMainForm::QuitApplication);
+}
+
+void TfrmSpoolgateMainForm::CreateWindowContent() {
+    // The window shows the state and the menu's commands as buttons, for a desktop without a tray.
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(windowTitle(), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    status_ = new QLabel(this);
+    status_->setObjectName("lblStatus");
+    status_->setTextFormat(Qt::PlainText);
+    layout->addWidget(status_);
+    for (QAction* action : trayMenu_->actions()) {
+        if (action->isSeparator()) {
+            layout->addSpacing(6);
+            continue;
+        }
+        auto* button = new QPushButton(action->text(), this);
+        button->setObjectName(action->objectName().replace(0, 3, QStringLiteral("btn")));
+        button->setCheckable(action->isCheckable());
+        connect(button, &QPushButton::clicked, action, [action] { action->trigger(); });
+        const auto follow = [button, action] {
+            button->setVisible(action->isVisible());
+            button->setEnabled(action->isEnabled());
+            button->setChecked(action->isChecked());
+        };
+        connect(action, &QAction::changed, button, follow);
+        follow();
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    UpdateStatus();
 }
 
 void TfrmSpoolgateMainForm::CreateTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;  // it runs the same without one
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName("mnuTrayIcon");
-    suspendAction_ = trayMenu_->addAction(Text(Utf8ToAnsi("Pozastavit další tisk")));
-    suspendAction_->setCheckable(true);
-    connect(suspendAction_, &QAction::toggled, this, [this](bool on) { monitor_.SetPrintingEnabled(!on); });
-    QAction* quit = trayMenu_->addAction(Text(Utf8ToAnsi("Ukončit aplikaci Spoolgate")));
-    connect(quit, &QAction::triggered, this, [this] { QuitApplication(); });
-
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // It runs the same without a tray; where somebody looks at the screen, the window stands in.
+        if (!Headless()) QTimer::singleShot(0, this, [this] { showMinimized(); });
+        return;
+    }
     tray_ = new QSystemTrayIcon(this);
     tray_->setObjectName("TrayIcon");
     tray_->setContextMenu(trayMenu_);
-    tray_->setToolTip(Text(Utf8ToAnsi("Spoolgate - Tisk sestav DOSu")));
+    tray_->setToolTip(Text("Spoolgate - Tisk sestav DOSu"));
     ShowTrayImage(0);
     tray_->show();
 }
@@ -88,6 +189,7 @@ void TfrmSpoolgateMainForm::StartForm() {
     if (!platform_.TakeInstanceLock(kApplicationTitle)) {
         if (options_.StayIdleIfSecond) {
             idle_ = true;  // in the tray, without settings, watches or timers
+            UpdateStatus();
             return;
         }
         if (!DuplicateInstanceAllowed(options_.ProgramFolder)) {
@@ -95,37 +197,167 @@ void TfrmSpoolgateMainForm::StartForm() {
             return;
         }
     }
+    bool checkUpdate = false;
     try {
-        monitor_.StartForm(options_.FirstRun);
+        checkUpdate = monitor_.StartForm(options_.FirstRun);
     } catch (const std::exception& e) {
         StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
     }
+    UpdateStatus();
+    // Not when the setup program was asked for: the user sets the program up first.
+    if (checkUpdate && CheckForUpdate && CheckForUpdate(false)) Quit();
 }
 
 void TfrmSpoolgateMainForm::QuitApplication() {
     monitor_.RequestQuit();
     // While a pass runs, it ends the application itself once its job has stopped.
     if (monitor_.FormCloseQuery() && !monitor_.Running()) Quit();
+    UpdateStatus();
 }
 
 void TfrmSpoolgateMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // Closing the shown window only hides it again; the program goes on in the background.
+    if (isVisible()) {
+        hide();
+        return;
+    }
     QuitApplication();
 }
 
 void TfrmSpoolgateMainForm::ReadMessages() {
-    for (const TWindowMessage& m : platform_.ReadMessages()) HandleMessage(m.Msg);
+    for (const TWindowMessage& m : platform_.ReadMessages()) HandleMessage(m);
 }
 
-void TfrmSpoolgateMainForm::HandleMessage(std::uint32_t msg) {
-    if (msg == WM_QUIT) {
+void TfrmSpoolgateMainForm::HandleMessage(const TWindowMessage& message) {
+    // Messages other than these are ignored; other users' never reach us (the message layer).
+    switch (message.Msg) {
+    case WM_QUIT:
         // Another instance (-U, /Q) or the setup program: no questions.
         engine_.SetCancelled(true);
         Quit();
-    } else if (msg == WM_STARTFORM) {
-        StartForm();
-    } else if (msg == WM_RELOADSETTINGS && started_ && !idle_) {
-        monitor_.ReloadSettings();
+        break;
+    case WM_STARTFORM:
+        if (started_)
+            ShowMainWindow();
+        else
+            StartForm();
+        break;
+    case WM_RELOADSETTINGS:
+        if (started_ && !idle_) {
+            try {
+                monitor_.ReloadSettings();
+            } catch (const std::exception& e) { ShowPrintError(e.what()); }
+        }
+        break;
+    case WM_SETUPCLOSED:
+        SetupEnded();
+        break;
+    case WM_OPENSETUP:
+        actSetupExecute();
+        break;
+    case WM_TESTPRINT:
+        if (started_ && !idle_) {
+            monitor_.TestPrint(message.WParam, message.LParam);
+            UpdateStatus();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmSpoolgateMainForm::ShowMainWindow() {
+    UpdateStatus();
+    showNormal();
+    ForceForegroundWindow(this);
+}
+
+void TfrmSpoolgateMainForm::UpdateStatus() {
+    if (!status_) return;
+    std::string text;
+    if (idle_)
+        text = "Druhá spuštěná instance, netiskne.";
+    else if (!monitor_.PrintingEnabled())
+        text = started_ ? "Tisk je pozastaven." : "Spouští se…";
+    else if (monitor_.Running())
+        text = "Tiskne se.";
+    else
+        text = "Čeká na tiskové soubory.";
+    status_->setText(Text(text.c_str()) + QStringLiteral("\n") + ToQString(Utf8ToAnsi(IniFileInUse())));
+}
+
+std::string TfrmSpoolgateMainForm::IniFileInUse() const {
+    return options_.IniFile.empty() ? DefaultIniFile(options_.ProgramFolder) : options_.IniFile;
+}
+
+void TfrmSpoolgateMainForm::actSuspendPrintExecute() {
+    monitor_.SetPrintingEnabled(!monitor_.PrintingEnabled());
+    actSuspendPrint_->setChecked(!monitor_.PrintingEnabled());
+    UpdateStatus();
+}
+
+void TfrmSpoolgateMainForm::actSetupExecute() {
+    if (setupPid_ > 0) return;  // already open
+    try {
+        setupPid_ = StartProcess(BuildSetupCommand(options_.ProgramFolder, platform_.WindowHandle(), options_.IniFile),
+                                 options_.ProgramFolder);
+        actSetup_->setEnabled(false);
+        setupWatch_->start();
+    } catch (const std::exception&) {
+        setupPid_ = -1;
+        ShowPrintError(Utf8ToAnsi("Nastavení Spoolgate nelze spustit."));
+    }
+}
+
+void TfrmSpoolgateMainForm::SetupEnded() {
+    if (setupPid_ > 0) {
+        int status = 0;
+        ::waitpid(setupPid_, &status, WNOHANG);
+    }
+    setupPid_ = -1;
+    setupWatch_->stop();
+    actSetup_->setEnabled(true);
+}
+
+void TfrmSpoolgateMainForm::actCheckUpdateExecute() {
+    if (!CheckForUpdate) {
+        OKMsgDlg(Utf8ToAnsi("Zjištění novější verze není v této instalaci k dispozici."), FromQString(windowTitle()));
+        return;
+    }
+    if (CheckForUpdate(true)) Quit();
+}
+
+void TfrmSpoolgateMainForm::actHelpExecute() {
+    // The help of the program: "<program>.html" beside it, in the desktop's browser.
+    const std::string help = options_.ProgramFolder + "spoolgate.html";
+    if (::access(help.c_str(), R_OK) != 0 || !ExecuteFile(help, "", options_.ProgramFolder)) {
+        ShowPrintError(Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(help) + Utf8ToAnsi("] nelze otevřít."));
+    }
+}
+
+void TfrmSpoolgateMainForm::actAboutExecute() {
+    TAboutForm about(IniFileInUse(), DefaultIniFile(options_.ProgramFolder));
+    actAbout_->setEnabled(false);
+    about.exec();
+    actAbout_->setEnabled(true);
+}
+
+void TfrmSpoolgateMainForm::ShowPrintError(const std::string& message, const std::exception* error) {
+    const std::string line = OneLine(message);
+    const std::string exception = error ? OneLine(error->what()) : std::string();
+    if (!errors_) errors_ = new TfrmErrors(this);
+    const bool first = errors_->AddMessage(StampDateTime(), line, exception);
+    // A repeat does not bring a list the user closed back again.
+    if (first) errors_->show();
+    // A repeat of a listed error is in the log already.
+    if (error && first) TExceptionDialog::LogExceptionReport(message, *error, ErrorLogFile);
+    const std::string text = error ? line + " :: " + exception : line;
+    if (OnErrorLine) {
+        OnErrorLine(text);
+    } else {
+        std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
+        std::fflush(stderr);
     }
 }
 
@@ -144,32 +376,30 @@ void TfrmSpoolgateMainForm::StartSpyTimer(int intervalMs) { spyTimer_->start(int
 void TfrmSpoolgateMainForm::StopSpyTimer() { spyTimer_->stop(); }
 
 void TfrmSpoolgateMainForm::ShowTrayImage(int image) {
-    if (!tray_) return;
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_ComputerIcon, QStyle::SP_BrowserReload, QStyle::SP_MediaPause};
-    if (image >= 0 && image < 3) tray_->setIcon(style()->standardIcon(icons[image]));
+    if (image < 0 || image > 2) return;
+    const bool changed = image != trayImage_;
+    trayImage_ = image;
+    if (actSuspendPrint_) actSuspendPrint_->setChecked(image == 2);
+    if (tray_ && (changed || tray_->icon().isNull())) tray_->setIcon(TrayPicture(image));
+    if (changed) UpdateStatus();
 }
+
+void TfrmSpoolgateMainForm::ShowWarning(const std::string& text) { ExclMsgDlg(text, FromQString(windowTitle())); }
 
 void TfrmSpoolgateMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TfrmSpoolgateMainForm::ReportError(const std::string& text) {
-    if (OnErrorLine) {
-        OnErrorLine(text);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
-    std::fflush(stderr);
-}
+void TfrmSpoolgateMainForm::ReportError(const std::string& text) { ShowPrintError(text); }
 
 void TfrmSpoolgateMainForm::Quit() { QCoreApplication::quit(); }
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {
     // No is the focused answer, and the answer where nobody can answer.
-    return YesNoMsgDlg(text, Utf16ToAnsi(windowTitle().toStdU16String()), MB_DEFBUTTON2);
+    return YesNoMsgDlg(text, FromQString(windowTitle()), MB_DEFBUTTON2);
 }
 
 void TfrmSpoolgateMainForm::PostOpenSetup() {
-    // The setup program and the window messages that start it come with the tray menu.
-    ReportError(Utf8ToAnsi("Nastavení programu spusťte programem Jobtuner."));
+    // Posted: the setup program opens once the start step is over.
+    if (!platform_.PostToSelf(WM_OPENSETUP)) QTimer::singleShot(0, this, [this] { actSetupExecute(); });
 }
 
 void TfrmSpoolgateMainForm::WatchPrintFolders(const TPathList& paths) {

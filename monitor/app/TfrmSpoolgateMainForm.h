@@ -6,11 +6,15 @@
 
 #include <QWidget>
 
+#include <sys/types.h>
+
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSocketNotifier;
 class QSystemTrayIcon;
@@ -18,9 +22,13 @@ class QTimer;
 
 namespace sg {
 
-// The monitor's main window: never shown, registered in the message layer so that the other
-// programs find it, with the tray icon where the desktop has a tray. It runs the monitor's logic
-// (TSpoolgateMonitor) on its timers, folder watches and messages.
+class TfrmErrors;
+
+// The monitor's main window, registered in the message layer so that the other programs find it,
+// with the tray icon and its menu where the desktop has a tray. It runs the monitor's logic
+// (TSpoolgateMonitor) on its timers, folder watches and messages. The window itself stays hidden;
+// it shows the same commands as the tray menu when asked to (WM_STARTFORM after the start, or at
+// start on a desktop without a tray).
 class TfrmSpoolgateMainForm : public QWidget, public IMonitorHost {
     Q_OBJECT
 
@@ -29,6 +37,7 @@ public:
         std::string ProgramFolder;      // ending in "/"
         bool StayIdleIfSecond = false;  // /D
         bool FirstRun = false;          // no SPOOLGATE.INI when the program started
+        std::string IniFile;            // the settings file of -I, "" for SPOOLGATE.INI
     };
 
     TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintEngine& engine, ISettingsStore& store,
@@ -51,8 +60,30 @@ public:
     bool Idle() const { return idle_; }
     // Who is told about the installed printers (the printer layer); none: no printer is.
     std::function<bool(const std::string&)> PrinterLookup;
-    // Where error-list lines go (by default standard error).
+    // Where error-list lines go besides the list (by default standard error).
     std::function<void(const std::string&)> OnErrorLine;
+    // The error log the exception reports go to ("" for the program's own).
+    std::string ErrorLogFile;
+    // The update check (manual: asked for from the menu); true when it started an installer, and
+    // the program then ends. None: the menu says the check is not available.
+    std::function<bool(bool manual)> CheckForUpdate;
+
+    // An error for the error list (also the engine's OnError): line breaks become blanks; with an
+    // exception, its text goes into the row and a report into the error log. Windows-1250.
+    void ShowPrintError(const std::string& message, const std::exception* error = nullptr);
+    // The error list, once the first error created it.
+    TfrmErrors* ErrorList() const { return errors_; }
+    // The tray menu (also offered by the window itself where there is no tray).
+    QMenu* TrayMenu() const { return trayMenu_; }
+
+    // The tray commands.
+    void actSuspendPrintExecute();
+    void actSetupExecute();
+    void actCheckUpdateExecute();
+    void actHelpExecute();
+    void actAboutExecute();
+    // The setup program's process while it runs, else -1.
+    pid_t SetupProcess() const { return setupPid_; }
 
     // IMonitorHost
     void StartPrintTimer(int intervalMs) override;
@@ -60,6 +91,7 @@ public:
     void StartSpyTimer(int intervalMs) override;
     void StopSpyTimer() override;
     void ShowTrayImage(int image) override;
+    void ShowWarning(const std::string& text) override;
     void ProcessMessages() override;
     void ReportError(const std::string& text) override;
     void Quit() override;
@@ -73,9 +105,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void HandleMessage(std::uint32_t msg);
+    void HandleMessage(const TWindowMessage& message);
     void ReadMessages();
+    void CreateMenu();
     void CreateTray();
+    void CreateWindowContent();
+    void ShowMainWindow();
+    void UpdateStatus();
+    void SetupEnded();
+    std::string IniFileInUse() const;
 
     TMonitorPlatform& platform_;
     IPrintEngine& engine_;
@@ -85,7 +123,17 @@ private:
     QTimer* spyTimer_;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
-    QAction* suspendAction_ = nullptr;
+    QAction* actSuspendPrint_ = nullptr;
+    QAction* actSetup_ = nullptr;
+    QAction* actCheckUpdate_ = nullptr;
+    QAction* actHelp_ = nullptr;
+    QAction* actAbout_ = nullptr;
+    QAction* actCancelApplication_ = nullptr;
+    QLabel* status_ = nullptr;
+    TfrmErrors* errors_ = nullptr;
+    QTimer* setupWatch_;
+    pid_t setupPid_ = -1;
+    int trayImage_ = 0;
     QSocketNotifier* messageNotifier_ = nullptr;
     std::vector<std::unique_ptr<QSocketNotifier>> watchNotifiers_;
     bool started_ = false;

@@ -28,9 +28,12 @@
 #include <QCoreApplication>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 int main(int argc, char** argv) {
     using namespace sg;
@@ -51,6 +54,11 @@ int main(int argc, char** argv) {
         }
         CheckAppDataStorage();
         QApplication::setApplicationName("Spoolgate");
+        // The program runs in its own folder, as it does when started from its shortcut: bare file
+        // names in print data (the pictures of the test prints, for one) are found there.
+        if (!line.IniFile.empty()) line.IniFile = std::filesystem::absolute(line.IniFile).string();
+        // Where the folder cannot be entered, bare names are looked for where we were started.
+        if (::chdir(programFolder.c_str()) != 0) std::perror(programFolder.c_str());
 
         struct stat st {};
         TfrmSpoolgateMainForm::TOptions options;
@@ -59,6 +67,7 @@ int main(int argc, char** argv) {
         // A first run is one without the settings file this monitor uses (the -I file when given).
         const std::string settingsFile = line.IniFile.empty() ? DefaultIniFile(programFolder) : line.IniFile;
         options.FirstRun = ::stat(settingsFile.c_str(), &st) != 0;
+        options.IniFile = line.IniFile;
 
         // The engine's boxes and dialogs are shown on a screen; without one its messages go to the
         // error list. A running job lets the window's events run (the tray, a quit, folder
@@ -66,12 +75,12 @@ int main(int argc, char** argv) {
         // and into the internal PDF writer.
         TfrmSpoolgateMainForm* form = nullptr;
         const auto toErrorList = [&form](const std::string& text) {
-            if (form) form->ReportError(text);
+            if (form) form->ShowPrintError(text);
         };
         TQtEngineHost engineHost({}, toErrorList);
         TPrintObject printObject(engineHost);
-        printObject.Request.OnError = [&toErrorList](const std::string& message, const std::exception* error) {
-            toErrorList(error ? message + " :: " + error->what() : message);
+        printObject.Request.OnError = [&form](const std::string& message, const std::exception* error) {
+            if (form) form->ShowPrintError(message, error);
         };
         // Finished PDFs are signed with the user's certificates and mailed as the settings say.
         TCupsPrinterSystem printers;

@@ -1,6 +1,9 @@
-// The main window offscreen: its entry in the message layer, WM_QUIT from another instance, and
-// the single-instance rule.
+// The main window offscreen: its entry in the message layer, the messages of the other programs
+// and of another instance, the single-instance rule, the setup command and the error list.
 #include "monitor/app/TfrmSpoolgateMainForm.h"
+
+#include "base/Ansi.h"
+#include "monitor/app/TfrmErrors.h"
 
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/WindowMessages.h"
@@ -10,13 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 
 namespace sg {
 namespace {
@@ -32,13 +43,36 @@ protected:
         return o;
     }
 
+    // Lets the events run until the condition holds; false when it did not within the time.
+    template <typename Condition>
+    static bool PumpUntil(Condition condition, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    bool Post(std::uint32_t msg, std::int64_t wParam = 0, std::int64_t lParam = 0) {
+        return PostMessage(FindWindow("TfrmSpoolgateMainForm", "SPOOLGATE", rooms.Path()), msg, wParam, lParam,
+                           rooms.Path());
+    }
+    static QAction* Action(TfrmSpoolgateMainForm& form, const char* name) {
+        return form.TrayMenu()->findChild<QAction*>(name);
+    }
+
     // Runs the event loop until the application is told to quit; false when that did not happen.
     static bool RunUntilQuit() {
         bool timedOut = false;
-        QTimer::singleShot(10000, [&] {
+        // A timer of this call: one left pending would write into a later test's stack.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
             timedOut = true;
             QCoreApplication::exit(7);
         });
+        guard.start(10000);
         return QApplication::exec() == 0 && !timedOut;
     }
 
@@ -126,6 +160,147 @@ TEST_F(MainForm, AFileDroppedIntoAWatchedFolderIsPrintedLongBeforeTheDelay) {
     EXPECT_TRUE(RunUntilQuit());
     EXPECT_EQ(engine.printed, std::vector<std::string>{held});
     EXPECT_FALSE(test::Exists(held));
+}
+
+// Reloads asked for while a job runs wait for the pass's end and then happen once; one asked for
+// between passes happens at once.
+TEST_F(MainForm, AReloadDuringAJobHappensOnceAfterIt) {
+    test::ScratchFolder data;
+    data.Write("p/KTISKU/dlouhy.txt", "dlouha uloha\r\n");
+    TPathRec path;
+    path.Path = data / "p";
+    path.Status = 1;
+    store.settings.Paths = {path};
+    store.settings.Delay = 3600;
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    int loadsDuringJob = -1;
+    engine.print = [&](const std::string&) {
+        EXPECT_TRUE(Post(WM_RELOADSETTINGS));
+        EXPECT_TRUE(Post(WM_RELOADSETTINGS));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        loadsDuringJob = store.loads;
+        return true;
+    };
+    form.StartForm();  // the first pass runs at once and meets the job
+    EXPECT_EQ(loadsDuringJob, 1);
+    EXPECT_EQ(store.loads, 2);
+    ASSERT_EQ(engine.printed.size(), 1u);
+
+    ASSERT_TRUE(Post(WM_RELOADSETTINGS));
+    EXPECT_TRUE(PumpUntil([&] { return store.loads == 3; }));
+}
+
+// After the start, WM_STARTFORM shows the window with the menu's commands; unknown numbers and
+// the messages an idle second instance gets change nothing.
+TEST_F(MainForm, StartFormMessageShowsTheWindowOnceStarted) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.PostStartForm();
+    ASSERT_TRUE(PumpUntil([&] { return store.loads == 1; }));
+    EXPECT_FALSE(form.isVisible());
+    for (std::uint32_t unknown : {WM_USER + 199, WM_USER + 205, 0u}) ASSERT_TRUE(Post(unknown, 1, 2));
+    ASSERT_TRUE(Post(WM_STARTFORM));
+    EXPECT_TRUE(PumpUntil([&] { return form.isVisible(); }));
+    EXPECT_EQ(store.loads, 1);
+    EXPECT_TRUE(form.Monitor().PrintingEnabled());
+    EXPECT_EQ(form.ErrorList(), nullptr);
+    // Closing the shown window hides it; the monitor goes on.
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(PumpUntil([] { return true; }));
+
+    // The menu in its order, the setup command hidden without Jobtuner.
+    QStringList names;
+    for (QAction* action : form.TrayMenu()->actions()) names << (action->isSeparator() ? "-" : action->objectName());
+    EXPECT_EQ(names.join(' ').toStdString(),
+              "actSuspendPrint - actSetup - actCheckUpdate actHelp actAbout - actCancelApplication");
+    EXPECT_FALSE(Action(form, "actSetup")->isVisible());
+    Action(form, "actSuspendPrint")->trigger();
+    EXPECT_FALSE(form.Monitor().PrintingEnabled());
+    EXPECT_TRUE(Action(form, "actSuspendPrint")->isChecked());
+    Action(form, "actSuspendPrint")->trigger();
+    EXPECT_TRUE(form.Monitor().PrintingEnabled());
+    EXPECT_FALSE(Action(form, "actSuspendPrint")->isChecked());
+}
+
+// The setup program starts from the program folder with our window and the settings file of -I;
+// the command waits until Jobtuner says it closed, or until it has ended without a word.
+TEST_F(MainForm, SetupStartsWithTheWindowAndTheSettingsFileOfTheMonitor) {
+    const std::string args = programs / "args.txt";
+    programs.Write("jobtuner", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\nsleep 1\n");
+    ASSERT_EQ(::chmod((programs / "jobtuner").c_str(), 0755), 0);
+    TfrmSpoolgateMainForm::TOptions options = Options();
+    options.IniFile = programs / "jiny soubor.ini";
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, options);
+    form.StartForm();
+    QAction* setup = Action(form, "actSetup");
+    EXPECT_TRUE(setup->isVisible());
+
+    ASSERT_TRUE(Post(WM_OPENSETUP));
+    ASSERT_TRUE(PumpUntil([&] { return test::Exists(args); }));
+    EXPECT_EQ(test::ReadAll(args),
+              std::to_string(FindWindow("TfrmSpoolgateMainForm", "", rooms.Path())) + "\n-I=" + options.IniFile + "\n");
+    EXPECT_FALSE(setup->isEnabled());
+    ASSERT_TRUE(Post(WM_SETUPCLOSED));
+    EXPECT_TRUE(PumpUntil([&] { return setup->isEnabled(); }));
+
+    // Again, and this time it ends without a word: the command is free once it has gone.
+    std::remove(args.c_str());
+    setup->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return test::Exists(args); }));
+    EXPECT_FALSE(setup->isEnabled());
+    EXPECT_TRUE(PumpUntil([&] { return setup->isEnabled(); }));
+    EXPECT_EQ(form.SetupProcess(), -1);
+    EXPECT_EQ(form.ErrorList(), nullptr);
+}
+
+TEST_F(MainForm, ASetupThatCannotStartIsReportedInTheErrorList) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.OnErrorLine = [](const std::string&) {};
+    form.StartForm();
+    ASSERT_TRUE(Post(WM_OPENSETUP));
+    ASSERT_TRUE(PumpUntil([&] { return form.ErrorList() != nullptr; }));
+    ASSERT_EQ(form.ErrorList()->RowCount(), 1);
+    EXPECT_EQ(form.ErrorList()->Cell(0, 1), Utf8ToAnsi("Nastavení Spoolgate nelze spustit."));
+    EXPECT_EQ(form.SetupProcess(), -1);
+}
+
+// Each error is one row on one line; a repeat moves its row to the end and counts, and reports its
+// exception to the log only the first time; the list keeps the newest rows.
+TEST_F(MainForm, ErrorListFoldsRepeatsAndKeepsTheNewestRows) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.ErrorLogFile = programs / "spoolgate_Err.log";
+    std::vector<std::string> lines;
+    form.OnErrorLine = [&](const std::string& line) { lines.push_back(line); };
+    const std::runtime_error failure("Disk je\r\nplny");
+    form.ShowPrintError("Chyba tisku\r\nFAKTURA.TXT", &failure);
+    form.ShowPrintError("Druha\nchyba");
+    form.ShowPrintError("Chyba tisku\r\nFAKTURA.TXT", &failure);
+    TfrmErrors* list = form.ErrorList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->Cell(0, 1), "Druha chyba");
+    EXPECT_EQ(list->Cell(0, 2), "");
+    EXPECT_EQ(list->Cell(1, 1), "Chyba tisku FAKTURA.TXT");
+    EXPECT_EQ(list->Cell(1, 2), "Disk je plny");
+    EXPECT_NE(list->Cell(1, 0).find("(2\xd7)"), std::string::npos) << list->Cell(1, 0);
+    EXPECT_EQ(lines.back(), "Chyba tisku FAKTURA.TXT :: Disk je plny");
+    const std::string log = test::ReadAll(form.ErrorLogFile);
+    EXPECT_NE(log.find("Chyba tisku"), std::string::npos);
+    EXPECT_EQ(log.find("Chyba tisku"), log.rfind("Chyba tisku")) << "one report for the repeated error";
+
+    for (int i = 0; i < TfrmErrors::kMaxRows + 10; ++i) form.ShowPrintError("Soubor " + std::to_string(i));
+    EXPECT_EQ(list->RowCount(), TfrmErrors::kMaxRows);
+    EXPECT_EQ(list->Cell(0, 1), "Soubor 10");
+    list->btnClear->click();
+    EXPECT_EQ(list->RowCount(), 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ public:
     }
     void ReportError(const std::string& text) override { errors.push_back(text); }
     void Quit() override { ++quits; }
+    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
         return answer;
@@ -57,6 +58,7 @@ public:
     std::vector<std::string> errors;
     int quits = 0;
     bool answer = false;
+    std::vector<std::string> warnings;
     std::vector<std::string> questions;
     int setupRequests = 0;
     TPathList watched;
@@ -77,12 +79,15 @@ public:
     bool Busy() const override { return busy; }
     void SetBusy(bool value) override { busy = value; }
     void SetCancelled(bool value) override { cancelled = value; }
+    TTestPrintSettings TestPrintSettings() const override { return settings; }
+    void SetTestPrintSettings(const TTestPrintSettings& value) override { settings = value; }
 
     std::function<bool(const std::string&)> print;
     std::vector<std::string> printed;
     std::vector<TPathRec> paths;
     bool busy = false;
     bool cancelled = false;
+    TTestPrintSettings settings{true, true, {238, 238, 238, 238, 238}};
 };
 
 class FakeStore : public ISettingsStore {

@@ -1,0 +1,80 @@
+// Pictures of the monitor's windows with realistic content, rendered offscreen into
+// build/gallery/<window>.png: the tray menu, the error list and the About dialog.
+#include "monitor/app/TAboutForm.h"
+#include "monitor/app/TfrmErrors.h"
+#include "monitor/app/TfrmSpoolgateMainForm.h"
+#include "monitor/app/TrayPictures.h"
+
+#include "base/Ansi.h"
+#include "monitor/tests/MonitorFakes.h"
+#include "testsupport/GalleryPicture.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+namespace sg {
+namespace {
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
+
+TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
+    test::EnsureOffscreenApplication();
+    test::ScratchFolder rooms("gal");
+    test::ScratchFolder programs;
+    programs.Write("jobtuner", "");
+    ::chmod((programs / "jobtuner").c_str(), 0755);
+    test::FakeEngine engine;
+    test::FakeStore store;
+    test::FakeCheck check;
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm::TOptions options;
+    options.ProgramFolder = programs.Path();
+    TfrmSpoolgateMainForm form(platform, engine, store, check, options);
+    form.OnErrorLine = [](const std::string&) {};
+    form.StartForm();
+    form.actSuspendPrintExecute();  // the menu shows its check mark
+
+    // The tray menu beside the three tray pictures, as the desktop shows them.
+    QWidget tray;
+    auto* row = new QHBoxLayout(&tray);
+    auto* icons = new QVBoxLayout;
+    for (int image = 0; image < 3; ++image) {
+        auto* label = new QLabel(&tray);
+        label->setPixmap(TrayPicture(image).pixmap(32, 32));
+        icons->addWidget(label);
+    }
+    icons->addStretch();
+    row->addLayout(icons);
+    QMenu* menu = form.TrayMenu();
+    menu->setParent(&tray, Qt::Widget);
+    row->addWidget(menu);
+    Save(tray, "TrayMenu");
+    Save(form, "MonitorWindow");
+
+    TfrmErrors errors;
+    errors.AddMessage("13.12.2026 08:14:02",
+                      U("Tiskárna [Kancelar_HP] není dostupná, soubor FAKTURA.TXT zůstává ve frontě."), "");
+    errors.AddMessage("13.12.2026 09:30:45", U("Chyba při tisku /srv/tisk/prodej/KTISKU/SKLAD17.TXT"),
+                      U("Obrázek [C:\\LOGA\\firma.bmp] nelze načíst: soubor neexistuje"));
+    errors.AddMessage("13.12.2026 10:02:11", U("Nastavení Spoolgate nelze spustit."), "");
+    errors.AddMessage("13.12.2026 10:05:37",
+                      U("Tiskárna [Kancelar_HP] není dostupná, soubor FAKTURA.TXT zůstává ve frontě."), "");
+    Save(errors, "ErrorList");
+
+    TAboutForm about("/home/uctarna/nastaveni/<pobocka> SPOOLGATE.INI", "/opt/spoolgate/SPOOLGATE.INI");
+    Save(about, "AboutForm");
+}
+
+}  // namespace
+}  // namespace sg

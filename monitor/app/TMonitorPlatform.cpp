@@ -26,6 +26,13 @@ void TMonitorPlatform::RegisterWindow(const std::string& className, const std::s
     impl_->window = std::make_unique<TMessageWindow>(className, title, impl_->folder);
 }
 
+void TMonitorPlatform::UnregisterWindow() { impl_->window.reset(); }
+
+bool TMonitorPlatform::PostToRunning(const std::string& className, const std::string& title, std::uint32_t msg) {
+    const HWND window = FindWindow(className, title, impl_->folder);
+    return window != 0 && window != WindowHandle() && PostMessage(window, msg, 0, 0, impl_->folder);
+}
+
 HWND TMonitorPlatform::WindowHandle() const { return impl_->window ? impl_->window->Handle() : 0; }
 
 int TMonitorPlatform::MessageFd() const { return impl_->window ? impl_->window->Fd() : -1; }

@@ -26,6 +26,10 @@ public:
     // Registers the main window (class and title, Windows-1250). Raises sg::SpoolgateError when the
     // message layer cannot be used.
     void RegisterWindow(const std::string& className, const std::string& title);
+    // Removes our window from the message layer.
+    void UnregisterWindow();
+    // Posts a message to the newest other window of that class and title; false when there is none.
+    bool PostToRunning(const std::string& className, const std::string& title, std::uint32_t msg);
     // The window's handle, 0 before RegisterWindow.
     HWND WindowHandle() const;
     // Readable when messages wait; -1 without a window.

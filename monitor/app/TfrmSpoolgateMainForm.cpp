@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -38,12 +37,6 @@ namespace sg {
 namespace {
 
 QString Text(const char* utf8) { return ToQString(Utf8ToAnsi(utf8)); }
-
-// Nobody could look at a window: Qt draws into memory only.
-bool Headless() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-}
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -164,11 +157,8 @@ void TfrmSpoolgateMainForm::CreateWindowContent() {
 }
 
 void TfrmSpoolgateMainForm::CreateTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // It runs the same without a tray; where somebody looks at the screen, the window stands in.
-        if (!Headless()) QTimer::singleShot(0, this, [this] { showMinimized(); });
-        return;
-    }
+    // Without a tray it runs the same; its window comes up when the program is started again.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     tray_ = new QSystemTrayIcon(this);
     tray_->setObjectName("TrayIcon");
     tray_->setContextMenu(trayMenu_);
@@ -193,6 +183,12 @@ void TfrmSpoolgateMainForm::StartForm() {
             return;
         }
         if (!DuplicateInstanceAllowed(options_.ProgramFolder)) {
+            // Started again by hand: the running monitor shows its window (its commands without a
+            // tray), and this one ends.
+            delete messageNotifier_;
+            messageNotifier_ = nullptr;
+            platform_.UnregisterWindow();
+            platform_.PostToRunning(kClassName, kTitle, WM_STARTFORM);
             Quit();
             return;
         }

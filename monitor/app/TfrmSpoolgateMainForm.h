@@ -27,8 +27,8 @@ class TfrmErrors;
 // The monitor's main window, registered in the message layer so that the other programs find it,
 // with the tray icon and its menu where the desktop has a tray. It runs the monitor's logic
 // (TSpoolgateMonitor) on its timers, folder watches and messages. The window itself stays hidden;
-// it shows the same commands as the tray menu when asked to (WM_STARTFORM after the start, or at
-// start on a desktop without a tray).
+// it shows the same commands as the tray menu when asked to (WM_STARTFORM after the start, which
+// a second start of the program posts before it ends).
 class TfrmSpoolgateMainForm : public QWidget, public IMonitorHost {
     Q_OBJECT
 

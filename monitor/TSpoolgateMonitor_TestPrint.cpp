@@ -84,6 +84,7 @@ void TSpoolgateMonitor::TestPrint(long long kind, long long lParam) {
     engine_.SetTestPrintSettings(test);
     passRunning_ = true;
     engine_.SetBusy(true);
+    host_.ShowTrayImage(1);
     try {
         PrintQueuedFile(guard.copy, path);
     } catch (const std::exception& e) {
@@ -91,6 +92,7 @@ void TSpoolgateMonitor::TestPrint(long long kind, long long lParam) {
     }
     engine_.SetBusy(false);
     passRunning_ = false;
+    host_.ShowTrayImage(printingEnabled_ ? 0 : 2);
     if (quitRequested_) host_.Quit();
 }
 

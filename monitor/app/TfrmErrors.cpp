@@ -26,7 +26,7 @@ QString TimeText(const QString& time, int count) {
 TfrmErrors::TfrmErrors(QWidget* parent) : TBaseDialog(parent) {
     setObjectName("frmErrors");
     setWindowTitle(ToQString(Utf8ToAnsi("Chyby při tisku z Spoolgateu")));
-    resize(940, 339);
+    resize(1000, 339);
 
     lvErrors = new QTreeWidget(this);
     lvErrors->setObjectName("lvErrors");

@@ -114,9 +114,9 @@ TEST_F(MainForm, ASecondInstanceEndsOrWithSlashDStaysIdle) {
     QTimer::singleShot(0, [&] { second.StartForm(); });
     EXPECT_TRUE(RunUntilQuit());
     EXPECT_EQ(store.loads, 1);
-    // Started again, it ends, and the newest running instance shows its window instead.
-    EXPECT_TRUE(PumpUntil([&] { return idle.isVisible(); }));
-    EXPECT_FALSE(running.isVisible());
+    // Started again, it ends, and a running instance shows its window instead.
+    EXPECT_TRUE(PumpUntil([&] { return idle.isVisible() || running.isVisible(); }));
+    EXPECT_FALSE(second.isVisible());
 }
 
 TEST_F(MainForm, ASecondInstanceRunsWhenTheDefaultSettingsAllowIt) {

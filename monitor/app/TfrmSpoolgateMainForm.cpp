@@ -201,7 +201,7 @@ void TfrmSpoolgateMainForm::StartForm() {
     }
     UpdateStatus();
     // Not when the setup program was asked for: the user sets the program up first.
-    if (checkUpdate && CheckForUpdate && CheckForUpdate(false)) Quit();
+    if (checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
 }
 
 void TfrmSpoolgateMainForm::QuitApplication() {
@@ -317,11 +317,11 @@ void TfrmSpoolgateMainForm::SetupEnded() {
 }
 
 void TfrmSpoolgateMainForm::actCheckUpdateExecute() {
-    if (!CheckForUpdate) {
+    if (!OnCheckUpdate) {
         OKMsgDlg(Utf8ToAnsi("Zjištění novější verze není v této instalaci k dispozici."), FromQString(windowTitle()));
         return;
     }
-    if (CheckForUpdate(true)) Quit();
+    if (OnCheckUpdate(true)) Quit();
 }
 
 void TfrmSpoolgateMainForm::actHelpExecute() {

@@ -64,9 +64,10 @@ public:
     std::function<void(const std::string&)> OnErrorLine;
     // The error log the exception reports go to ("" for the program's own).
     std::string ErrorLogFile;
-    // The update check (manual: asked for from the menu); true when it started an installer, and
-    // the program then ends. None: the menu says the check is not available.
-    std::function<bool(bool manual)> CheckForUpdate;
+    // The update check, set by the program: manual when asked for from the menu, automatic after
+    // the start step (unless the setup program was asked for). True when it started an installer,
+    // and the program then ends. None: the menu says the check is not available.
+    std::function<bool(bool manual)> OnCheckUpdate;
 
     // An error for the error list (also the engine's OnError): line breaks become blanks; with an
     // exception, its text goes into the row and a report into the error log. Windows-1250.

@@ -6,6 +6,7 @@
 #include "monitor/app/TrayPictures.h"
 
 #include "base/Ansi.h"
+#include "gui/TGLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
@@ -72,7 +73,10 @@ TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
                       U("Tiskárna [Kancelar_HP] není dostupná, soubor FAKTURA.TXT zůstává ve frontě."), "");
     Save(errors, "ErrorList");
 
-    TAboutForm about("/home/uctarna/nastaveni/<pobocka> SPOOLGATE.INI", "/opt/spoolgate/SPOOLGATE.INI");
+    // A name with what looks like a tag is shown whole.
+    const std::string ini = "/home/uctarna/nastaveni/<b>pobocka</b> <c:red>SPOOLGATE.INI";
+    TAboutForm about(ini, "/opt/spoolgate/SPOOLGATE.INI");
+    EXPECT_EQ(TGLabel::PlainLines(about.lblIniFile->Caption()), U("Konfigurační soubor: ") + ini);
     Save(about, "AboutForm");
 }
 

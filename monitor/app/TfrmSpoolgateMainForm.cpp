@@ -200,6 +200,9 @@ void TfrmSpoolgateMainForm::StartForm() {
         StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
     }
     UpdateStatus();
+    std::vector<TWindowMessage> early;
+    early.swap(early_);
+    for (const TWindowMessage& message : early) HandleMessage(message);
     // Not when the setup program was asked for: the user sets the program up first.
     if (checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
 }
@@ -226,6 +229,12 @@ void TfrmSpoolgateMainForm::ReadMessages() {
 }
 
 void TfrmSpoolgateMainForm::HandleMessage(const TWindowMessage& message) {
+    // A test print or the setup asked for before the start step has loaded the settings waits for
+    // it (a reload is the start step's own loading).
+    if (!started_ && (message.Msg == WM_TESTPRINT || message.Msg == WM_OPENSETUP)) {
+        early_.push_back(message);
+        return;
+    }
     // Messages other than these are ignored; other users' never reach us (the message layer).
     switch (message.Msg) {
     case WM_QUIT:

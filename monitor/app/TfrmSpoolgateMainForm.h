@@ -137,6 +137,7 @@ private:
     int trayImage_ = 0;
     QSocketNotifier* messageNotifier_ = nullptr;
     std::vector<std::unique_ptr<QSocketNotifier>> watchNotifiers_;
+    std::vector<TWindowMessage> early_;  // messages that came before the start step
     bool started_ = false;
     bool idle_ = false;
 };

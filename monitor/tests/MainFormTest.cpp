@@ -196,6 +196,24 @@ TEST_F(MainForm, AReloadDuringAJobHappensOnceAfterIt) {
     EXPECT_TRUE(PumpUntil([&] { return store.loads == 3; }));
 }
 
+// A test print asked for before the start step has loaded the settings is printed after it.
+TEST_F(MainForm, ATestPrintAskedForBeforeTheStartWaitsForIt) {
+    programs.Write("Test.TXT", "zkouska\r\n");
+    test::ScratchFolder temp;
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.Monitor().TempFolder = temp.Path();
+    ASSERT_TRUE(Post(WM_TESTPRINT, 1, 0));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(engine.printed.empty());
+    form.PostStartForm();
+    ASSERT_TRUE(PumpUntil([&] { return engine.printed.size() == 1; }));
+    EXPECT_EQ(store.loads, 1);
+    EXPECT_EQ(engine.paths[0].CodePage, 852);
+}
+
 // After the start, WM_STARTFORM shows the window with the menu's commands; unknown numbers and
 // the messages an idle second instance gets change nothing.
 TEST_F(MainForm, StartFormMessageShowsTheWindowOnceStarted) {

@@ -19,6 +19,11 @@ public:
     virtual TTextMetric GetTextMetrics(const TLogFont& font) = 0;
     // One advance per UTF-16 code unit, as EMR_EXTTEXTOUTW's advances are.
     virtual std::vector<int> CharAdvances(const TLogFont& font, std::u16string_view text) = 0;
+    // The same into a vector the caller keeps, so that text drawn character by character does
+    // not allocate for each one.
+    virtual void CharAdvancesInto(const TLogFont& font, std::u16string_view text, std::vector<int>& advances) {
+        advances = CharAdvances(font, text);
+    }
     // GetCharacterPlacement with diacritics composed (see IFontService); nullopt when the
     // measurer cannot place glyphs, which leaves a text as it is.
     virtual std::optional<TCharacterPlacement> GetCharacterPlacement(const TLogFont&, std::u16string_view) {

@@ -100,6 +100,12 @@ std::int32_t ClampInt(double v) {
 std::int32_t FloorPixel(double v) { return ClampInt(std::floor(v + 1e-6)); }
 std::int32_t CeilPixel(double v) { return ClampInt(std::ceil(v - 1e-6)); }
 
+// Windows-1250 text as UTF-16 into a string that is kept between calls.
+void ToUtf16(std::string_view text, std::u16string& wide) {
+    wide.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) wide[i] = AnsiCharToUnicode(text[i]);
+}
+
 RectL ToRectL(const TRect& r) { return RectL{r.Left, r.Top, r.Right, r.Bottom}; }
 
 RectL Normalized(const TRect& r) {
@@ -123,8 +129,8 @@ RectL Intersection(const RectL& a, const RectL& b) {
 
 }  // namespace
 
-TEmfCanvas::TEmfCanvas(ITextMeasurer& measurer, const TEmfDevice& device)
-    : measurer_(measurer), device_(device), dc_(device.PixelsPerInchX, device.PixelsPerInchY) {
+TEmfCanvas::TEmfCanvas(ITextMeasurer& measurer, const TEmfDevice& device, std::size_t maxBytes)
+    : measurer_(measurer), device_(device), writer_(maxBytes), dc_(device.PixelsPerInchX, device.PixelsPerInchY) {
     if (device.PixelsPerInchX <= 0 || device.PixelsPerInchY <= 0)
         throw std::invalid_argument("a metafile canvas needs a positive resolution");
 }
@@ -155,14 +161,14 @@ void TEmfCanvas::Emit(const Record& record) {
 
 void TEmfCanvas::Select(const TDcObject& wanted) {
     const TDcValues& v = dc_.Values();
-    TDcObject current;
-    if (std::holds_alternative<LogPen>(wanted))
-        current = v.pen;
-    else if (std::holds_alternative<LogBrush>(wanted))
-        current = v.brush;
-    else
-        current = v.font;
-    if (current == wanted) return;
+    // Compared in place: text selects its font once per character drawn.
+    if (const auto* pen = std::get_if<LogPen>(&wanted)) {
+        if (v.pen == *pen) return;
+    } else if (const auto* brush = std::get_if<LogBrush>(&wanted)) {
+        if (v.brush == *brush) return;
+    } else if (const auto* font = std::get_if<LogFontW>(&wanted)) {
+        if (v.font == *font) return;
+    }
 
     if (auto stock = StockFor(wanted)) {
         Emit(Value{EMR_SELECTOBJECT, *stock});
@@ -205,7 +211,10 @@ void TEmfCanvas::DropUnusedObjects() {
 
 void TEmfCanvas::UsePen() { Select(ToLogPen(Pen())); }
 void TEmfCanvas::UseBrush() { Select(ToLogBrush(Brush())); }
-void TEmfCanvas::UseFont() { Select(ToLogFontW(Font())); }
+void TEmfCanvas::UseFont() {
+    if (!lastFont_ || lastFont_->first != Font()) lastFont_.emplace(Font(), ToLogFontW(Font()));
+    Select(lastFont_->second);
+}
 
 void TEmfCanvas::UseTextState() {
     UseFont();
@@ -290,7 +299,10 @@ bool TEmfCanvas::HasDrawing() const { return !IsEmpty(Bounds()); }
 TTextMetric TEmfCanvas::GetTextMetrics() { return measurer_.GetTextMetrics(Font()); }
 
 std::vector<int> TEmfCanvas::CharAdvances(std::string_view text) {
-    return measurer_.CharAdvances(Font(), AnsiToUtf16(text));
+    std::vector<int> advances;
+    ToUtf16(text, wide_);
+    measurer_.CharAdvancesInto(Font(), wide_, advances);
+    return advances;
 }
 
 void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) {
@@ -304,10 +316,14 @@ void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOpti
     if (text.empty() && !(flags & ETO_OPAQUE)) return;
 
     UseTextState();
-    std::u16string wide = AnsiToUtf16(text);
-    std::vector<int> advances = options.Advances.empty()
-                                    ? measurer_.CharAdvances(Font(), wide)
-                                    : std::vector<int>(options.Advances.begin(), options.Advances.end());
+    std::u16string& wide = wide_;
+    ToUtf16(text, wide);
+    std::vector<int>& advances = advances_;
+    if (options.Advances.empty()) {
+        measurer_.CharAdvancesInto(Font(), wide, advances);
+    } else {
+        advances.assign(options.Advances.begin(), options.Advances.end());
+    }
     if (advances.size() != wide.size()) throw std::logic_error("the measurer gave an advance count unlike the text's");
     TTextMetric metrics = measurer_.GetTextMetrics(Font());
     const int escapement = Font().Escapement % 3600;

@@ -31,8 +31,9 @@ class ITextMeasurer;
 // viewport records, SETWORLDTRANSFORM and MODIFYWORLDTRANSFORM.
 class TEmfCanvas : public TCanvas {
 public:
-    // The measurer must outlive the canvas.
-    TEmfCanvas(ITextMeasurer& measurer, const TEmfDevice& device);
+    // The measurer must outlive the canvas. A drawing that would make the metafile larger than
+    // maxBytes is refused with an EmfError (see TEmfWriter).
+    TEmfCanvas(ITextMeasurer& measurer, const TEmfDevice& device, std::size_t maxBytes = TEmfWriter::kMaxBytes);
 
     int PixelsPerInchX() const override { return device_.PixelsPerInchX; }
     int PixelsPerInchY() const override { return device_.PixelsPerInchY; }
@@ -128,6 +129,12 @@ private:
     TDcState dc_;
     std::optional<TPendingText> pending_;
     std::vector<std::uint32_t> recentObjects_;  // slots by last selection, oldest first
+    // The font last turned into a record's LOGFONT, and that LOGFONT: text comes in runs of one
+    // font, so the face name is converted once per change, not once per character.
+    std::optional<std::pair<TLogFont, emf::LogFontW>> lastFont_;
+    // The text and advances of the output being drawn, kept to spare an allocation per character.
+    std::u16string wide_;
+    std::vector<int> advances_;
 };
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include "platform/TEmfWriter.h"
 
+#include "base/Format.h"
 #include "platform/EmfEncode.h"
 #include "platform/EmfError.h"
 
@@ -37,9 +38,18 @@ std::optional<std::uint32_t> ObjectIndexOf(const Record& record) {
     return std::nullopt;
 }
 
+// EMR_EOF without a palette: type, size, nPalEntries, offPalEntries, nSizeLast.
+constexpr std::size_t kEofBytes = 20;
+
+std::uint32_t TypeAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::uint32_t type = 0;
+    for (int i = 3; i >= 0; --i) type = type << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return type;
+}
+
 }  // namespace
 
-TEmfWriter::TEmfWriter() { bytes_.resize(HeaderSize()); }
+TEmfWriter::TEmfWriter(std::size_t maxBytes) : maxBytes_(std::min(maxBytes, kMaxBytes)) { bytes_.resize(HeaderSize()); }
 
 void TEmfWriter::NoteIndex(std::uint32_t index) {
     if (index & kStockObjectFlag) return;
@@ -51,7 +61,15 @@ void TEmfWriter::Write(const Record& record) {
     if (finished_) throw std::logic_error("metafile already finished");
     if (std::holds_alternative<Eof>(record)) throw std::logic_error("EMR_EOF is written by Finish");
     if (auto index = ObjectIndexOf(record)) NoteIndex(*index);
+    const std::size_t before = bytes_.size();
     EncodeRecord(bytes_, record);
+    // Room is left for EMR_EOF, so that Finish cannot pass the limit either.
+    if (bytes_.size() + kEofBytes > maxBytes_ || records_ + 2 > 0xFFFFFFFFu) {
+        const std::uint32_t type = TypeAt(bytes_, before);
+        bytes_.resize(before);
+        throw EmfError(type, before,
+                       Format("the metafile would exceed %llu bytes", static_cast<unsigned long long>(maxBytes_)));
+    }
     ++records_;
 }
 

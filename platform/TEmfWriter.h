@@ -20,9 +20,15 @@ struct TEmfDevice {
 // EMR_EOF and fills in the header: bounds (the union of what the caller reported as drawn, or
 // 0, 0, -1, -1 for nothing), frame and device sizes from the device, the byte and record counts,
 // and nHandles as one more than the highest object index any record used.
+//
+// A metafile stays below a size limit (by default what the header's 32-bit byte count can
+// hold): a record that would pass it is refused with an EmfError, and the metafile stays as it
+// was, so that no size wraps and no drawing takes memory without end.
 class TEmfWriter {
 public:
-    TEmfWriter();
+    static constexpr std::size_t kMaxBytes = 0xFFFFFFFFu;
+
+    explicit TEmfWriter(std::size_t maxBytes = kMaxBytes);
 
     void Write(const emf::Record& record);
     // Adds device pixels (inclusive) to the header's bounds.
@@ -43,6 +49,7 @@ private:
     void NoteIndex(std::uint32_t index);
 
     std::vector<std::uint8_t> bytes_;
+    std::size_t maxBytes_;
     std::size_t records_ = 1;
     std::uint32_t maxIndex_ = 0;
     emf::RectL bounds_{0, 0, -1, -1};

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -26,6 +27,8 @@ namespace {
 
 // Sizes whose advances are kept per service; past this the cache starts afresh.
 constexpr size_t kMaxCachedSizes = 512;
+// Marks an ABC width not measured yet; no glyph is that far off its origin.
+constexpr int kUnknownAbc = std::numeric_limits<int>::min();
 
 // What opening a catalog entry told about it.
 struct Probe {
@@ -67,7 +70,9 @@ struct TSystemFontService::Impl {
     std::unordered_map<int, TFontMetrics> metrics;
     std::unordered_map<int, int> legacyAverageWidths;
     std::unordered_map<std::uint64_t, std::vector<int>> advances;  // (id, scale) -> by glyph
-    std::vector<std::string> families;                             // once listed
+    // (id, scale) -> ABC widths by glyph; a = kUnknownAbc where not measured yet
+    std::unordered_map<std::uint64_t, std::vector<TAbcWidth>> abcs;
+    std::vector<std::string> families;  // once listed
     bool familiesListed = false;
 
     ~Impl() {
@@ -177,6 +182,21 @@ struct TSystemFontService::Impl {
         TSfntFace& face = Open(id);
         const int width = LegacyAverageWidth([&face](char32_t ch) { return face.DesignAdvance(ch); });
         return legacyAverageWidths.emplace(id, width).first->second;
+    }
+
+    // The values of one face at one size, by glyph, each `unknown` until measured.
+    template <typename T>
+    std::vector<T>& SizeCache(std::unordered_map<std::uint64_t, std::vector<T>>& caches, int id, const TFontScale& s,
+                              const T& unknown) {
+        const std::uint64_t key = static_cast<std::uint64_t>(id) << 32 | static_cast<std::uint64_t>(s.ppemX) << 16 |
+                                  static_cast<std::uint64_t>(s.ppemY);
+        auto found = caches.find(key);
+        if (found == caches.end()) {
+            if (caches.size() >= kMaxCachedSizes) caches.clear();
+            const auto glyphs = static_cast<size_t>(std::max(0, MetricsOf(id).numGlyphs));
+            found = caches.emplace(key, std::vector<T>(glyphs, unknown)).first;
+        }
+        return found->second;
     }
 
     static TFontScale Clamped(const TFontScale& scale) {
@@ -290,15 +310,7 @@ int TSystemFontService::GlyphAdvance(const TFontFace& face, const TFontScale& sc
     std::lock_guard lock(impl_->mutex);
     impl_->CheckFace(face);
     const TFontScale s = Impl::Clamped(scale);
-    const std::uint64_t key = static_cast<std::uint64_t>(face.id) << 32 | static_cast<std::uint64_t>(s.ppemX) << 16 |
-                              static_cast<std::uint64_t>(s.ppemY);
-    auto found = impl_->advances.find(key);
-    if (found == impl_->advances.end()) {
-        if (impl_->advances.size() >= kMaxCachedSizes) impl_->advances.clear();
-        const auto glyphs = static_cast<size_t>(std::max(0, impl_->MetricsOf(face.id).numGlyphs));
-        found = impl_->advances.emplace(key, std::vector<int>(glyphs, -1)).first;
-    }
-    std::vector<int>& cache = found->second;
+    std::vector<int>& cache = impl_->SizeCache(impl_->advances, face.id, s, -1);
     if (glyph < cache.size() && cache[glyph] >= 0) return cache[glyph];
     const int advance = impl_->Open(face.id).HintedAdvance(s, glyph);
     if (glyph < cache.size()) cache[glyph] = advance;
@@ -308,7 +320,13 @@ int TSystemFontService::GlyphAdvance(const TFontFace& face, const TFontScale& sc
 TAbcWidth TSystemFontService::GlyphAbc(const TFontFace& face, const TFontScale& scale, std::uint16_t glyph) {
     std::lock_guard lock(impl_->mutex);
     impl_->CheckFace(face);
-    return impl_->Open(face.id).HintedAbc(Impl::Clamped(scale), glyph);
+    // Kept like the advances: every PDF measures its fonts' 256 widths at the same size.
+    const TFontScale s = Impl::Clamped(scale);
+    std::vector<TAbcWidth>& cache = impl_->SizeCache(impl_->abcs, face.id, s, TAbcWidth{kUnknownAbc, 0, 0});
+    if (glyph < cache.size() && cache[glyph].a != kUnknownAbc) return cache[glyph];
+    const TAbcWidth abc = impl_->Open(face.id).HintedAbc(s, glyph);
+    if (glyph < cache.size() && abc.a != kUnknownAbc) cache[glyph] = abc;
+    return abc;
 }
 
 std::vector<std::uint8_t> TSystemFontService::FontFile(const TFontFace& face) {

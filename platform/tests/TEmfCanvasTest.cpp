@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "platform/EmfError.h"
 #include "platform/EmfReader.h"
 #include "platform/EmfRecordNames.h"
 #include "platform/TDib.h"
@@ -403,6 +404,26 @@ TEST_F(EmfCanvasTest, PrinterResolutionShowsInHeaderAndTextScale) {
     EXPECT_EQ(r.file.header.millimeters, (SizeL{210, 297}));
     EXPECT_FLOAT_EQ(r.Texts().at(0).exScale, 2540.0f / 600);
     EXPECT_EQ(canvas.PixelsPerInchY(), 600);
+}
+
+// A recording that would pass its size limit refuses the drawing that passes it and stays a
+// complete metafile: no size in it wraps, whatever the caller draws.
+TEST_F(EmfCanvasTest, DrawingPastTheSizeLimitIsRefusedAndTheMetafileStaysWhole) {
+    TEmfCanvas canvas(measurer_, TEmfDevice{794, 1123, 96, 96}, 4096);
+    canvas.SetFont(Courier());
+    int drawn = 0;
+    try {
+        for (; drawn < 1000; ++drawn) {
+            canvas.TextOut(10, 10, "A");  // overprinted: one record each
+            canvas.MoveTo(0, 0);
+        }
+        FAIL() << "the limit was not kept";
+    } catch (const EmfError& error) { EXPECT_THAT(error.what(), HasSubstr("4096 bytes")); }
+    EXPECT_GT(drawn, 10);
+    Recording r = Read(canvas);
+    EXPECT_LE(r.bytes.size(), 4096u);
+    EXPECT_EQ(r.file.header.bytes, r.bytes.size());
+    EXPECT_EQ(r.file.header.records, r.records.size() + 1);
 }
 
 TEST_F(EmfCanvasTest, NothingIsDrawnAfterTheMetafileIsFinished) {

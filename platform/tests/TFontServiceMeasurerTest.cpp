@@ -46,6 +46,25 @@ TEST(FontServiceMeasurer, AnswersWhatTheFontServiceAnswers) {
     EXPECT_THROW(measurer.GetTextMetrics(missing), FontError);
 }
 
+// The measurer keeps what it measured per face and size: asked again, in any order of fonts and
+// for characters of every range (a surrogate pair included), it answers as the service does.
+TEST(FontServiceMeasurer, KeptMeasurementsStayTheServicesAnswers) {
+    TSystemFontService service = FixtureService();
+    TFontServiceMeasurer measurer(service);
+    const std::u16string text = u"Aa ž\u0411\u20AC\U0001F600x";
+    for (int round = 0; round < 3; ++round) {
+        for (TLogFont font : {TestSans(-20), TestSans(-21), TestSans(-20, 5), TestSans(-20)}) {
+            TFontFace face = service.FindFace(TFontRequest{font.FaceName, font.Weight, font.Italic, font.CharSet});
+            TFontSize size{font.Height, font.Width};
+            EXPECT_EQ(measurer.CharAdvances(font, text), service.CharAdvances(face, size, text));
+            std::vector<int> into{1, 2, 3};
+            measurer.CharAdvancesInto(font, u"aA", into);
+            EXPECT_EQ(into, service.CharAdvances(face, size, u"aA"));
+            EXPECT_EQ(measurer.GetTextMetrics(font).height, service.GetTextMetric(face, size).height);
+        }
+    }
+}
+
 TEST(FontServiceMeasurer, RecordedAdvancesAreTheServicesAdvances) {
     TSystemFontService service = FixtureService();
     TFontServiceMeasurer measurer(service);

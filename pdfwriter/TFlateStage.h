@@ -12,6 +12,8 @@ namespace sg {
 
 // Deflates the bytes it is given (zlib, at the level chosen) and hands the compressed bytes to
 // the next stage as they come. However the input is cut into pieces, the output is the same.
+// zlib's state is taken from a small pool and reset for the next stage, so that a burst of small
+// documents does not set up (and clear) a quarter of a megabyte for every stream.
 class TFlateStage final : public IPDFStreamStage {
 public:
     explicit TFlateStage(IPDFStreamStage& next, int level = Z_DEFAULT_COMPRESSION);
@@ -27,7 +29,8 @@ private:
     void Pump(int flush);
 
     IPDFStreamStage& next_;
-    z_stream stream_{};
+    int level_;
+    z_stream* stream_;
     std::vector<std::uint8_t> out_;  // compressed bytes on their way to the next stage
     bool finished_ = false;
 };

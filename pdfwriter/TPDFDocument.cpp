@@ -71,6 +71,11 @@ void TPDFDocument::SetOnePass(bool value) {
     onePass_ = value;
 }
 
+void TPDFDocument::SetDurable(bool value) {
+    CheckClosed();
+    durable_ = value;
+}
+
 void TPDFDocument::SetVersion(TPDFVersion value) {
     if (value == TPDFVersion::v13 && keyLength_ != TPDFKeyLength::kl40) {
         if (open_) throw TPDFException(kCannotChange);
@@ -134,7 +139,7 @@ void TPDFDocument::BeginDoc() {
             security_ =
                 std::make_unique<TPDFSecurity>(keyLength_, userPassword_, ownerPassword_, permissions_, fileId_);
         }
-        out_ = std::make_unique<TPDFOutputFile>(fileName_);
+        out_ = std::make_unique<TPDFOutputFile>(fileName_, durable_);
         static constexpr const char* kHeaders[] = {"%PDF-1.3", "%PDF-1.4", "%PDF-1.5", "%PDF-1.6"};
         WriteLine(kHeaders[static_cast<int>(version_)]);
         WriteLine("%\xD2\xE5\xD1\xF2");

@@ -77,6 +77,10 @@ public:
     void SetAutoCreateURL(bool value) { autoCreateURL_ = value; }
     bool OnePass() const { return onePass_; }
     void SetOnePass(bool value);  // guarded
+    // Whether EndDoc syncs the file to the disk before it takes the file's name (the default);
+    // off for a file that is only copied on or printed (see TPDFOutputFile).
+    bool Durable() const { return durable_; }
+    void SetDurable(bool value);  // guarded
     TPDFVersion Version() const { return version_; }
     // v13 brings the key length down to 40 bits; while open that raises "Cannot change this value"
     // when the key length would change.
@@ -171,6 +175,7 @@ private:
     TViewerPreferences viewerPreferences_ = 0;
     bool autoCreateURL_ = true;
     bool onePass_ = false;
+    bool durable_ = true;
     TPDFVersion version_ = TPDFVersion::v13;
     TPDFKeyLength keyLength_ = TPDFKeyLength::kl40;
     bool emulateStandardFont_ = false;

@@ -12,14 +12,44 @@
 
 #include <algorithm>
 
+#include <list>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 namespace sg {
 namespace {
 
 std::string Ref(int number) { return std::to_string(number) + " 0 R"; }
 
 // A font program as a stream object, deflated at zlib's best level; returns its number.
+// The same program deflated as the last time it was: a burst of small documents embeds the same
+// few subsets again and again, and deflating at the best level costs more than all the rest of
+// such a document.
+std::shared_ptr<const std::vector<std::uint8_t>> Deflated(const std::vector<std::uint8_t>& program) {
+    static std::mutex mutex;
+    static std::list<std::pair<std::vector<std::uint8_t>, std::shared_ptr<const std::vector<std::uint8_t>>>> kept;
+    constexpr std::size_t kKept = 8;
+    {
+        const std::lock_guard lock(mutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->first == program) {
+                kept.splice(kept.begin(), kept, it);
+                return it->second;
+            }
+        }
+    }
+    auto packed = std::make_shared<const std::vector<std::uint8_t>>(
+        FlateCompress(program.data(), program.size(), Z_BEST_COMPRESSION));
+    const std::lock_guard lock(mutex);
+    kept.emplace_front(program, packed);
+    if (kept.size() > kKept) kept.pop_back();
+    return packed;
+}
+
 int WriteProgram(TPDFDocument& document, const std::vector<std::uint8_t>& program) {
-    const std::vector<std::uint8_t> packed = FlateCompress(program.data(), program.size(), Z_BEST_COMPRESSION);
+    const std::shared_ptr<const std::vector<std::uint8_t>> deflated = Deflated(program);
+    const std::vector<std::uint8_t>& packed = *deflated;
     int number = 0;
     document.StartObj(number);
     document.WriteLine("/Filter /FlateDecode /Length " + std::to_string(packed.size()) + " /Length1 " +

@@ -31,7 +31,8 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
-TPDFOutputFile::TPDFOutputFile(const std::string& target) : target_(target), targetPath_(AnsiToUtf8(target)) {
+TPDFOutputFile::TPDFOutputFile(const std::string& target, bool durable)
+    : target_(target), targetPath_(AnsiToUtf8(target)), durable_(durable) {
     if (targetPath_.empty() || targetPath_.back() == '/') {
         throw IoError(Format("Cannot create file [%s]: no file name", target_), target_, EINVAL);
     }
@@ -63,8 +64,7 @@ void TPDFOutputFile::Write(const void* data, std::size_t length) {
     if (buffer_.size() + length > kBufferSize) {
         Flush();
         if (length >= kBufferSize) {
-            buffer_.assign(bytes, bytes + length);
-            Flush();
+            WriteOut(bytes, length);  // straight from the caller's bytes, not through a copy
             return;
         }
     }
@@ -72,8 +72,13 @@ void TPDFOutputFile::Write(const void* data, std::size_t length) {
 }
 
 void TPDFOutputFile::Flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
+    WriteOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void TPDFOutputFile::WriteOut(const char* bytes, std::size_t length) {
+    const char* p = bytes;
+    std::size_t left = length;
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -85,13 +90,12 @@ void TPDFOutputFile::Flush() {
         left -= static_cast<std::size_t>(n);
         written_ += static_cast<std::uint64_t>(n);
     }
-    buffer_.clear();
 }
 
 void TPDFOutputFile::Commit() {
     if (fd_ < 0) Fail("write", EBADF);
     Flush();
-    if (::fsync(fd_) != 0 && errno != EINVAL) Fail("write", errno);
+    if (durable_ && ::fsync(fd_) != 0 && errno != EINVAL) Fail("write", errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("write", errno);

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace sg {
 
@@ -35,11 +40,46 @@ int TTrueTypeMetrics::ToThousandths(int value) const {
 }
 
 TTrueTypeFont TTrueTypeFont::FromFile(const std::string& path, int faceIndex) {
+    // Every PDF reads the fonts it embeds: a face read before is taken again while its file is
+    // unchanged, so that a burst of small documents does not read and check it for each one.
+    struct TKey {
+        std::string Path;
+        int FaceIndex;
+        dev_t Device;
+        ino_t Inode;
+        off_t Size;
+        std::int64_t Changed;
+        bool operator==(const TKey&) const = default;
+    };
+    static std::mutex mutex;
+    static std::vector<std::pair<TKey, TTrueTypeFont>> kept;
+    constexpr std::size_t kKept = 16;
+
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const TKey key{path,       faceIndex,
+                   st.st_dev,  st.st_ino,
+                   st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    if (known) {
+        const std::lock_guard lock(mutex);
+        for (const auto& [k, font] : kept) {
+            if (k == key) return font;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw IoError(Format("Cannot open font file %s.", path), path, errno);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    if (known && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
     if (in.bad()) throw IoError(Format("Cannot read font file %s.", path), path, errno);
-    return Parse(std::move(bytes), path, faceIndex);
+    TTrueTypeFont font = Parse(std::move(bytes), path, faceIndex);
+    if (known) {
+        const std::lock_guard lock(mutex);
+        if (kept.size() >= kKept) kept.erase(kept.begin());
+        kept.emplace_back(key, font);
+    }
+    return font;
 }
 
 TTrueTypeFont TTrueTypeFont::Parse(std::vector<std::uint8_t> file, std::string name, int faceIndex) {

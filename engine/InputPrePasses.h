@@ -22,6 +22,9 @@ struct TPrePassJob {
     int InputCodePage = 852;
     TPrinterLookup FindPrinter;
     TJobErrorReporter ReportError;
+    // The text may take over the spool file's bytes when no pass rewrites them (see
+    // TPreparedInput::TextHoldsOriginal): one copy of a long report in memory, not two.
+    bool ShareUnchanged = false;
 };
 
 // The data of one job, made once from the spool file and used by every copy, the PDF
@@ -32,6 +35,12 @@ struct TPreparedInput {
     std::string Text;             // after the passes, for the page engine
     int PcFandLeftMargin = -1;    // in cells, from a PC FAND ".po" header line
     bool ReloadSettings = false;  // a text command changed the job's settings
+    // Text is the spool file itself, less what the passes cut from its end; Original then holds
+    // only that cut end. Only with TPrePassJob::ShareUnchanged.
+    bool TextHoldsOriginal = false;
+
+    // The spool file's bytes, whichever way they are held.
+    std::string SpoolBytes() const { return TextHoldsOriginal ? Text + Original : Original; }
 };
 
 // Runs the passes in their order: PC FAND conversion (setting PcFand), pictures and texts after

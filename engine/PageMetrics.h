@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace sg {
 
 // Cell and line sizes of the DOS printer page, in device pixels, and the bounds that keep numbers
@@ -23,10 +26,17 @@ double PixelsPerChar(int pixelsPerInch, double cpi);
 // MaxPageCellSize.
 double LineHeightFromLpi(int pixelsPerInch, double lpi);
 
-// The value toward zero as an int, within +-MaxPageCoordinate; NaN gives 0.
-int TruncCoordinate(double value);
+// The value clamped into [low, high]; NaN gives low. Inline, like TruncCoordinate: the
+// character loop calls both for every cell.
+inline double ClampValue(double value, double low, double high) {
+    if (std::isnan(value)) return low;
+    return std::clamp(value, low, high);
+}
 
-// The value clamped into [low, high]; NaN gives low.
-double ClampValue(double value, double low, double high);
+// The value toward zero as an int, within +-MaxPageCoordinate; NaN gives 0.
+inline int TruncCoordinate(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::trunc(ClampValue(value, -MaxPageCoordinate, MaxPageCoordinate)));
+}
 
 }  // namespace sg

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace sg {
@@ -52,22 +53,31 @@ std::string ReadSpoolFile(const std::string& fileName) {
                           fileName);
     }
 
-    std::string data;
-    data.reserve(static_cast<std::size_t>(info.st_size));
-    char block[65536];
+    // Read straight into the string, once: a long report is not copied through a block. The
+    // file may still grow while it is read; whatever it holds then is read too.
+    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.Get(), block, sizeof block);
+        if (size == data.size()) {
+            if (data.size() > MaxSpoolFileSize) {
+                throw FormatError(
+                    Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)), fileName);
+            }
+            data.resize(std::min<std::size_t>(data.size() * 2, MaxSpoolFileSize + 1));
+        }
+        const ssize_t got = ::read(fd.Get(), data.data() + size, data.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw SpoolError("Tiskový soubor [%s] nelze přečíst", fileName, errno);
         }
         if (got == 0) break;
-        if (data.size() + static_cast<std::size_t>(got) > MaxSpoolFileSize) {
-            throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)),
-                              fileName);
-        }
-        data.append(block, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    if (size > MaxSpoolFileSize) {
+        throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)),
+                          fileName);
+    }
+    data.resize(size);
     return data;
 }
 

@@ -167,6 +167,8 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
     document_ = std::make_unique<TPDFDocument>(environment_);
     document_->SetCompression(TCompressionType::ctFlate);
     document_->SetOnePass(true);
+    // A file of our temporary folder: stored durably where it goes, or handed to a printer.
+    document_->SetDurable(false);
     document_->SetResolution(geometry_.dpi);
     document_->EMFOptions().ReferencePpiX = geometry_.dpi;
     document_->EMFOptions().ReferencePpiY = geometry_.dpi;
@@ -260,6 +262,8 @@ void TDeviceOutput::CreatePdfDocument() {
     document_->SetPageLayout(TPageLayout::plSinglePage);
     document_->SetAutoLaunch(false);
     document_->SetOnePass(true);
+    // A file of our temporary folder: stored durably where it goes, or handed to a printer.
+    document_->SetDurable(false);
     document_->DocumentInfo().Creator = "Spoolgate " + FileVersion(ProgramFileName());
     document_->DocumentInfo().Author = RemoveDiacritics(GetUserFromWindows());
     document_->SetCanvasFactory([this](int width, int height) {

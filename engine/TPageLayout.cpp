@@ -367,6 +367,14 @@ void TPageLayout::PrintNextChar() {
     const bool semigraphic = (byte > 126 || byte == 24 || byte == 25) && job_.Request.InputCodePage != 1250;
     if (LineFeedPending) LineFeed();
     if (NewPagePending) NewPage();
+    if (BeyondRightEdge()) {
+        // Nothing of it would show: counted as drawn, not recorded. A line without end (a
+        // report of one long line) so costs no memory past the edge of the page.
+        if (byte >= 32 ? byte != ' ' || DrawSpaces : semigraphic) CountDrawn(1);
+        AdvanceX();
+        ++Column;
+        return;
+    }
     if (semigraphic && DrawSemigraphicAtCursor(static_cast<char>(byte))) {
         AdvanceX();
         ++Column;
@@ -408,6 +416,13 @@ bool TPageLayout::HandleControlChar() {
     }
     ++Column;
     return true;
+}
+
+bool TPageLayout::BeyondRightEdge() {
+    // A cell whose left edge lies past the page, drawn upright: its glyph cannot reach back.
+    const int left = std::min(CursorX, CursorX + CellWidth / 2 - FontWidth / 2);
+    return left > PageWidth() && Canvas().Font().Escapement % 3600 == 0 &&
+           job_.State.ScriptMode == TPrintObject::TScriptMode::Normal;
 }
 
 char TPageLayout::ToWindows(char byte) {

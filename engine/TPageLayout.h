@@ -72,6 +72,8 @@ public:
     void CountDrawn(long long glyphs);
     // A byte of the print data in the Windows code page of its input code page.
     char ToWindows(char byte);
+    // The cursor's cell lies wholly right of the page: what is drawn there cannot be seen.
+    bool BeyondRightEdge();
     // Draws a Windows-1250 character as the character loop does, in the cell whose left edge is
     // x and whose bottom is y; the cursor stays.
     void DrawGlyphAt(int x, int y, char windowsByte);

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace sg {
 
@@ -233,20 +234,27 @@ bool TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
 
 void TPdfFinisher::Store(const std::string& target) {
     std::ifstream in(temp_, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in && !in.eof()) {
-        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
+    bool readable = static_cast<bool>(in);
+    if (readable) {
+        try {
+            // PDF folders are often shared: a link planted under the PDF's name is replaced, never
+            // written through.
+            TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
+            // Copied in blocks: a long report's PDF never sits in memory whole.
+            std::vector<char> block(std::size_t{1} << 16);
+            while (in) {
+                in.read(block.data(), static_cast<std::streamsize>(block.size()));
+                if (in.gcount() > 0) file.Write(block.data(), static_cast<std::size_t>(in.gcount()));
+            }
+            readable = in.eof() && !in.bad();
+            if (readable) file.Commit(job_.Request.SyncBatch);  // else dropped; an old one stays
+        } catch (const SpoolgateError& error) {
+            throw IoError(Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, std::string(error.Message())),
+                          Fs(target));
+        }
     }
-    try {
-        // PDF folders are often shared: a link planted under the PDF's name is replaced, never
-        // written through.
-        TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
-        file.Write(data.view());
-        file.Commit();
-    } catch (const SpoolgateError& error) {
-        throw IoError(Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, std::string(error.Message())),
-                      Fs(target));
+    if (!readable) {
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
     }
 }
 

@@ -142,7 +142,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
              [this](const std::string& name) {
                  return output_ != nullptr ? output_->FindPrinter(name) : std::optional<std::string>();
              },
-             [this](const std::string& message, const std::exception* error) { ReportError(message, error); }});
+             [this](const std::string& message, const std::exception* error) { ReportError(message, error); }, true});
         if (input_.ReloadSettings) ReloadSettings = true;
         State.PcFandLeftMargin = input_.PcFandLeftMargin;
         result = ChooseOutput(path, forcePdf) && SelectPrinter() && StartOutput() && RunOutput();
@@ -353,7 +353,7 @@ bool TPrintObject::RunOutput() {
     if (State.RawMode) {
         try {
             output_->PrintRaw(State.PrinterName, Utf8ToAnsi(State.InputFileName),
-                              RemovePrinterCommands(input_.Original));
+                              RemovePrinterCommands(input_.SpoolBytes()));
         } catch (const std::exception& error) {
             ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), &error);
             return false;

@@ -23,6 +23,7 @@ namespace sg {
 
 class IPageEngine;
 struct TPdfRequest;
+class TSyncBatch;
 
 // The print engine: turns one DOS spool file at a time into printed pages, raw printer data or a
 // PDF document. The monitor keeps one for its whole life, Jobfeed makes one for its file.
@@ -99,6 +100,9 @@ public:
         // An empty spool file younger than this (seconds since its last change) may still be
         // being written: it is left for the next pass instead of counting as printed.
         double EmptyFileSettleSeconds = 2.0;
+        // Where stored PDFs wait to be synced to the disk together; null: each is synced as it
+        // is stored. A caller with a batch flushes it before it deletes the spool files.
+        TSyncBatch* SyncBatch = nullptr;
     };
 
     // What one job builds up: the output it chose and the requests of its data. PrintFile starts

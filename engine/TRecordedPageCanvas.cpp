@@ -8,7 +8,9 @@ namespace sg {
 
 TRecordedPageCanvas::TRecordedPageCanvas(ITextMeasurer& measurer, const TPlacement& placement,
                                          TMetafileConverter converter)
-    : canvas_(measurer, placement.Device), placement_(placement), converter_(std::move(converter)) {}
+    : canvas_(measurer, placement.Device, kMaxPageMetafileBytes),
+      placement_(placement),
+      converter_(std::move(converter)) {}
 
 void TRecordedPageCanvas::Resize(int widthPixels, int heightPixels) {
     if (placement_.FixedSize) return;

@@ -24,6 +24,11 @@ using TMetafileConverter = std::function<void(const std::vector<std::uint8_t>& m
 // printer page).
 class TRecordedPageCanvas : public IPDFPageCanvas {
 public:
+    // A page's recording stays below this: a page of print data is a few hundred kilobytes, with
+    // pictures some megabytes; data that would draw more (one line overprinted without end) end
+    // the job with an error instead of taking memory without bound.
+    static constexpr std::size_t kMaxPageMetafileBytes = std::size_t{512} << 20;
+
     struct TPlacement {
         TEmfDevice Device;
         int OffsetX = 0;  // device pixels

@@ -1,6 +1,8 @@
 #include "engine/TPrintEngineAssembly.h"
 
 #include "OutputTestParts.h"
+#include "base/Ansi.h"
+#include "base/CodePage.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
@@ -301,6 +303,33 @@ TEST_F(SpoolFixturePasswordTest, PasswordFromSettingsOrDataLocksThePdf) {
                 << "opened with '" << wrong << "'";
         }
     }
+}
+
+}  // namespace
+}  // namespace sg
+
+namespace sg {
+namespace {
+
+// A report of one line without end: what lies beyond the page is neither recorded nor written,
+// so the PDF stays a small page, the line's start is there to read, and the spool file counts
+// as printed.
+using LongLinePrintTest = SpoolFixturePrintTest;
+
+TEST_F(LongLinePrintTest, LineWithoutEndGivesOneSmallPage) {
+    const SpoolCase c{"LONGLINE.TXT", 852, 0, 1, {}, {}, 0, 0.0};
+    std::string data = ConvertWinToDosCodePage(Utf8ToAnsi("Začátek řádku "), 852);
+    data += std::string(3'000'000, 'x') + "\r\nKonec";
+    test::FakePrinterSystem printers;
+    ASSERT_EQ(Print(c, printers, data), 0) << errors << test::HostErrors(host);
+    std::vector<fs::path> pdfs;
+    for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_LT(fs::file_size(pdfs.front()), 100'000u);
+    EXPECT_THAT(test::RunCommand("pdfinfo '" + pdfs.front().string() + "' 2>&1"), HasSubstr("Pages:          1"));
+    const std::string text = test::RunCommand("pdftotext '" + pdfs.front().string() + "' - 2>&1");
+    EXPECT_THAT(text, HasSubstr("Začátek řádku xxxx"));
+    EXPECT_THAT(text, HasSubstr("Konec"));
 }
 
 }  // namespace

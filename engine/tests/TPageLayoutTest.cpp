@@ -229,6 +229,25 @@ TEST(PageLayoutTest, OverflowMovesTheNextLineToANewPage) {
     EXPECT_EQ(pages[1].front().Y, -10);
 }
 
+// A line without end (a report of one line) draws what fits on the page and counts the rest;
+// a cell that only begins inside the page is drawn, so that nothing visible goes missing.
+TEST(PageLayoutTest, TextBeyondTheRightEdgeIsCountedNotDrawn) {
+    PageJob job;
+    ASSERT_TRUE(job.Print(std::string(200000, 'X') + "\r\nY", 0, 852));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 1u);
+    // 4800 pixels in cells of 60: the cell at 4800 still starts on the page, the next does not.
+    EXPECT_EQ(pages[0].size(), 81u + 1u);
+    EXPECT_EQ(pages[0][80].X, 4805);
+    EXPECT_EQ(pages[0].back().Text, "Y");
+    EXPECT_EQ(job.layout.DocChars, 200001);
+
+    PageJob beyond;  // a page with nothing but text beyond its edge is still a page
+    ASSERT_TRUE(beyond.Print(std::string("\x1b&a200C") + "ZZ", 1, 852));
+    EXPECT_EQ(beyond.output.Pages().size(), 1u);
+    EXPECT_TRUE(beyond.TextPages().at(0).empty());
+}
+
 TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
     PageJob job;
     ASSERT_TRUE(

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/PathNames.h"
 #include "base/SpoolgateError.h"
+#include "base/TSyncBatch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,8 +107,16 @@ void TReplacementFile::Write(const void* data, std::size_t size) {
     }
 }
 
-void TReplacementFile::Commit() {
+void TReplacementFile::Commit(TSyncBatch* batch) {
     if (committed_) return;
+    const std::string dir = ExtractFilePath(target_);
+    if (batch != nullptr) {
+        if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+        committed_ = true;
+        batch->Add(fd_, dir);
+        fd_ = -1;
+        return;
+    }
     if (::fsync(fd_) != 0) Fail(errno);
     const int fd = fd_;
     fd_ = -1;
@@ -115,7 +124,6 @@ void TReplacementFile::Commit() {
     if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
     committed_ = true;
     // Make the rename itself durable; the file is in place already, so this is best effort.
-    const std::string dir = ExtractFilePath(target_);
     const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

@@ -7,6 +7,8 @@
 
 namespace sg {
 
+class TSyncBatch;
+
 // What a file name that is a symbolic link means for a file being written.
 enum class TLinkPolicy {
     // The link is followed only when it is ours and leads into a folder of ours, to a file that is
@@ -41,8 +43,10 @@ public:
 
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-    // Flushes the data to the disk and renames the temporary file onto the target.
-    void Commit();
+    // Flushes the data to the disk and renames the temporary file onto the target. With a batch,
+    // the file takes its name at once and reaches the disk with the batch's other files when the
+    // batch is flushed: the caller flushes it before anything that counts on the file being safe.
+    void Commit(TSyncBatch* batch = nullptr);
 
     // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }

@@ -7,6 +7,8 @@
 
 namespace sg {
 
+class TSyncBatch;
+
 // The settings a test print changes for its one job and puts back afterwards.
 struct TTestPrintSettings {
     bool IniFontByDoc = false;
@@ -35,6 +37,9 @@ public:
 
     virtual TTestPrintSettings TestPrintSettings() const = 0;
     virtual void SetTestPrintSettings(const TTestPrintSettings& settings) = 0;
+    // Where the jobs leave the PDFs they store, to be synced to the disk together (see
+    // TSyncBatch); null: each is synced as it is stored. An engine without PDFs ignores it.
+    virtual void SetSyncBatch(TSyncBatch* batch) { (void)batch; }
 };
 
 }  // namespace sg

@@ -17,6 +17,7 @@ public:
     void SetCancelled(bool cancelled) override { engine_.Request.Cancelled = cancelled; }
     TTestPrintSettings TestPrintSettings() const override;
     void SetTestPrintSettings(const TTestPrintSettings& settings) override;
+    void SetSyncBatch(TSyncBatch* batch) override { engine_.Request.SyncBatch = batch; }
 
 private:
     TPrintObject& engine_;

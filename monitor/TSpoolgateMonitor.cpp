@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "monitor/SpoolFileNames.h"
+#include "platform/TSpoolClaim.h"
 
 #include <cmath>
 #include <exception>
@@ -15,6 +16,10 @@ TSpoolgateMonitor::TSpoolgateMonitor(IMonitorHost& host, IPrintEngine& engine, I
 }
 
 TSpoolgateMonitor::~TSpoolgateMonitor() {
+    // Nothing printed stays undeleted for the next start to print again.
+    try {
+        DeletePrintedFiles();
+    } catch (const std::exception&) {}
     // Jobfeed processes go on by themselves; collect the ones that have ended.
     ReapJobfeeds();
 }
@@ -80,6 +85,7 @@ void TSpoolgateMonitor::ScanPass() {
     passRunning_ = true;
     engine_.SetBusy(true);
     ScanPrintPaths();
+    DeletePrintedFiles();  // a pass that ended early leaves nothing printed behind
     if (reloadPending_) {
         try {
             LoadAndApplySettings();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
+#include "base/TSyncBatch.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
@@ -10,12 +12,14 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sg {
 
-struct TFileIdentity;
+class TSpoolClaim;
 
 // The monitor's work, without a window: the start step after the single-instance check, the
 // scan passes over the print folders, the dispatch of each spool file to the engine or to
@@ -83,6 +87,9 @@ public:
     int PrintInterval() const;
 
     static constexpr int kSpyDelayMs = 100;
+    // Printed spool files wait at most this many for their PDFs to be synced to the disk
+    // together before they are deleted.
+    static constexpr std::size_t kSyncBatchFiles = 32;
     // The program file name of Jobfeed in the program folder.
     static constexpr const char* kJobfeedName = "jobfeed";
 
@@ -95,6 +102,8 @@ private:
     bool PrintQueuedFile(const std::string& fileName, const TPathRec& path);
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
     void DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed);
+    // Syncs the PDFs of the files printed so far and then deletes those files.
+    void DeletePrintedFiles();
     bool FolderReadable(const std::string& folder);
     // Forgets the Jobfeed processes that have ended; true when the file's one still runs.
     bool JobfeedRunning(const std::string& fileName);
@@ -113,6 +122,15 @@ private:
     bool quitRequested_ = false;
     bool passRunning_ = false;
     int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
+
+    // Spool files printed whose PDFs wait in the batch: each stays claimed until it is deleted.
+    struct TPrinted {
+        std::string File;
+        TFileIdentity Read;
+        std::unique_ptr<TSpoolClaim> Claim;
+    };
+    TSyncBatch syncBatch_;
+    std::vector<TPrinted> printed_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
     // Spool files that a Jobfeed ended on without printing them: how often, and when to try again.

@@ -84,6 +84,7 @@ bool TSpoolgateMonitor::ProcessPrintDirectory(const std::string& folderName, con
             host_.ProcessMessages();
         }
     }
+    DeletePrintedFiles();
     if (printingEnabled_) host_.ShowTrayImage(0);
     return true;
 }
@@ -113,10 +114,14 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
         } else {
             // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
-            const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
+            std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
             if (!claim) return;
             const TFileIdentity read = TFileIdentity::Of(fileName);
-            if (PrintQueuedFile(fileName, path)) DeletePrintedFile(fileName, read);
+            if (PrintQueuedFile(fileName, path)) {
+                // Deleted once its PDF is safe on the disk, with the others of the batch.
+                printed_.push_back({fileName, read, std::move(claim)});
+                if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+            }
         }
     } catch (const std::exception& e) {
         host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(fileName) + " :: " + e.what());
@@ -126,7 +131,27 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
 
 bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPathRec& path) {
     engine_.SetCancelled(false);
+    // The batch is lent for this job only: other users of the engine sync as they store.
+    struct TLend {
+        IPrintEngine& Engine;
+        ~TLend() { Engine.SetSyncBatch(nullptr); }
+    } lend{engine_};
+    engine_.SetSyncBatch(&syncBatch_);
     return engine_.PrintFile(fileName, path);
+}
+
+void TSpoolgateMonitor::DeletePrintedFiles() {
+    if (printed_.empty() && syncBatch_.Size() == 0) return;
+    std::vector<TPrinted> printed = std::move(printed_);
+    printed_.clear();
+    try {
+        syncBatch_.Flush();
+    } catch (const SpoolgateError& error) {
+        // Not safe on the disk: the spool files stay and are printed again.
+        host_.ReportError(error.Message());
+        return;
+    }
+    for (const TPrinted& file : printed) DeletePrintedFile(file.File, file.Read);
 }
 
 void TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed) {

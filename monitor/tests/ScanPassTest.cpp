@@ -97,6 +97,35 @@ TEST_F(ScanPass, AFileAJobfeedHoldsIsLeftToIt) {
     EXPECT_FALSE(Exists(file));
 }
 
+// Printed files are deleted in batches, once their PDFs are synced together; until then each
+// stays claimed, so that no Jobfeed prints it a second time, and none is left at the end.
+TEST_F(ScanPass, PrintedFilesStayClaimedUntilTheirBatchIsDeleted) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    monitor.ClaimFolder = dir.MakeDir("claims");
+    const std::size_t batch = TSpoolgateMonitor::kSyncBatchFiles;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < batch + 5; ++i) {
+        files.push_back(dir.Write("a/KTISKU/f" + std::to_string(100 + i) + ".txt", "x"));
+    }
+    engine.print = [&](const std::string& f) {
+        const std::size_t index = engine.printed.size() - 1;
+        EXPECT_EQ(f, files[index]);  // in order
+        for (std::size_t earlier = index < batch ? 0 : batch; earlier < index; ++earlier) {
+            EXPECT_TRUE(Exists(files[earlier])) << earlier;
+            EXPECT_FALSE(TSpoolClaim::Take(files[earlier], monitor.ClaimFolder)) << earlier;
+        }
+        if (index >= batch) {
+            for (std::size_t i = 0; i < batch; ++i) EXPECT_FALSE(Exists(files[i])) << i;
+        }
+        return true;
+    };
+    Start();
+    EXPECT_EQ(engine.printed.size(), files.size());
+    for (const std::string& file : files) EXPECT_FALSE(Exists(file)) << file;
+    EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {
     store.settings.DecryptionErrors = {"Decryption error: bad block"};
     Start();

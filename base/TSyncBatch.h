@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+// Files written in a row that must reach the disk before something else happens (a spool file
+// is deleted only once its PDF is safe), made durable together: the writing of every file is
+// started first, then each is waited for, and each folder that got a new name is synced once.
+// One journal commit for the batch, not one per file: a burst of small files costs the disk
+// what one file costs.
+class TSyncBatch {
+public:
+    TSyncBatch() = default;
+    ~TSyncBatch();
+    TSyncBatch(const TSyncBatch&) = delete;
+    TSyncBatch& operator=(const TSyncBatch&) = delete;
+
+    // Takes over an open descriptor of a file written and renamed into its folder.
+    void Add(int fd, const std::string& folder);
+    std::size_t Size() const { return files_.size(); }
+
+    // Makes every file and folder of the batch durable and empties it. Raises IoError (naming
+    // the file's folder) when one could not be synced: its data may then be lost by a crash.
+    void Flush();
+
+private:
+    struct TFile {
+        int Fd;
+        std::string Folder;
+    };
+    void Close() noexcept;
+
+    std::vector<TFile> files_;
+};
+
+}  // namespace sg

@@ -1,6 +1,9 @@
 // The monitor under load: 1,000 small spool files dropped into two print folders while the real
 // program runs with the internal PDF writer. Every file must come out exactly once; reports the
-// files per second and the time from a file's arrival to its finished PDF.
+// files per second, the time from a file's arrival to its finished PDF and the monitor's peak
+// memory. Beside it, one invoice at a time: the time from its arrival to its finished PDF, which
+// the settle time (a file must be quiet that long) bounds from below.
+#include "platform/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
@@ -13,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,21 +41,40 @@ std::string Upper(std::string text) {
     return text;
 }
 
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+TEnvironment MonitorEnvironment(const fs::path& root) {
+    return {{"QT_QPA_PLATFORM", "offscreen"},
+            {"HOME", (root / "home").string()},
+            {"XDG_RUNTIME_DIR", (root / "run").string()}};
+}
+
+// The real monitor on the private settings, once it watches both folders; nullptr when it did
+// not start (the benchmark is then skipped).
+std::unique_ptr<sg::test::ChildProcess> StartMonitor(benchmark::State& state, const fs::path& root) {
+    auto monitor = std::make_unique<sg::test::ChildProcess>(
+        SG_SPOOLGATE_PROGRAM, std::vector<std::string>{"-I=" + (root / "SPOOLGATE.INI").string()},
+        MonitorEnvironment(root), (root / "monitor").string());
+    if (!sg::test::WaitUntil([&] { return monitor->InotifyWatchCount() >= 4; }, 20s)) {
+        state.SkipWithError(("the monitor did not start: " + monitor->Stderr()).c_str());
+        return nullptr;
+    }
+    return monitor;
+}
+
+void StopMonitor(sg::test::ChildProcess& monitor, const fs::path& root) {
+    sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, MonitorEnvironment(root), (root / "closer").string());
+    monitor.WaitForExit(20s);
+}
+
 void BM_MonitorLoad(benchmark::State& state) {
     for (auto _ : state) {
         sg::test::ScratchFolder scratch("load");
         const fs::path root = scratch.Root();
         PrepareRoot(root);
-        const std::vector<std::pair<std::string, std::string>> environment = {
-            {"QT_QPA_PLATFORM", "offscreen"},
-            {"HOME", (root / "home").string()},
-            {"XDG_RUNTIME_DIR", (root / "run").string()}};
-        sg::test::ChildProcess monitor(SG_SPOOLGATE_PROGRAM, {"-I=" + (root / "SPOOLGATE.INI").string()}, environment,
-                                       (root / "monitor").string());
-        if (!sg::test::WaitUntil([&] { return monitor.InotifyWatchCount() >= 4; }, 20s)) {
-            state.SkipWithError(("the monitor did not start: " + monitor.Stderr()).c_str());
-            return;
-        }
+        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, root);
+        if (!started) return;
+        sg::test::ChildProcess& monitor = *started;
 
         std::map<std::string, fs::file_time_type> arrival;  // PDF name -> when its spool file was complete
         const auto start = std::chrono::steady_clock::now();
@@ -88,8 +112,8 @@ void BM_MonitorLoad(benchmark::State& state) {
         std::sort(latencies.begin(), latencies.end());
         const size_t lost = arrival.size() - seen.size();
 
-        sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, environment, (root / "closer").string());
-        monitor.WaitForExit(20s);
+        state.counters["peak_MiB"] = static_cast<double>(monitor.PeakMemoryKiB()) / 1024.0;
+        StopMonitor(monitor, root);
 
         state.counters["files_per_s"] = kFiles / seconds;
         state.counters["lost"] = static_cast<double>(lost);
@@ -108,5 +132,49 @@ void BM_MonitorLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MonitorLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One small invoice at a time into a folder of the running monitor, written in one go as a DOS
+// program closes its print file: from its arrival to its finished PDF.
+void BM_MonitorOneInvoice(benchmark::State& state) {
+    constexpr int kInvoices = 20;
+    for (auto _ : state) {
+        sg::test::ScratchFolder scratch("invoice");
+        const fs::path root = scratch.Root();
+        PrepareRoot(root);
+        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, root);
+        if (!started) return;
+        std::vector<double> latencies;
+        for (int i = 0; i < kInvoices; ++i) {
+            const std::string name = "FAKTURA" + std::to_string(i);
+            const fs::path spool = root / "prodej" / "KTISKU" / (name + ".TXT");
+            const fs::path pdf = root / "PDF" / (name + ".PDF");
+            {
+                std::ofstream out(spool, std::ios::binary);
+                out << "\x1b"
+                       "E"
+                       "FAKTURA c. 2026"
+                    << i << "\r\n\r\nOdberatel: Zelezarstvi Novak, Brno\r\n";
+                for (int line = 0; line < 20; ++line)
+                    out << "  " << line + 1 << "  Sroub M" << 4 + line % 9 << "      10 ks      " << 25 * (line + 1)
+                        << ",00 Kc\r\n";
+                out << "\r\nCelkem k uhrade:  5 250,00 Kc\r\n\x0c";
+            }
+            const auto arrived = fs::file_time_type::clock::now();
+            if (!sg::test::WaitUntil([&] { return fs::exists(pdf) && !fs::exists(spool); }, 20s, 1ms)) {
+                scratch.Keep();
+                state.SkipWithError(("the invoice was not printed; kept " + root.string()).c_str());
+                return;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(fs::last_write_time(pdf) - arrived).count());
+            std::this_thread::sleep_for(100ms);
+        }
+        StopMonitor(*started, root);
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["median_ms"] = latencies[latencies.size() / 2];
+        state.counters["max_ms"] = latencies.back();
+        state.counters["settle_ms"] = static_cast<double>(sg::kDefaultSpoolSettle.count());
+    }
+}
+BENCHMARK(BM_MonitorOneInvoice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -71,6 +71,15 @@ bool ChildProcess::Running() {
     return false;
 }
 
+long ChildProcess::PeakMemoryKiB() const {
+    if (pid_ <= 0) return 0;
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
 int ChildProcess::InotifyWatchCount() const {
     if (pid_ <= 0) return 0;
     int count = 0;

@@ -25,6 +25,8 @@ public:
     bool Running();
     // How many inotify watches the program holds now: tells when it has set up its folder watches.
     int InotifyWatchCount() const;
+    // The largest resident set size it has had so far (the kernel's VmHWM), in KiB; 0 when gone.
+    long PeakMemoryKiB() const;
     std::string Stdout() const;
     std::string Stderr() const;
 

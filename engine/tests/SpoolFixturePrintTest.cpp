@@ -326,7 +326,7 @@ TEST_F(LongLinePrintTest, LineWithoutEndGivesOneSmallPage) {
     for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_LT(fs::file_size(pdfs.front()), 100'000u);
-    EXPECT_THAT(test::RunCommand("pdfinfo '" + pdfs.front().string() + "' 2>&1"), HasSubstr("Pages:          1"));
+    EXPECT_EQ(test::RunCommand("pdfinfo '" + pdfs.front().string() + "' 2>&1 | sed -n 's/^Pages: *//p'"), "1\n");
     const std::string text = test::RunCommand("pdftotext '" + pdfs.front().string() + "' - 2>&1");
     EXPECT_THAT(text, HasSubstr("Začátek řádku xxxx"));
     EXPECT_THAT(text, HasSubstr("Konec"));

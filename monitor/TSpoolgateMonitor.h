@@ -88,8 +88,9 @@ public:
 
     static constexpr int kSpyDelayMs = 100;
     // Printed spool files wait at most this many for their PDFs to be synced to the disk
-    // together before they are deleted.
-    static constexpr std::size_t kSyncBatchFiles = 32;
+    // together before they are deleted. One: a monitor killed between a PDF and the deletion of
+    // its spool file prints that one file again at the next start, never a whole batch.
+    static constexpr std::size_t kSyncBatchFiles = 1;
     // The program file name of Jobfeed in the program folder.
     static constexpr const char* kJobfeedName = "jobfeed";
 

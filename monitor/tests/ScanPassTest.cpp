@@ -111,12 +111,11 @@ TEST_F(ScanPass, PrintedFilesStayClaimedUntilTheirBatchIsDeleted) {
     engine.print = [&](const std::string& f) {
         const std::size_t index = engine.printed.size() - 1;
         EXPECT_EQ(f, files[index]);  // in order
-        for (std::size_t earlier = index < batch ? 0 : batch; earlier < index; ++earlier) {
+        const std::size_t batchStart = index - index % batch;
+        for (std::size_t earlier = 0; earlier < batchStart; ++earlier) EXPECT_FALSE(Exists(files[earlier])) << earlier;
+        for (std::size_t earlier = batchStart; earlier < index; ++earlier) {
             EXPECT_TRUE(Exists(files[earlier])) << earlier;
             EXPECT_FALSE(TSpoolClaim::Take(files[earlier], monitor.ClaimFolder)) << earlier;
-        }
-        if (index >= batch) {
-            for (std::size_t i = 0; i < batch; ++i) EXPECT_FALSE(Exists(files[i])) << i;
         }
         return true;
     };

@@ -1,0 +1,44 @@
+#include "gui/PdfRendering.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace sg {
+
+std::string RenderPdfForPrinting(QPdfDocument& document, int dotsPerInch) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dotsPerInch);
+        writer.setCreator(QStringLiteral("Spoolgate"));
+        QPainter painter;
+        for (int page = 0; page < document.pageCount(); ++page) {
+            const QSizeF points = document.pagePointSize(page);
+            writer.setPageSize(QPageSize(points, QPageSize::Point));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (page == 0) {
+                if (!painter.begin(&writer)) break;
+            } else {
+                writer.newPage();
+            }
+            const QSize pixels(static_cast<int>(std::lround(points.width() * dotsPerInch / 72.0)),
+                               static_cast<int>(std::lround(points.height() * dotsPerInch / 72.0)));
+            QImage image = document.render(page, pixels);
+            // Transparent parts print as paper.
+            QImage paper(image.size(), QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            QPainter(&paper).drawImage(0, 0, image);
+            painter.drawImage(QRect(QPoint(0, 0), pixels), paper);
+        }
+        if (painter.isActive()) painter.end();
+    }
+    return buffer.data().toStdString();
+}
+
+}  // namespace sg

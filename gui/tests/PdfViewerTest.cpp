@@ -1,0 +1,210 @@
+// The PDF viewer: pages, zoom and fit, protected PDFs, the desktop's viewer and printing.
+#include "gui/IPdfPrinting.h"
+#include "gui/PdfShow.h"
+#include "gui/QtText.h"
+#include "gui/TControlPDFViewer.h"
+#include "gui/TPDFViewer.h"
+#include "gui/TPdfPageView.h"
+#include "gui/tests/FakeUiServices.h"
+#include "gui/tests/PdfFixtures.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace sg {
+namespace {
+
+class PdfViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        threePages_ = dir_.filePath(QStringLiteral("tri strany.pdf"));
+        test::WritePdf(threePages_, 3);
+    }
+    std::string Ansi(const QString& path) const { return FromQString(path); }
+    QString Position(TControlPDFViewer& viewer) const {
+        return viewer.findChild<QToolButton*>(QStringLiteral("ToolButtonPagePosition"))->text();
+    }
+
+    FakeUiServices ui_;
+    QTemporaryDir dir_;
+    QString threePages_;
+};
+
+TEST_F(PdfViewerTest, PageButtonsFollowThePageAndTwoPagesStepByTwo) {
+    TControlPDFViewer viewer;
+    viewer.resize(600, 500);
+    viewer.show();
+    ASSERT_TRUE(viewer.LoadFile(Ansi(threePages_), ""));
+    EXPECT_EQ(Position(viewer), QStringLiteral("1 / 3"));
+    EXPECT_FALSE(viewer.Action("btnPreviousPage")->isEnabled());
+    EXPECT_TRUE(viewer.Action("btnNextPage")->isEnabled());
+    viewer.Action("btnNextPage")->trigger();
+    EXPECT_EQ(Position(viewer), QStringLiteral("2 / 3"));
+    viewer.LastPage();
+    EXPECT_EQ(Position(viewer), QStringLiteral("3 / 3"));
+    EXPECT_FALSE(viewer.Action("btnNextPage")->isEnabled());
+
+    viewer.FirstPage();
+    viewer.Action("btnTwoPages")->trigger();
+    EXPECT_TRUE(viewer.View().TwoPages());
+    viewer.NextPage();
+    EXPECT_EQ(viewer.View().CurrentPage(), 2);
+
+    // A one-page PDF: both page buttons off.
+    const QString one = dir_.filePath(QStringLiteral("one.pdf"));
+    test::WritePdf(one, 1);
+    ASSERT_TRUE(viewer.LoadFile(Ansi(one), ""));
+    EXPECT_EQ(Position(viewer), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(viewer.Action("btnPreviousPage")->isEnabled());
+    EXPECT_FALSE(viewer.Action("btnNextPage")->isEnabled());
+}
+
+TEST_F(PdfViewerTest, ZoomAndFitChangeThePageSizeAndPointsMapToPercent) {
+    TControlPDFViewer viewer;
+    viewer.resize(600, 500);
+    viewer.show();
+    ASSERT_TRUE(viewer.LoadFile(Ansi(threePages_), ""));
+    TPdfPageView& view = viewer.View();
+    viewer.FitWidth();
+    const double width = view.Zoom();
+    viewer.FullPage();
+    const double page = view.Zoom();
+    EXPECT_LT(page, width);  // a whole A4 page in a wide window is smaller than one across it
+    viewer.ZoomIn();
+    EXPECT_GT(view.Zoom(), page);
+    EXPECT_EQ(view.Fit(), TPdfPageView::TFit::None);
+    viewer.ZoomOut();
+    EXPECT_NEAR(view.Zoom(), page, 1e-9);
+
+    // The middle of the first page is 50 % / 50 %.
+    viewer.FitWidth();
+    view.FirstPage();
+    const double pageWidth = 595 * TPdfPageView::kBaseScale * view.Zoom();
+    const double pageHeight = 842 * TPdfPageView::kBaseScale * view.Zoom();
+    const QPoint middle(view.viewport()->width() / 2, static_cast<int>(8 + pageHeight / 2) - view.ScrollPosition().y());
+    const auto point = view.PointAt(middle);
+    ASSERT_TRUE(point.has_value());
+    EXPECT_EQ(point->Page, 0);
+    EXPECT_NEAR(point->Percent.x(), 50, 100.0 / pageWidth + 1);
+    EXPECT_NEAR(point->Percent.y(), 50, 100.0 / pageHeight + 1);
+    EXPECT_FALSE(view.PointAt(QPoint(1, 1)).has_value());  // the grey margin is no page
+}
+
+TEST_F(PdfViewerTest, AProtectedPdfOpensWithItsPasswordOnly) {
+    const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
+    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    TControlPDFViewer viewer;
+    EXPECT_FALSE(viewer.LoadFile(Ansi(locked), ""));
+    EXPECT_EQ(viewer.View().PageCount(), 0);
+    EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "jine"));
+    EXPECT_TRUE(viewer.LoadFile(Ansi(locked), "tajne"));
+    EXPECT_EQ(viewer.View().PageCount(), 3);
+}
+
+TEST_F(PdfViewerTest, WindowOfAMissingFileIsEmptyAndTheDesktopViewerClosesIt) {
+    {
+        TPDFViewer window(nullptr, Ansi(dir_.filePath(QStringLiteral("chybi.pdf"))), "", "");
+        EXPECT_EQ(window.Viewer().View().PageCount(), 0);
+        EXPECT_TRUE(window.Status().currentMessage().isEmpty());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("PDF soubor"));
+    }
+    std::vector<std::string> opened;
+    const TPdfShellOpener previous = SetPdfShellOpener([&opened](const std::string& name) {
+        opened.push_back(name);
+        return true;
+    });
+    auto* window = new TPDFViewer(nullptr, Ansi(threePages_), "", "");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TPDFViewer> guard(window);
+    window->show();
+    EXPECT_EQ(window->Status().currentMessage(), threePages_);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("[") + threePages_ + QStringLiteral("]")));
+    EXPECT_TRUE(window->Viewer().Action("btnClose")->isVisible());
+    window->Viewer().Action("btnDefaultViewer")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], threePages_.toStdString());
+    QApplication::processEvents();  // the posted close
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    SetPdfShellOpener(previous);
+}
+
+TEST_F(PdfViewerTest, PdfShowTakesTheDesktopViewerElseItsOwnWindow) {
+    int asked = 0;
+    bool answer = true;
+    const TPdfShellOpener previous = SetPdfShellOpener([&](const std::string&) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_TRUE(PDFShow(Ansi(threePages_), "", "", false, false));
+    EXPECT_EQ(CurrentPDFViewer(), nullptr);
+    answer = false;
+    EXPECT_FALSE(PDFShow(Ansi(threePages_), "", "", false, false));  // the desktop failed: our own
+    ASSERT_NE(CurrentPDFViewer(), nullptr);
+    EXPECT_EQ(CurrentPDFViewer()->Viewer().View().PageCount(), 3);
+    EXPECT_FALSE(PDFShow(Ansi(threePages_), "", "", true, true));  // internal, modal: never the desktop
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ui_.Modals, 1);
+    FreePDFViewer();
+    EXPECT_EQ(CurrentPDFViewer(), nullptr);
+    SetPdfShellOpener(previous);
+}
+
+// Printers that keep what they were given.
+struct RecordingPrinting : IPdfPrinting {
+    std::vector<std::string> Printers() override { return {"Kancelar", "Sklad"}; }
+    std::string DefaultPrinter() override { return "Sklad"; }
+    void PrintPdf(const std::string& printer, const std::string& title, std::string_view pdf, int copies) override {
+        jobs.push_back({printer, title, std::string(pdf), copies});
+    }
+    struct Job {
+        std::string printer, title, pdf;
+        int copies;
+    };
+    std::vector<Job> jobs;
+};
+
+TEST_F(PdfViewerTest, PrintRendersEveryPageOfAProtectedPdfForTheChosenPrinter) {
+    const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
+    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    RecordingPrinting printing;
+    IPdfPrinting* previous = SetPdfPrinting(&printing);
+    TControlPDFViewer viewer;
+    ASSERT_TRUE(viewer.LoadFile(Ansi(locked), "tajne"));
+    ui_.OnModal = [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("printer"))->currentText(), QStringLiteral("Sklad"));
+        dialog.accept();
+    };
+    EXPECT_TRUE(viewer.Print());
+    ASSERT_EQ(printing.jobs.size(), 1u);
+    EXPECT_EQ(printing.jobs[0].printer, "Sklad");
+    EXPECT_EQ(printing.jobs[0].title, "locked.pdf");
+    // What the printer gets opens without a password and has the three pages.
+    QFile out(dir_.filePath(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(printing.jobs[0].pdf.data(), static_cast<qint64>(printing.jobs[0].pdf.size()));
+    out.close();
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(out.fileName()), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 3);
+
+    ui_.OnModal = [](QDialog& dialog) { dialog.reject(); };
+    EXPECT_FALSE(viewer.Print());
+    EXPECT_EQ(printing.jobs.size(), 1u);
+    SetPdfPrinting(previous);
+}
+
+}  // namespace
+}  // namespace sg

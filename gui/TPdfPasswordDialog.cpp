@@ -1,6 +1,7 @@
 #include "gui/TPdfPasswordDialog.h"
 
 #include "base/Ansi.h"
+#include "base/GStrUtils.h"
 #include "gui/GDialogs.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
@@ -18,41 +19,50 @@ TPdfPasswordDialog::TPdfPasswordDialog(const std::string& fileName, const std::s
     : TBaseDialog(parent), edit_(new QLineEdit(this)) {
     TopMost = true;
     setObjectName(QStringLiteral("PdfPasswordDialog"));
-    setWindowTitle(ToQString(Utf8ToAnsi("Heslo PDF souboru")));
+    setWindowTitle(ToQString(Utf8ToAnsi("Zadání hesla PDF souboru")));
     setModal(true);
 
-    auto* label = new QLabel(ToQString(Utf8ToAnsi("Zadejte heslo pro PDF soubor:\n") + fileName), this);
+    auto* caption = new QLabel(ToQString(Utf8ToAnsi("&Heslo:")), this);
+    auto* forFile = new QLabel(ToQString(Utf8ToAnsi("k souboru:")), this);
+    auto* label = new QLabel(ToQString(fileName), this);
     label->setObjectName(QStringLiteral("fileLabel"));
     label->setTextFormat(Qt::PlainText);  // a file name is never markup
+    label->setWordWrap(true);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
     edit_->setObjectName(QStringLiteral("password"));
     edit_->setEchoMode(QLineEdit::Password);
     edit_->setValidator(new TAnsiValidator(edit_));
     edit_->setText(ToQString(proposed));
     edit_->selectAll();
-    label->setBuddy(edit_);
+    caption->setBuddy(edit_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(ToQString(Utf8ToAnsi("Storno")));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Storno"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
+    layout->addWidget(caption);
     layout->addWidget(edit_);
+    layout->addWidget(forFile);
+    layout->addWidget(label);
     layout->addWidget(buttons);
     resize(QSize(380, 0).expandedTo(sizeHint()));
 }
 
 void TPdfPasswordDialog::accept() {
     // A character that Windows-1250 cannot hold would silently become another password.
-    if (ToQString(Password()) != edit_->text()) {
+    if (ToQString(FromQString(edit_->text())) != edit_->text()) {
         ExclMsgDlg(Utf8ToAnsi("Heslo obsahuje znak, který nelze použít."), Utf8ToAnsi("Varování"));
         return;
     }
     QDialog::accept();
 }
 
-std::string TPdfPasswordDialog::Password() const { return FromQString(edit_->text()); }
+std::string TPdfPasswordDialog::Password() const { return STrim(FromQString(edit_->text())); }
 
 std::optional<std::string> TPdfPasswordDialog::Ask(const std::string& fileName, const std::string& proposed,
                                                    QWidget* parent) {

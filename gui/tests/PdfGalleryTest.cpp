@@ -1,0 +1,146 @@
+// Pictures of the PDF windows with realistic content: the save dialog with its preview and with
+// its signing panel, the viewer window and the print choice.
+#include "base/Ansi.h"
+#include "gui/QtText.h"
+#include "gui/TControlPDFViewer.h"
+#include "gui/TGCheckBox.h"
+#include "gui/TPDFSave.h"
+#include "gui/TPDFViewer.h"
+#include "gui/TPdfPrintDialog.h"
+#include "gui/tests/FakeUiServices.h"
+#include "gui/tests/GalleryPicture.h"
+#include "testsupport/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+namespace sg {
+namespace {
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+// An invoice as the DOS accounting programs print it, on two A4 pages.
+void WriteInvoice(const QString& path) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setPixelSize(10);
+    QFont head = mono;
+    head.setPixelSize(18);
+    head.setBold(true);
+    for (int page = 1; page <= 2; ++page) {
+        if (page > 1) writer.newPage();
+        p.setFont(head);
+        p.drawText(50, 70, QStringLiteral("FAKTURA - DAŇOVÝ DOKLAD č. 2024-117"));
+        p.setFont(mono);
+        p.drawText(50, 100, QStringLiteral("Dodavatel: Kovovýroba Novák s.r.o., Hlavní 12, 602 00 Brno"));
+        p.drawText(50, 114, QStringLiteral("Odběratel: Stavebniny Dvořák, Nádražní 5, 586 01 Jihlava"));
+        p.drawLine(50, 130, 545, 130);
+        for (int row = 0; row < 28; ++row) {
+            const int y = 150 + row * 18;
+            p.drawText(50, y, QStringLiteral("%1  Šroub M%2x40 pozink.").arg(row + 1 + (page - 1) * 28, 3).arg(6 + row % 5));
+            p.drawText(330, y, QStringLiteral("%1 ks").arg(10 * (row % 7 + 1), 5));
+            p.drawText(440, y, QStringLiteral("%1,00 Kč").arg(25 * (row % 9 + 3), 7));
+        }
+        p.drawLine(50, 660, 545, 660);
+        p.drawText(50, 680, page == 2 ? QStringLiteral("Celkem k úhradě: 48 275,00 Kč") : QStringLiteral("Pokračování na další straně"));
+        p.drawText(480, 800, QStringLiteral("Strana %1/2").arg(page));
+    }
+}
+
+struct GalleryJob : IPdfSaveJob {
+    bool SignPdf(const TPdfSignRequest&) override { return true; }
+    std::string TimestampError() override { return {}; }
+    bool SendMail(const std::string&, const std::string&, const std::string&, const std::string&) override {
+        return true;
+    }
+    void RecreateWithPassword(const std::string&) override {}
+    void StoreSignPosition(const std::string&, int, int, int) override {}
+    void StorePasswordHidden(bool) override {}
+    void ReportError(const std::string&, const std::exception*) override {}
+};
+
+TEST(Gallery, PdfWindows) {
+    test::EnsureOffscreenApplication();
+    FakeUiServices ui;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString invoice = dir.filePath(QStringLiteral("Faktura 2024-117.pdf"));
+    WriteInvoice(invoice);
+    GalleryJob job;
+
+    TPdfSignChoice firm;
+    firm.Name = U("Kovovýroba Novák");
+    firm.Reason = U("Schvaluji tento dokument");
+    firm.ContactInfo = "ucetni@kovo-novak.cz";
+    firm.Location = "Brno";
+    firm.SignPosition = 1;
+
+    {
+        TPDFSave dialog;
+        dialog.SetJob(&job, false);
+        dialog.SetFolder("/home/uctarna/PDF");
+        dialog.SetFileName("Faktura 2024-117");
+        dialog.SetPassword("");
+        dialog.SetSigningList({firm});
+        dialog.SetSourceFile(FromQString(invoice));
+        dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
+        dialog.resize(820, 700);
+        SaveGalleryPicture(dialog, "PDFSave-preview");
+    }
+    {
+        TPDFSave dialog;
+        dialog.SetJob(&job, false);
+        dialog.SetFolder("/home/uctarna/PDF");
+        dialog.SetFileName("Faktura 2024-117");
+        dialog.SetPassword("");
+        dialog.SetSigningList({firm});
+        dialog.SetSignSetting(firm.Name);
+        dialog.SetSourceFile(FromQString(invoice));
+        SaveGalleryPicture(dialog, "PDFSave-signing");
+    }
+    {
+        TPDFSave dialog;
+        dialog.SetJob(&job, false);
+        dialog.SetFolder("/home/uctarna/PDF");
+        dialog.SetFileName("Mzdy 12-2026");
+        dialog.SetPassword("Mzdy2026");
+        dialog.SetShowAfterSave(true);
+        dialog.SetSourceFile(FromQString(invoice));
+        SaveGalleryPicture(dialog, "PDFSave-password");
+    }
+    {
+        TPDFSave dialog;
+        dialog.SetJob(&job, false);
+        dialog.SetSigningList({firm});
+        dialog.SetSignSetting(firm.Name);
+        dialog.SetFolder("/home/uctarna/PDF/podepsane");
+        dialog.SetFileName("Smlouva 17.pdf");
+        dialog.SetSourceFile(FromQString(invoice));
+        dialog.SetSaveMode(false, false);
+        SaveGalleryPicture(dialog, "PDFSave-signonly");
+    }
+    {
+        TPDFViewer viewer(nullptr, FromQString(invoice), "", "");
+        viewer.setWindowState(Qt::WindowNoState);
+        viewer.resize(900, 700);
+        viewer.show();
+        viewer.Viewer().FitWidth();
+        SaveGalleryPicture(viewer, "PDFViewer");
+    }
+    {
+        TPdfPrintDialog dialog({"Kancelar_HP_LaserJet", "Sklad_Epson_LQ", "Fakturace"}, "Kancelar_HP_LaserJet");
+        SaveGalleryPicture(dialog, "PdfPrintDialog");
+    }
+}
+
+}  // namespace
+}  // namespace sg

@@ -97,7 +97,8 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
         }
         DoNormalDialog(folder, name, job_.State.MailTo);
     }
-    if (!delivered_) {
+    // A dialog that asked for the PDF to be made again with a new password delivers it then.
+    if (!delivered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
         throw SpoolgateError(
             Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.State.InputFileName)));
     }

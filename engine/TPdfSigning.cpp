@@ -262,6 +262,10 @@ void TPdfSigning::ShowSignSaveDialog(const std::string& fileName, const std::str
         SignDialog(fileName, folder, hideMail, settingName);
         return;
     }
+    if (job_.Request.SignDialog) {
+        job_.Request.SignDialog(fileName, folder, hideMail, settingName);
+        return;
+    }
     job_.ReportError(Text("Dialog pro podepsání PDF souboru zatím není k dispozici."), nullptr);
 }
 

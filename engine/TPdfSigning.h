@@ -44,7 +44,8 @@ public:
     // moves it there.
     bool SignPdfToFolder(const std::string& fileName, const TSigningRec& setting, const std::string& folder, int x,
                          int y);
-    // The save dialog in sign-only mode, through SignDialog; reported as not available without one.
+    // The save dialog in sign-only mode, through SignDialog or else the job's; reported as missing
+    // without either.
     void ShowSignSaveDialog(const std::string& fileName, const std::string& folder, bool hideMail,
                             const std::string& settingName);
 

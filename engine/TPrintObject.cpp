@@ -75,7 +75,12 @@ void TPrintObject::ReportError(const std::string& message, const std::exception*
 void TPrintObject::ResetJob(const std::string& fileName) {
     State = TJobState{};
     State.InputFileName = fileName;
-    if (Request.CallerMode == TCallerMode::Recreating) State.PdfPassword = Request.RecreatePassword;
+    if (Request.CallerMode == TCallerMode::Recreating) {
+        State.PdfPassword = Request.RecreatePassword;
+    } else if (!Request.PdfPassword.empty()) {
+        State.PdfPassword = Request.PdfPassword;
+        State.PasswordSource = TPasswordSource::FromData;
+    }
     State.T602Mode = jobIni_.DocT602 ? TT602Mode::Heading : TT602Mode::Off;
     if (output_ != nullptr && output_->IsPrinting()) output_->AbortOutput();
     pumpCounter_ = 0;

@@ -94,9 +94,16 @@ public:
         bool Preview = false;
         TCallerMode CallerMode = TCallerMode::Normal;
         std::string RecreatePassword;
+        // A PDF password the caller gives every job (Jobfeed's -H); it counts as the data's own.
+        std::string PdfPassword;
         bool Cancelled = false;
         bool ToolMode = false;
         std::function<void(const std::string& message, const std::exception* error)> OnError;
+        // The PDF save dialog in sign-only mode, which the programs provide (file, folder, hide
+        // mail, setting name; file names Windows-1250). Without one, signing reports it missing.
+        std::function<void(const std::string& fileName, const std::string& folder, bool hideMail,
+                           const std::string& settingName)>
+            SignDialog;
         // An empty spool file younger than this (seconds since its last change) may still be
         // being written: it is left for the next pass instead of counting as printed.
         double EmptyFileSettleSeconds = 2.0;

@@ -70,14 +70,6 @@ void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
 }
 
 bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
-    if (!options.Password.empty()) {
-        // Printing without the protection asked for would hand out an open PDF: leave the file.
-        if (Show) {
-            Show(Utf8ToAnsi("Chyba"), Utf8ToAnsi("Heslo PDF souboru (parametr -H) zatím nelze předat tiskovému "
-                                                 "jádru; soubor nebyl vytištěn."));
-        }
-        return false;
-    }
     LoadSettings(options);
     TIniPrint& ini = engine_.Ini;
     if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
@@ -90,6 +82,7 @@ bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOption
     if (options.Orientation != 0) ini.PageOrientation = options.Orientation;
     if (options.PitchIndex > 0) ini.DefaultFont = options.PitchIndex;
     if (!options.OrientationLetter.empty()) ini.PageOrientation = options.OrientationLetter == "P" ? 1 : 2;
+    engine_.Request.PdfPassword = options.Password;
 
     bool result = false;
     for (int copy = 0; copy < options.Copies; ++copy) {

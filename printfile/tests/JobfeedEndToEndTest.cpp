@@ -118,6 +118,26 @@ TEST_F(JobfeedEndToEnd, PrintsIntoAPdfWithTheInternalWriter) {
     EXPECT_EQ(head, "%PDF-");
 }
 
+TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {
+    test::CupsTestServer cups;
+    // A blank of the password comes as the byte 255, as from the monitor.
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu", "-H=tajne\xffheslo"}),
+              0);
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    const std::string pdf = Pdfs().front().string();
+    const std::string password = "'tajne heslo'";
+    const std::string shown =
+        Command("qpdf --show-encryption --show-encryption-key --password=" + password + " '" + pdf + "' 2>&1");
+    EXPECT_THAT(shown, HasSubstr("R = 3"));
+    // Revision 3 is RC4 with a key of up to 128 bits; the key itself shows its length.
+    EXPECT_THAT(shown, ::testing::ContainsRegex("Encryption key = [0-9a-f]{32}\n"));
+    EXPECT_THAT(Command("pdfinfo -upw " + password + " '" + pdf + "' 2>&1"), HasSubstr("algorithm:RC4"));
+    // Without the password or with another one it does not open.
+    EXPECT_THAT(Command("pdftotext '" + pdf + "' - 2>&1"), HasSubstr("Incorrect password"));
+    EXPECT_THAT(Command("pdftotext -upw tajne '" + pdf + "' - 2>&1"), HasSubstr("Incorrect password"));
+    EXPECT_THAT(Command("pdftotext -upw " + password + " '" + pdf + "' - 2>&1"), HasSubstr("FAKTURA"));
+}
+
 TEST_F(JobfeedEndToEnd, BadArgumentsGiveAMessageAndNoOutput) {
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");

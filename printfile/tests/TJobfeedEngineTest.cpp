@@ -63,11 +63,12 @@ TEST_F(JobfeedEngine, PrinterByNameOrPortAndAnUnknownNameSaysSo) {
     EXPECT_EQ(Count("raw Matrix"), 1);  // the printer chosen before stays
 }
 
-TEST_F(JobfeedEngine, APasswordItCannotPassOnLeavesTheFile) {
+TEST_F(JobfeedEngine, ThePasswordReachesEveryJobAsTheDatasOwn) {
     options.Password = "tajne";
-    EXPECT_FALSE(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options));
-    EXPECT_TRUE(output.events.empty());
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options));
+    EXPECT_EQ(engine.State.PdfPassword, "tajne");
+    EXPECT_EQ(engine.State.PasswordSource, TPrintObject::TPasswordSource::FromData);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(JobfeedEngine, SettingsWithoutAPrinterTakeTheDefaultPrinter) {

@@ -250,7 +250,8 @@ bool TControlPDFViewer::Print() {
             throw;
         }
         QApplication::restoreOverrideCursor();
-        const std::string title = Utf8ToAnsi(QFileInfo(QString::fromStdString(AnsiToUtf8(fileName_))).fileName().toStdString());
+        const std::string title =
+            Utf8ToAnsi(QFileInfo(QString::fromStdString(AnsiToUtf8(fileName_))).fileName().toStdString());
         printing->PrintPdf(dialog.Printer(), title, pdf, dialog.Copies());
         return true;
     } catch (const std::exception& error) {

@@ -69,8 +69,7 @@ TPDFSave::~TPDFSave() {
     // The preview's place and the password's display are remembered for the next dialog.
     try {
         SavePlacement();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (job_ != nullptr && passwordHidden_ != storedPasswordHidden_) {
         try {
             job_->StorePasswordHidden(passwordHidden_);
@@ -98,14 +97,16 @@ void TPDFSave::BuildForm() {
     lblFileExists_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     btnProtectByPassword_ = new QPushButton(Q("&Chránit heslem"), pnlBase_);
     btnProtectByPassword_->setObjectName(QStringLiteral("btnProtectByPassword"));
-    btnProtectByPassword_->setToolTip(Q("PDF soubor můžete chránit heslem,\nkteré zadáte po stisknutí tohoto tlačítka"));
+    btnProtectByPassword_->setToolTip(
+        Q("PDF soubor můžete chránit heslem,\nkteré zadáte po stisknutí tohoto tlačítka"));
     edtProtectedByPassword_ = new TGCustomComboEdit(pnlBase_);
     edtProtectedByPassword_->setObjectName(QStringLiteral("edtProtectedByPassword"));
     edtProtectedByPassword_->SetDirectInput(false);
     edtProtectedByPassword_->AlwaysEnable = true;
     edtProtectedByPassword_->SetGlyphKind(gkEllipsis);
-    edtProtectedByPassword_->Button()->setToolTip(Q("Tlačítkem skryjete nebo zobrazíte heslo PDF souboru.\nProgram si "
-                                                     "bude pamatovat toto nastavení\ni pro příště."));
+    edtProtectedByPassword_->Button()->setToolTip(
+        Q("Tlačítkem skryjete nebo zobrazíte heslo PDF souboru.\nProgram si "
+          "bude pamatovat toto nastavení\ni pro příště."));
     edtProtectedByPassword_->OnButtonClick = [this](TGCustomComboEdit&) {
         passwordHidden_ = !passwordHidden_;
         SetPassword(password_);
@@ -222,8 +223,9 @@ void TPDFSave::BuildForm() {
     chkSign_ = new TGCheckBox(this);
     chkSign_->setObjectName(QStringLiteral("chkSign"));
     chkSign_->setText(Q("Podepsat"));
-    chkSign_->setToolTip(Q("PDF soubor můžete elektronicky podepsat elektronickým\ncertifikátem zadaným v nastavení "
-                           "Spoolgateu"));
+    chkSign_->setToolTip(
+        Q("PDF soubor můžete elektronicky podepsat elektronickým\ncertifikátem zadaným v nastavení "
+          "Spoolgateu"));
     chkPreview_ = new TGCheckBox(this);
     chkPreview_->setObjectName(QStringLiteral("chkPreview"));
     chkPreview_->setText(Q("Náhled"));
@@ -237,9 +239,10 @@ void TPDFSave::BuildForm() {
     btnSave_->setDefault(true);
     btnSaveAs_ = button("btnSaveAs", "Uložit &jako...");
     btnSendMail_ = button("btnSendMail", "&Odeslat mailem");
-    btnSendMail_->setToolTip(Q("PDF soubor můžete přímo odeslat\npokud máte instalovaného poštovního klienta\nvyužívajícího "
-                               "rozhraní MAPI - např. MS Outlook, Thunderbird.\nMail takto nelze odeslat přes webové "
-                               "rozhraní."));
+    btnSendMail_->setToolTip(
+        Q("PDF soubor můžete přímo odeslat\npokud máte instalovaného poštovního klienta\nvyužívajícího "
+          "rozhraní MAPI - např. MS Outlook, Thunderbird.\nMail takto nelze odeslat přes webové "
+          "rozhraní."));
     btnShow_ = button("btnShow", "&Zobrazit");
     btnShow_->setToolTip(Q("Zobrazení PDF souboru v prohlížeči."));
     btnCancel_ = button("btnCancel", "&Storno");
@@ -585,8 +588,7 @@ void TPDFSave::PreviewToggled() {
         }
         if (QScreen* screen = this->screen()) {
             const QRect area = screen->availableGeometry();
-            if (x() > area.right() || y() > area.bottom())
-                move(area.center() - QPoint(width() / 2, height() / 2));
+            if (x() > area.right() || y() > area.bottom()) move(area.center() - QPoint(width() / 2, height() / 2));
         }
         RefreshPreview();
     } else {

@@ -38,9 +38,9 @@ struct TPdfSignRequest {
     std::string File;  // signed in place (Windows-1250 name)
     TPdfSignChoice Setting;
     std::string Reason, ContactInfo, Location;
-    int X = -1, Y = -1;  // percent of the page; -1 none
-    int PageIndex = -1;  // the page chosen in the preview, from 0
-    int PageChoice = 0;  // 0 first, 1 last, 2 every, 3 the page chosen
+    int X = -1, Y = -1;    // percent of the page; -1 none
+    int PageIndex = -1;    // the page chosen in the preview, from 0
+    int PageChoice = 0;    // 0 first, 1 last, 2 every, 3 the page chosen
     bool Preview = false;  // for the preview only: no time stamp needed
 };
 

@@ -284,7 +284,8 @@ void TPDFSave::LoadPDFIniSettings() {
         }
         placement_ = QRect(values[2], values[3], values[0], values[1]);
     } catch (const std::exception& error) {
-        UiServices().ShowMessage(U("Nelze načíst nastavení formuláře z konfiguračního souboru!") + "\r\n" + error.what());
+        UiServices().ShowMessage(U("Nelze načíst nastavení formuláře z konfiguračního souboru!") + "\r\n" +
+                                 error.what());
         return;
     }
     if (show) {
@@ -298,7 +299,8 @@ void TPDFSave::LoadOtherSettings() {
     try {
         saveAsPath_ = TGIniFile(configFile_).ReadString(kSection, "SaveAsPath", "");
     } catch (const std::exception& error) {
-        UiServices().ShowMessage(U("Nelze načíst nastavení formuláře z konfiguračního souboru!") + "\r\n" + error.what());
+        UiServices().ShowMessage(U("Nelze načíst nastavení formuláře z konfiguračního souboru!") + "\r\n" +
+                                 error.what());
     }
 }
 
@@ -308,7 +310,8 @@ void TPDFSave::SaveOtherSettings() {
         ForceDirectories(ExtractFilePath(configFile_));
         TGIniFile::WriteSingleKey(configFile_, kSection, "SaveAsPath", saveAsPath_);
     } catch (const std::exception& error) {
-        UiServices().ShowMessage(U("Nelze uložit nastavení formuláře do konfiguračního souboru!") + "\r\n" + error.what());
+        UiServices().ShowMessage(U("Nelze uložit nastavení formuláře do konfiguračního souboru!") + "\r\n" +
+                                 error.what());
     }
 }
 
@@ -326,7 +329,8 @@ void TPDFSave::SavePlacement() {
             ini.WriteString(kSection, "WinSizePos", text);
         });
     } catch (const std::exception& error) {
-        UiServices().ShowMessage(U("Nelze uložit nastavení formuláře do konfiguračního souboru!") + "\r\n" + error.what());
+        UiServices().ShowMessage(U("Nelze uložit nastavení formuláře do konfiguračního souboru!") + "\r\n" +
+                                 error.what());
     }
 }
 

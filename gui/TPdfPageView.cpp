@@ -1,7 +1,7 @@
 #include "gui/TPdfPageView.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QScrollBar>
 
@@ -212,9 +212,7 @@ std::optional<TPdfPageView::TPagePoint> TPdfPageView::PointAt(QPoint viewportPoi
     return std::nullopt;
 }
 
-QPoint TPdfPageView::ScrollPosition() const {
-    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
-}
+QPoint TPdfPageView::ScrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
 void TPdfPageView::SetScrollPosition(QPoint position) {
     horizontalScrollBar()->setValue(position.x());

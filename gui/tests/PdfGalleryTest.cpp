@@ -46,12 +46,15 @@ void WriteInvoice(const QString& path) {
         p.drawLine(50, 130, 545, 130);
         for (int row = 0; row < 28; ++row) {
             const int y = 150 + row * 18;
-            p.drawText(50, y, QStringLiteral("%1  Šroub M%2x40 pozink.").arg(row + 1 + (page - 1) * 28, 3).arg(6 + row % 5));
+            p.drawText(50, y,
+                       QStringLiteral("%1  Šroub M%2x40 pozink.").arg(row + 1 + (page - 1) * 28, 3).arg(6 + row % 5));
             p.drawText(330, y, QStringLiteral("%1 ks").arg(10 * (row % 7 + 1), 5));
             p.drawText(440, y, QStringLiteral("%1,00 Kč").arg(25 * (row % 9 + 3), 7));
         }
         p.drawLine(50, 660, 545, 660);
-        p.drawText(50, 680, page == 2 ? QStringLiteral("Celkem k úhradě: 48 275,00 Kč") : QStringLiteral("Pokračování na další straně"));
+        p.drawText(50, 680,
+                   page == 2 ? QStringLiteral("Celkem k úhradě: 48 275,00 Kč")
+                             : QStringLiteral("Pokračování na další straně"));
         p.drawText(480, 800, QStringLiteral("Strana %1/2").arg(page));
     }
 }

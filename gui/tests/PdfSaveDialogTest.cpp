@@ -252,7 +252,8 @@ TEST_F(PdfSaveDialogTest, SigningSignsACopyAndAFailureLeavesTheTargetAsItWas) {
     job_.timestampError = U("Časovou značku nelze načíst.");
     answerYes_ = true;
     EXPECT_FALSE(dialog_->DoSave());
-    EXPECT_EQ(boxes_.back(), U("Soubor [") + Ansi("PDF/Podepsana.PDF") + U("] nelze podepsat!\nČasovou značku nelze načíst."));
+    EXPECT_EQ(boxes_.back(),
+              U("Soubor [") + Ansi("PDF/Podepsana.PDF") + U("] nelze podepsat!\nČasovou značku nelze načíst."));
     EXPECT_EQ(Read(dir_.filePath(QStringLiteral("PDF/Podepsana.PDF"))), Read(source_) + "%signed");
 
     // An invisible setting has no position picture.
@@ -296,7 +297,8 @@ TEST_F(PdfSaveDialogTest, MailSavesFirstAndSendsWithTheNameAsSubject) {
     dialog_->SetMail("ucetni@firma.cz", "", U("Dobrý den"));
     dialog_->show();
     Child<QPushButton>("btnSendMail")->click();
-    EXPECT_THAT(job_.mails, ElementsAre(Ansi("PDF/Faktura 117.PDF") + "|ucetni@firma.cz|Faktura 117|" + U("Dobrý den")));
+    EXPECT_THAT(job_.mails,
+                ElementsAre(Ansi("PDF/Faktura 117.PDF") + "|ucetni@firma.cz|Faktura 117|" + U("Dobrý den")));
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog_->OpenedOtherWindow());
 

@@ -4,11 +4,10 @@
 #include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "engine/TSigningPdfDelivery.h"
 #include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
 #include "gui/UiBasics.h"
-#include "gui/host/TMailPdfDelivery.h"
+#include "gui/host/TDesktopPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
 #include "monitor/CaptureLines.h"
 #include "monitor/MonitorStartup.h"
@@ -82,11 +81,11 @@ int main(int argc, char** argv) {
         printObject.Request.OnError = [&form](const std::string& message, const std::exception* error) {
             if (form) form->ShowPrintError(message, error);
         };
-        // Finished PDFs are signed with the user's certificates and mailed as the settings say.
+        // A finished PDF goes to the save dialog and the viewer, is signed with the user's
+        // certificates, and the signing of existing PDFs asks in the sign dialog where wanted.
         TCupsPrinterSystem printers;
-        TMailPdfDelivery mailDelivery(UnavailablePdfDelivery());
-        TSigningPdfDelivery delivery(mailDelivery);
-        TPrintEngineAssembly printEngine(printObject, printers, delivery);
+        TDesktopPdfDelivery delivery(printObject, printers);
+        TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
         // job stops waiting at once.
         SetCupsWaitHandler([&printObject] {

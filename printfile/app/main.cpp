@@ -3,11 +3,10 @@
 #include "base/ProgramArguments.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "engine/TSigningPdfDelivery.h"
 #include "gui/GDialogs.h"
 #include "gui/TGuardedApplication.h"
 #include "gui/UiBasics.h"
-#include "gui/host/TMailPdfDelivery.h"
+#include "gui/host/TDesktopPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
 #include "platform/CupsWaiting.h"
 #include "platform/PrinterPorts.h"
@@ -31,10 +30,10 @@ int main(int argc, char** argv) {
         // and mails as the settings and the data say.
         TQtEngineHost host;
         TPrintObject printObject(host);
+        // The save dialog, the viewer and the sign dialog (-Z) over the signing delivery.
         TCupsPrinterSystem printers;
-        TMailPdfDelivery mailDelivery(UnavailablePdfDelivery());
-        TSigningPdfDelivery delivery(mailDelivery);
-        TPrintEngineAssembly printEngine(printObject, printers, delivery);
+        TDesktopPdfDelivery delivery(printObject, printers);
+        TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
         // job stops waiting at once.
         SetCupsWaitHandler([&printObject] {

@@ -1,0 +1,25 @@
+#include "gui/host/TDesktopPdfDelivery.h"
+
+#include "engine/TPrintObject.h"
+#include "gui/PdfShow.h"
+
+namespace sg {
+
+TDesktopPdfDelivery::TDesktopPdfDelivery(TPrintObject& job, IPrinterSystem& printers)
+    : job_(job),
+      dialogs_(UnavailablePdfDelivery()),
+      mail_(dialogs_),
+      signing_(mail_),
+      printing_(printers),
+      previous_(SetPdfPrinting(&printing_)) {
+    dialogs_.SetChainHead(signing_);
+    dialogs_.InstallSignDialog(job_);
+}
+
+TDesktopPdfDelivery::~TDesktopPdfDelivery() {
+    FreePDFViewer();
+    SetPdfPrinting(previous_);
+    job_.Request.SignDialog = nullptr;
+}
+
+}  // namespace sg

@@ -1,0 +1,258 @@
+// A PDF job with the save dialog, driven as a user would: the dialog's choices end in the right
+// file, the password in its protection, the mail in a request to the head of the delivery chain,
+// and a cancelled dialog keeps the spool file. Printing from the viewer goes to a private CUPS.
+#include "gui/host/TDialogPdfDelivery.h"
+
+#include "base/Ansi.h"
+#include "engine/PrintSpoolFile.h"
+#include "engine/TPrintEngineAssembly.h"
+#include "engine/TPdfSigning.h"
+#include "engine/TPrintObject.h"
+#include "gui/PdfShow.h"
+#include "gui/QtText.h"
+#include "gui/TControlPDFViewer.h"
+#include "gui/TGCheckBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGFilenameEdit.h"
+#include "gui/TPDFSave.h"
+#include "gui/TQtUiServices.h"
+#include "gui/host/TSchedulerPdfPrinting.h"
+#include "pdfsign/TCertificateStore.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/CupsTestServer.h"
+#include "testsupport/FakePrinterSystem.h"
+#include "testsupport/InternalPdfJob.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SigningTestKit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// Answers the modal windows one after the other, each with the next step of a script, as soon as
+// it is open (the window's exec() waits meanwhile).
+class ModalScript {
+public:
+    using TStep = std::function<void(QWidget&)>;
+    explicit ModalScript(std::deque<TStep> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->property("sgAnswered").toBool() || steps_.empty()) return;
+            modal->setProperty("sgAnswered", true);
+            // Outside the timer's own call: a step may open a window of its own and wait on it.
+            QTimer::singleShot(0, modal, [modal, step = std::move(steps_.front())] { step(*modal); });
+            steps_.pop_front();
+        });
+        timer_.start(20);
+    }
+    bool Done() const { return steps_.empty(); }
+
+private:
+    std::deque<TStep> steps_;
+    QTimer timer_;
+};
+
+template <class T>
+T& Child(QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
+    return *child;
+}
+
+// The head of the delivery chain as the mail decorator will be: it records the mail and passes
+// everything else on.
+class RecordingMail final : public IPdfDelivery {
+public:
+    explicit RecordingMail(IPdfDelivery& inner) : inner_(inner) {}
+    bool SaveDialog(TPrintObject& job, const TDialogRequest& r, bool& show, bool& reactivate) override {
+        return inner_.SaveDialog(job, r, show, reactivate);
+    }
+    void SendMail(TPrintObject&, const TMail& mail) override { mails.push_back(mail); }
+    bool Sign(TPrintObject& job, const std::string& f, const std::string& s, int x, int y, bool d) override {
+        return inner_.Sign(job, f, s, x, y, d);
+    }
+    void Show(TPrintObject& job, const std::string& f, const std::string& p) override { inner_.Show(job, f, p); }
+    std::vector<TMail> mails;
+
+private:
+    IPdfDelivery& inner_;
+};
+
+class DialogPdfDeliveryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+    void SetUp() override {
+        previous_ = SetUiServices(&onScreen_);
+        test::SetUpInternalPdfJob(job_, codes_, path_, dir_.Root());
+        job_.Ini.PDFAutoSave = false;  // every PDF goes to the save dialog
+        job_.Ini.ShowPDFAfterSave = false;
+        std::ofstream(dir_ / "SPOOLGATE.INI", std::ios::binary) << "[System]\r\nShowPDFAfterSave=0\r\n";
+        dialogs_.ConfigFile = dir_ / "Config.ini";
+        dialogs_.TempFolder = dir_.MakeDir("tmp");
+        dialogs_.SetChainHead(mail_);
+        opener_ = SetPdfShellOpener([this](const std::string& name) {
+            opened_.push_back(name);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetPdfShellOpener(opener_);
+        SetUiServices(previous_);
+    }
+    // What a checking tool says, its output and errors together.
+    std::string Tool(const std::string& program, const std::vector<std::string>& arguments) const {
+        std::string out, err;
+        test::ChildProcess::Run("/usr/bin/" + program, arguments, {}, dir_ / program, &out, &err);
+        return out + err;
+    }
+    std::string Spool(const std::string& name) const {
+        return dir_.Write(name, "Faktura 117\r\nKovovyroba Novak, Brno\r\nCelkem 48 275,00 Kc\r\n");
+    }
+
+    test::ScratchFolder dir_{"savedlg"};
+    TQtUiServices onScreen_{true};
+    IUiServices* previous_ = nullptr;
+    test::ScriptedEngineHost host_;
+    TPrintObject job_{host_};
+    TCodeList codes_;
+    TPathRec path_;
+    test::FakePrinterSystem printers_;
+    TDialogPdfDelivery dialogs_{UnavailablePdfDelivery()};
+    RecordingMail mail_{dialogs_};
+    TPrintEngineAssembly assembly_{job_, printers_, mail_};
+    TPdfShellOpener opener_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(DialogPdfDeliveryTest, NameFolderPasswordShowAndMailEndInTheRightFile) {
+    const std::string target = dir_ / "out/Faktura 117.PDF";
+    ModalScript script({
+        // The first dialog: a password, which makes the job print its PDF again.
+        [](QWidget& save) {
+            EXPECT_EQ(save.objectName(), QStringLiteral("PDFSave"));
+            Child<QPushButton>(save, "btnProtectByPassword").click();
+        },
+        [](QWidget& password) {
+            Child<QLineEdit>(password, "password").setText(QStringLiteral("tajne heslo"));
+            static_cast<QDialog&>(password).accept();
+        },
+        // The second dialog: the file, show after saving, and mail.
+        [&target](QWidget& save) {
+            EXPECT_TRUE(Child<QWidget>(save, "lblProtectedByPassword").isVisible());
+            Child<TGFilenameEdit>(save, "edtFileName").setText(ToQString(Utf8ToAnsi(target)));
+            Child<TGCheckBox>(save, "chkShowPDFAfterSave").click();
+            Child<QPushButton>(save, "btnSave").click();
+        },
+    });
+    EXPECT_TRUE(PrintSpoolFile(job_, Spool("FAKTURA.TXT"), &path_, false));
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(fs::exists(target));
+    const std::string encryption = Tool("qpdf", {"--show-encryption", "--show-encryption-key", "--password=tajne heslo", target});
+    EXPECT_THAT(encryption, HasSubstr("R = 3"));
+    // Revision 3 is RC4 with a key of up to 128 bits; the key itself shows its length.
+    EXPECT_THAT(encryption, ::testing::ContainsRegex("Encryption key = [0-9a-f]{32}\n"));
+    EXPECT_THAT(Tool("pdftotext", {"-upw", "tajne heslo", target, "-"}), HasSubstr("Faktura 117"));
+    EXPECT_THAT(opened_, ::testing::ElementsAre(target));  // shown after saving
+    EXPECT_TRUE(job_.Ini.ShowPDFAfterSave);                // and the choice kept
+    EXPECT_TRUE(mail_.mails.empty());
+
+    // Mail from the dialog goes to the head of the chain with the saved file.
+    const std::string second = dir_ / "out/Dodaci list.PDF";
+    ModalScript mail({[&second](QWidget& save) {
+        Child<TGFilenameEdit>(save, "edtFileName").setText(ToQString(second));
+        Child<QPushButton>(save, "btnSendMail").click();
+    }});
+    job_.Ini.OpenAfterSave = false;
+    EXPECT_TRUE(PrintSpoolFile(job_, Spool("DODACI.TXT"), &path_, false));
+    ASSERT_EQ(mail_.mails.size(), 1u);
+    EXPECT_EQ(mail_.mails[0].File, second);
+    EXPECT_EQ(mail_.mails[0].Subject, "Dodaci list");
+    EXPECT_TRUE(fs::exists(second));
+}
+
+TEST_F(DialogPdfDeliveryTest, ACancelledDialogKeepsTheSpoolFileAndStoresNothing) {
+    ModalScript script({[](QWidget& save) { Child<QPushButton>(save, "btnCancel").click(); }});
+    const std::string spool = Spool("ZRUSIT.TXT");
+    EXPECT_FALSE(PrintSpoolFile(job_, spool, &path_, false));
+    EXPECT_TRUE(fs::exists(spool));
+    EXPECT_TRUE(fs::is_empty(dir_ / "pdf"));
+}
+
+TEST_F(DialogPdfDeliveryTest, SignOnlyDialogSignsAnExistingPdfIntoItsFolder) {
+    const test::SigningTestKit& kit = test::SharedSigningBench().Kit;
+    TSigningList signing(1);
+    signing[0].Name = "Firma";
+    signing[0].DoSignType = 1;
+    signing[0].SignPosition = 3;
+    signing[0].Reason = Utf8ToAnsi("Schvaluji tento dokument");
+    signing[0].Certificate = TCertificateStore(kit.StoreFolder()).Certificates().at(0).IdString;
+    job_.Request.SigningList = &signing;
+    dialogs_.StoreFolder = kit.StoreFolder();
+    dialogs_.InstallSignDialog(job_);
+    job_.Ini.PDFAutoSave = true;
+    ASSERT_TRUE(PrintSpoolFile(job_, Spool("SMLOUVA.TXT"), &path_, false));
+    const std::string pdf = dir_ / "pdf/SMLOUVA.PDF";
+
+    // As an auto-sign folder with SignMode 1 asks for it: the dialog in sign-only mode.
+    ModalScript script({[](QWidget& save) {
+        EXPECT_EQ(save.windowTitle(), QStringLiteral("Podepsání PDF souboru"));
+        EXPECT_EQ(Child<QPushButton>(save, "btnSave").text(), QStringLiteral("Podepiš a ulož"));
+        Child<QPushButton>(save, "btnSave").click();
+    }});
+    TPdfSigning(job_).ShowSignSaveDialog(Utf8ToAnsi(pdf), "podepsane", false, "firma");
+    EXPECT_TRUE(script.Done());
+    const std::string moved = dir_ / "pdf/podepsane/SMLOUVA.PDF";
+    ASSERT_TRUE(fs::exists(moved)) << ::testing::PrintToString(host_.Texts(test::ScriptedEngineHost::CallKind::Error));
+    EXPECT_FALSE(fs::exists(pdf));  // signed into the folder: moved there
+    EXPECT_THAT(kit.Pdfsig(moved), HasSubstr("Signature is Valid"));
+}
+
+TEST_F(DialogPdfDeliveryTest, ViewerPrintsThroughTheScheduler) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kancelar");
+    TCupsPrinterSystem system;
+    TSchedulerPdfPrinting printing(system);
+    EXPECT_THAT(printing.Printers(), ::testing::ElementsAre("Kancelar"));
+
+    // A PDF of the job, then the viewer's print.
+    job_.Ini.PDFAutoSave = true;
+    EXPECT_TRUE(PrintSpoolFile(job_, Spool("TISK.TXT"), &path_, false));
+    const std::string pdf = dir_ / "pdf/TISK.PDF";
+    ASSERT_TRUE(fs::exists(pdf));
+    IPdfPrinting* before = SetPdfPrinting(&printing);
+    TControlPDFViewer viewer;
+    ASSERT_TRUE(viewer.LoadFile(Utf8ToAnsi(pdf), ""));
+    ModalScript script({[](QWidget& choice) { static_cast<QDialog&>(choice).accept(); }});
+    EXPECT_TRUE(viewer.Print());
+    SetPdfPrinting(before);
+    ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Kancelar").empty(); }, std::chrono::seconds(30)));
+    const test::CapturedJob job = cups.WaitForJob("Kancelar", cups.CapturedJobIds("Kancelar").front());
+    EXPECT_EQ(job.title, "TISK.PDF");
+    const std::string printed = dir_.Write("printed.pdf", job.data);
+    EXPECT_THAT(Tool("pdfinfo", {printed}), ::testing::ContainsRegex("Pages: +1"));
+}
+
+}  // namespace
+}  // namespace sg

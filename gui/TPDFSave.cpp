@@ -385,6 +385,12 @@ void TPDFSave::SetSaveMode(bool saveMode, bool inPlace) {
         btnSaveAs_->setEnabled(!inPlace_);
         edtName_->setEnabled(false);
         edtFileName_->setEnabled(false);
+        // Disabled, but the file being signed stays readable on the grey ground.
+        for (QWidget* edit : {static_cast<QWidget*>(edtName_), static_cast<QWidget*>(edtFileName_)}) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 40));
+            edit->setPalette(palette);
+        }
         // Signing is what this mode is for: the box stays ticked, out of sight.
         if (!chkSign_->isChecked()) {
             chkSign_->SetValue(1);

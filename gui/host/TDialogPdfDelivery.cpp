@@ -19,7 +19,8 @@ namespace sg {
 namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(AnsiToUtf8(a).c_str(), &sa) == 0 && ::stat(AnsiToUtf8(b).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

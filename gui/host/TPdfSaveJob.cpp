@@ -48,8 +48,8 @@ bool TPdfSaveJob::SignPdf(const TPdfSignRequest& request) {
     timestampError_.clear();
     TPdfSigning signing(job_);
     if (!StoreFolder.empty()) signing.StoreFolder = StoreFolder;
-    const TSigningRec* found = job_.Request.SigningList ? FindByName(*job_.Request.SigningList, request.Setting.Name)
-                                                        : nullptr;
+    const TSigningRec* found =
+        job_.Request.SigningList ? FindByName(*job_.Request.SigningList, request.Setting.Name) : nullptr;
     if (found == nullptr) {
         job_.ReportError(Utf8ToAnsi("Nastavení [") + request.Setting.Name +
                              Utf8ToAnsi("] pro podepsání PDF nebylo nalezeno. PDF nelze podepsat."),

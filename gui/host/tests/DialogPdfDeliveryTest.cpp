@@ -5,8 +5,8 @@
 
 #include "base/Ansi.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPdfSigning.h"
+#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
 #include "gui/PdfShow.h"
 #include "gui/QtText.h"
@@ -168,7 +168,8 @@ TEST_F(DialogPdfDeliveryTest, NameFolderPasswordShowAndMailEndInTheRightFile) {
     EXPECT_TRUE(PrintSpoolFile(job_, Spool("FAKTURA.TXT"), &path_, false));
     EXPECT_TRUE(script.Done());
     ASSERT_TRUE(fs::exists(target));
-    const std::string encryption = Tool("qpdf", {"--show-encryption", "--show-encryption-key", "--password=tajne heslo", target});
+    const std::string encryption =
+        Tool("qpdf", {"--show-encryption", "--show-encryption-key", "--password=tajne heslo", target});
     EXPECT_THAT(encryption, HasSubstr("R = 3"));
     // Revision 3 is RC4 with a key of up to 128 bits; the key itself shows its length.
     EXPECT_THAT(encryption, ::testing::ContainsRegex("Encryption key = [0-9a-f]{32}\n"));

@@ -87,13 +87,17 @@ TEST(Gallery, PdfWindows) {
     firm.Location = "Brno";
     firm.SignPosition = 1;
 
-    {
-        TPDFSave dialog;
+    // A dialog for the invoice as the job hands it over.
+    const auto prepare = [&](TPDFSave& dialog, const char* name, const std::string& password) {
         dialog.SetJob(&job, false);
         dialog.SetFolder("/home/uctarna/PDF");
-        dialog.SetFileName("Faktura 2024-117");
-        dialog.SetPassword("");
+        dialog.SetFileName(name);
+        dialog.SetPassword(password);
         dialog.SetSigningList({firm});
+    };
+    {
+        TPDFSave dialog;
+        prepare(dialog, "Faktura 2024-117", "");
         dialog.SetSourceFile(FromQString(invoice));
         dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
         dialog.resize(820, 700);
@@ -101,21 +105,14 @@ TEST(Gallery, PdfWindows) {
     }
     {
         TPDFSave dialog;
-        dialog.SetJob(&job, false);
-        dialog.SetFolder("/home/uctarna/PDF");
-        dialog.SetFileName("Faktura 2024-117");
-        dialog.SetPassword("");
-        dialog.SetSigningList({firm});
+        prepare(dialog, "Faktura 2024-117", "");
         dialog.SetSignSetting(firm.Name);
         dialog.SetSourceFile(FromQString(invoice));
         SaveGalleryPicture(dialog, "PDFSave-signing");
     }
     {
         TPDFSave dialog;
-        dialog.SetJob(&job, false);
-        dialog.SetFolder("/home/uctarna/PDF");
-        dialog.SetFileName("Mzdy 12-2026");
-        dialog.SetPassword("Mzdy2026");
+        prepare(dialog, "Mzdy 12-2026", "Mzdy2026");
         dialog.SetShowAfterSave(true);
         dialog.SetSourceFile(FromQString(invoice));
         SaveGalleryPicture(dialog, "PDFSave-password");

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -577,6 +578,12 @@ bool TPDFSave::eventFilter(QObject* watched, QEvent* event) {
         QScrollBar* bar = viewer_->View().verticalScrollBar();
         bar->setValue(bar->value() - wheel->angleDelta().y());
         return true;
+    }
+    // A double click in the preview puts the signature there, as the menu's "Podepsat na tomto
+    // místě" does.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == viewer_->View().viewport() &&
+        chkSign_->isChecked()) {
+        if (SignHere(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
     }
     return TBaseDialog::eventFilter(watched, event);
 }

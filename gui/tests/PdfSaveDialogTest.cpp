@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -289,6 +290,9 @@ TEST_F(PdfSaveDialogTest, PickingThePlaceInThePreviewChoosesThatPage) {
                                          std::to_string(dialog_->Position().y())));
     dialog_->SetPositionType(0);
     EXPECT_EQ(job_.signs.back().X, -1);
+    // A double click in the preview does the same as the menu.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, inPage);
+    EXPECT_EQ(dialog_->PositionType(), 4);
 }
 
 TEST_F(PdfSaveDialogTest, MailSavesFirstAndSendsWithTheNameAsSubject) {

@@ -8,7 +8,7 @@
 #include "gui/TPDFViewer.h"
 #include "gui/TPdfPrintDialog.h"
 #include "gui/tests/FakeUiServices.h"
-#include "gui/tests/GalleryPicture.h"
+#include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,12 @@ struct GalleryJob : IPdfSaveJob {
     void ReportError(const std::string&, const std::exception*) override {}
 };
 
+void Save(QWidget& window, const char* name) {
+    QString error;
+    EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QLatin1String(name), &error))
+        << name << " " << error.toStdString();
+}
+
 TEST(Gallery, PdfWindows) {
     test::EnsureOffscreenApplication();
     FakeUiServices ui;
@@ -101,21 +107,21 @@ TEST(Gallery, PdfWindows) {
         dialog.SetSourceFile(FromQString(invoice));
         dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
         dialog.resize(820, 700);
-        SaveGalleryPicture(dialog, "PDFSave-preview");
+        Save(dialog, "PDFSave-preview");
     }
     {
         TPDFSave dialog;
         prepare(dialog, "Faktura 2024-117", "");
         dialog.SetSignSetting(firm.Name);
         dialog.SetSourceFile(FromQString(invoice));
-        SaveGalleryPicture(dialog, "PDFSave-signing");
+        Save(dialog, "PDFSave-signing");
     }
     {
         TPDFSave dialog;
         prepare(dialog, "Mzdy 12-2026", "Mzdy2026");
         dialog.SetShowAfterSave(true);
         dialog.SetSourceFile(FromQString(invoice));
-        SaveGalleryPicture(dialog, "PDFSave-password");
+        Save(dialog, "PDFSave-password");
     }
     {
         TPDFSave dialog;
@@ -126,7 +132,7 @@ TEST(Gallery, PdfWindows) {
         dialog.SetFileName("Smlouva 17.pdf");
         dialog.SetSourceFile(FromQString(invoice));
         dialog.SetSaveMode(false, false);
-        SaveGalleryPicture(dialog, "PDFSave-signonly");
+        Save(dialog, "PDFSave-signonly");
     }
     {
         TPDFViewer viewer(nullptr, FromQString(invoice), "", "");
@@ -134,11 +140,11 @@ TEST(Gallery, PdfWindows) {
         viewer.resize(900, 700);
         viewer.show();
         viewer.Viewer().FitWidth();
-        SaveGalleryPicture(viewer, "PDFViewer");
+        Save(viewer, "PDFViewer");
     }
     {
         TPdfPrintDialog dialog({"Kancelar_HP_LaserJet", "Sklad_Epson_LQ", "Fakturace"}, "Kancelar_HP_LaserJet");
-        SaveGalleryPicture(dialog, "PdfPrintDialog");
+        Save(dialog, "PdfPrintDialog");
     }
 }
 

@@ -78,6 +78,9 @@ public:
     bool TryLeave() override;
 
 protected:
+    // Reports a refused value (OnError or the plain message box) and keeps the focus here.
+    void Report(const std::string& errorText);
+
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -85,7 +88,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Report(const std::string& errorText);
     void ApplyColor(TColor color);
     void ColorOnFocusLoss();
     void TextChanged();

@@ -1,0 +1,62 @@
+// The SMTP dialog's test mail end to end: through the composition dialog and the SMTP sender to a
+// loopback server with STARTTLS and a login, read back with Python's mail parser.
+#include "base/Ansi.h"
+#include "gui/TGEdit.h"
+#include "gui/TGNumEdit.h"
+#include "gui/TSMTPSendMail.h"
+#include "setup/editors/SmtpTestMail.h"
+#include "setup/editors/TfrmSMTPSettingsForm.h"
+#include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/LoopbackSmtp.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScriptedEngineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
+    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    test::EnsureOffscreenApplication();
+    test::ScratchFolder home("home");
+    test::ScopedEnv data("XDG_DATA_HOME", home.Path());
+    test::LoopbackSmtp smtp;
+    test::ScriptedDialogs ui;
+    int compositions = 0;
+    ui.OnOtherModal = [&](QDialog& dialog) {
+        auto& mail = dynamic_cast<TSMTPSendMail&>(dialog);
+        ++compositions;
+        mail.SetRecipient("jana.novakova@firma.cz");
+        mail.accept();
+    };
+    test::ScriptedEngineHost host;
+
+    TfrmSMTPSettingsForm form;
+    ConnectTestMail(form, host, smtp.CaFile());
+    form.edtSMTPMail->SetText("uctarna@firma.cz");
+    form.edtSMTPServer->SetText("127.0.0.1");
+    form.edtSMTPPort->SetValue(smtp.Port());
+    form.edtSMTPUser->SetText("tiskar");
+    form.edtSMTPPassword->SetText("Heslo-123");
+    form.btnSendTestMailClick();
+
+    ASSERT_EQ(compositions, 1);
+    ASSERT_EQ(smtp.MessageCount(), 1) << (ui.Shown.empty() ? "" : ui.Shown.back());
+    const std::string mail = test::DescribeMail(smtp.Folder() + "1.eml");
+    EXPECT_NE(mail.find("subject: Testovací mail odeslaný pomocí SMTP z Spoolgateu\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("body: Toto je tělo testovacího mailu.\\nVidíte-li správně české znaky s diakritikou "
+                        "(s háčky a čárky), je vše v pořádku"),
+              std::string::npos)
+        << mail;
+    EXPECT_NE(mail.find("to: jana.novakova@firma.cz"), std::string::npos) << mail;
+    EXPECT_TRUE(ui.WasShown(U("Mail byl odeslán na zadanou adresu.")));
+}
+
+}  // namespace
+}  // namespace sg

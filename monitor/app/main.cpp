@@ -9,7 +9,6 @@
 #include "gui/UiBasics.h"
 #include "gui/host/TDesktopPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
-#include "monitor/CaptureLines.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/TAutoSignPass.h"
 #include "monitor/TEnginePrinter.h"
@@ -22,6 +21,7 @@
 #include "platform/CupsWaiting.h"
 #include "platform/PrinterNames.h"
 #include "platform/TCupsPrinterSystem.h"
+#include "settings/CaptureLines.h"
 #include "settings/ProductFolders.h"
 
 #include <QCoreApplication>

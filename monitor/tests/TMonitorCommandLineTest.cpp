@@ -1,7 +1,7 @@
 #include "monitor/TMonitorCommandLine.h"
 
 #include "base/Ansi.h"
-#include "monitor/CaptureLines.h"
+#include "settings/CaptureLines.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 

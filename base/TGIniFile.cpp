@@ -286,6 +286,21 @@ void TGIniFile::EraseSection(std::string_view section) {
     ReindexSections();
 }
 
+void TGIniFile::ClearSection(std::string_view section) {
+    const std::string folded = Folded(section);
+    bool first = true;
+    std::erase_if(sections_, [&](Section& s) {
+        if (Folded(s.name) != folded) return false;
+        if (!first) return true;
+        first = false;
+        s.lines.clear();
+        s.Reindex();
+        return false;
+    });
+    ReindexSections();
+    if (first) AddSection(section);
+}
+
 void TGIniFile::DeleteKey(std::string_view section, std::string_view key) {
     Section* s = FindSection(section);
     if (!s) return;

@@ -80,6 +80,9 @@ public:
     std::vector<std::string> ReadSectionValues(std::string_view section) const;
     // Removes every section of that name with all its lines.
     void EraseSection(std::string_view section);
+    // Empties the first section of that name where it stands (further sections of the name go),
+    // so that lines written next fill it in place; a missing section is added at the end.
+    void ClearSection(std::string_view section);
     // Removes the first line named key.
     void DeleteKey(std::string_view section, std::string_view key);
 

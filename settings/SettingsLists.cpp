@@ -69,7 +69,12 @@ std::vector<std::string> ReadSectionEntries(const TGIniFile& ini, const char* se
 }
 
 void WriteSectionEntries(TGIniFile& ini, const char* section, const std::vector<std::string>& entries) {
-    ini.EraseSection(section);
+    // The section keeps its place in the file; an empty list leaves no section.
+    if (entries.empty()) {
+        ini.EraseSection(section);
+        return;
+    }
+    ini.ClearSection(section);
     const std::string prefix = KeyPrefix(section);
     for (size_t i = 0; i < entries.size(); ++i) ini.WriteString(section, prefix + std::to_string(i), entries[i]);
 }

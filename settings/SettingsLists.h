@@ -20,8 +20,8 @@ namespace sg {
 //
 // Readers clear the list and read every line of the section in file order (keys play no part;
 // a line without "=" is taken whole). Damaged entries are read as far as they go and each damage
-// is appended to warnings (when given) with its section and key. Writers erase the section and
-// write the list in order, keys counting from 0.
+// is appended to warnings (when given) with its section and key. Writers empty the section in its
+// place and write the list in order, keys counting from 0.
 
 void ReadPathsFromIni(TPathList& list, const TGIniFile& ini, std::vector<std::string>* warnings = nullptr);
 void ReadCodesFromIni(TCodeList& list, const TGIniFile& ini, std::vector<std::string>* warnings = nullptr);
@@ -54,7 +54,8 @@ inline constexpr const char* TextsSection = "Texts";
 inline constexpr const char* SigningSection = "SigningSetting";
 inline constexpr const char* AutoSignPathSection = "AutoSignPath";
 
-// Erases the section and writes the entries under prefix + index.
+// Replaces the section's lines by the entries under prefix + index; the section keeps its place in
+// the file (a new one comes at the end), and an empty list removes it.
 void WriteSectionEntries(TGIniFile& ini, const char* section, const std::vector<std::string>& entries);
 // The values of the section's lines in file order (the whole line when it has no "=").
 std::vector<std::string> ReadSectionEntries(const TGIniFile& ini, const char* section);

@@ -122,6 +122,13 @@ TEST(GIniFile, EraseSectionRemovesEveryCopyOfIt) {
     TGIniFile reread = FromText(ini.Text());
     EXPECT_EQ(reread.ReadSection("Paths"), std::vector<std::string>{"Path0"});
     EXPECT_EQ(reread.ReadString("Paths", "Path0", ""), "fresh");
+
+    // Emptied in place instead: the section stays where it stood, its copies go all the same.
+    TGIniFile kept = FromText("[Paths]\r\nPath0=a\r\n[Other]\r\nk=v\r\n[PATHS]\r\nPath0=stale\r\n");
+    kept.ClearSection("paths");
+    kept.WriteString("Paths", "Path0", "fresh");
+    kept.ClearSection("New");
+    EXPECT_EQ(kept.Text(), "[Paths]\r\nPath0=fresh\r\n\r\n[Other]\r\nk=v\r\n\r\n[New]\r\n\r\n");
 }
 
 TEST(GIniFile, RefusesWritesThatWouldReadBackDifferently) {

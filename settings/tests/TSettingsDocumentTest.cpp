@@ -283,15 +283,12 @@ TEST(SettingsDocument, SaveWritesOnlyWhatChanged) {
     l.pictures[1].Comment = Utf8ToAnsi("Razítko #2");
     l.settings.Delay = 4;
     l.Save();
-    // The changed list is written anew at the end of the file, as a rewritten section always is.
-    std::string expected = WithLine(WithLine(theirs, "Picture1=",
-                                             Utf8ToAnsi("Picture1=2#razítko.png#0#0#0#0#0#0#0#Razítko \x01"
-                                                        "2#0##")),
-                                    "Delay=", "Delay=4");
-    const size_t from = expected.find("[Pictures]");
-    const std::string section = expected.substr(from, expected.find("[Texts]") - from);
-    expected.erase(from, section.size());
-    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), expected + section);
+    // The changed list is written anew in its place in the file.
+    const std::string expected = WithLine(WithLine(theirs, "Picture1=",
+                                                   Utf8ToAnsi("Picture1=2#razítko.png#0#0#0#0#0#0#0#Razítko \x01"
+                                                              "2#0##")),
+                                          "Delay=", "Delay=4");
+    EXPECT_EQ(ReadBytes(dir.Root() / "a.ini"), expected);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/WindowMessages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+// Jobtuner's command line: the monitor's window handle as the first argument, "-I" with the
+// settings file, or the elevated mode that finishes the machine-wide autostart.
+//
+// The elevated mode is the first argument "/" followed by kElevatedToken (further characters are
+// not examined); its second argument is the settings file whose autostart it applies.
+struct TJobtunerCommandLine {
+    static constexpr const char* kElevatedToken = "5F3A9C0E27B84D61A0C2E9F4B7D31856";
+
+    // The settings file named by -I when that file exists (Windows-1250 path); empty otherwise.
+    std::string IniFile;
+    // The handle from the first argument: 0 when it is no decimal number. Without arguments none,
+    // and the window found by class stays.
+    std::optional<HWND> MonitorWindow;
+    bool Elevated = false;
+    std::string ElevatedArgument;
+    // One message per -I whose file does not exist ("INI soubor [%s] předaný parametrem -I
+    // neexistuje."), Windows-1250.
+    std::vector<std::string> Errors;
+
+    void Decode(const std::vector<std::string>& arguments);
+    // One argument; always true (as the program block expects of it).
+    bool DecodeParams(const std::string& parameter);
+    // The arguments of the elevated instance for this settings file.
+    static std::vector<std::string> ElevatedArguments(const std::string& iniFile);
+};
+
+}  // namespace sg

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/TFont.h"
+
+#include <QFont>
+
+class QWidget;
+
+namespace sg {
+
+// The numeric fields of the settings window come from this one place, so that the spin and
+// numeric edits of the desktop library replace the plain stand-in here alone.
+
+// A number field: decimals 0 for whole numbers; step is what the arrows add.
+QWidget* CreateSpinEdit(QWidget* parent, const char* objectName, double min, double max, double step, int decimals);
+double SpinValue(const QWidget* edit);
+void SetSpinValue(QWidget* edit, double value);
+
+// A stored font as Qt draws it, and back (size, styles and face; pitch, colour and character set
+// stay as the stored font has them).
+QFont ToQFont(const TFont& font);
+void AssignQFont(TFont& font, const QFont& qfont);
+
+}  // namespace sg

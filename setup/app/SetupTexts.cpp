@@ -1,0 +1,9 @@
+#include "setup/app/SetupTexts.h"
+
+#include "base/Ansi.h"
+
+namespace sg {
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+}  // namespace sg

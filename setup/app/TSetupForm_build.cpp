@@ -1,0 +1,453 @@
+// The tabs and controls of the settings window and the lists it fills itself.
+#include "setup/app/TSetupForm.h"
+
+#include "base/Ansi.h"
+#include "gui/QtText.h"
+#include "gui/TGButton.h"
+#include "gui/TGCheckBox.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGEdit.h"
+#include "gui/TGFilenameEdit.h"
+#include "gui/TGLabel.h"
+#include "gui/TGMemo.h"
+#include "settings/CodeTableLists.h"
+#include "setup/app/SetupControls.h"
+#include "setup/app/SetupTexts.h"
+#include "setup/app/TRecordGrid.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace sg {
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <class T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+TGCheckBox* Check(QWidget* parent, const char* name, const char* caption, const char* hint = nullptr) {
+    auto* box = Named(new TGCheckBox(parent), name);
+    box->setText(Q(caption));
+    if (hint) box->setToolTip(Q(hint));
+    return box;
+}
+
+TGComboBox* List(QWidget* parent, const char* name, const char* hint = nullptr) {
+    auto* box = Named(new TGComboBox(parent), name);
+    box->SetStyle(csDropDownList);
+    if (hint) box->setToolTip(Q(hint));
+    return box;
+}
+
+// Items without numbers.
+void Fill(TGComboBox* box, std::initializer_list<const char*> items) {
+    for (const char* item : items) box->addItem(Q(item));
+}
+// Items with the number each stands for.
+void FillNumbered(TGComboBox* box, std::initializer_list<std::pair<const char*, int>> items) {
+    for (const auto& [text, number] : items) box->addItem(Q(text), number);
+}
+
+TGLabel* Label(QWidget* parent, const char* caption) {
+    auto* label = new TGLabel(parent);
+    label->SetCaption(U(caption));
+    return label;
+}
+
+TGButton* Button(QWidget* parent, const char* name, const char* caption) {
+    auto* button = Named(new TGButton(parent), name);
+    button->setText(Q(caption));
+    return button;
+}
+
+}  // namespace
+
+void TSetupForm::BuildWindow() {
+    setObjectName(QStringLiteral("SetupForm"));
+    setMinimumSize(660, 411);
+    auto* root = new QVBoxLayout(this);
+    pcSettings_ = Named(new QTabWidget(this), "pcSettings");
+    root->addWidget(pcSettings_);
+    pcSettings_->addTab(BuildPathsTab(), Q("&Adresáře souborů pro tisk"));
+    pcSettings_->addTab(BuildPrinterTab(), Q("&Tiskárna"));
+    pcSettings_->addTab(BuildLinesTab(), Q("Řá&dkování, další volby"));
+    pcSettings_->addTab(BuildFontsTab(), Q("&Fonty"));
+    pcSettings_->addTab(BuildPdfTab(), Q("PDF"));
+    pcSettings_->addTab(BuildSigningTab(), Q("Podpis PDF"));
+    pcSettings_->addTab(BuildCodesTab(), Q("Řídící &sekvence"));
+    pcSettings_->addTab(BuildPicturesTab(), Q("Obrázky"));
+    pcSettings_->addTab(BuildTextsTab(), Q("Texty"));
+
+    auto* buttons = new QHBoxLayout();
+    btnHelp_ = Button(this, "btnHelp", "Návod");
+    btnDefaultValues_ = Button(this, "btnDefaultValues", "Výchozí nastavení");
+    btnTestPrint_ = Button(this, "btnTestPrint", "Test tisku");
+    btnOK_ = Button(this, "btnOK", "&OK");
+    btnCancel_ = Button(this, "btnCancel", "&Storno");
+    btnOK_->setDefault(true);
+    buttons->addWidget(btnHelp_);
+    buttons->addWidget(btnDefaultValues_);
+    buttons->addWidget(btnTestPrint_);
+    buttons->addStretch();
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    root->addLayout(buttons);
+}
+
+QWidget* TSetupForm::BuildPathsTab() {
+    grdPaths_ = Named(new TRecordGrid(tables_.Paths, this), "grdPaths");
+    memPaths_ = Named(new TGMemo(this), "memPaths");
+    return BuildTablePage(grdPaths_, memPaths_, "Path", "Nový");
+}
+
+QWidget* TSetupForm::BuildPrinterTab() {
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    cbPrinter_ = List(page, "cbPrinter", "Tiskárna, na kterou se tiskne, pokud adresář nemá zadanou vlastní.");
+    cbPageOrient_ = List(page, "cbPageOrient");
+    cbPrinterPageFormat_ = List(page, "cbPrinterPageFormat");
+    cbPrinterBin_ = List(page, "cbPrinterBin");
+    cbDuplexMode_ = List(page, "cbDuplexMode");
+    cbPDFPrinter_ = List(page, "cbPDFPrinter", "Tiskárna, na kterou se tisknou dokumenty do PDF.");
+    form->addRow(Label(page, "Tisk na tiskárnu:"), cbPrinter_);
+    form->addRow(Label(page, "Orientace papíru:"), cbPageOrient_);
+    form->addRow(Label(page, "Formát papíru:"), cbPrinterPageFormat_);
+    form->addRow(Label(page, "Zásobník papíru:"), cbPrinterBin_);
+    form->addRow(Label(page, "Způsob tisku:"), cbDuplexMode_);
+    form->addRow(Label(page, "PDF tiskárna:"), cbPDFPrinter_);
+
+    // Port capture: built and bound, shown only where a capture program exists.
+    auto* capture = Named(new QGroupBox(Q("Zachytávání tisku z DOS aplikací"), page), "grpCapture");
+    auto* cf = new QFormLayout(capture);
+    chkCapturePort_ = Check(capture, "chkCapturePort", "Zachytávat tisk do portu");
+    cbCapturePortNumber_ = List(capture, "cbCapturePortNumber");
+    cbCaptureCodePage_ = List(capture, "cbCaptureCodePage");
+    cbControlCodeType_ = List(capture, "cbControlCodeType");
+    cbCaptureBuffer_ = CreateSpinEdit(capture, "cbCaptureBuffer", 4, 64, 4, 0);
+    edtCaptureCopies_ = CreateSpinEdit(capture, "edtCaptureCopies", 0, 64, 1, 0);
+    edtCaptureTimeout_ = CreateSpinEdit(capture, "edtCaptureTimeout", 0, 60, 1, 0);
+    chkCapturePortLoadHi_ = Check(capture, "chkCapturePortLoadHi", "Ovladač umístit do horní paměti (loadhi)");
+    cf->addRow(chkCapturePort_);
+    cf->addRow(Label(capture, "Port:"), cbCapturePortNumber_);
+    cf->addRow(Label(capture, "Kódová stránka:"), cbCaptureCodePage_);
+    cf->addRow(Label(capture, "Použít řídící kódy:"), cbControlCodeType_);
+    cf->addRow(Label(capture, "Vyrovnávací paměť (kB):"), cbCaptureBuffer_);
+    cf->addRow(Label(capture, "Počet kopií:"), edtCaptureCopies_);
+    cf->addRow(Label(capture, "Časový limit (s):"), edtCaptureTimeout_);
+    cf->addRow(chkCapturePortLoadHi_);
+    grpCapture_ = capture;
+    form->addRow(capture);
+    lblCaptureWarning_ =
+        Named(Label(page,
+                    "Aby se změny v zachytávání portu projevily ve vaší DOS aplikaci, je nutné DOS program spustit až "
+                    "po uložení tohoto nastavení."),
+              "lblCaptureWarning");
+    lblCaptureWarning_->setStyleSheet(QStringLiteral("color: red"));
+    lblCaptureWarning_->setWordWrap(true);
+    lblCaptureWarning_->hide();
+    form->addRow(lblCaptureWarning_);
+    return page;
+}
+
+QWidget* TSetupForm::BuildLinesTab() {
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+
+    auto* left = new QFormLayout();
+    chAutostart_ =
+        Check(page, "chAutostart",
+              "Automatický start programu při spuštění Windows:", "Spoolgate se spustí sám po přihlášení uživatele.");
+    cbAutoStartType_ = List(page, "cbAutoStartType");
+    left->addRow(chAutostart_);
+    left->addRow(Label(page, "Způsob spuštění:"), cbAutoStartType_);
+    edtDelay_ = CreateSpinEdit(page, "edtDelay", 0, 3600, 0.1, 2);
+    edtDelay_->setToolTip(Q("Po kolika sekundách se adresáře znovu prohlédnou (0 = jen při změně)."));
+    edtLinesPerInch_ = CreateSpinEdit(page, "edtLinesPerInch", 0, 100, 0.1, 2);
+    left->addRow(Label(page, "Kontrola adresářů po (s):"), edtDelay_);
+    left->addRow(Label(page, "Počet řádků na palec:"), edtLinesPerInch_);
+
+    pcMargins_ = Named(new QTabWidget(page), "pcMargins");
+    const auto marginPage = [&](const char* caption, QWidget*& x, QWidget*& y, const char* nx, const char* ny) {
+        auto* p = new QWidget(pcMargins_);
+        auto* f = new QFormLayout(p);
+        x = CreateSpinEdit(p, nx, -1000, 1000, 0.1, 2);
+        y = CreateSpinEdit(p, ny, -1000, 1000, 0.1, 2);
+        f->addRow(Label(p, "Posun vodorovně (mm):"), x);
+        f->addRow(Label(p, "Posun svisle (mm):"), y);
+        pcMargins_->addTab(p, Q(caption));
+    };
+    marginPage("Tisk na výšku", edtDeltaX_, edtDeltaY_, "edtDeltaX", "edtDeltaY");
+    marginPage("Tisk na šířku", edtDeltaXLandscape_, edtDeltaYLandscape_, "edtDeltaXLandscape", "edtDeltaYLandscape");
+    left->addRow(pcMargins_);
+
+    auto* boxes = Named(new QGroupBox(Q("Čáry rámečků"), page), "grpLines");
+    auto* bf = new QFormLayout(boxes);
+    cbAutomatSettings_ = List(boxes, "cbAutomatSettings");
+    edtLineWidth_ = CreateSpinEdit(boxes, "edtLineWidth", 0, 100, 1, 0);
+    edtLineDistanc_ = CreateSpinEdit(boxes, "edtLineDistanc", 0, 100, 1, 0);
+    bf->addRow(cbAutomatSettings_);
+    bf->addRow(Label(boxes, "Šířka čáry:"), edtLineWidth_);
+    bf->addRow(Label(boxes, "Vzdálenost dvojitých čar:"), edtLineDistanc_);
+    left->addRow(boxes);
+    grid->addLayout(left, 0, 0);
+
+    auto* right = new QFormLayout();
+    cbAppPriority_ = List(page, "cbAppPriority");
+    right->addRow(Label(page, "Priorita programu:"), cbAppPriority_);
+    chkRenameFiles_ = Check(page, "chkRenameFiles", "Před tiskem soubory přejmenovat");
+    chkCheckWebUpdates_ = Check(page, "chkCheckWebUpdates", "Kontrolovat a stahovat aktualizace z webu");
+    chkExternalPrint_ = Check(page, "chkExternalPrint", "Externí tisk přes JOBFEED.EXE",
+                              "Každý soubor vytiskne samostatný program JOBFEED.");
+    chDocT602_ = Check(page, "chDocT602", "Tisk dokumentů formátu T602");
+    chkPcFand_ = Check(page, "chkPcFand", "Tisk dokumentů z PC Fandu");
+    chkNotPrintFillChars_ = Check(page, "chkNotPrintFillChars", "Netisknout vyplňovací znaky");
+    chkTruncateEmptyLinesAtDocumentEnd_ =
+        Check(page, "chkTruncateEmptyLinesAtDocumentEnd", "Vynechat prázdné řádky na konci dokumentu");
+    chkReactiveActiveWindows_ = Check(page, "chkReactiveActiveWindows", "Po chybě vrátit aktivní okno",
+                                      "Po hlášení chyby se aktivuje okno, "
+                                      "které bylo aktivní před tiskem.");
+    for (QWidget* w : std::initializer_list<QWidget*>{chkRenameFiles_, chkCheckWebUpdates_, chkExternalPrint_,
+                                                      chDocT602_, chkPcFand_, chkNotPrintFillChars_,
+                                                      chkTruncateEmptyLinesAtDocumentEnd_, chkReactiveActiveWindows_})
+        right->addRow(w);
+    auto* alt = new QHBoxLayout();
+    txtAltEscape_ = CreateSpinEdit(page, "txtAltEscape", 0, 255, 1, 0);
+    cbAltEscape_ = List(page, "cbAltEscape");
+    alt->addWidget(txtAltEscape_);
+    alt->addWidget(cbAltEscape_);
+    right->addRow(Label(page, "Alternativní escape znak:"), alt);
+    grid->addLayout(right, 0, 1);
+    grid->setRowStretch(1, 1);
+    return page;
+}
+
+QWidget* TSetupForm::BuildFontsTab() {
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    static const char* const captions[] = {"Normal 10 CPI", "Elite 12 CPI", "15 CPI", "Condensed 17 CPI", "20 CPI"};
+    static const char* const names[] = {"10CPI", "12CPI", "15CPI", "17CPI", "20CPI"};
+    auto* defaults = new QButtonGroup(page);
+    grid->addWidget(Label(page, "Výchozí"), 0, 2);
+    grid->addWidget(Label(page, "Rozteč (znaků na palec)"), 0, 3);
+    for (int i = 0; i < 5; ++i) {
+        TPitchRow& row = pitch_[i];
+        const std::string n = names[i];
+        row.Button = Button(page, ("btn" + n).c_str(), captions[i]);
+        row.Button->setMinimumWidth(140);
+        row.Sample = Named(new QLabel(Q("ÁÉŠČŽĎ áéščžď 1234567890"), page), ("lbl" + n).c_str());
+        row.Default = Named(new QRadioButton(page), ("rbDefaultFont" + n).c_str());
+        defaults->addButton(row.Default, i + 1);
+        row.Pitch = CreateSpinEdit(page, ("edRoztec" + n).c_str(), 0, 10000, 0.1, 2);
+        grid->addWidget(row.Button, i + 1, 0);
+        grid->addWidget(row.Sample, i + 1, 1);
+        grid->addWidget(row.Default, i + 1, 2, Qt::AlignCenter);
+        grid->addWidget(row.Pitch, i + 1, 3);
+        connect(row.Button, &QPushButton::clicked, this, [this, i] { ChoosePitchFont(i); });
+    }
+    grid->setColumnStretch(1, 1);
+    chkStaticHeight_ = Check(page, "chkStaticHeight", "Zachovávat stejnou výšku písma podle fontu pro 10 CPI");
+    chkRowSizeByFont_ = Check(page, "chkRowSizeByFont", "Upravit výšku řádky dle výšky písma:");
+    chkIniFontByDoc_ = Check(page, "chkIniFontByDoc", "Na začátku dokumentu nastavit výchozí font");
+    cbRespectFontAttribOnFontChange_ =
+        Check(page, "cbRespectFontAttribOnFontChange", "Při změně fontu zachovat tučné písmo a kurzívu");
+    chkShowAllFonts_ = Check(page, "chkShowAllFonts", "Nabízet i proporcionální",
+                             "Výběr písma nabízí i písma s proměnnou šířkou znaků.");
+    int r = 6;
+    for (QWidget* w : std::initializer_list<QWidget*>{chkStaticHeight_, chkRowSizeByFont_, chkIniFontByDoc_,
+                                                      cbRespectFontAttribOnFontChange_, chkShowAllFonts_})
+        grid->addWidget(w, r++, 0, 1, 4);
+    grid->setRowStretch(r, 1);
+    return page;
+}
+
+QWidget* TSetupForm::BuildPdfTab() {
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    auto* left = new QFormLayout();
+    edtPDFFilePath_ = Named(new TGEdit(page), "edtPDFFilePath");
+    left->addRow(Label(page, "Adresář pro PDF soubory:"), edtPDFFilePath_);
+    chkMailsBySMTP_ = Check(page, "chkMailsBySMTP", "Maily odesílat přímo pomocí SMTP");
+    btnMailsBySMTP_ = Button(page, "btnMailsBySMTP", "Nastavení SMTP");
+    auto* smtp = new QHBoxLayout();
+    smtp->addWidget(chkMailsBySMTP_);
+    smtp->addWidget(btnMailsBySMTP_);
+    left->addRow(smtp);
+    cbMapiClients_ = List(page, "cbMapiClients");
+    left->addRow(Label(page, "Mailový klient:"), cbMapiClients_);
+    chkMapi32bite_ = Check(page, "chkMapi32bite", "Mailový klient je instalovaný v 32 bite verzi");
+    chkMapi32bite_->hide();
+    chkUseInternalPDFViewer_ = Check(page, "chkUseInternalPDFViewer", "Zobrazovat PDF vestavěným prohlížečem");
+    left->addRow(chkUseInternalPDFViewer_);
+    edtPDFLeftSpace_ = CreateSpinEdit(page, "edtPDFLeftSpace", -1000, 1000, 0.1, 2);
+    edtPDFTopSpace_ = CreateSpinEdit(page, "edtPDFTopSpace", -1000, 1000, 0.1, 2);
+    left->addRow(Label(page, "Levý okraj PDF (mm):"), edtPDFLeftSpace_);
+    left->addRow(Label(page, "Horní okraj PDF (mm):"), edtPDFTopSpace_);
+    cbPDFProtectionType_ = List(page, "cbPDFProtectionType");
+    left->addRow(Label(page, "Ochrana PDF souboru heslem:"), cbPDFProtectionType_);
+    edtPassword_ = Named(new TGEdit(page), "edtPassword");
+    edtPassword_->setEchoMode(QLineEdit::Password);
+    chkShowPassword_ = Check(page, "chkShowPassword", "Zobrazit");
+    auto* pw = new QHBoxLayout();
+    pw->addWidget(edtPassword_);
+    pw->addWidget(chkShowPassword_);
+    left->addRow(Label(page, "Heslo:"), pw);
+    connect(chkShowPassword_, &QCheckBox::toggled, this,
+            [this](bool on) { edtPassword_->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    grid->addLayout(left, 0, 0);
+
+    auto* save = Named(new QGroupBox(Q("Ukládání PDF"), page), "grpPDFAutoSave");
+    auto* right = new QFormLayout(save);
+    chkPDFAutoSave_ = Check(save, "chkPDFAutoSave", "Automatické ukládání souborů");
+    chkPDFOpenAfterSave_ = Check(save, "chkPDFOpenAfterSave", "Po uložení soubor otevřít");
+    chkPDFSendMailAfterSave_ = Check(save, "chkPDFSendMailAfterSave", "Po uložení soubor odeslat mailem");
+    chkPDFSignAfterSave_ = Check(save, "chkPDFSignAfterSave", "Po uložení soubor podepsat");
+    right->addRow(chkPDFAutoSave_);
+    right->addRow(chkPDFOpenAfterSave_);
+    right->addRow(chkPDFSendMailAfterSave_);
+    right->addRow(chkPDFSignAfterSave_);
+    cbPDFAutosaveNameType_ = List(save, "cbPDFAutosaveNameType");
+    right->addRow(Label(save, "Jméno PDF souboru určeno:"), cbPDFAutosaveNameType_);
+    lblPDFConstFileName_ = Named(Label(save, "Prefix:"), "lblPDFConstFileName");
+    edtPDFConstFileName_ = Named(new TGEdit(save), "edtPDFConstFileName");
+    right->addRow(lblPDFConstFileName_, edtPDFConstFileName_);
+    edtPDFFileOrder_ = CreateSpinEdit(save, "edtPDFFileOrder", 0, 99999999, 1, 0);
+    chkPDFFileOrderFillZero_ = Check(save, "chkPDFFileOrderFillZero", "Doplnit nulami zleva");
+    auto* order = new QHBoxLayout();
+    order->addWidget(edtPDFFileOrder_);
+    order->addWidget(chkPDFFileOrderFillZero_);
+    right->addRow(Label(save, "Pořadové číslo:"), order);
+    txtPDFFileDateFormat_ = Named(new TGEdit(save), "txtPDFFileDateFormat");
+    cbPDFFileDateFormat_ = List(save, "cbPDFFileDateFormat");
+    cbPDFFileDateFormat_->SetDropWidth(420);
+    auto* date = new QHBoxLayout();
+    date->addWidget(txtPDFFileDateFormat_);
+    date->addWidget(cbPDFFileDateFormat_);
+    right->addRow(Label(save, "Formát data:"), date);
+    cbPDFExistsFileAction_ = List(save, "cbPDFExistsFileAction");
+    right->addRow(Label(save, "Když soubor existuje:"), cbPDFExistsFileAction_);
+    grid->addWidget(save, 0, 1);
+    grid->setRowStretch(1, 1);
+    return page;
+}
+
+QWidget* TSetupForm::BuildSigningTab() {
+    pcSigning_ = Named(new QTabWidget(this), "pcSigning");
+    grdSigning_ = Named(new TRecordGrid(tables_.Signing, this), "grdSigning");
+    auto* extra = new QWidget(this);
+    auto* form = new QFormLayout(extra);
+    cbDefaultSignSetting_ = List(extra, "cbDefaultSignSetting");
+    form->addRow(Label(extra, "Výchozí nastavení pro podpis PDF:"), cbDefaultSignSetting_);
+    edtSignIco_ = Named(new TGFilenameEdit(extra), "edtSignIco");
+    edtSignIco_->DialogTitle = U("Obrázek podpisu");
+    imgSignIco_ = Named(new QLabel(extra), "imgSignIco");
+    imgSignIco_->setFixedSize(96, 48);
+    imgSignIco_->setScaledContents(true);
+    auto* ico = new QHBoxLayout();
+    ico->addWidget(edtSignIco_);
+    ico->addWidget(imgSignIco_);
+    form->addRow(Label(extra, "Obrázek podpisu:"), ico);
+    edtSignFont_ = List(extra, "edtSignFont");
+    form->addRow(Label(extra, "Font textů podpisu:"), edtSignFont_);
+    pcSigning_->addTab(BuildTablePage(grdSigning_, nullptr, "Signing", "Nová", extra), Q("Nastavení"));
+
+    grdAutoSignPath_ = Named(new TRecordGrid(tables_.AutoSignPaths, this), "grdAutoSignPath");
+    pcSigning_->addTab(BuildTablePage(grdAutoSignPath_, nullptr, "AutoSignPath", "Nový"),
+                       Q("Adresáře s PDF k automatickému podpisu"));
+    return pcSigning_;
+}
+
+QWidget* TSetupForm::BuildCodesTab() {
+    grdPrintCodes_ = Named(new TRecordGrid(tables_.Codes, this, true), "grdPrintCodes");
+    memPrintCodes_ = Named(new TGMemo(this), "memPrintCodes");
+    auto* extra = new QWidget(this);
+    auto* row = new QHBoxLayout(extra);
+    row->setContentsMargins(0, 0, 0, 0);
+    cbShowCodeType_ = List(extra, "cbShowCodeType");
+    Fill(cbShowCodeType_, {"PCL i Epson", "PCL", "Epson", "Uživatelské 1", "Uživatelské 2", "Uživatelské 3"});
+    row->addWidget(Label(extra, "Zobrazit kódy:"));
+    row->addWidget(cbShowCodeType_);
+    row->addStretch();
+    auto* factory = Button(extra, "btnDefaultControlCodes", "Výchozí");
+    factory->setToolTip(Q("Nahradí řídící kódy výchozí tabulkou."));
+    row->addWidget(factory);
+    connect(factory, &QPushButton::clicked, this, [this] { btnDefaultControlCodesClick(); });
+    connect(cbShowCodeType_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { tables_.SetCodeTypeFilter(index); });
+    return BuildTablePage(grdPrintCodes_, memPrintCodes_, "PrintCode", "Nový", extra);
+}
+
+QWidget* TSetupForm::BuildPicturesTab() {
+    grdPictures_ = Named(new TRecordGrid(tables_.Pictures, this), "grdPictures");
+    memPictures_ = Named(new TGMemo(this), "memPictures");
+    return BuildTablePage(grdPictures_, memPictures_, "Picture", "Nový");
+}
+
+QWidget* TSetupForm::BuildTextsTab() {
+    grdTexts_ = Named(new TRecordGrid(tables_.Texts, this), "grdTexts");
+    memTexts_ = Named(new TGMemo(this), "memTexts");
+    return BuildTablePage(grdTexts_, memTexts_, "Text", "Nový");
+}
+
+void TSetupForm::SetTextsAndHints() {
+    setWindowTitle(Q("Nastavení Spoolgateu"));
+    cbPageOrient_->clear();
+    Fill(cbPageOrient_, {"Podle výchozího nastavení tiskárny", "Na výšku", "Na šířku"});
+    FillNumbered(cbDuplexMode_, {{"Podle výchozího nastavení tiskárny", 0},
+                                 {"Jednostranný tisk", 1},
+                                 {"Oboustranný tisk - vertikální vazba", 2},
+                                 {"Oboustranný tisk - horizontální vazba", 3}});
+    Fill(cbPDFExistsFileAction_, {"Zobrazit dialog pro změnu názvu souboru",
+                                  "Automaticky uprav název na jednoznačné jméno", "Přepiš stávající soubor"});
+    Fill(cbCapturePortNumber_, {"LPT1", "LPT2", "LPT3"});
+    std::vector<std::string> codePages;
+    LoadCodePageToList(codePages);
+    for (const std::string& cp : codePages) cbCaptureCodePage_->AddItem(cp);
+    Fill(cbControlCodeType_, {"Všechny (PCL i Epson)", "PCL (obvykle pro inkoustové a laserové tiskárny)",
+                              "Epson (obvykle pro jehličkové tiskárny a tiskárny Canon)", "Uživatelská sada 1",
+                              "Uživatelská sada 2", "Uživatelská sada 3"});
+    // Simple MAPI has no counterpart here: mail goes through the desktop's own client.
+    Fill(cbMapiClients_, {"Výchozí klient"});
+    Fill(cbAltEscape_, {"036     $", "124     |", "126     ~", "174     «", "175     »", "207     ¤", "241     ˝",
+                        "246     ÷", "254     ¦"});
+    cbAltEscape_->setCurrentIndex(-1);
+    Fill(edtSignFont_, {"Helvetica", "Helvetica - tučně", "Helvetica - kurzíva", "Helvetica - tučně, kurzíva",
+                        "Times Roman", "Times Roman - tučně", "Times Roman - kurzíva", "Times Roman - tučně, kurzíva"});
+    for (int i = 0; i < edtSignFont_->count(); ++i) edtSignFont_->setItemData(i, i);
+    Fill(cbAppPriority_, {"Normální", "Vyšší", "Nejvyšší (raději nepoužívat)"});
+    Fill(cbAutomatSettings_, {"Následující hodnoty nastaví program", "Následující hodnoty zadat ručně"});
+    FillNumbered(cbAutoStartType_,
+                 {{"Spuštěním v Start - Programy - Po spuštění", 0}, {"Zápisem v sekci RUN registru", 1}});
+    FillNumbered(cbPDFAutosaveNameType_, {{"Podle jména souboru k tisku", 0},
+                                          {"Datem a časem tisku", 1},
+                                          {"Pořadovým číslem", 2},
+                                          {"Pořadovým číslem, datem a časem tisku", 3},
+                                          {"Pevným jménem (soubor se přepisuje)", 4}});
+    FillNumbered(cbPDFProtectionType_,
+                 {{"Není chráněno", 0}, {"Zadat před vytvořením souboru", 1}, {"Heslo je vždy stejné", 2}});
+    Fill(cbPDFFileDateFormat_,
+         {"yyyymmdd-hh_nn_ss_zzz  (datum, čas se setinami)", "yyyymmdd-hh_nn_ss  (datum, čas bez setin)",
+          "yyyymmdd-hhnnss  (datum, čas bez setin, vše bez oddělovačů)"});
+    cbPDFFileDateFormat_->setCurrentIndex(-1);
+
+    // The printer lists.
+    cbPrinter_->addItem(Q(kDefaultPrinterName));
+    for (const std::string& name : printers_.Printers()) cbPrinter_->AddItem(name);
+    cbPrinter_->addItem(Q(kInternalPdfPrinter));
+    cbPDFPrinter_->addItem(Q(kInternalPdfPrinter));
+    for (const std::string& name : printers_.Printers()) cbPDFPrinter_->AddItem(name);
+}
+
+}  // namespace sg

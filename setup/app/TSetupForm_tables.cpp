@@ -1,0 +1,171 @@
+// The record tables of the settings window: their pages, the copies, the delete button, the
+// default-signing list and the factory control codes.
+#include "setup/app/TSetupForm.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "gui/GDialogs.h"
+#include "gui/QtText.h"
+#include "gui/TGButton.h"
+#include "gui/TGComboBox.h"
+#include "gui/TGMemo.h"
+#include "gui/UiBasics.h"
+#include "settings/FactoryCodes.h"
+#include "setup/app/SetupTexts.h"
+#include "setup/app/TRecordGrid.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace sg {
+namespace {
+
+enum TTableIndex { tiPaths, tiCodes, tiPictures, tiTexts, tiSigning, tiAutoSignPaths };
+
+int TableIndexOf(const char* prefix) {
+    const std::string p = prefix;
+    if (p == "Path") return tiPaths;
+    if (p == "PrintCode") return tiCodes;
+    if (p == "Picture") return tiPictures;
+    if (p == "Text") return tiTexts;
+    if (p == "Signing") return tiSigning;
+    return tiAutoSignPaths;
+}
+
+}  // namespace
+
+QWidget* TSetupForm::BuildTablePage(TRecordGrid* grid, TGMemo* memo, const char* prefix, const char* newCaption,
+                                    QWidget* extra) {
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grid, 1);
+    if (memo) {
+        memo->setReadOnly(true);
+        memo->setMaximumHeight(60);
+        memo->setObjectName(QStringLiteral("mem") + QLatin1String(prefix));
+        layout->addWidget(memo);
+        connect(grid, &TRecordGrid::CurrentRowChanged, this, [grid, memo] {
+            const int row = grid->Table().CurrentRow();
+            memo->SetText(row >= 0 ? grid->Table().Comment(row) : std::string());
+        });
+    }
+    auto* buttons = new QHBoxLayout();
+    const std::string p = prefix;
+    const auto add = [&](const char* name, const char* caption) {
+        auto* b = new TGButton(page);
+        b->setObjectName(QString::fromStdString(std::string("btn") + name + p));
+        b->setText(QString::fromUtf8(caption));
+        buttons->addWidget(b);
+        return b;
+    };
+    // The record editors open from these buttons; until an editor is at hand its buttons stay off.
+    for (TGButton* b : {add("New", newCaption), add("Edit", "Oprava"), add("Copy", "Kopie")}) {
+        b->setEnabled(false);
+        b->setProperty("editorMissing", true);
+    }
+    TGButton* del = add("Delete", "Vymazat");
+    const int table = TableIndexOf(prefix);
+    connect(del, &QPushButton::clicked, this, [this, table] { DeleteCurrent(table); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    if (extra) layout->addWidget(extra);
+    // The grid follows its table.
+    IRecordTableView* view = &grid->Table();
+    const auto refresh = [this, grid] {
+        grid->Refresh();
+        UpdateGridButtons();
+    };
+    if (view == &tables_.Paths) tables_.Paths.OnChanged = refresh;
+    if (view == &tables_.Codes) tables_.Codes.OnChanged = refresh;
+    if (view == &tables_.Pictures) tables_.Pictures.OnChanged = refresh;
+    if (view == &tables_.Texts) tables_.Texts.OnChanged = refresh;
+    if (view == &tables_.Signing) tables_.Signing.OnChanged = refresh;
+    if (view == &tables_.AutoSignPaths) tables_.AutoSignPaths.OnChanged = refresh;
+    return page;
+}
+
+namespace {
+
+template <class TTable>
+bool DeleteRow(TTable& table) {
+    if (table.Empty()) return false;
+    table.DeleteCurrent();
+    return true;
+}
+
+}  // namespace
+
+void TSetupForm::DeleteCurrent(int table) {
+    bool deleted = false;
+    switch (table) {
+    case tiPaths:
+        deleted = DeleteRow(tables_.Paths);
+        break;
+    case tiCodes:
+        deleted = DeleteRow(tables_.Codes);
+        break;
+    case tiPictures:
+        deleted = DeleteRow(tables_.Pictures);
+        break;
+    case tiTexts:
+        deleted = DeleteRow(tables_.Texts);
+        break;
+    case tiAutoSignPaths:
+        deleted = DeleteRow(tables_.AutoSignPaths);
+        break;
+    default: {
+        const int row = tables_.Signing.CurrentRow();
+        if (row < 0) return;
+        // Auto-sign folders that name the setting would fail in the monitor: say so first.
+        const std::string name = tables_.Signing.Record(row).Name;
+        int users = 0;
+        for (const TAutoSignPathRec& rec : tables_.AutoSignPaths.Records()) users += rec.SignSettingName == name;
+        if (users > 0 &&
+            !YesNoMsgDlg(Format(U("Nastavení \"%s\" používá %d adresářů pro automatický podpis PDF,\r\nkteré "
+                                  "pak nebudou podepisovány. Přesto jej vymazat?")
+                                    .c_str(),
+                                name, users),
+                         Caption(), MB_DEFBUTTON2))
+            return;
+        deleted = DeleteRow(tables_.Signing);
+        FillDefaultSignSettings();
+    }
+    }
+    if (deleted) recordsChanged_ = true;
+}
+
+void TSetupForm::UpdateGridButtons() {
+    const auto enable = [this](const char* prefix, bool on) {
+        for (const char* what : {"Edit", "Delete"}) {
+            auto* b = findChild<TGButton*>(QString::fromStdString(std::string("btn") + what + prefix));
+            if (b && !b->property("editorMissing").toBool()) b->setEnabled(on);
+        }
+    };
+    enable("PrintCode", !tables_.Codes.Empty());
+    enable("Path", !tables_.Paths.Empty());
+    enable("Picture", !tables_.Pictures.Empty());
+    enable("Text", !tables_.Texts.Empty());
+    if (grpCapture_) grpCapture_->setVisible(portCaptureAvailable_);
+}
+
+void TSetupForm::FillDefaultSignSettings() {
+    if (!cbDefaultSignSetting_) return;
+    int keep = -2;
+    if (cbDefaultSignSetting_->currentIndex() >= 0) keep = cbDefaultSignSetting_->currentData().toInt();
+    const TDefaultSignChoice choice = tables_.DefaultSignChoice(keep, doc_.Ini.DefaultSignSetting);
+    const QSignalBlocker block(cbDefaultSignSetting_);
+    cbDefaultSignSetting_->clear();
+    for (const auto& [name, id] : choice.Entries) cbDefaultSignSetting_->addItem(ToQString(name), id);
+    cbDefaultSignSetting_->setCurrentIndex(choice.Selected);
+}
+
+void TSetupForm::btnDefaultControlCodesClick() {
+    if (!YesNoMsgDlg(U("Nastavit výchozí řídící kódy?"), Caption())) return;
+    TCodeList codes;
+    DefaultPrintCodes(codes, true);
+    tables_.Codes.ResetSort();
+    tables_.Codes.Load(codes);
+    UpdateControlStates();
+}
+
+}  // namespace sg

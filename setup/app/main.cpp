@@ -1,0 +1,53 @@
+// Jobtuner: the setup program.
+#include "base/Ansi.h"
+#include "base/ProgramArguments.h"
+#include "base/ProgramInfo.h"
+#include "gui/GDialogs.h"
+#include "gui/TGuardedApplication.h"
+#include "gui/TWaitForm.h"
+#include "gui/UiBasics.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "setup/Autostart.h"
+#include "setup/TJobtunerCommandLine.h"
+#include "setup/app/TSetupForm.h"
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char** argv) {
+    using namespace sg;
+    SetProgramArguments(argc, argv);
+    TJobtunerCommandLine line;
+    line.Decode(ProgramArguments());
+    // The elevated instance (run by pkexec, without a display): the machine-wide autostart of the
+    // settings file, its messages on standard error, and the answer in the exit code.
+    if (line.Elevated) return UpdateOnStartup(line.ElevatedArgument, ProgramFolder() + "spoolgate");
+
+    TGuardedApplication app(argc, argv);
+    for (const std::string& error : line.Errors) StopMsgDlg(error, "Chyba");
+    SetApplicationTitle(Utf8ToAnsi("Nastavení Spoolgateu"));
+    QApplication::setApplicationName("Jobtuner");
+    TCupsPrinterSystem printers;
+    TSetupForm::TOptions options;
+    options.ProgramFolder = ProgramFolder();
+    options.IniOverride = line.IniFile;
+    options.Printers = &printers;
+    std::unique_ptr<TSetupForm> form;
+    TWaitForm::ShowWaitForm(Utf8ToAnsi("Čekejte prosím, spouštím formulář pro nastavení..."));
+    try {
+        form = std::make_unique<TSetupForm>(options);
+    } catch (const std::exception& e) {
+        TWaitForm::HideWaitForm();
+        StopMsgDlg(Utf8ToAnsi("Nastavení nelze načíst, soubor nastavení zůstal beze změny.") + "\r\n" + e.what(),
+                   "Chyba");
+        return 1;
+    }
+    TWaitForm::HideWaitForm();
+    // A handle on the command line replaces the window found by class; 0 talks to no monitor.
+    if (line.MonitorWindow) form->SethWind(*line.MonitorWindow);
+    SetMainForm(form.get());
+    form->show();
+    const int code = QApplication::exec();
+    SetMainForm(nullptr);
+    return code;
+}

@@ -1,0 +1,184 @@
+// The settings window end to end: load the fixture, change, save, and what the file and the
+// monitor get.
+#include "setup/app/tests/SetupFormFixture.h"
+
+#include "base/TGIniFile.h"
+#include "setup/Autostart.h"
+
+#include <gmock/gmock.h>
+
+#include <QRadioButton>
+
+#include <fstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class SetupForm : public SetupFormFixture {
+protected:
+    // The file as the test expects it; on a difference the diff says where.
+    void ExpectFile(const std::string& expected) {
+        const std::string actual = test::ReadBytes(ini_);
+        if (actual == expected) return;
+        const std::string want = dir_.Write("expected.ini", expected);
+        ADD_FAILURE() << test::RunCommand("diff -u --text '" + want + "' '" + ini_ + "'");
+    }
+    std::vector<std::uint32_t> Received(TMessageWindow& monitor) {
+        std::vector<std::uint32_t> messages;
+        for (const TWindowMessage& m : monitor.ReadMessages()) messages.push_back(m.Msg);
+        return messages;
+    }
+};
+
+TEST_F(SetupForm, OneChangeOfEachKindIsAllTheFileGetsAndTheMonitorReloads) {
+    TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, MessageFolder());
+    auto form = Open();
+    EXPECT_EQ(form->hWind(), monitor.Handle());  // found by its class
+    EXPECT_FALSE(form->SettingsModified());
+
+    // One value of each kind of control.
+    Child<TGCheckBox>(*form, "chkRenameFiles")->setChecked(true);        // check box
+    Choose(*form, "cbDuplexMode", "Jednostranný tisk");                  // numbered list
+    Choose(*form, "cbAppPriority", "Normální");                          // list by position
+    Choose(*form, "cbPrinter", "Kasa");                                  // printer (papers and bins follow)
+    SetSpinValue(Child<QWidget>(*form, "edtLinesPerInch"), 8.5);         // decimal number
+    SetSpinValue(Child<QWidget>(*form, "edtLineWidth"), 3);              // whole number
+    Child<TGEdit>(*form, "edtPDFConstFileName")->SetText("Doklad_");     // text
+    Child<QRadioButton>(*form, "rbDefaultFont12CPI")->setChecked(true);  // radio button
+    Choose(*form, "cbDefaultSignSetting", "Smlouvy");                    // list of records
+    Choose(*form, "edtSignFont", "Times Roman");                         // list of fixed names
+    // One record of each table.
+    TSetupTables& t = form->Tables();
+    const auto edit = [](auto& table, int row, auto change) {
+        table.SetCurrentRow(row);
+        auto rec = table.Record(row);
+        change(rec);
+        table.PostCurrent(rec);
+    };
+    edit(t.Paths, 1, [](TPathRec& r) { r.Status = 1; });
+    edit(t.Codes, 2, [](TCodeRec& r) { r.Comment = Utf8ToAnsi("Nový komentář"); });
+    edit(t.Pictures, 1, [](TPictureRec& r) { r.FileName = Utf8ToAnsi("razítko2.png"); });
+    edit(t.Texts, 0, [](TTextRec& r) { r.Name = Utf8ToAnsi("Podpis ředitele"); });
+    edit(t.Signing, 1, [](TSigningRec& r) { r.Reason = Utf8ToAnsi("Souhlasím"); });
+    edit(t.AutoSignPaths, 0, [](TAutoSignPathRec& r) { r.State = 0; });
+    form->MarkRecordsChanged();
+    EXPECT_TRUE(form->SettingsModified());
+
+    Click(*form, "btnOK");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front();
+    Close(form);
+    EXPECT_EQ(Received(monitor), (std::vector<std::uint32_t>{WM_RELOADSETTINGS, WM_SETUPCLOSED}));
+    ExpectFile(Fixture("jobtuner-changed.ini"));
+    // The machine-wide autostart of the file (type 1), valid for the desktop.
+    EXPECT_TRUE(fs::exists(SystemAutostartFile()));
+    EXPECT_FALSE(fs::exists(UserAutostartFile()));
+    EXPECT_TRUE(elevatedFor_.empty());
+}
+
+TEST_F(SetupForm, ASaveWithoutChangesLeavesTheFileAsItWas) {
+    auto form = Open();
+    EXPECT_FALSE(form->SettingsModified());
+    EXPECT_FALSE(form->findChild<TGButton*>(QStringLiteral("btnTestPrint"))->isVisible());  // no monitor
+    Click(*form, "btnOK");
+    EXPECT_FALSE(form->isVisible());
+    Close(form);
+    ExpectFile(Fixture("jobtuner.ini"));
+    EXPECT_TRUE(ui_.Questions.empty());
+}
+
+TEST_F(SetupForm, AFailedSaveKeepsTheWindowAndTheEdits) {
+    auto form = Open();
+    Child<TGEdit>(*form, "edtPDFConstFileName")->SetText("Doklad_");
+    // The settings folder cannot be written any more.
+    fs::rename(dir_ / "cfg", dir_ / "cfg.away");
+    dir_.Write("cfg", "not a folder");
+    Click(*form, "btnOK");
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Nastala chyba při ukládání nastavení!")));
+    EXPECT_EQ(Child<TGEdit>(*form, "edtPDFConstFileName")->Text(), "Doklad_");
+    EXPECT_TRUE(form->SettingsModified());
+
+    // Once the folder is back, the same window saves.
+    fs::remove(dir_ / "cfg");
+    fs::rename(dir_ / "cfg.away", dir_ / "cfg");
+    Click(*form, "btnOK");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(TGIniFile(ini_).ReadString("System", "PDFConstFileName", ""), "Doklad_");
+}
+
+TEST_F(SetupForm, AQuestionAnsweredCancelKeepsTheWindowAndClosingAsksAgain) {
+    std::string text = Fixture("jobtuner.ini");
+    text.replace(text.find("AutoStart=1"), 11, "AutoStart=0");
+    dir_.Write("cfg/SPOOLGATE.INI", text);
+    auto form = Open();
+    SetSpinValue(Child<QWidget>(*form, "edtLineWidth"), 4);
+    // Auto-sign folders without autostart: Cancel stops the save.
+    ui_.Answers = {"Cancel"};
+    Click(*form, "btnOK");
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(ui_.Questions.size(), 1u);
+    EXPECT_THAT(ui_.Questions[0], HasSubstr(Utf8ToAnsi("složky pro automatické podepisování")));
+    EXPECT_EQ(test::ReadBytes(ini_), text);
+    // The close box asks to save; No closes without a word to the file.
+    ui_.Answers = {"No"};
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ui_.Questions.size(), 2u);
+    EXPECT_EQ(test::ReadBytes(ini_), text);
+}
+
+TEST_F(SetupForm, AnElevationThatFailsIsTriedAgainAtTheNextSave) {
+    // The machine-wide folder cannot be written: the save needs the elevated instance.
+    dir_.Write("xdg", "not a folder");
+    elevationResult_ = 127;
+    auto form = Open();
+    Click(*form, "btnOK");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(elevatedFor_, (std::vector<std::string>{Utf8ToAnsi(ini_)}));
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Některé změny nastavení se nepodařilo uložit do systému")));
+    EXPECT_TRUE(TGIniFile(ini_).ReadBool("System", "LastSettingCanceled", false));
+    Close(form);
+
+    // Now nothing needs rights, but the last attempt failed: the elevated instance runs again.
+    fs::remove(dir_ / "xdg");
+    elevationResult_ = 0;
+    form = Open();
+    Click(*form, "btnOK");
+    EXPECT_EQ(elevatedFor_.size(), 2u);
+    EXPECT_FALSE(TGIniFile(ini_).ReadBool("System", "LastSettingCanceled", true));
+}
+
+TEST_F(SetupForm, UnsavedChangesFollowTheFieldsThatAreInUse) {
+    auto form = Open();
+    struct Case {
+        const char* nameType;  // the automatic PDF name
+        std::function<void(QWidget&)> change;
+        bool modified;
+    };
+    const auto dateFormat = [](QWidget& f) { Child<TGEdit>(f, "txtPDFFileDateFormat")->SetText("yyyy"); };
+    const Case cases[] = {
+        {"Datem a časem tisku", dateFormat, true},
+        {"Pořadovým číslem", dateFormat, false},  // the date format is not in use
+        {"Pořadovým číslem", [](QWidget& f) { SetSpinValue(Child<QWidget>(f, "edtPDFFileOrder"), 500); }, true},
+        {"Pořadovým číslem", [](QWidget& f) { Child<TGEdit>(f, "edtPassword")->SetText("jine"); }, true},
+        {"Pořadovým číslem", [](QWidget& f) { SetSpinValue(Child<QWidget>(f, "edtPDFLeftSpace"), 9); }, true},
+        {"Pořadovým číslem", [](QWidget& f) { Choose(f, "cbPrinter", "Kancelář_HP"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameType);
+        form = Open();
+        Choose(*form, "cbPDFAutosaveNameType", c.nameType);
+        form->ControlsToSettings();  // the name type itself is no change now
+        c.change(*form);
+        EXPECT_EQ(form->SettingsModified(), c.modified);
+    }
+}
+
+}  // namespace
+}  // namespace sg

@@ -310,6 +310,7 @@ QWidget* TSetupForm::BuildPdfTab() {
 
     auto* save = Named(new QGroupBox(Q("Ukládání PDF"), page), "grpPDFAutoSave");
     auto* right = new QFormLayout(save);
+    right->setRowWrapPolicy(QFormLayout::WrapLongRows);
     chkPDFAutoSave_ = Check(save, "chkPDFAutoSave", "Automatické ukládání souborů");
     chkPDFOpenAfterSave_ = Check(save, "chkPDFOpenAfterSave", "Po uložení soubor otevřít");
     chkPDFSendMailAfterSave_ = Check(save, "chkPDFSendMailAfterSave", "Po uložení soubor odeslat mailem");

@@ -15,11 +15,13 @@
 #include "gui/TGComboBox.h"
 #include "gui/TGEdit.h"
 #include "gui/TGFilenameEdit.h"
+#include "gui/TGFormPlacement.h"
 #include "gui/TGLabel.h"
 #include "pdfsign/CertificateIds.h"
 #include "pdfsign/TCertificateStore.h"
 #include "settings/CodeTableLists.h"
 #include "settings/FactoryCodes.h"
+#include "settings/ProductFolders.h"
 #include "settings/SettingsLists.h"
 #include "setup/Autostart.h"
 #include "setup/Elevation.h"
@@ -63,7 +65,9 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
         return def.empty() ? U(kDefaultPrinterName) : def;
     };
     tables_.Signing.ComputedField = [this](const TSigningRec& rec, const std::string&) {
-        for (const TCertificateInfo& cert : certificates_->Certificates())
+        // The store is read once per window; the grid asks for every row it paints.
+        if (!certificateList_) certificateList_ = certificates_->Certificates();
+        for (const TCertificateInfo& cert : *certificateList_)
             if (IsEqualCertificateIdString(cert.IdString, rec.Certificate))
                 return cert.FriendlyName.empty() ? cert.CommonName : cert.FriendlyName;
         // A certificate the store no longer holds: its common name, the first part of the id.
@@ -71,6 +75,10 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
     };
 
     BuildWindow();
+    auto* placement = new TGFormPlacement(this);
+    placement->IniFileName = GetAppDataConfigFile();
+    placement->IniSection = "SetupForm";
+    placement->Options = fpPosition;
     portCaptureAvailable_ = CanCapturePort();
     SetTextsAndHints();
     doc_.Ini.SetDefaults();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdfsign/TCertificateStore.h"
 #include "settings/TSettingsDocument.h"
 #include "setup/TMonitorLink.h"
 #include "setup/TPrinterChoices.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,6 @@ class QTabWidget;
 namespace sg {
 
 class IPrinterSystem;
-class TCertificateStore;
 class TGButton;
 class TGCheckBox;
 class TGComboBox;
@@ -136,6 +137,7 @@ private:
     TPrinterChoices printers_;
     TMonitorLink monitor_;
     std::unique_ptr<TCertificateStore> certificates_;
+    std::optional<std::vector<TCertificateInfo>> certificateList_;
 
     int loadPhase_ = 0;
     bool askOnClose_ = false;

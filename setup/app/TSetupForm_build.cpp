@@ -404,6 +404,46 @@ QWidget* TSetupForm::BuildTextsTab() {
 
 void TSetupForm::SetTextsAndHints() {
     setWindowTitle(Q("Nastavení Spoolgateu"));
+    static const std::pair<const char*, const char*> hints[] = {
+        {"cbPageOrient", "Orientace stránky, pokud ji adresář nemá zadanou vlastní."},
+        {"cbPrinterPageFormat", "Formát papíru, který se nastaví tiskárně před tiskem."},
+        {"cbPrinterBin", "Zásobník, ze kterého tiskárna bere papír."},
+        {"cbDuplexMode", "Jednostranný nebo oboustranný tisk, pokud jej tiskárna umí."},
+        {"cbAutoStartType", "Spuštění jen pro přihlášeného uživatele, nebo pro všechny uživatele počítače."},
+        {"edtLinesPerInch", "Výchozí řádkování: počet řádků na jeden palec (2,54 cm)."},
+        {"pcMargins", "Posun tisku na stránce v milimetrech; záporná hodnota posouvá doleva nebo nahoru."},
+        {"cbAutomatSettings", "Šířku a vzdálenost čar rámečků určí program podle písma, nebo je zadáte sami."},
+        {"cbAppPriority", "Priorita, se kterou běží tisk; vyšší priorita zrychlí tisk na úkor ostatních programů."},
+        {"chkRenameFiles", "Soubor se před tiskem přejmenuje, aby jej DOS program nepřepsal během tisku."},
+        {"chkCheckWebUpdates", "Jednou denně se zjistí, zda je k dispozici nová verze."},
+        {"chDocT602", "Dokumenty z textového editoru T602 se tisknou s jeho řídícími znaky."},
+        {"chkPcFand", "Dokumenty z PC Fandu se před tiskem převedou."},
+        {"chkNotPrintFillChars", "Znaky vyplňující prázdná místa formulářů se netisknou."},
+        {"txtAltEscape", "Znak, který se v tiskových datech chápe stejně jako znak Escape (27)."},
+        {"cbAltEscape", "Výběr alternativního escape znaku ze seznamu."},
+        {"chkStaticHeight", "Všechna písma mají výšku písma pro 10 znaků na palec."},
+        {"chkRowSizeByFont", "Výška řádku se přizpůsobí výšce právě použitého písma."},
+        {"chkIniFontByDoc", "Každý dokument začíná výchozím písmem."},
+        {"edtPDFFilePath", "Adresář, do kterého se ukládají PDF soubory."},
+        {"chkMailsBySMTP", "PDF se odesílají přímo na poštovní server, bez mailového klienta."},
+        {"cbMapiClients", "Mailový klient, kterým se PDF odesílají."},
+        {"chkUseInternalPDFViewer", "PDF se zobrazí v prohlížeči Spoolgateu místo výchozího prohlížeče."},
+        {"cbPDFProtectionType", "Zda a jak se PDF soubory chrání heslem."},
+        {"edtPassword", "Heslo, kterým se chrání všechny PDF soubory."},
+        {"chkPDFAutoSave", "PDF se uloží bez dotazu podle pravidel níže."},
+        {"cbPDFAutosaveNameType", "Podle čeho se automaticky ukládaný PDF soubor pojmenuje."},
+        {"edtPDFFileOrder", "Pořadové číslo příštího PDF souboru."},
+        {"txtPDFFileDateFormat", "Formát data a času v názvu souboru."},
+        {"cbPDFExistsFileAction", "Co se stane, když soubor se stejným jménem už existuje."},
+        {"cbDefaultSignSetting", "Nastavení, kterým se PDF podepisují, pokud dokument nežádá jiné."},
+        {"edtSignIco", "Obrázek zobrazený ve viditelném podpisu."},
+        {"edtSignFont", "Písmo textů viditelného podpisu."},
+        {"cbShowCodeType", "Které řídící kódy se v tabulce zobrazí."},
+        {"btnDefaultValues", "Nastaví výchozí hodnoty všech voleb a výchozí řídící kódy."},
+        {"btnTestPrint", "Spoolgate vytiskne zkušební stránku."},
+    };
+    for (const auto& [name, hint] : hints)
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setToolTip(Q(hint));
     cbPageOrient_->clear();
     Fill(cbPageOrient_, {"Podle výchozího nastavení tiskárny", "Na výšku", "Na šířku"});
     FillNumbered(cbDuplexMode_, {{"Podle výchozího nastavení tiskárny", 0},

@@ -2,12 +2,16 @@
 // monitor get.
 #include "setup/app/tests/SetupFormFixture.h"
 
+#include "base/SpoolgateError.h"
 #include "base/TGIniFile.h"
 #include "setup/Autostart.h"
+#include "testsupport/ChildProcess.h"
 
 #include <gmock/gmock.h>
 
+#include <QMenu>
 #include <QRadioButton>
+#include <QSocketNotifier>
 
 #include <fstream>
 
@@ -178,6 +182,77 @@ TEST_F(SetupForm, UnsavedChangesFollowTheFieldsThatAreInUse) {
         c.change(*form);
         EXPECT_EQ(form->SettingsModified(), c.modified);
     }
+}
+
+TEST_F(SetupForm, WithoutAHandleTheMonitorIsRestartedOnTheSameFile) {
+    const std::string started = dir_ / "started";
+    dir_.Write("program/spoolgate", "#!/bin/sh\necho \"$@\" > '" + started + "'\n");
+    fs::permissions(dir_ / "program/spoolgate", fs::perms::owner_all);
+    for (const bool quits : {true, false}) {
+        SCOPED_TRACE(quits);
+        auto monitor =
+            std::make_unique<TMessageWindow>(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, MessageFolder());
+        std::vector<std::uint32_t> received;
+        QSocketNotifier notifier(monitor->Fd(), QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            if (!monitor) return;
+            for (const TWindowMessage& m : monitor->ReadMessages()) received.push_back(m.Msg);
+            if (quits && !received.empty() && received.back() == WM_QUIT) {
+                notifier.setEnabled(false);
+                monitor.reset();  // the monitor ends
+            }
+        });
+        auto form = Open();
+        form->SethWind(0);  // started with -I alone: no handle
+        ui_.Messages.clear();
+        Click(*form, "btnOK");
+        EXPECT_EQ(received, std::vector<std::uint32_t>{WM_QUIT});
+        if (quits) {
+            ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(started); }, std::chrono::seconds(10)));
+            EXPECT_EQ(test::ReadBytes(started), "-I=" + ini_ + "\n");
+            EXPECT_TRUE(ui_.Messages.empty());
+        } else {
+            ASSERT_EQ(ui_.Messages.size(), 1u);
+            EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("(Automaticky nelze Spoolgate restartovat)")));
+        }
+        notifier.setEnabled(false);
+        Close(form);
+    }
+}
+
+TEST_F(SetupForm, AFirstRunAsksForTheAccountingFoldersAndAnUnreadableFileStops) {
+    fs::remove(ini_);
+    auto form = Open();
+    EXPECT_TRUE(ui_.Questions.empty());
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !ui_.Questions.empty();
+        },
+        std::chrono::seconds(5)));
+    EXPECT_THAT(ui_.Questions[0], HasSubstr(Utf8ToAnsi("V následující obrazovce zadejte adresáře účetnictví Abacor.")));
+    Close(form);
+
+    // A settings file that cannot be read is no empty file: the window does not open on it.
+    fs::create_directory(ini_);
+    EXPECT_THROW(Open(), IoError);
+}
+
+TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
+    TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, MessageFolder());
+    dir_.Write("program/Test.TXT", "x");
+    dir_.Write("program/TestQRCode.TXT", "x");
+    auto form = Open();
+    EXPECT_TRUE(form->findChild<TGButton*>(QStringLiteral("btnTestPrint"))->isVisible());
+    auto* menu = form->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);  // only the files that exist
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "Tisk QR kódů    [TestQRCode.TXT]");
+    menu->actions()[1]->trigger();
+    const std::vector<TWindowMessage> messages = monitor.ReadMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Msg, WM_TESTPRINT);
+    EXPECT_EQ(messages[0].WParam, 4);
 }
 
 }  // namespace

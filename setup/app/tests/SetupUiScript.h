@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,20 @@ public:
     SetupUiScript() { previous_ = SetUiServices(this); }
     ~SetupUiScript() override { SetUiServices(previous_); }
 
-    std::deque<std::string> Answers;     // "Yes", "No", "OK", "Cancel"
+    std::deque<std::string> Answers;  // "Yes", "No", "OK", "Cancel"
+    // Acts on a modal window that is no message window (a record editor); its result is the answer.
+    std::function<void(QDialog&)> OnModal;
     std::vector<std::string> Questions;  // the texts of the modal windows, in order
     std::vector<std::string> Messages;   // ShowMessage texts
 
     int ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) override {
         Questions.push_back(headlessText);
+        if (OnModal && headlessText.empty()) {
+            dialog.show();
+            OnModal(dialog);
+            dialog.hide();
+            return dialog.result();
+        }
         if (Answers.empty()) return headlessResult;
         const std::string answer = Answers.front();
         Answers.pop_front();

@@ -18,11 +18,12 @@ namespace sg {
 // current row; when it ends with OK, new and copied records get a row of their own and the editor
 // stores into the current row. A store that fails takes the new row away again and says why, so
 // nothing changes without a word. True when the table changed.
-template <class TEditor, class TRec>
-bool EditRecord(TRecordTable<TRec>& table, TEditor& editor, int mode, int newId) {
+// load reads the table into the editor (the editor's LoadFromDataSet with what else it needs).
+template <class TEditor, class TRec, class TLoad>
+bool EditRecord(TRecordTable<TRec>& table, TEditor& editor, int mode, int newId, TLoad load) {
     if (mode != 0 && table.Empty()) return false;
     editor.Mode = static_cast<typename TEditor::TMode>(mode);
-    editor.LoadFromDataSet(&table);
+    load();
     if (UiServices().ExecModal(editor, {}, QDialog::Rejected) != QDialog::Accepted) return false;
     const int before = table.CurrentRow();
     bool appended = false;
@@ -41,6 +42,11 @@ bool EditRecord(TRecordTable<TRec>& table, TEditor& editor, int mode, int newId)
         StopMsgDlg(e.what());
         return false;
     }
+}
+
+template <class TEditor, class TRec>
+bool EditRecord(TRecordTable<TRec>& table, TEditor& editor, int mode, int newId) {
+    return EditRecord(table, editor, mode, newId, [&] { editor.LoadFromDataSet(&table); });
 }
 
 }  // namespace sg

@@ -125,6 +125,8 @@ private:
     void cbPDFFileDateFormatChange();
     void ChoosePitchFont(int pitch);
     void DeleteCurrent(int table);
+    // New (0), edit (1) or copy (2) of a record in its editor.
+    void EditTable(int table, int mode);
     void TellMonitor();
     bool AnythingChanged();
     std::string Caption() const;

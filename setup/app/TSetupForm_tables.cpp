@@ -5,14 +5,20 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "gui/GDialogs.h"
+#include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TGButton.h"
 #include "gui/TGComboBox.h"
 #include "gui/TGMemo.h"
 #include "gui/UiBasics.h"
 #include "settings/FactoryCodes.h"
+#include "setup/app/RecordOperations.h"
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
+#include "setup/editors/TfrmPictureEdit.h"
+#include "setup/editors/TfrmSignPathEdit.h"
+#include "setup/editors/TfrmSigningSettingEdit.h"
+#include "setup/editors/TfrmTextEdit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -59,12 +65,20 @@ QWidget* TSetupForm::BuildTablePage(TRecordGrid* grid, TGMemo* memo, const char*
         return b;
     };
     // The record editors open from these buttons; until an editor is at hand its buttons stay off.
-    for (TGButton* b : {add("New", newCaption), add("Edit", "Oprava"), add("Copy", "Kopie")}) {
-        b->setEnabled(false);
-        b->setProperty("editorMissing", true);
-    }
-    TGButton* del = add("Delete", "Vymazat");
     const int table = TableIndexOf(prefix);
+    const bool editor = table == tiPictures || table == tiTexts || table == tiSigning || table == tiAutoSignPaths;
+    int mode = 0;
+    for (TGButton* b : {add("New", newCaption), add("Edit", "Oprava"), add("Copy", "Kopie")}) {
+        const int m = mode++;
+        if (editor) {
+            connect(b, &QPushButton::clicked, this, [this, table, m] { EditTable(table, m); });
+        } else {
+            b->setEnabled(false);
+            b->setProperty("editorMissing", true);
+        }
+    }
+    if (editor) connect(grid, &TRecordGrid::RowDoubleClicked, this, [this, table] { EditTable(table, 1); });
+    TGButton* del = add("Delete", "Vymazat");
     connect(del, &QPushButton::clicked, this, [this, table] { DeleteCurrent(table); });
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -132,6 +146,50 @@ void TSetupForm::DeleteCurrent(int table) {
     }
     }
     if (deleted) recordsChanged_ = true;
+}
+
+void TSetupForm::EditTable(int table, int mode) {
+    bool changed = false;
+    switch (table) {
+    case tiPictures: {
+        TfrmPictureEdit editor(this);
+        editor.NextFreeNumber = tables_.Pictures.NextFreeId();
+        changed = EditRecord(tables_.Pictures, editor, mode, 0);
+        break;
+    }
+    case tiTexts: {
+        TfrmTextEdit editor(this);
+        editor.NextFreeNumber = tables_.Texts.NextFreeId();
+        changed = EditRecord(tables_.Texts, editor, mode, 0);
+        break;
+    }
+    case tiSigning: {
+        if (!certificateList_) certificateList_ = certificates_->Certificates();
+        TfrmSigningSettingEdit editor(this, *certificates_);
+        const int row = tables_.Signing.CurrentRow();
+        const std::string oldName = mode == 1 && row >= 0 ? tables_.Signing.Record(row).Name : std::string();
+        changed = EditRecord(tables_.Signing, editor, mode, tables_.Signing.NextFreeId());
+        if (changed && !oldName.empty()) {
+            const std::string newName = tables_.Signing.Record(tables_.Signing.CurrentRow()).Name;
+            if (newName != oldName) tables_.RenameSignSetting(oldName, newName);
+        }
+        if (changed) FillDefaultSignSettings();
+        break;
+    }
+    case tiAutoSignPaths: {
+        if (tables_.Signing.Empty()) {
+            UiServices().ShowMessage(U("Nejprve zadejte \"nastavení\" pro podepisování PDF!\r\n(v předchozí záložce)"));
+            return;
+        }
+        TfrmSignPathEdit editor(this);
+        changed = EditRecord(tables_.AutoSignPaths, editor, mode, tables_.AutoSignPaths.NextFreeId(),
+                             [&] { editor.LoadFromDataSet(&tables_.AutoSignPaths, &tables_.Signing); });
+        break;
+    }
+    default:
+        return;
+    }
+    if (changed) recordsChanged_ = true;
 }
 
 void TSetupForm::UpdateGridButtons() {

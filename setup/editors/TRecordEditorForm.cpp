@@ -37,9 +37,7 @@ void TRecordEditorForm::btnOKClick() {
     }
     try {
         if (Validate()) accept();
-    } catch (const std::exception& e) {
-        StopMsgDlg(e.what());
-    }
+    } catch (const std::exception& e) { StopMsgDlg(e.what()); }
 }
 
 void TRecordEditorForm::showEvent(QShowEvent* event) {

@@ -238,6 +238,26 @@ TEST_F(SetupForm, AFirstRunAsksForTheAccountingFoldersAndAnUnreadableFileStops) 
     EXPECT_THROW(Open(), IoError);
 }
 
+TEST_F(SetupForm, TheRecordButtonsOpenTheirEditors) {
+    auto form = Open();
+    int shown = 0;
+    ui_.OnModal = [&](QDialog& d) {
+        ++shown;
+        d.reject();
+    };
+    for (const char* button : {"btnEditPicture", "btnNewText", "btnCopySigning", "btnEditAutoSignPath"})
+        Click(*form, button);
+    EXPECT_EQ(shown, 4);
+    EXPECT_FALSE(form->SettingsModified());  // Storno changes nothing
+
+    // Auto-sign folders need a signing setting first.
+    while (!form->Tables().Signing.Empty()) form->Tables().Signing.DeleteCurrent();
+    Click(*form, "btnNewAutoSignPath");
+    EXPECT_EQ(shown, 4);
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Nejprve zadejte \"nastavení\" pro podepisování PDF!")));
+}
+
 TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
     TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, MessageFolder());
     dir_.Write("program/Test.TXT", "x");

@@ -117,6 +117,8 @@ private:
     void UpdateCaption();
     void btnDefaultValuesClick();
     void btnDefaultControlCodesClick();
+    // The SMTP dialog on the mail settings; its test mail goes out with the values as typed.
+    void btnMailsBySMTPClick();
     void btnTestPrintClick();
     void chDocT602Click();
     void chkShowAllFontsClick();

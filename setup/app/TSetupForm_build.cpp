@@ -281,6 +281,8 @@ QWidget* TSetupForm::BuildPdfTab() {
     left->addRow(Label(page, "Adresář pro PDF soubory:"), edtPDFFilePath_);
     chkMailsBySMTP_ = Check(page, "chkMailsBySMTP", "Maily odesílat přímo pomocí SMTP");
     btnMailsBySMTP_ = Button(page, "btnMailsBySMTP", "Nastavení SMTP");
+    btnMailsBySMTP_->setProperty("dialogReady", true);
+    connect(btnMailsBySMTP_, &QPushButton::clicked, this, [this] { btnMailsBySMTPClick(); });
     auto* smtp = new QHBoxLayout();
     smtp->addWidget(chkMailsBySMTP_);
     smtp->addWidget(btnMailsBySMTP_);

@@ -11,11 +11,18 @@
 #include "gui/TGComboBox.h"
 #include "gui/TGMemo.h"
 #include "gui/UiBasics.h"
+#include "gui/host/TQtEngineHost.h"
+#include "platform/TCupsPrinterSystem.h"
+#include "platform/TPrinter.h"
 #include "settings/FactoryCodes.h"
 #include "setup/app/RecordOperations.h"
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
+#include "setup/editors/SmtpTestMail.h"
+#include "setup/editors/TPrnCodeEdit.h"
+#include "setup/editors/TfrmPathEdit.h"
 #include "setup/editors/TfrmPictureEdit.h"
+#include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/TfrmSignPathEdit.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/TfrmTextEdit.h"
@@ -66,7 +73,8 @@ QWidget* TSetupForm::BuildTablePage(TRecordGrid* grid, TGMemo* memo, const char*
     };
     // The record editors open from these buttons; until an editor is at hand its buttons stay off.
     const int table = TableIndexOf(prefix);
-    const bool editor = table == tiPictures || table == tiTexts || table == tiSigning || table == tiAutoSignPaths;
+    const bool editor = table == tiPaths || table == tiCodes || table == tiPictures || table == tiTexts ||
+                        table == tiSigning || table == tiAutoSignPaths;
     int mode = 0;
     for (TGButton* b : {add("New", newCaption), add("Edit", "Oprava"), add("Copy", "Kopie")}) {
         const int m = mode++;
@@ -151,6 +159,19 @@ void TSetupForm::DeleteCurrent(int table) {
 void TSetupForm::EditTable(int table, int mode) {
     bool changed = false;
     switch (table) {
+    case tiPaths: {
+        // The editor lists the printers, papers and bins of the same scheduler as the window.
+        TCupsPrinterSystem cups;
+        TPrinter printer(options_.Printers ? *options_.Printers : static_cast<IPrinterSystem&>(cups));
+        TfrmPathEdit editor(this, printer);
+        changed = EditRecord(tables_.Paths, editor, mode, tables_.Paths.NextFreeId());
+        break;
+    }
+    case tiCodes: {
+        TPrnCodeEdit editor(this);
+        changed = EditRecord(tables_.Codes, editor, mode, tables_.Codes.NextFreeId());
+        break;
+    }
     case tiPictures: {
         TfrmPictureEdit editor(this);
         editor.NextFreeNumber = tables_.Pictures.NextFreeId();
@@ -215,6 +236,16 @@ void TSetupForm::FillDefaultSignSettings() {
     cbDefaultSignSetting_->clear();
     for (const auto& [name, id] : choice.Entries) cbDefaultSignSetting_->addItem(ToQString(name), id);
     cbDefaultSignSetting_->setCurrentIndex(choice.Selected);
+}
+
+void TSetupForm::btnMailsBySMTPClick() {
+    TfrmSMTPSettingsForm form(this);
+    form.LoadFromSettings(doc_.Ini);
+    TQtEngineHost host;
+    ConnectTestMail(form, host);
+    if (UiServices().ExecModal(form, {}, QDialog::Rejected) != QDialog::Accepted) return;
+    form.SaveToSettings(doc_.Ini);
+    if (form.Modified()) recordsChanged_ = true;
 }
 
 void TSetupForm::btnDefaultControlCodesClick() {

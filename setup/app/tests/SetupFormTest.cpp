@@ -245,15 +245,16 @@ TEST_F(SetupForm, TheRecordButtonsOpenTheirEditors) {
         ++shown;
         d.reject();
     };
-    for (const char* button : {"btnEditPicture", "btnNewText", "btnCopySigning", "btnEditAutoSignPath"})
+    for (const char* button : {"btnEditPicture", "btnNewText", "btnCopySigning", "btnEditAutoSignPath", "btnNewPath",
+                               "btnEditPrintCode", "btnMailsBySMTP"})
         Click(*form, button);
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(shown, 7);
     EXPECT_FALSE(form->SettingsModified());  // Storno changes nothing
 
     // Auto-sign folders need a signing setting first.
     while (!form->Tables().Signing.Empty()) form->Tables().Signing.DeleteCurrent();
     Click(*form, "btnNewAutoSignPath");
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(shown, 7);
     ASSERT_EQ(ui_.Messages.size(), 1u);
     EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Nejprve zadejte \"nastavení\" pro podepisování PDF!")));
 }

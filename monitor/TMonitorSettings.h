@@ -22,6 +22,11 @@ struct TMonitorSettings {
     bool NoPaths = false;
     bool AutoStart = false;
     bool ReactiveActiveWindows = false;
+    // The update check (TUpdateCheck::TOptions); off until a settings file (whose default is on)
+    // says otherwise.
+    bool CheckWebUpdates = false;
+    std::string UpdateServer;     // Windows-1250 text
+    std::string UpdatePublicKey;  // "" for the key built into the program
     // Stored secrets that could not be read ("Decryption error: ..."), to be shown.
     std::vector<std::string> DecryptionErrors;
 };

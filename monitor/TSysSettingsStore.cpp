@@ -34,6 +34,9 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     out.NoPaths = ini.NoPaths;
     out.AutoStart = ini.AutoStart;
     out.ReactiveActiveWindows = ini.ReactiveActiveWindows;
+    out.CheckWebUpdates = ini.CheckWebUpdates;
+    out.UpdateServer = ini.UpdateServer;
+    out.UpdatePublicKey = ini.UpdatePublicKey;
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
         if (std::string error = ini.DecryptionError(*secret); !error.empty()) out.DecryptionErrors.push_back(error);
     }

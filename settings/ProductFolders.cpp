@@ -17,6 +17,8 @@ std::string AppDataFolder() { return UserDataFolder() + "Halden Software/Spoolga
 
 std::string GetAppDataPath() { return ProgramFolder(); }
 
+std::string GetAppDataFolder() { return AppDataFolder(); }
+
 std::string GetAppDataConfigFile() {
     CheckAppDataStorage();
     return AppDataFolder() + "Config.ini";

@@ -12,6 +12,10 @@ namespace sg {
 // lies there.
 std::string GetAppDataPath();
 
+// The per-user data folder: the XDG data folder + "Halden Software/Spoolgate/" (not created here;
+// CheckAppDataStorage does that). The update state SPOOLGATE.UPD lies there.
+std::string GetAppDataFolder();
+
 // The per-user settings file: the XDG data folder + "Halden Software/Spoolgate/Config.ini". Its
 // folder is created (mode 0700) when missing, so that the first save finds it.
 std::string GetAppDataConfigFile();

@@ -187,6 +187,8 @@ const std::vector<KeyDef>& Keys() {
 }
 
 constexpr const char* kPassphraseKey = "SecretPassphrase";
+constexpr const char* kUpdateServerKey = "UpdateServer";
+constexpr const char* kUpdatePublicKeyKey = "UpdatePublicKey";
 
 std::string BaselineId(const char* section, const char* key) { return std::string(section) + '\n' + key; }
 
@@ -348,15 +350,20 @@ void ApplyValue(TIniPrint& s, const KeyDef& def, const Value& value) {
 
 }  // namespace
 
-TIniPrint::TIniPrint() : IniFileName(GetIniFileName()), SecretPassphrase(DefaultSecretPassphrase()) {}
+TIniPrint::TIniPrint()
+    : IniFileName(GetIniFileName()), SecretPassphrase(DefaultSecretPassphrase()), UpdateServer(DefaultUpdateServer()) {}
 
 std::filesystem::path TIniPrint::GetIniFileName() { return std::filesystem::path(GetAppDataPath()) / "SPOOLGATE.INI"; }
 
 std::string TIniPrint::DefaultSecretPassphrase() { return Utf8ToAnsi("7kd92m418qpw60271/9hrrtfnžůčť=áumc"); }
 
+std::string TIniPrint::DefaultUpdateServer() { return "https://www.haldensoftware.cz/download/spoolgate/"; }
+
 void TIniPrint::SetDefaults() {
     for (const KeyDef& def : Keys()) ApplyValue(*this, def, def.factory);
     SecretPassphrase = DefaultSecretPassphrase();
+    UpdateServer = DefaultUpdateServer();
+    UpdatePublicKey.clear();
 }
 
 const TIniPrint::StoredSecret& TIniPrint::StoredFor(const std::string& plain) const {
@@ -388,6 +395,9 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::str
 void TIniPrint::ReadFromIni(const TGIniFile& ini) {
     SecretPassphrase = ini.ReadString(kSystem, kPassphraseKey, "");
     if (SecretPassphrase.empty()) SecretPassphrase = DefaultSecretPassphrase();
+    UpdateServer = ini.ReadString(kSystem, kUpdateServerKey, "");
+    if (UpdateServer.empty()) UpdateServer = DefaultUpdateServer();
+    UpdatePublicKey = ini.ReadString(kSystem, kUpdatePublicKeyKey, "");
 
     for (const KeyDef& def : Keys()) {
         switch (def.special) {
@@ -466,6 +476,8 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
         texts.push_back({def.section, def.key, std::move(text)});
     }
     if (SecretPassphrase != DefaultSecretPassphrase()) texts.push_back({kSystem, kPassphraseKey, SecretPassphrase});
+    if (UpdateServer != DefaultUpdateServer()) texts.push_back({kSystem, kUpdateServerKey, UpdateServer});
+    if (!UpdatePublicKey.empty()) texts.push_back({kSystem, kUpdatePublicKeyKey, UpdatePublicKey});
     return texts;
 }
 

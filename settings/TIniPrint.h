@@ -32,6 +32,8 @@ public:
     static std::filesystem::path GetIniFileName();
     // The passphrase behind the stored secrets unless the file names another (Windows-1250).
     static std::string DefaultSecretPassphrase();
+    // The update server's folder unless the file names another.
+    static std::string DefaultUpdateServer();
 
     // The factory value of every key that has one in the key table; the other fields keep theirs.
     void SetDefaults();
@@ -173,6 +175,11 @@ public:
     bool TerminalServer{};  // read, never written
     // [System] "SecretPassphrase", written only when it differs from the default.
     std::string SecretPassphrase;
+    // [System] "UpdateServer": the folder of the update files on the maker's web server (https);
+    // "UpdatePublicKey": a PEM file with the public key their signatures are checked against, ""
+    // for the key built into the program. Each written only when it differs from its default.
+    std::string UpdateServer;
+    std::string UpdatePublicKey;
 
 private:
     struct StoredSecret {

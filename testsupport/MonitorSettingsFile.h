@@ -11,15 +11,16 @@ namespace sg::test {
 
 // The settings file of a monitor run on a private folder: every print folder under root prints
 // into root/PDF with the internal PDF writer, named after the spool file; the scan pass comes only
-// after the long delay, so a file printed sooner came through the watch. Written as the programs
-// write it: Windows-1250, CR LF.
+// after the long delay, so a file printed sooner came through the watch; the update check is off,
+// so no test run reaches for the update server. Written as the programs write it: Windows-1250,
+// CR LF.
 inline std::filesystem::path WriteMonitorSettings(const std::filesystem::path& root,
                                                   const std::vector<std::string>& folders) {
     const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
     std::string text = "[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
                        "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root / "PDF").string() +
                        "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
-                       "\r\nShowPDFAfterSave=0\r\nDelay=60\r\n\r\n[Paths]\r\n";
+                       "\r\nShowPDFAfterSave=0\r\nDelay=60\r\nCheckWebUpdates=0\r\n\r\n[Paths]\r\n";
     int index = 0;
     for (const std::string& folder : folders) {
         text += "Path" + std::to_string(index++) + "=" + (root / folder).string() + "#*.TXT#852#1#1#" + folder + "#" +

@@ -38,8 +38,9 @@ TEST(MonitorAutoSign, SignsADroppedPdf) {
     folder.State = 1;
     folder.SignSettingName = "faktury";
     std::ofstream(root / "SPOOLGATE.INI", std::ios::binary)
-        << "[System]\r\nNoPaths=1\r\nDelay=60\r\n[SigningSetting]\r\nSigning0=" << SigningRecToEntry(setting)
-        << "\r\n[AutoSignPath]\r\nAutoSignPath0=" << AutoSignPathRecToEntry(folder) << "\r\n";
+        << "[System]\r\nNoPaths=1\r\nDelay=60\r\nCheckWebUpdates=0\r\n[SigningSetting]\r\nSigning0="
+        << SigningRecToEntry(setting) << "\r\n[AutoSignPath]\r\nAutoSignPath0=" << AutoSignPathRecToEntry(folder)
+        << "\r\n";
 
     test::ChildProcess monitor(SG_SPOOLGATE_PROGRAM, {"-I=" + (root / "SPOOLGATE.INI").string()},
                                {{"QT_QPA_PLATFORM", "offscreen"},

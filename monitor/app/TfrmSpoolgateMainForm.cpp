@@ -4,6 +4,7 @@
 #include "base/Process.h"
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
+#include "base/ProgramInfo.h"
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
 #include "gui/TExceptionDialog.h"
@@ -15,6 +16,9 @@
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 #include "monitor/app/TrayPictures.h"
+#include "monitor/TUpdateCheck.h"
+#include "monitor/app/TQtUpdateHost.h"
+#include "settings/ProductFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,6 +209,30 @@ void TfrmSpoolgateMainForm::StartForm() {
     for (const TWindowMessage& message : early) HandleMessage(message);
     // Not when the setup program was asked for: the user sets the program up first.
     if (checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
+}
+
+bool TfrmSpoolgateMainForm::CheckForUpdate(bool manual) {
+    const TMonitorSettings& settings = monitor_.Settings();
+    if (updating_ || idle_ || (!manual && !settings.CheckWebUpdates)) return false;
+    updating_ = true;
+    TUpdateCheck::TOptions o;
+    o.CheckWebUpdates = settings.CheckWebUpdates;
+    o.UpdateServer = settings.UpdateServer;
+    o.UpdatePublicKey = settings.UpdatePublicKey;
+    o.InstalledVersion = ProgramVersion();
+    o.ProgramFolder = options_.ProgramFolder;
+    o.StateFolder = GetAppDataFolder();
+    o.CaFile = options_.UpdateCaFile;
+    bool started = false;
+    try {
+        o.TempFolder = GetSpoolgateTempDir();
+        TQtUpdateHost host(this, [this](const std::string& text) { ReportError(text); });
+        started = TUpdateCheck(host, std::move(o)).CheckForUpdate(manual);
+    } catch (const std::exception& e) {
+        ReportError(Utf8ToAnsi("Chyba při kontrole nové verze na webu.") + " :: " + e.what());
+    }
+    updating_ = false;
+    return started;
 }
 
 void TfrmSpoolgateMainForm::QuitApplication() {

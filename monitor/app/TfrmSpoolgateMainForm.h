@@ -38,6 +38,8 @@ public:
         bool StayIdleIfSecond = false;  // /D
         bool FirstRun = false;          // no SPOOLGATE.INI when the program started
         std::string IniFile;            // the settings file of -I, "" for SPOOLGATE.INI
+        // The update server's trusted certificates; "" for the system's store.
+        std::string UpdateCaFile;
     };
 
     TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintEngine& engine, ISettingsStore& store,
@@ -54,6 +56,11 @@ public:
     void StartForm();
     // The tray's quit command.
     void QuitApplication();
+    // The update check (TUpdateCheck) with the current settings, what the program sets as
+    // OnCheckUpdate: manual when the user asked for it (the tray's "Zjistit, zda existuje novější
+    // verze"), automatic once a day after the start step. True when an installer was started and
+    // the application must end (never on Linux). While a check runs, another returns false at once.
+    bool CheckForUpdate(bool manual);
 
     TSpoolgateMonitor& Monitor() { return monitor_; }
     // True when this instance stays without settings, watches and timers (a second instance).
@@ -140,6 +147,7 @@ private:
     std::vector<TWindowMessage> early_;  // messages that came before the start step
     bool started_ = false;
     bool idle_ = false;
+    bool updating_ = false;
 };
 
 }  // namespace sg

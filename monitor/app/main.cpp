@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         TAutoSignTimer autoSignTimer(autoSign, [&mainForm] {
             return !mainForm.Idle() && mainForm.Monitor().PrintingEnabled() && !mainForm.Monitor().Running();
         });
+        mainForm.OnCheckUpdate = [&mainForm](bool manual) { return mainForm.CheckForUpdate(manual); };
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         ClearTemporaryPdfs(GetSpoolgateTempDir());

@@ -1,0 +1,87 @@
+// The update check in the monitor's windows: the question window's picture and the automatic
+// check after the start step.
+#include "base/Ansi.h"
+#include "base/TGIniFile.h"
+#include "gui/TGMemo.h"
+#include "monitor/app/TUpdateQuestion.h"
+#include "monitor/app/TfrmSpoolgateMainForm.h"
+#include "monitor/tests/MonitorFakes.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/LoopbackHttps.h"
+#include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace sg {
+namespace {
+
+TEST(UpdateWindows, GalleryUpdateQuestion) {
+    test::EnsureOffscreenApplication();
+    TUpdateQuestion dialog(
+        Utf8ToAnsi("Chcete Spoolgate aktualizovat na verzi [2.1.0] ?\r\n(stávající verze je [1.0.0])"),
+        Utf8ToAnsi("2.1.0 (12.12.2026)\r\n"
+                   " - podpis PDF s časovým razítkem z vlastního serveru\r\n"
+                   " - tisk čárových kódů EAN-13 na jehličkových tiskárnách\r\n"
+                   " - oprava: dlouhé řádky v kódové stránce 852\r\n"
+                   "\r\n"
+                   "2.0.3 (3.11.2026)\r\n"
+                   " - rychlejší tisk velkých sestav\r\n"));
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QImage image = dialog.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
+    ASSERT_TRUE(image.save(QStringLiteral(SG_GALLERY_DIR "/UpdateQuestion.png")));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Aktualizace programu"));
+    EXPECT_EQ(dialog.btnOK->text(), QStringLiteral("&Aktualizovat"));
+    EXPECT_EQ(dialog.btnCancel->text(), QStringLiteral("&Storno"));
+    EXPECT_TRUE(dialog.memHistory->isReadOnly());
+}
+
+TEST(UpdateWindows, TheStartStepRunsTheAutomaticCheckOnceADay) {
+    test::EnsureOffscreenApplication();
+    test::ScratchFolder scratch("update-start");
+    const std::string run = scratch.MakeDir("run");
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    test::ScopedEnv data("XDG_DATA_HOME", scratch.MakeDir("data"));
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", run);
+    test::LoopbackHttps server;
+
+    test::FakeEngine engine;
+    test::FakeStore store;
+    test::FakeCheck check;
+    store.settings.NoPaths = true;
+    store.settings.CheckWebUpdates = true;
+    store.settings.UpdateServer = server.Url("/");
+    TfrmSpoolgateMainForm::TOptions options;
+    options.ProgramFolder = scratch.MakeDir("programs");
+    options.UpdateCaFile = server.CaFile();
+    TMonitorPlatform platform(scratch.MakeDir("rooms"));
+    TfrmSpoolgateMainForm form(platform, engine, store, check, options);
+    form.OnCheckUpdate = [&form](bool manual) { return form.CheckForUpdate(manual); };  // as the program sets it
+    form.StartForm();
+    const std::string state = scratch.Path() + "data/Halden Software/Spoolgate/SPOOLGATE.UPD";
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return server.Requests().size() == 1;
+        },
+        std::chrono::seconds(10)));
+    EXPECT_NE(TGIniFile(state).ReadString("System", "LastCheckDate", ""), "");
+    // The same day again (the tray's menu would ask with manual = true).
+    EXPECT_FALSE(form.CheckForUpdate(false));
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace sg

@@ -96,11 +96,14 @@ protected:
         std::int64_t sizeOffset = 0;
         const char* signer = "release";  // nullptr: no signature
         bool tamper = false;
+        bool linkOut = false;  // a link that leads out of the program folder
     };
     void Publish(const Release& r) {
-        const std::string content = scratch_.MakeDir("release-" + r.version);
+        const std::string content = scratch_.MakeDir("release-" + std::to_string(++releases_));
         std::ofstream(content + "spoolgate") << "#!/bin/sh\necho " << r.version << "\n";
         std::ofstream(content + "VERSION") << (r.carried.empty() ? r.version : r.carried) << "\n";
+        fs::create_symlink("spoolgate", content + "jobfeed");  // a link inside is fine
+        if (r.linkOut) fs::create_symlink("../../.profile", content + "profile");
         const std::string archive = server_.Root() + TUpdateCheck::kArchiveName;
         ASSERT_EQ(
             test::ChildProcess::Run("/usr/bin/tar", {"-czf", archive, "-C", content, "."}, {}, scratch_.Path() + "tar"),
@@ -154,6 +157,7 @@ protected:
     year_month_day today_{year{2026}, December, day{14}};
     FakeUpdateHost host_;
     std::string unpacked_;
+    int releases_ = 0;
 };
 
 TEST_F(UpdateCheck, ANewerSignedArchiveIsOfferedDownloadedAndUnpacked) {
@@ -171,6 +175,7 @@ TEST_F(UpdateCheck, ANewerSignedArchiveIsOfferedDownloadedAndUnpacked) {
 
     EXPECT_EQ(unpacked_, NewFolder());
     EXPECT_EQ(test::ReadAll(NewFolder() + "spoolgate"), "#!/bin/sh\necho 2.0.0\n");
+    EXPECT_EQ(fs::read_symlink(NewFolder() + "jobfeed"), "spoolgate");
     EXPECT_EQ(test::ModeOf(NewFolder()), 0755u);
     ASSERT_EQ(host_.Messages.size(), 1u);
     EXPECT_NE(host_.Messages[0].find(NewFolder()), std::string::npos);
@@ -198,6 +203,7 @@ TEST_F(UpdateCheck, DamagedOrUnsignedArchivesAreRefusedAndNothingIsUnpacked) {
         {"no signature", [](Release& r) { r.signer = nullptr; }, U("Aktualizační soubor stažený z webu nemá podpis")},
         {"signed by a stranger", [](Release& r) { r.signer = "stranger"; }, badSignature},
         {"an older signed archive", [](Release& r) { r.carried = "1.5.0"; }, U("nese jinou verzi")},
+        {"a link out of the folder", [](Release& r) { r.linkOut = true; }, U("obsahuje odkaz mimo svůj adresář")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

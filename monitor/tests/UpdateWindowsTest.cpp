@@ -2,7 +2,10 @@
 // check after the start step.
 #include "base/Ansi.h"
 #include "base/TGIniFile.h"
+#include "gui/TGFormProg.h"
+#include "gui/TGJvProgressDlg.h"
 #include "gui/TGMemo.h"
+#include "monitor/app/TQtUpdateHost.h"
 #include "monitor/app/TUpdateQuestion.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/tests/MonitorFakes.h"
@@ -25,6 +28,28 @@
 namespace sg {
 namespace {
 
+void SaveToGallery(QWidget& window, const char* name) {
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
+    ASSERT_TRUE(image.save(QStringLiteral(SG_GALLERY_DIR "/%1.png").arg(QLatin1String(name))));
+}
+
+TEST(UpdateWindows, GalleryUpdateProgress) {
+    test::EnsureOffscreenApplication();
+    QWidget mainForm;
+    mainForm.setWindowTitle(QStringLiteral("Spoolgate - Tisk sestav z DOSu"));
+    TQtUpdateHost host(&mainForm, nullptr);
+    host.ShowProgress(Utf8ToAnsi("Aktualizace programu z webu - stahuji novou verzi"));
+    EXPECT_FALSE(host.UpdateDownloadProgress(42));
+    ASSERT_NE(host.Progress(), nullptr);
+    EXPECT_EQ(host.Progress()->Value(), 42);
+    EXPECT_EQ(host.Progress()->Caption(), "Spoolgate - Tisk sestav z DOSu");
+    SaveToGallery(*host.Progress()->Form(), "UpdateProgress");
+    host.CloseProgress();
+    EXPECT_EQ(host.Progress(), nullptr);
+}
+
 TEST(UpdateWindows, GalleryUpdateQuestion) {
     test::EnsureOffscreenApplication();
     TUpdateQuestion dialog(
@@ -38,10 +63,7 @@ TEST(UpdateWindows, GalleryUpdateQuestion) {
                    " - rychlejší tisk velkých sestav\r\n"));
     dialog.show();
     QCoreApplication::processEvents();
-    const QImage image = dialog.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    QDir().mkpath(QStringLiteral(SG_GALLERY_DIR));
-    ASSERT_TRUE(image.save(QStringLiteral(SG_GALLERY_DIR "/UpdateQuestion.png")));
+    SaveToGallery(dialog, "UpdateQuestion");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Aktualizace programu"));
     EXPECT_EQ(dialog.btnOK->text(), QStringLiteral("&Aktualizovat"));
     EXPECT_EQ(dialog.btnCancel->text(), QStringLiteral("&Storno"));

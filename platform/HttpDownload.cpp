@@ -105,11 +105,11 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
     TTransfer transfer;
     transfer.fd = fd.Get();
     transfer.maxBytes = options.MaxBytes;
+    char errorBuffer[CURL_ERROR_SIZE] = {};  // outlives the handle that writes into it
     std::unique_ptr<CURL, TEasyFree> easy(curl_easy_init());
     std::unique_ptr<CURLM, TMultiFree> multi(curl_multi_init());
     if (!easy || !multi) return Fail(TStatus::Failed, "Nelze spustit HTTP klienta.");
     CURL* c = easy.get();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     // Plain HTTP would let anyone on the way swap what arrives.
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");

@@ -3,8 +3,8 @@
 #include "base/Ansi.h"
 #include "base/Process.h"
 #include "base/ProcessPriority.h"
-#include "base/SpoolgateError.h"
 #include "base/ProgramInfo.h"
+#include "base/SpoolgateError.h"
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
 #include "gui/TExceptionDialog.h"
@@ -13,11 +13,11 @@
 #include "gui/WindowHelpers.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/SetupCommand.h"
+#include "monitor/TUpdateCheck.h"
 #include "monitor/app/TAboutForm.h"
+#include "monitor/app/TQtUpdateHost.h"
 #include "monitor/app/TfrmErrors.h"
 #include "monitor/app/TrayPictures.h"
-#include "monitor/TUpdateCheck.h"
-#include "monitor/app/TQtUpdateHost.h"
 #include "settings/ProductFolders.h"
 
 #include <QAction>

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace sg {
@@ -98,22 +99,29 @@ TEST_F(ExternalPrint, WithoutJobfeedTheFilesStayAndThatIsSaidOnce) {
 
 TEST_F(ExternalPrint, AFileJobfeedLeavesBehindIsTriedAgainAfterGrowingPauses) {
     // A Jobfeed that ends at once without printing: it counts its starts.
-    const std::string script = dir.Write(TSpoolgateMonitor::kJobfeedName, "#!/bin/sh\necho x >> \"$0.starts\"\n");
+    const std::string script =
+        dir.Write(TSpoolgateMonitor::kJobfeedName, "#!/bin/sh\necho $$ > \"$0.pid\"\necho x >> \"$0.starts\"\n");
     ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     const std::string file = dir.Write("a/KTISKU/a.txt", "x");
     auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     monitor.Now = [&now] { return now; };
     const auto starts = [&] { return test::ReadAll(dir / "jobfeed.starts").size() / 2; };
+    // The last Jobfeed has ended (its process is a zombie until the monitor reaps it).
+    const auto ended = [&] {
+        const std::string pid = test::ReadAll(dir / "jobfeed.pid");
+        if (pid.empty()) return false;
+        const std::string stat = test::ReadAll("/proc/" + std::to_string(std::atoi(pid.c_str())) + "/stat");
+        const std::size_t paren = stat.rfind(')');
+        return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+    };
     const auto passUntilEnded = [&](std::size_t expected) {
         monitor.ScanPass();
-        ASSERT_TRUE(WaitFor([&] { return starts() == expected; }));
-        ::usleep(20000);
+        ASSERT_TRUE(WaitFor([&] { return starts() == expected && ended(); }));
         monitor.ScanPass();  // reaps the ended Jobfeed
     };
 
     monitor.StartForm(false);
-    ASSERT_TRUE(WaitFor([&] { return starts() == 1; }));
-    ::usleep(20000);
+    ASSERT_TRUE(WaitFor([&] { return starts() == 1 && ended(); }));
     monitor.ScanPass();
     for (int i = 0; i < 3; ++i) monitor.ScanPass();  // within the first pause: no new Jobfeed
     ::usleep(50000);

@@ -158,7 +158,11 @@ TControlPDFViewer::TControlPDFViewer(QWidget* parent)
     PageChanged(-1);
 }
 
-TControlPDFViewer::~TControlPDFViewer() = default;
+TControlPDFViewer::~TControlPDFViewer() {
+    // The page view outlives this part of the object (QWidget deletes it later): its last
+    // signals must not reach a viewer that is gone.
+    if (view_) disconnect(view_, nullptr, this, nullptr);
+}
 
 QAction* TControlPDFViewer::AddButton(const char* name, const char* hint, const char* icon,
                                       void (TControlPDFViewer::*command)()) {

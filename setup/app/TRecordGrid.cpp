@@ -55,6 +55,7 @@ private:
 
 TRecordGrid::TRecordGrid(IRecordTableView& table, QWidget* parent, bool sortByTitles)
     : QTableView(parent), table_(table), model_(new TModel(table)) {
+    model_->setParent(this);  // a view does not own its model
     setModel(model_);
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);

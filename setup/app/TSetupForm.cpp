@@ -149,6 +149,8 @@ TSetupForm::~TSetupForm() {
     try {
         monitor_.PostSetupClosed();
     } catch (const std::exception&) {}
+    // The grids show the tables, which are members and go before QWidget deletes its children.
+    for (TRecordGrid* grid : findChildren<TRecordGrid*>()) delete grid;
 }
 
 void TSetupForm::SethWind(HWND window) {

@@ -45,6 +45,11 @@ private:
     TCodeByteGrid* grid_;
 };
 
+TCodeByteGrid::~TCodeByteGrid() {
+    // An open cell editor is deleted later, by QWidget: its end must not reach this grid.
+    for (QLineEdit* editor : findChildren<QLineEdit*>()) disconnect(editor, nullptr, this, nullptr);
+}
+
 TCodeByteGrid::TCodeByteGrid(QWidget* parent) : QTableWidget(0, 1, parent) {
     setHorizontalHeaderLabels({QStringLiteral("Code")});
     setColumnWidth(0, 50);

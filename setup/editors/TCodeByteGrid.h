@@ -19,6 +19,7 @@ class TCodeByteGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit TCodeByteGrid(QWidget* parent = nullptr);
+    ~TCodeByteGrid() override;
 
     std::function<void()> OnInsertKey;
     std::function<void()> OnDeleteKey;

@@ -56,7 +56,7 @@ bool UpdateEntry(const std::string& file, bool write, const std::string& text) {
     return true;
 }
 
-// A character that makes an Exec argument need quotes (Desktop Entry specification, "The Exec key").
+// A character that makes an Exec argument need quotes in a desktop entry.
 bool NeedsQuotes(const std::string& arg) {
     return arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
 }

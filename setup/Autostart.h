@@ -20,8 +20,8 @@ enum class TAutostartScope { All, MachineOnly };
 std::string UserAutostartFile();
 std::string SystemAutostartFile();
 
-// The desktop entry that starts the program (a UTF-8 path); Exec= quotes the path as the Desktop
-// Entry specification asks, so that no blank or special character in it changes the command.
+// The desktop entry that starts the program (a UTF-8 path); Exec= quotes the path as desktop
+// entries quote arguments, so that no blank or special character in it changes the command.
 std::string AutostartEntryText(const std::string& program);
 
 // Whether the machine-wide entry exists: the window then preselects that autostart type.

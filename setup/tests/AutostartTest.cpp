@@ -62,7 +62,7 @@ TEST_F(AutostartTest, EntriesAppearVanishAndSwitchBetweenUserAndMachine) {
     }
 }
 
-TEST_F(AutostartTest, ExecQuotesThePathAsTheSpecificationAsks) {
+TEST_F(AutostartTest, ExecQuotesThePathSoNoCharacterChangesTheCommand) {
     const std::string text = AutostartEntryText("/opt/a \"b\" $c%/spoolgate");
     EXPECT_NE(text.find("Exec=\"/opt/a \\\\\"b\\\\\" \\\\$c%%/spoolgate\"\n"), std::string::npos) << text;
     EXPECT_NE(AutostartEntryText("/opt/sg/spoolgate").find("Exec=/opt/sg/spoolgate\n"), std::string::npos);

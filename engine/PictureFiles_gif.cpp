@@ -18,6 +18,7 @@ struct TGifSource {
 int ReadBytes(GifFileType* gif, GifByteType* buffer, int size) {
     auto* source = static_cast<TGifSource*>(gif->UserData);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(size, 0)), source->data->size() - source->at);
+    if (n == 0) return 0;  // an empty file has no buffer to copy from
     std::memcpy(buffer, source->data->data() + source->at, n);
     source->at += n;
     return static_cast<int>(n);

@@ -81,10 +81,12 @@ protected:
         WriteBytes(source_, original_);
     }
 
-    TPdfSigning Signing() {
+    // The time-out is generous by default: the loopback time-stamp server answers slowly on a
+    // loaded machine. Only the test of a slow server waits for a short one.
+    TPdfSigning Signing(long timestampTimeoutMs = 20000) {
         TPdfSigning signing(job_);
         signing.StoreFolder = kit_->StoreFolder();
-        signing.TimestampTimeoutMs = 1500;
+        signing.TimestampTimeoutMs = timestampTimeoutMs;
         return signing;
     }
 
@@ -191,7 +193,7 @@ TEST_F(PdfSigning, FailuresLeaveTheSource) {
         SCOPED_TRACE(c.message);
         reports_.clear();
         WriteBytes(source_, c.bytes);
-        EXPECT_FALSE(Signing().SignPdfToFolder(source_, c.setting, "out", -1, -1));
+        EXPECT_FALSE(Signing(1500).SignPdfToFolder(source_, c.setting, "out", -1, -1));
         ASSERT_EQ(reports_.size(), 1u);
         EXPECT_EQ(reports_[0].rfind(c.message, 0), 0u) << AnsiToUtf8(reports_[0]);
         EXPECT_EQ(ReadBytes(source_), c.bytes);

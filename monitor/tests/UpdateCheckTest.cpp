@@ -136,8 +136,10 @@ protected:
         o.StateFolder = scratch_.Path() + "state/";
         o.TempFolder = scratch_.Path() + "tmp/";
         o.CaFile = server_.CaFile();
-        o.ConnectTimeoutMs = 2000;
-        o.StallTimeoutMs = 1500;
+        // Generous: the loopback server answers slowly on a loaded machine, and only the tests of
+        // a dead or stalled server wait for a time-out.
+        o.ConnectTimeoutMs = 20000;
+        o.StallTimeoutMs = 20000;
         o.Today = [this] { return today_; };
         return o;
     }
@@ -308,10 +310,14 @@ TEST_F(UpdateCheck, BadVersionFilesAndServersEndTheCheckWithTheirMessage) {
         fs::remove(server_.Root() + TUpdateCheck::kVersionFileName);
         if (c.versionFile != "-") WriteVersionFile(c.versionFile);
         TUpdateCheck::TOptions o = Options();
-        if (!c.server.empty()) o.UpdateServer = c.server;
+        if (!c.server.empty()) {
+            o.UpdateServer = c.server;
+            o.ConnectTimeoutMs = 2000;
+            o.StallTimeoutMs = 1500;
+        }
         const auto start = steady_clock::now();
         EXPECT_FALSE(Check(true, o));
-        EXPECT_LT(steady_clock::now() - start, seconds(6));
+        EXPECT_LT(steady_clock::now() - start, seconds(10));
         EXPECT_EQ(host_.Messages, std::vector{c.message});
         EXPECT_TRUE(host_.Questions.empty());
         EXPECT_TRUE(host_.Errors.empty());

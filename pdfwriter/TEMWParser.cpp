@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace sg {
@@ -103,8 +104,15 @@ void TEMWParser::GetMetafileSize(int& width, int& height) const {
     height = 0;
     if (!metafile_) return;
     const RectL& b = metafile_->header.bounds;
-    width = static_cast<int>(std::nearbyint(b.right * xScale_)) + 1;
-    height = static_cast<int>(std::nearbyint(b.bottom * yScale_)) + 1;
+    width = RoundToInt32(std::nearbyint(b.right * xScale_) + 1.0);
+    height = RoundToInt32(std::nearbyint(b.bottom * yScale_) + 1.0);
+}
+
+std::int32_t TEMWParser::RoundToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), kLow, kHigh));
 }
 
 // ---------------------------------------------------------------- the walk

@@ -88,6 +88,9 @@ private:
     double YRatio() const;
     double LengthX(double length) const;  // logical length to page device units
     double LengthY(double length) const;
+    // A coordinate rounded to the nearest whole unit, held inside the 32-bit range (a damaged
+    // metafile can ask for any size; NaN becomes 0).
+    static std::int32_t RoundToInt32(double value);
     std::uint32_t ResolveColor(std::uint32_t color) const;
     void WriteFill(std::uint32_t color);
     void WriteStroke(std::uint32_t color);

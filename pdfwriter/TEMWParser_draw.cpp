@@ -286,8 +286,7 @@ void TEMWParser::Box(const emf::Box& record) {
 void TEMWParser::RoundRect(const emf::RoundRect& record) {
     const RectL& r = record.box;
     page_.RoundRect(MapX(r.left), MapY(r.top), MapX(r.right), MapY(r.bottom),
-                    static_cast<int>(std::nearbyint(LengthX(record.corner.cx))),
-                    static_cast<int>(std::nearbyint(LengthY(record.corner.cy))));
+                    RoundToInt32(LengthX(record.corner.cx)), RoundToInt32(LengthY(record.corner.cy)));
     BoxRule();
 }
 
@@ -312,8 +311,7 @@ void TEMWParser::Arc(const emf::Arc& record) {
         const double a2 = std::atan2(-(second.y - cy) * rx, (second.x - cx) * ry);
         page_.LineTo(MapX(cx + rx * std::cos(a1)), MapY(cy - ry * std::sin(a1)));
         page_.ArcByPoints(x1, y1, x2, y2, MapX(first.x), MapY(first.y), MapX(second.x), MapY(second.y));
-        position_ = PointL{static_cast<std::int32_t>(std::nearbyint(cx + rx * std::cos(a2))),
-                           static_cast<std::int32_t>(std::nearbyint(cy - ry * std::sin(a2)))};
+        position_ = PointL{RoundToInt32(cx + rx * std::cos(a2)), RoundToInt32(cy - ry * std::sin(a2))};
         if (!inPath_) PaintLine();
         return;
     }
@@ -344,8 +342,7 @@ void TEMWParser::AngleArc(const emf::AngleArc& record) {
         const double to = from + record.sweepAngle;
         page_.ArcByAngles(MapX(x - r), MapY(y - r), MapX(x + r), MapY(y + r), std::min(from, to), std::max(from, to));
     }
-    position_ = PointL{static_cast<std::int32_t>(std::nearbyint(x + r * std::cos(e))),
-                       static_cast<std::int32_t>(std::nearbyint(y - r * std::sin(e)))};
+    position_ = PointL{RoundToInt32(x + r * std::cos(e)), RoundToInt32(y - r * std::sin(e))};
     if (!inPath_) PaintLine();
 }
 

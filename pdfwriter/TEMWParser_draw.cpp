@@ -285,8 +285,8 @@ void TEMWParser::Box(const emf::Box& record) {
 
 void TEMWParser::RoundRect(const emf::RoundRect& record) {
     const RectL& r = record.box;
-    page_.RoundRect(MapX(r.left), MapY(r.top), MapX(r.right), MapY(r.bottom),
-                    RoundToInt32(LengthX(record.corner.cx)), RoundToInt32(LengthY(record.corner.cy)));
+    page_.RoundRect(MapX(r.left), MapY(r.top), MapX(r.right), MapY(r.bottom), RoundToInt32(LengthX(record.corner.cx)),
+                    RoundToInt32(LengthY(record.corner.cy)));
     BoxRule();
 }
 

@@ -1,6 +1,7 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "base/Ansi.h"
+#include "base/HelpFile.h"
 #include "base/Process.h"
 #include "base/ProcessPriority.h"
 #include "base/ProgramInfo.h"
@@ -362,10 +363,10 @@ void TfrmSpoolgateMainForm::actCheckUpdateExecute() {
 }
 
 void TfrmSpoolgateMainForm::actHelpExecute() {
-    // The help of the program: "<program>.html" beside it, in the desktop's browser.
-    const std::string help = options_.ProgramFolder + "spoolgate.html";
-    if (::access(help.c_str(), R_OK) != 0 || !ExecuteFile(help, "", options_.ProgramFolder)) {
-        ShowPrintError(Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(help) + Utf8ToAnsi("] nelze otevřít."));
+    // The help page beside the program, in the desktop's browser; the error list says when it fails.
+    if (!ShowHelp(options_.ProgramFolder, kMainHelpContext)) {
+        ShowPrintError(Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(options_.ProgramFolder + kHelpFileName) +
+                       Utf8ToAnsi("] nelze otevřít."));
     }
 }
 

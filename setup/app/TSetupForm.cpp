@@ -5,9 +5,11 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/HelpFile.h"
 #include "base/ProgramInfo.h"
 #include "base/WaitCursor.h"
 #include "gui/GDialogs.h"
+#include "gui/HelpPage.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TGButton.h"
@@ -103,7 +105,6 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
         "Pokud chcete podepisovat PDF dokumenty vytvořené v jiné aplikaci, zadejte adresář, do kterého je aplikace "
         "ukládá. Spoolgate v něm každý nový PDF dokument podepíše a přesune do adresáře pro podepsané soubory."));
     edtSignIco_->Filter = U("JPEG 2000 (*.JPEG2000)|*.JP2;*.J2K;*.JPF;*.JPX;*.JPM;*.MJ2|Všechny soubory (*.*)|*.*");
-    btnHelp_->setEnabled(false);  // the manual is not part of this installation
     testPrintMenu_ = new QMenu(this);
     static const char* const captions[] = {"Základní - rozměry stránky a písmo    [%s]", "Tisk obrázků    [%s]",
                                            "Tisk čárových kódů    [%s]", "Tisk QR kódů    [%s]"};
@@ -118,6 +119,7 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
     connect(btnCancel_, &QPushButton::clicked, this, [this] { close(); });
     connect(btnDefaultValues_, &QPushButton::clicked, this, [this] { btnDefaultValuesClick(); });
     connect(btnTestPrint_, &QPushButton::clicked, this, [this] { btnTestPrintClick(); });
+    connect(btnHelp_, &QPushButton::clicked, this, [this] { ShowHelpPage(options_.ProgramFolder, kMainHelpContext); });
     connect(cbPrinter_, &QComboBox::currentIndexChanged, this, [this] {
         if (controlsLoaded_) cbPrinterChange();
     });

@@ -1,9 +1,13 @@
 #include "setup/editors/TRecordEditorForm.h"
 
+#include "base/ProgramInfo.h"
 #include "gui/GDialogs.h"
+#include "gui/HelpPage.h"
 #include "gui/TGButton.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -28,6 +32,9 @@ TRecordEditorForm::TRecordEditorForm(QWidget* owner, const QString& caption, int
     outer->addLayout(buttons);
     connect(btnOK_, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    // F1: the help page at the editor's part.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelpPage(ProgramFolder(), helpContext_); });
 }
 
 void TRecordEditorForm::btnOKClick() {

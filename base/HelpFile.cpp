@@ -9,9 +9,6 @@
 namespace sg {
 namespace {
 
-// What a file URL's path may not hold as it is.
-constexpr std::string_view kSpecialInPaths = "%#?\"<>\\^`{|}[]";
-
 std::string WithSlash(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';
 }
@@ -19,8 +16,7 @@ std::string WithSlash(const std::string& folder) {
 }  // namespace
 
 std::string HelpUrl(const std::string& programFolder, int context) {
-    return "file://" + PercentEncoded(WithSlash(programFolder) + kHelpFileName, kSpecialInPaths) + "#kontext-" +
-           std::to_string(context);
+    return FileUrl(WithSlash(programFolder) + kHelpFileName) + "#kontext-" + std::to_string(context);
 }
 
 bool ShowHelp(const std::string& programFolder, int context) {

@@ -18,4 +18,10 @@ std::string PercentEncoded(std::string_view bytes, std::string_view alsoEncoded)
     return out;
 }
 
+std::string QueryValueEncoded(std::string_view bytes) {
+    return PercentEncoded(bytes, "!\"#$%&'()*+,/:;<=>?@[\\]^`{|}");
+}
+
+std::string FileUrl(std::string_view path) { return "file://" + PercentEncoded(path, "%#?\"<>\\^`{|}[]"); }
+
 }  // namespace sg

@@ -8,7 +8,8 @@ namespace sg {
 
 void ShowHelpPage(const std::string& programFolder, int context) {
     if (ShowHelp(programFolder, context)) return;
-    const std::string folder = programFolder.empty() || programFolder.back() == '/' ? programFolder : programFolder + '/';
+    const std::string folder =
+        programFolder.empty() || programFolder.back() == '/' ? programFolder : programFolder + '/';
     StopMsgDlg(Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(folder + kHelpFileName) + Utf8ToAnsi("] nelze otevřít."));
 }
 

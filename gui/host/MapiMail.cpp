@@ -10,6 +10,7 @@
 #include "base/TempFiles.h"
 #include "engine/IEngineHost.h"
 #include "gui/host/BridgeXml.h"
+#include "platform/MailClients.h"
 #include "platform/MailHeaders.h"
 
 #include <QDomDocument>
@@ -22,6 +23,8 @@
 
 #include <cerrno>
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace sg {
 
@@ -94,14 +97,34 @@ bool PDFSendMail(const TMapiMail& mail, int& answer, const TMapiSenders& senders
 
 int SendSimpleMAPI(IEngineHost& host, const TMapiMail& mail, bool secondAttempt, const std::string& xdgEmail) {
     try {
-        // The recipients as one mailto address, so that nothing in them can pass for an option;
-        // only real addresses go.
-        std::string mailto;
+        // Only real addresses go, so that nothing in the recipients can pass for an option.
+        std::vector<std::string> addresses;
         for (const std::string& item : SplitAddressList(SStrTran(HeaderSafe(mail.Recipient), ";", ","))) {
-            const std::string address = AddressPart(item);
-            if (!IsEmailAddress(address)) continue;
-            mailto += (mailto.empty() ? "mailto:" : ",") + address;
+            if (IsEmailAddress(AddressPart(item))) addresses.push_back(AddressPart(item));
         }
+        // A client the user picked by name gets the mail directly; one that is gone leaves it to
+        // the desktop's default client.
+        if (!mail.MapiClient.empty() && mail.MapiClient != Text("Výchozí klient")) {
+            if (const std::optional<TMailClient> client = FindMailClient(mail.MapiClient)) {
+                TMailClientMail request;
+                request.Recipients = addresses;
+                request.Subject = AnsiToUtf8(HeaderSafe(mail.Subject));
+                request.Body = AnsiToUtf8(mail.Body);
+                if (!STrim(mail.FileName).empty()) request.Attachment = AnsiToUtf8(mail.FileName);
+                try {
+                    // The client runs on as long as the user keeps it open: not waited for.
+                    StartDetachedProcess(MailClientCommand(*client, request));
+                    return 0;
+                } catch (const IoError& error) {
+                    if (!secondAttempt) return 2;
+                    host.ShowWarning(Text("Mail nelze odeslat!\r\n") + error.what());
+                    return 1;
+                }
+            }
+        }
+        // xdg-email: the recipients as one mailto address.
+        std::string mailto;
+        for (const std::string& address : addresses) mailto += (mailto.empty() ? "mailto:" : ",") + address;
         TProcessCommand command;
         command.Program = xdgEmail;
         command.Arguments = {"--utf8", "--subject", AnsiToUtf8(HeaderSafe(mail.Subject)), "--body",

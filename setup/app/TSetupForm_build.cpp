@@ -10,6 +10,7 @@
 #include "gui/TGFilenameEdit.h"
 #include "gui/TGLabel.h"
 #include "gui/TGMemo.h"
+#include "platform/MailClients.h"
 #include "settings/CodeTableLists.h"
 #include "setup/app/SetupControls.h"
 #include "setup/app/SetupTexts.h"
@@ -463,6 +464,7 @@ void TSetupForm::SetTextsAndHints() {
                               "Uživatelská sada 2", "Uživatelská sada 3"});
     // Simple MAPI has no counterpart here: mail goes through the desktop's own client.
     Fill(cbMapiClients_, {"Výchozí klient"});
+    for (const TMailClient& client : InstalledMailClients()) cbMapiClients_->addItem(ToQString(client.Name));
     Fill(cbAltEscape_, {"036     $", "124     |", "126     ~", "174     «", "175     »", "207     ¤", "241     ˝",
                         "246     ÷", "254     ¦"});
     cbAltEscape_->setCurrentIndex(-1);

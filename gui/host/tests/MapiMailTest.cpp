@@ -104,6 +104,40 @@ TEST(MapiMail, DesktopClientGetsSubjectBodyAndAttachment) {
     EXPECT_EQ(host.Count(Call::Warning), 1);
 }
 
+// A client picked by name gets the mail itself, through its desktop entry; a client that is no
+// longer installed leaves the mail to the desktop's default one.
+TEST(MapiMail, TheClientPickedByNameGetsTheMail) {
+    test::ScratchFolder dir("mailclient");
+    ::setenv("XDG_DATA_HOME", (dir.Path() + "data").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (dir.Path() + "none").c_str(), 1);
+    std::filesystem::create_directories(dir.Path() + "data/applications");
+    const std::string client = dir.Path() + "client";
+    Script(client, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir.Path() + "part'; mv '" + dir.Path() +
+                       "part' '" + dir.Path() + "client.args'");
+    std::ofstream(dir.Path() + "data/applications/fake.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Pošta\nExec=" << client
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    const std::string xdgEmail = dir.Path() + "xdg-email";
+    Script(xdgEmail, "printf '%s\\n' \"$@\" > '" + dir.Path() + "xdg.args'");
+    test::ScriptedEngineHost host;
+    TMapiMail mail;
+    mail.Recipient = "a@x.test";
+    mail.Subject = U("Faktura");
+    mail.Body = U("Dobrý den");
+    mail.FileName = "/tmp/F.PDF";
+    mail.MapiClient = U("Pošta");
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true, xdgEmail), 0);
+    test::WaitUntil([&] { return test::Exists(dir.Path() + "client.args"); }, std::chrono::seconds(20));
+    EXPECT_EQ(test::ReadAll(dir.Path() + "client.args"),
+              "mailto:a%40x.test?subject=Faktura&body=Dobr%C3%BD%20den&attach=file%3A%2F%2F%2Ftmp%2FF.PDF\n");
+    EXPECT_FALSE(test::Exists(dir.Path() + "xdg.args"));
+
+    mail.MapiClient = U("Odinstalovaná pošta");
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true, xdgEmail), 0);
+    EXPECT_THAT(test::ReadAll(dir.Path() + "xdg.args"), HasSubstr("mailto:a@x.test"));
+    EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
 class MailBridgeTest : public ::testing::Test {
 protected:
     int Send(const std::string& bridgeBody) {

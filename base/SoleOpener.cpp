@@ -32,18 +32,20 @@ bool LockFree(int fd) {
 
 }  // namespace
 
-bool IsSoleOpener(int fd, TOpenerCheck check) {
+TOpenerAnswer AskOpeners(int fd, TOpenerCheck check) {
     if (check == TOpenerCheck::LeaseOrLock) {
         switch (AskLease(fd)) {
         case LeaseAnswer::Sole:
-            return true;
+            return TOpenerAnswer::Sole;
         case LeaseAnswer::Shared:
-            return false;
+            return TOpenerAnswer::Shared;
         case LeaseAnswer::Unavailable:
             break;
         }
     }
-    return LockFree(fd);
+    return LockFree(fd) ? TOpenerAnswer::Unlocked : TOpenerAnswer::Shared;
 }
+
+bool IsSoleOpener(int fd, TOpenerCheck check) { return AskOpeners(fd, check) != TOpenerAnswer::Shared; }
 
 }  // namespace sg

@@ -15,4 +15,12 @@ enum class TOpenerCheck {
 // SIGIO would end the process when another program opens the file in that instant.
 bool IsSoleOpener(int fd, TOpenerCheck check = TOpenerCheck::LeaseOrLock);
 
+// What the same check found out, for callers that need to know how far to trust a "nobody".
+enum class TOpenerAnswer {
+    Sole,      // a lease was granted: nobody else has the file open
+    Shared,    // another process has it open (the lease was refused, or the lock is held)
+    Unlocked,  // no lease possible, and nobody holds the lock: a writer that takes no lock is not seen
+};
+TOpenerAnswer AskOpeners(int fd, TOpenerCheck check = TOpenerCheck::LeaseOrLock);
+
 }  // namespace sg

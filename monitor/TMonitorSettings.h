@@ -12,6 +12,9 @@ namespace sg {
 struct TMonitorSettings {
     TPathList Paths;
     float Delay = 5;  // seconds between two passes; 0 leaves the periodic pass off
+    // Milliseconds a spool file must stay quiet when nobody can tell whether its writer is done
+    // (another user's file the watch did not see written).
+    float SpyTimeout = 1000;
     bool ExternalPrint = false;
     std::string PrinterName;  // Windows-1250 text
     int PrinterPageFormat = 0;

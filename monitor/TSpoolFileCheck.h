@@ -3,6 +3,7 @@
 #include "platform/TSpoolFileReadiness.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace sg {
@@ -24,14 +25,26 @@ class ISpoolFileCheck {
 public:
     virtual ~ISpoolFileCheck() = default;
     virtual TSpoolCheck Check(const std::string& path) = 0;
+    // How long a file must stay quiet when nobody can tell whether its writer is done (the
+    // setting "SpyTimeout").
+    virtual void SetUncheckedSettle(std::chrono::milliseconds) {}
+    // What the folder watches see of the writers of the spool files.
+    virtual void SetWriters(std::shared_ptr<const TFileWriters>) {}
 };
 
-// The platform's readiness rule: a regular file (not followed through a link) that nobody else
-// has open and whose size and time of last write stayed the same for the settle time.
+// The platform's readiness rule (TSpoolFileReadiness): a regular file (not followed through a
+// link) that nobody else has open and whose size and time of last write stayed the same for the
+// settle time; for another user's file, not written by a writer the watch saw and that has not
+// closed it, and quiet for the longer unchecked settle time where the watch knows nothing.
 class TSpoolFileCheck : public ISpoolFileCheck {
 public:
-    explicit TSpoolFileCheck(std::chrono::milliseconds settle = kDefaultSpoolSettle) : readiness_(settle) {}
+    // openers: TOpenerCheck::LockOnly treats every file as another user's (for tests).
+    explicit TSpoolFileCheck(std::chrono::milliseconds settle = kDefaultSpoolSettle,
+                             TOpenerCheck openers = TOpenerCheck::LeaseOrLock)
+        : readiness_(settle, openers) {}
     TSpoolCheck Check(const std::string& path) override;
+    void SetUncheckedSettle(std::chrono::milliseconds settle) override { readiness_.SetUncheckedSettle(settle); }
+    void SetWriters(std::shared_ptr<const TFileWriters> writers) override { readiness_.SetWriters(std::move(writers)); }
 
 private:
     TSpoolFileReadiness readiness_;

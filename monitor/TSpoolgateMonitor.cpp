@@ -66,6 +66,7 @@ void TSpoolgateMonitor::LoadAndApplySettings() {
 void TSpoolgateMonitor::ApplySettings() {
     reloadPending_ = false;
     host_.SetProcessPriority(settings_.AppPriority);
+    check_.SetUncheckedSettle(UncheckedSpoolSettle(settings_.SpyTimeout));
     host_.WatchPrintFolders(settings_.Paths);
     // A folder that failed before is reported again if it still fails under the new settings.
     reportedFolders_.clear();

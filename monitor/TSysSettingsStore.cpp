@@ -24,6 +24,7 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     const TIniPrint& ini = document_.Ini;
     out.Paths = document_.PathList;
     out.Delay = ini.Delay;
+    out.SpyTimeout = ini.SpyTimeout;
     out.ExternalPrint = ini.ExternalPrint;
     out.PrinterName = ini.PrinterName;
     out.PrinterPageFormat = ini.PrinterPageFormat;

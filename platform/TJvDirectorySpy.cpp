@@ -57,6 +57,12 @@ void TJvDirectorySpy::SetSubFolder(const std::string& subFolder) {
     RestartThread();
 }
 
+void TJvDirectorySpy::SetWriters(std::shared_ptr<TFileWriters> writers) {
+    if (writers == writers_) return;
+    writers_ = std::move(writers);
+    RestartThread();
+}
+
 void TJvDirectorySpy::StopThread() {
     thread_.reset();  // asks the thread to end and waits; it ends at once
 }
@@ -65,7 +71,7 @@ void TJvDirectorySpy::RestartThread() {
     StopThread();
     if (!active_ || directory_.empty()) return;
     thread_ = std::make_unique<TJvDirectoryThread>(
-        TJvDirectoryThread::TSettings{directory_, mask_, recursive_, subFolder_}, [this] { ThreadChanged(); },
+        TJvDirectoryThread::TSettings{directory_, mask_, recursive_, subFolder_, writers_}, [this] { ThreadChanged(); },
         [this](const std::string& message) { ThreadFailed(message); });
 }
 

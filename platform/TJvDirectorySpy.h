@@ -14,6 +14,7 @@
 
 namespace sg {
 
+class TFileWriters;
 class TJvDirectoryThread;
 
 // What a directory spy reports.
@@ -69,6 +70,9 @@ public:
     void SetRecursive(bool recursive);
     const std::string& SubFolder() const { return subFolder_; }
     void SetSubFolder(const std::string& subFolder);
+    // Where the watch reports who writes which of the watched files (none: not followed).
+    const std::shared_ptr<TFileWriters>& Writers() const { return writers_; }
+    void SetWriters(std::shared_ptr<TFileWriters> writers);
 
     std::string Name;       // free for the owner (shown with errors)
     std::string StringTag;  // free for the owner
@@ -101,6 +105,7 @@ private:
     std::string directory_;
     bool recursive_ = false;
     std::string subFolder_;
+    std::shared_ptr<TFileWriters> writers_;
 
     detail::UniqueFd signal_;  // an eventfd the watch thread counts up
     std::atomic<bool> changed_{false};

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -39,8 +40,13 @@ static_assert(std::size(kMaskEvents) == TJvDirMasks().size());
 // Events that keep the list of watched sub-folders right, asked for whatever the mask.
 constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
-std::uint32_t WatchedEvents(const TJvDirMasks& mask) {
-    std::uint32_t events = kFolderEvents;
+// Events that tell who writes a file, asked for when the writers are followed.
+constexpr std::uint32_t kWriterEvents =
+    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr std::size_t kMaxMoving = 64;
+
+std::uint32_t WatchedEvents(const TJvDirMasks& mask, bool writers) {
+    std::uint32_t events = kFolderEvents | (writers ? kWriterEvents : 0);
     for (size_t i = 0; i < mask.size(); ++i)
         if (mask[i]) events |= kMaskEvents[i].Events;
     return events | IN_ONLYDIR;
@@ -92,6 +98,8 @@ TJvDirectoryThread::TJvDirectoryThread(TSettings settings, std::function<void()>
 TJvDirectoryThread::~TJvDirectoryThread() {
     Terminate();
     if (thread_.joinable()) thread_.join();
+    // Nobody watches any more: what was seen may be out of date from now on.
+    if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
 }
 
 void TJvDirectoryThread::Terminate() {
@@ -130,7 +138,10 @@ void TJvDirectoryThread::Execute() {
 }
 
 bool TJvDirectoryThread::AddRoot() {
-    const int wd = ::inotify_add_watch(inotify_.Get(), settings_.Directory.c_str(), WatchedEvents(settings_.Mask));
+    // What was seen before this watch began (a former watch, or before the folder went) is stale.
+    if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+    const int wd = ::inotify_add_watch(inotify_.Get(), settings_.Directory.c_str(),
+                                       WatchedEvents(settings_.Mask, settings_.Writers != nullptr));
     if (wd < 0) {
         // Reported once; a folder that went away and came back unreadable is tried again quietly.
         if (!reportedRootFailure_) Fail("Složku [%s] nelze sledovat", settings_.Directory, errno);
@@ -154,7 +165,8 @@ bool TJvDirectoryThread::WantsSubFolder(const std::string& parent, const std::st
 // watches already), and with walk every wanted folder below them.
 void TJvDirectoryThread::AddFolder(const std::string& path, bool walk) {
     if (walk) {
-        const int wd = ::inotify_add_watch(inotify_.Get(), path.c_str(), WatchedEvents(settings_.Mask));
+        const int wd = ::inotify_add_watch(inotify_.Get(), path.c_str(),
+                                           WatchedEvents(settings_.Mask, settings_.Writers != nullptr));
         if (wd < 0) {
             if (errno != ENOENT && errno != ENOTDIR) Fail("Složku [%s] nelze sledovat", path, errno);
             return;
@@ -177,6 +189,7 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
     for (auto it = folders_.begin(); it != folders_.end();) {
         const bool below = it->second == path || it->second.starts_with(path + "/");
         if (below && it->first != rootWatch_) {
+            if (settings_.Writers) settings_.Writers->ForgetFolder(it->second);
             ::inotify_rm_watch(inotify_.Get(), it->first);
             it = folders_.erase(it);
         } else {
@@ -186,6 +199,7 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
 }
 
 void TJvDirectoryThread::DropAll() {
+    if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
     for (const auto& [wd, path] : folders_) ::inotify_rm_watch(inotify_.Get(), wd);
     folders_.clear();
     rootWatch_ = -1;
@@ -202,7 +216,10 @@ bool TJvDirectoryThread::ReadEvents() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                changed = true;  // events were lost: look again
+                // Events were lost: look again, and nothing known of the writers holds any more.
+                if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+                moving_.clear();
+                changed = true;
                 continue;
             }
             const auto folder = folders_.find(event->wd);
@@ -228,9 +245,42 @@ bool TJvDirectoryThread::ReadEvents() {
                     RemoveFolder(path + "/" + name);
                 }
             }
+            if (!name.empty() && !(event->mask & IN_ISDIR) && settings_.Writers &&
+                TrackWriter(event->mask, event->cookie, path + "/" + name)) {
+                changed = true;
+            }
             if (Reports(settings_.Mask, event->mask)) changed = true;
         }
     }
+}
+
+bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& file) {
+    TFileWriters& writers = *settings_.Writers;
+    if (mask & IN_CREATE) writers.Created(file);
+    if (mask & IN_MODIFY) writers.Modified(file);
+    if (mask & IN_DELETE) writers.Removed(file);
+    if (mask & IN_MOVED_FROM) {
+        if (const auto entry = writers.Take(file)) {
+            moving_.emplace_back(cookie, *entry);
+            // One whose new name never comes was moved out of sight.
+            if (moving_.size() > kMaxMoving) moving_.pop_front();
+        }
+    }
+    if (mask & IN_MOVED_TO) {
+        const auto moved =
+            std::find_if(moving_.begin(), moving_.end(), [&](const auto& m) { return m.first == cookie; });
+        if (moved != moving_.end()) {
+            writers.Put(file, moved->second);
+            moving_.erase(moved);
+        } else {
+            writers.Removed(file);  // moved in from elsewhere: nothing known
+        }
+    }
+    if (mask & IN_CLOSE_WRITE) {
+        writers.Closed(file);
+        return true;  // a file left waiting for its writer may be ready now
+    }
+    return false;
 }
 
 }  // namespace sg

@@ -33,7 +33,9 @@ TSpoolFileProbe ProbeSpoolFile(const std::string& path, TOpenerCheck check) {
         probe.State = TSpoolFileState::Refused;
         return probe;
     }
-    probe.State = IsSoleOpener(fd.Get(), check) ? TSpoolFileState::Ready : TSpoolFileState::InUse;
+    const TOpenerAnswer openers = AskOpeners(fd.Get(), check);
+    probe.State = openers == TOpenerAnswer::Shared ? TSpoolFileState::InUse : TSpoolFileState::Ready;
+    probe.OpenersChecked = openers == TOpenerAnswer::Sole;
     return probe;
 }
 

@@ -23,6 +23,10 @@ struct TSpoolFileProbe {
     TSpoolFileState State = TSpoolFileState::Gone;  // Ready here means "nobody else has it open"
     int Error = 0;                                  // errno behind Gone and Unreadable
     struct stat Stat {};                            // valid for Ready and InUse
+    // For Ready: a lease answered, so nobody at all has it open. False where only a lock could be
+    // asked (a file of another user, a file system without leases): a writer that takes no lock
+    // may still have it open.
+    bool OpenersChecked = false;
 };
 
 // Opens path without following a symbolic link (and without waiting on a pipe), checks that it is
@@ -30,7 +34,7 @@ struct TSpoolFileProbe {
 // sole opener of a file. A lease needs the file's owner (or CAP_LEASE) and a local file system;
 // elsewhere an exclusive flock stands in. The lease or lock is let go at once, and the lease's
 // break signal is pointed at a signal that is ignored, so that an opener arriving in that moment
-// cannot end this process.
+// cannot end this process. TOpenerCheck::LockOnly asks the lock only, as for a file of another user.
 TSpoolFileProbe ProbeSpoolFile(const std::string& path, TOpenerCheck check = TOpenerCheck::LeaseOrLock);
 
 }  // namespace sg

@@ -2,14 +2,23 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "platform/TFileWriters.h"
 #include "platform/TSpoolFileProbe.h"
 
 namespace sg {
 
 // How long a spool file must stay unchanged after its last write before it is printed.
 constexpr std::chrono::milliseconds kDefaultSpoolSettle{200};
+// The same where nobody can tell whether a writer still has the file open (a file of another user,
+// which no lease covers, that no folder watch saw being written): a writer that pauses is given
+// that long. The setting "SpyTimeout" of [System], in milliseconds.
+constexpr std::chrono::milliseconds kDefaultUncheckedSettle{1000};
+// That setting's value as a settle time: never shorter than the ordinary one, at most a minute;
+// a value that is no number gives the default.
+std::chrono::milliseconds UncheckedSpoolSettle(double settingMs);
 
 struct TSpoolFileStatus {
     TSpoolFileState State = TSpoolFileState::Gone;
@@ -27,6 +36,12 @@ struct TSpoolFileStatus {
 // our clock (written by a machine whose clock is ahead) is watched instead: it is ready once this
 // object has seen it unchanged for the settle time.
 //
+// Where no lease can be had (another user's file), the lock sees only writers that take it. Then
+// what a folder watch saw decides (SetWriters): a file seen written and not yet closed is InUse
+// however long its writer pauses, one whose writer closed it settles as usual, and one the watch
+// knows nothing of (there before the watch, or after it lost track) must stay quiet for the
+// longer unchecked settle time.
+//
 // A file that is not ready is never touched; look again later. One object serves one caller (the
 // monitor's scan pass); it keeps a little state per file that is still settling.
 class TSpoolFileReadiness {
@@ -35,6 +50,14 @@ public:
                                  TOpenerCheck check = TOpenerCheck::LeaseOrLock);
 
     TSpoolFileStatus Check(const std::string& path);
+    // Checks until path is no longer Settling, sleeping as long as each check asks, for at most
+    // limit in all (then Settling). For a program that prints one file and has nothing else to do.
+    TSpoolFileStatus WaitWhileSettling(const std::string& path, std::chrono::milliseconds limit);
+
+    void SetUncheckedSettle(std::chrono::milliseconds settle) { uncheckedSettle_ = settle; }
+    std::chrono::milliseconds UncheckedSettle() const { return uncheckedSettle_; }
+    // What the folder watch sees of the writers (none: nothing is known of them).
+    void SetWriters(std::shared_ptr<const TFileWriters> writers) { writers_ = std::move(writers); }
 
 private:
     struct TSeen {
@@ -46,7 +69,9 @@ private:
     };
 
     std::chrono::milliseconds settle_;
+    std::chrono::milliseconds uncheckedSettle_ = kDefaultUncheckedSettle;
     TOpenerCheck check_;
+    std::shared_ptr<const TFileWriters> writers_;
     std::map<std::string, TSeen> seen_;  // files whose time of last write lies ahead of our clock
 };
 

@@ -6,6 +6,7 @@
 #include "base/ProcessPriority.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/ReservedPrinterNames.h"
+#include "platform/TSpoolFileReadiness.h"
 
 namespace sg {
 
@@ -71,6 +72,12 @@ void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
 
 bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
     LoadSettings(options);
+    // Our own files answer a lease and are printed at once, as the caller hands them over when
+    // done. Where no lease can be had, a writer that pauses is waited for; one that never stops
+    // leaves the file for later.
+    TSpoolFileReadiness readiness(std::chrono::milliseconds(0), Openers);
+    readiness.SetUncheckedSettle(UncheckedSpoolSettle(engine_.Ini.SpyTimeout));
+    if (readiness.WaitWhileSettling(fileName, SettleLimit).State == TSpoolFileState::Settling) return false;
     TIniPrint& ini = engine_.Ini;
     if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
     if (options.PcFand != 0) ini.PcFand = options.PcFand > 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/SoleOpener.h"
 #include "engine/IJobOutput.h"
 #include "engine/TPrintObject.h"
 #include "printfile/IJobfeedEngine.h"
 #include "settings/TSettingsDocument.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -12,7 +14,9 @@ namespace sg {
 
 // Jobfeed's way into the print engine: the settings file (the default one or -I) with every list
 // but the print folders, then the command line's printer, page and pitch on top, then one job per
-// copy (a PDF is made once).
+// copy (a PDF is made once). A file that another process holds is left alone; another user's file,
+// where nobody can tell whether its writer is done, is printed once it has been quiet for the
+// setting "SpyTimeout" (milliseconds).
 class TJobfeedEngine : public IJobfeedEngine {
 public:
     // output: the output side the engine prints through, asked for the printer list; null when
@@ -27,6 +31,10 @@ public:
 
     // The printer attached to a port ("LPT1", "COM2", "FILE:"), "" when none is (Windows-1250).
     std::function<std::string(const std::string& port)> PrinterByPort;
+    // How to ask who has the file open; LockOnly treats it as another user's (for tests).
+    TOpenerCheck Openers = TOpenerCheck::LeaseOrLock;
+    // The longest wait for a file still being written before it is left for later.
+    std::chrono::milliseconds SettleLimit{std::chrono::minutes(10)};
     // A plain message box (caption, text).
     std::function<void(const std::string& caption, const std::string& text)> Show;
 

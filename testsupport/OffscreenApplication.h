@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdlib>
 
@@ -13,6 +14,18 @@ inline void EnsureOffscreenApplication() {
     static char name[] = "monitor_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+// Lets the events run until the condition holds; false when it did not within the time.
+template <typename Condition>
+bool PumpUntil(Condition condition, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 }  // namespace sg::test

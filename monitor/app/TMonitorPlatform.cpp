@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 
+#include "platform/TFileWriters.h"
 #include "platform/TInstanceLock.h"
 #include "platform/TJvDirectorySpy.h"
 #include "platform/TMessageWindow.h"
@@ -15,6 +16,7 @@ struct TMonitorPlatform::TImpl {
     std::unique_ptr<TMessageWindow> window;
     std::unique_ptr<TInstanceLock> lock;
     std::vector<std::unique_ptr<TJvDirectorySpy>> spies;
+    std::shared_ptr<TFileWriters> writers = std::make_shared<TFileWriters>();
 };
 
 TMonitorPlatform::TMonitorPlatform(std::string folder) : impl_(std::make_unique<TImpl>()) {
@@ -61,6 +63,7 @@ void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<v
         spy->StringTag = path.FileSpec;
         spy->SetMask(DirMasks({dmLastWriteChange}));
         spy->SetSubFolder("KTISKU");
+        spy->SetWriters(impl_->writers);
         spy->OnChange = [onChange, index = static_cast<int>(i)](TJvDirectorySpy&) { onChange(index); };
         spy->OnError = [onError](TJvDirectorySpy&, const EJvDirectoryError& e) { onError(e.what()); };
         spy->SetDirectory(AnsiToUtf8(path.Path));
@@ -88,6 +91,8 @@ void TMonitorPlatform::DispatchWatch(int fd) {
         }
     }
 }
+
+std::shared_ptr<const TFileWriters> TMonitorPlatform::Writers() const { return impl_->writers; }
 
 bool TMonitorPlatform::CloseSpoolgate(const std::string& className, const std::string& folder) {
     const HWND window = FindWindow(className, "", folder);

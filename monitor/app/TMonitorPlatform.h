@@ -11,6 +11,8 @@
 
 namespace sg {
 
+class TFileWriters;
+
 // The Linux services the monitor's window uses: the single-instance lock, its entry in the
 // programs' message layer, the watch of the print folders, and closing a running monitor. Each
 // readable descriptor is handed to the window's event loop, which then calls the matching
@@ -49,6 +51,9 @@ public:
     // The descriptors of the current watches; readable when a change waits.
     std::vector<int> WatchFds() const;
     void DispatchWatch(int fd);
+    // What the watches of the print folders see of the writers of their files, for the
+    // readiness check; kept up to date while the watches run.
+    std::shared_ptr<const TFileWriters> Writers() const;
 
     // Posts WM_QUIT to the running monitor's window (by its class); false when there is none.
     static bool CloseSpoolgate(const std::string& className, const std::string& folder = {});

@@ -68,6 +68,8 @@ TfrmSpoolgateMainForm::TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintE
       spyTimer_(new QTimer(this)),
       setupWatch_(new QTimer(this)) {
     setObjectName("frmSpoolgateMainForm");
+    // The print folders' watches tell the readiness check who still writes another user's file.
+    check.SetWriters(platform_.Writers());
     setWindowTitle(Text("Spoolgate - Tisk sestav z DOSu"));
     setWindowIcon(TrayPicture(0));
     tmPrint_->setObjectName("tmPrint");

@@ -43,16 +43,9 @@ protected:
         return o;
     }
 
-    // Lets the events run until the condition holds; false when it did not within the time.
     template <typename Condition>
     static bool PumpUntil(Condition condition, int timeoutMs = 10000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return test::PumpUntil(condition, timeoutMs);
     }
     bool Post(std::uint32_t msg, std::int64_t wParam = 0, std::int64_t lParam = 0) {
         return PostMessage(FindWindow("TfrmSpoolgateMainForm", "SPOOLGATE", rooms.Path()), msg, wParam, lParam,

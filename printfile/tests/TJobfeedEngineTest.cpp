@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <thread>
 
 namespace sg {
 namespace {
+
+using namespace std::chrono_literals;
 
 class JobfeedEngine : public ::testing::Test {
 protected:
@@ -89,6 +95,38 @@ TEST_F(JobfeedEngine, NoPrinterIsNeededForTheInternalPdfWriter) {
     EXPECT_FALSE(jobfeed.CanPrint(options));
     options.PrinterName = InternalPdfPrinterName();
     EXPECT_TRUE(jobfeed.CanPrint(options));
+}
+
+// Jobfeed has no folder watch: a file whose openers it cannot ask (another user's) is printed once
+// it has stayed quiet for the longer settle time, so a writer that pauses gets it printed whole.
+class FaultTableWriterJobfeed : public JobfeedEngine {
+protected:
+    FaultTableWriterJobfeed() { jobfeed.Openers = TOpenerCheck::LockOnly; }
+};
+
+TEST_F(FaultTableWriterJobfeed, AWriterThatPausesIsNotPrintedInPart) {
+    options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=2000\r\n");
+    const std::string file = dir.Write("a.txt");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "line one\r\n", 10), 10);
+    // The writer goes on after a pause well within the settle time.
+    std::thread writer([fd] {
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(::write(fd, "line two\r\n", 10), 10);
+        ::close(fd);
+    });
+    const bool printed = jobfeed.PrintFile(file, options);
+    writer.join();
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(pages.lines, (std::vector<std::string>{"line one", "line two"}));
+}
+
+TEST_F(FaultTableWriterJobfeed, AFileStillWrittenAtTheLimitIsLeftForLater) {
+    options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=60000\r\n");
+    jobfeed.SettleLimit = 50ms;
+    EXPECT_FALSE(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options));
+    EXPECT_TRUE(pages.lines.empty());
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// A writer of another user's spool file, which no lease covers, that pauses in the middle of its
+// report: the folder watch must keep the file from being printed until the writer closes it, and
+// wherever the watch cannot know (before it started, after the kernel dropped events) the longer
+// settle time must hold.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include "base/UniqueFd.h"
+#include "platform/TFileWriters.h"
+#include "platform/TJvDirectorySpy.h"
+#include "platform/TJvDirectoryThread.h"
+#include "platform/TSpoolFileReadiness.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/ScratchFolder.h"
+
+namespace sg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+// Sets the time of last write ms milliseconds before now.
+void AgeLastWrite(const std::string& file, std::chrono::milliseconds ms) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    const auto ns = std::chrono::nanoseconds(times[1].tv_nsec) - ms;
+    times[1].tv_sec += std::chrono::floor<std::chrono::seconds>(ns).count();
+    times[1].tv_nsec = (ns - std::chrono::floor<std::chrono::seconds>(ns)).count();
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+void Append(int fd, const std::string& text) {
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+std::string Content(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class FaultTableWriter : public ::testing::Test {
+protected:
+    FaultTableWriter() {
+        folder.MakeDir("KTISKU");
+        spy.SetDirectory(folder.Path());
+        spy.SetSubFolder("KTISKU");
+        spy.SetWriters(writers);
+    }
+    // A readiness check that cannot ask a lease, as for a file of another user.
+    TSpoolFileReadiness OthersFiles(std::chrono::milliseconds unchecked = 2s) {
+        TSpoolFileReadiness readiness(50ms, TOpenerCheck::LockOnly);
+        readiness.SetUncheckedSettle(unchecked);
+        readiness.SetWriters(writers);
+        return readiness;
+    }
+    bool WaitForState(const std::string& file, TWriteState state) {
+        return WaitUntil([&] { return writers->State(file, 1) == state; }, 10s, 5ms);
+    }
+
+    test::ScratchFolder folder{"writers"};
+    std::shared_ptr<TFileWriters> writers = std::make_shared<TFileWriters>();
+    TJvDirectorySpy spy;
+};
+
+TEST_F(FaultTableWriter, AWriterThatPausesIsNotPrintedInPart) {
+    spy.SetActive(true);
+    TSpoolFileReadiness readiness = OthersFiles(100ms);
+    const std::string file = folder / "KTISKU/SESTAVA.TXT";
+    detail::UniqueFd writer(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "first half\r\n");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+
+    // The writer pauses far longer than any settle time: nobody but the watch can tell.
+    AgeLastWrite(file, 60s);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::InUse);
+
+    Append(writer.Get(), "second half\r\n");
+    writer.Reset();
+    ASSERT_TRUE(WaitForState(file, TWriteState::Closed));
+    // Closed, it settles as usual; our own reads (the checks) leave it closed.
+    EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 10s));
+    EXPECT_EQ(writers->State(file, 1), TWriteState::Closed);
+    EXPECT_EQ(Content(file), "first half\r\nsecond half\r\n");
+}
+
+TEST_F(FaultTableWriter, AWriterIsFollowedThroughARenameAndForgottenWithItsFile) {
+    spy.SetActive(true);
+    const std::string before = folder / "KTISKU/a.txt";
+    const std::string after = folder / "KTISKU/___1.TXT";
+    detail::UniqueFd writer(::open(before.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "data");
+    ASSERT_TRUE(WaitForState(before, TWriteState::Writing));
+
+    ASSERT_EQ(::rename(before.c_str(), after.c_str()), 0);
+    ASSERT_TRUE(WaitForState(after, TWriteState::Writing));
+    EXPECT_EQ(writers->State(before, 1), TWriteState::Unknown);
+    writer.Reset();
+    ASSERT_TRUE(WaitForState(after, TWriteState::Closed));
+
+    ASSERT_EQ(::unlink(after.c_str()), 0);
+    EXPECT_TRUE(WaitForState(after, TWriteState::Unknown));
+}
+
+// A file of another user that was there before the watch began: nothing tells whether its writer
+// is done, so only the longer settle time protects it. Our own file answers a lease at once.
+TEST_F(FaultTableWriter, AFileOfAnotherOwnerPresentAtStartWaitsTheLongerSettle) {
+    const std::string file = folder.Write("KTISKU/STARA.TXT", "report\r\n");
+    AgeLastWrite(file, 500ms);
+    spy.SetActive(true);
+    TSpoolFileReadiness others = OthersFiles(2s);
+    const TSpoolFileStatus waiting = others.Check(file);
+    EXPECT_EQ(waiting.State, TSpoolFileState::Settling);
+    EXPECT_GT(waiting.RetryIn, 1000ms);
+    EXPECT_LE(waiting.RetryIn, 1500ms);
+
+    TSpoolFileReadiness ours(50ms);
+    ours.SetUncheckedSettle(2s);
+    EXPECT_EQ(ours.Check(file).State, TSpoolFileState::Ready);
+
+    AgeLastWrite(file, 3s);
+    EXPECT_EQ(others.Check(file).State, TSpoolFileState::Ready);
+}
+
+// The kernel drops events when its queue overflows: what the watch knew of the writers is then
+// out of date, and every file falls back to the settle rule (a paused writer seen before no
+// longer counts, rather than a closed one being waited for forever).
+TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
+    int maxQueued = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> maxQueued;
+    if (maxQueued <= 0 || maxQueued > 200000) GTEST_SKIP() << "inotify queue of " << maxQueued << " events";
+
+    // The watch thread is held in its change report while the queue fills.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool hold = false, held = false;
+    TJvDirectoryThread thread(
+        {folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU", writers},
+        [&] {
+            std::unique_lock lock(mutex);
+            held = hold;
+            cv.notify_all();
+            cv.wait(lock, [&] { return !hold; });
+        },
+        nullptr);
+    const std::string file = folder / "KTISKU/PAUZA.TXT";
+    detail::UniqueFd writer(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "half");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+
+    {
+        std::unique_lock lock(mutex);
+        hold = true;
+    }
+    folder.Write("KTISKU/spust.txt", "x");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return held; }));
+    }
+    // Two files written in turn: no two events in a row are alike, so the kernel merges none.
+    detail::UniqueFd a(::open(folder.Write("KTISKU/a.txt").c_str(), O_WRONLY | O_CLOEXEC));
+    detail::UniqueFd b(::open(folder.Write("KTISKU/b.txt").c_str(), O_WRONLY | O_CLOEXEC));
+    for (int i = 0; i <= maxQueued / 2 + 8; ++i) {
+        Append(a.Get(), "a");
+        Append(b.Get(), "b");
+    }
+    {
+        std::unique_lock lock(mutex);
+        hold = false;
+        cv.notify_all();
+    }
+    ASSERT_TRUE(WaitForState(file, TWriteState::Unknown));
+
+    AgeLastWrite(file, 500ms);
+    TSpoolFileReadiness readiness = OthersFiles(2s);
+    const TSpoolFileStatus status = readiness.Check(file);
+    EXPECT_EQ(status.State, TSpoolFileState::Settling);
+    EXPECT_GT(status.RetryIn, 1000ms);
+}
+
+TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
+    TFileWriters table(3);
+    table.Modified("/s/writing");
+    table.Closed("/s/one");
+    table.Closed("/s/two");
+    table.Modified("/s/another");  // full: the closed files make room
+    EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/one", 1), TWriteState::Unknown);
+    EXPECT_EQ(table.State("/s//another/", 1), TWriteState::Writing);
+    table.Created("/s/made");
+    table.Modified("/s/third");  // full of writers: all is forgotten
+    EXPECT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Unknown);
+    // Made and still empty counts as written; made with content came by a link.
+    table.Created("/s/made");
+    EXPECT_EQ(table.State("/s/made", 0), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/made", 10), TWriteState::Unknown);
+    table.ForgetFolder("/s/");
+    EXPECT_EQ(table.Size(), 0u);
+}
+
+TEST_F(FaultTableWriter, TheUncheckedSettleSettingIsClampedToSaneTimes) {
+    EXPECT_EQ(UncheckedSpoolSettle(1000.0), 1000ms);
+    EXPECT_EQ(UncheckedSpoolSettle(0.0), kDefaultSpoolSettle);
+    EXPECT_EQ(UncheckedSpoolSettle(-5.0), kDefaultSpoolSettle);
+    EXPECT_EQ(UncheckedSpoolSettle(1e12), 60000ms);
+    EXPECT_EQ(UncheckedSpoolSettle(std::nan("")), kDefaultUncheckedSettle);
+}
+
+}  // namespace
+}  // namespace sg

@@ -49,7 +49,7 @@ TEST_F(FaultTableWriterEndToEnd, AWriterThatPausesIsNotPrintedInPart) {
     path.Path = data / "p";
     path.Status = 1;
     store.settings.Paths = {path};
-    store.settings.Delay = 0.1f;        // passes all through the pause
+    store.settings.Delay = 0.1f;         // passes all through the pause
     store.settings.SpyTimeout = 300.0f;  // the settle time where nobody can tell
     OthersFilesCheck check;
     TMonitorPlatform platform(rooms.Path());

@@ -195,6 +195,7 @@ private:
     TGCheckBox* chAutostart_ = nullptr;
     TGComboBox* cbAutoStartType_ = nullptr;
     QWidget* edtDelay_ = nullptr;
+    QWidget* edtSpyTimeout_ = nullptr;
     QWidget* edtLinesPerInch_ = nullptr;
     QWidget* edtDeltaX_ = nullptr;
     QWidget* edtDeltaY_ = nullptr;

@@ -176,8 +176,13 @@ QWidget* TSetupForm::BuildLinesTab() {
     left->addRow(Label(page, "Způsob spuštění:"), cbAutoStartType_);
     edtDelay_ = CreateSpinEdit(page, "edtDelay", 0, 3600, 0.1, 2);
     edtDelay_->setToolTip(Q("Po kolika sekundách se adresáře znovu prohlédnou (0 = jen při změně)."));
+    edtSpyTimeout_ = CreateSpinEdit(page, "edtSpyTimeout", 200, 60000, 100, 0);
+    edtSpyTimeout_->setToolTip(
+        Q("Jak dlouho se tiskový soubor jiného uživatele nesmí měnit, než se vytiskne, "
+          "když nelze zjistit, zda ho ještě někdo zapisuje."));
     edtLinesPerInch_ = CreateSpinEdit(page, "edtLinesPerInch", 0, 100, 0.1, 2);
     left->addRow(Label(page, "Kontrola adresářů po (s):"), edtDelay_);
+    left->addRow(Label(page, "Soubor jiného uživatele v klidu (ms):"), edtSpyTimeout_);
     left->addRow(Label(page, "Počet řádků na palec:"), edtLinesPerInch_);
 
     pcMargins_ = Named(new QTabWidget(page), "pcMargins");

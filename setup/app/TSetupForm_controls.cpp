@@ -126,6 +126,7 @@ void TSetupForm::SettingsToControls() {
     SelectNumber(cbAutoStartType_, s.AutoStartType, 0);
     if (s.AutoStart && StartInRegistry()) SelectNumber(cbAutoStartType_, 1, 0);
     SetSpinValue(edtDelay_, s.Delay);
+    SetSpinValue(edtSpyTimeout_, s.SpyTimeout);
     SetSpinValue(edtLinesPerInch_, s.LinesPerInch);
     SetSpinValue(edtDeltaX_, s.DeltaX);
     SetSpinValue(edtDeltaY_, s.DeltaY);
@@ -217,6 +218,7 @@ void TSetupForm::ControlsToSettings() {
     s.ReactiveActiveWindows = Checked(chkReactiveActiveWindows_);
     if (SelectedNumber(cbAutoStartType_, n)) s.AutoStartType = static_cast<std::uint8_t>(n);
     s.Delay = Float(edtDelay_);
+    s.SpyTimeout = Float(edtSpyTimeout_);
     s.LinesPerInch = Float(edtLinesPerInch_);
     s.DeltaX = Float(edtDeltaX_);
     s.DeltaY = Float(edtDeltaY_);
@@ -289,9 +291,10 @@ bool TSetupForm::SettingsModified() {
                              s.CharPerInch20CPI};
     for (int i = 0; i < 5; ++i)
         if (FloatDiffers(pitches[i], pitch_[i].Pitch)) return true;
-    if (FloatDiffers(s.Delay, edtDelay_) || FloatDiffers(s.LinesPerInch, edtLinesPerInch_) ||
-        FloatDiffers(s.DeltaX, edtDeltaX_) || FloatDiffers(s.DeltaY, edtDeltaY_) ||
-        FloatDiffers(s.DeltaXLandscape, edtDeltaXLandscape_) || FloatDiffers(s.DeltaYLandscape, edtDeltaYLandscape_))
+    if (FloatDiffers(s.Delay, edtDelay_) || FloatDiffers(s.SpyTimeout, edtSpyTimeout_) ||
+        FloatDiffers(s.LinesPerInch, edtLinesPerInch_) || FloatDiffers(s.DeltaX, edtDeltaX_) ||
+        FloatDiffers(s.DeltaY, edtDeltaY_) || FloatDiffers(s.DeltaXLandscape, edtDeltaXLandscape_) ||
+        FloatDiffers(s.DeltaYLandscape, edtDeltaYLandscape_))
         return true;
     int n = 0;
     if (s.AutoStart != Checked(chAutostart_) || s.DocT602 != Checked(chDocT602_) || s.PcFand != Checked(chkPcFand_) ||

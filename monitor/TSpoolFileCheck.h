@@ -34,8 +34,9 @@ public:
 
 // The platform's readiness rule (TSpoolFileReadiness): a regular file (not followed through a
 // link) that nobody else has open and whose size and time of last write stayed the same for the
-// settle time; for another user's file, not written by a writer the watch saw and that has not
-// closed it, and quiet for the longer unchecked settle time where the watch knows nothing.
+// settle time. Another user's file, which no lease covers, is also not being written by a writer
+// the folder watch saw and that has not closed it yet; where the watch knows nothing of it, it
+// must have been quiet for the longer unchecked settle time.
 class TSpoolFileCheck : public ISpoolFileCheck {
 public:
     // openers: TOpenerCheck::LockOnly treats every file as another user's (for tests).

@@ -439,6 +439,30 @@ void CupsTestServer::RejectJobs(const std::string& name) {
     Admin({reject.string(), name});
 }
 
+void CupsTestServer::AcceptJobs(const std::string& name) { Admin({FindProgram("cupsaccept").string(), name}); }
+
+void CupsTestServer::DisableQueue(const std::string& name) { Admin({FindProgram("cupsdisable").string(), name}); }
+
+void CupsTestServer::EnableQueue(const std::string& name) { Admin({FindProgram("cupsenable").string(), name}); }
+
+std::vector<int> CupsTestServer::ActiveJobIds(const std::string& name) {
+    http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (http == nullptr) throw std::runtime_error("the private scheduler is not reachable");
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void CupsTestServer::Restart() {
+    if (pid_ > 0) return;
+    if (!Start()) Throw("the private scheduler did not start again on its port", LogTail());
+}
+
 std::string CupsTestServer::JobState(int jobId) {
     http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
     if (http == nullptr) return "scheduler not reachable";

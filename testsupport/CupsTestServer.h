@@ -60,8 +60,15 @@ public:
     // name, so jobs sent there fail.
     void AddDeviceQueue(const std::string& name, const std::string& deviceUri);
     void SetDefaultQueue(const std::string& name);
-    // The queue refuses new jobs from now on.
+    // The queue refuses new jobs from now on (cupsreject), or takes them again (cupsaccept).
     void RejectJobs(const std::string& name);
+    void AcceptJobs(const std::string& name);
+    // The printer is stopped (cupsdisable): the queue takes jobs and holds them until it is
+    // started again (cupsenable).
+    void DisableQueue(const std::string& name);
+    void EnableQueue(const std::string& name);
+    // The ids of the queue's jobs that the scheduler still holds (pending, held or printing).
+    std::vector<int> ActiveJobIds(const std::string& name);
 
     // The folder where the queue's jobs arrive.
     std::filesystem::path CaptureFolder(const std::string& queue) const;
@@ -75,6 +82,8 @@ public:
 
     // Stops the scheduler (the destructor does it too); the client stays pointed at its port.
     void Stop();
+    // Starts the stopped scheduler again on the same port, with its queues and held jobs.
+    void Restart();
     // The end of the scheduler's log.
     std::string LogTail(size_t lines = 30) const;
 

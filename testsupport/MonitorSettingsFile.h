@@ -13,18 +13,22 @@ namespace sg::test {
 // into root/PDF with the internal PDF writer, named after the spool file; the scan pass comes only
 // after the long delay, so a file printed sooner came through the watch; the update check is off,
 // so no test run reaches for the update server. Written as the programs write it: Windows-1250,
-// CR LF.
+// CR LF. With a printer (a CUPS queue) and a delay, the folders print there instead (it is the
+// main printer too), with a pass every delay seconds.
 inline std::filesystem::path WriteMonitorSettings(const std::filesystem::path& root,
-                                                  const std::vector<std::string>& folders) {
+                                                  const std::vector<std::string>& folders,
+                                                  const std::string& printer = {}, int delay = 60) {
     const std::string pdf = "PDF - vestavěná tiskárna Spoolgateu";
-    std::string text = "[System]\r\nPrinterName=" + pdf + "\r\nPDFPrinterName=" + pdf +
+    const std::string target = printer.empty() ? pdf : printer;
+    std::string text = "[System]\r\nPrinterName=" + target + "\r\nPDFPrinterName=" + pdf +
                        "\r\nPDFAutoSave=1\r\nPDFFilePath=" + (root / "PDF").string() +
                        "\r\nPDFAutosaveNameType=0\r\nPDFExistsFileAction=1\r\nOpenAfterSave=0"
-                       "\r\nShowPDFAfterSave=0\r\nDelay=60\r\nCheckWebUpdates=0\r\n\r\n[Paths]\r\n";
+                       "\r\nShowPDFAfterSave=0\r\nDelay=" +
+                       std::to_string(delay) + "\r\nCheckWebUpdates=0\r\n\r\n[Paths]\r\n";
     int index = 0;
     for (const std::string& folder : folders) {
         text += "Path" + std::to_string(index++) + "=" + (root / folder).string() + "#*.TXT#852#1#1#" + folder + "#" +
-                pdf + "#0#0#0#0#1\r\n";
+                target + "#0#0#0#0#1\r\n";
     }
     const std::filesystem::path file = root / "SPOOLGATE.INI";
     std::ofstream(file, std::ios::binary) << Utf8ToAnsi(text);

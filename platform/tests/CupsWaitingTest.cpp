@@ -5,14 +5,10 @@
 #include "base/Ansi.h"
 #include "platform/PrinterError.h"
 #include "platform/TCupsPrinterSystem.h"
+#include "testsupport/SilentScheduler.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -20,34 +16,21 @@
 namespace sg {
 namespace {
 
-// A listening socket that nobody accepts from: the kernel completes the connection, then
-// nothing more happens.
-class SilentScheduler {
+// The client library pointed at a scheduler that never answers.
+class SilentCups {
 public:
-    SilentScheduler() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no loopback socket";
-        }
-        cupsSetServer(("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str());
-    }
-    ~SilentScheduler() {
+    SilentCups() { cupsSetServer(silent_.Address().c_str()); }
+    ~SilentCups() {
         cupsSetServer(nullptr);
         SetCupsWaitHandler(nullptr);
-        if (fd_ >= 0) ::close(fd_);
     }
 
 private:
-    int fd_ = -1;
+    test::SilentScheduler silent_;
 };
 
 TEST(CupsWaiting, AHungSchedulerIsGivenUpWhenTheProgramSaysSoWithTheRealCause) {
-    SilentScheduler scheduler;
+    SilentCups scheduler;
     int calls = 0;
     SetCupsWaitHandler([&calls] { return ++calls < 3; });  // a quit asked for during the third second
     const auto start = std::chrono::steady_clock::now();
@@ -65,7 +48,7 @@ TEST(CupsWaiting, AHungSchedulerIsGivenUpWhenTheProgramSaysSoWithTheRealCause) {
 }
 
 TEST(CupsWaiting, ASilentSchedulerIsGivenUpAfterTheLimit) {
-    SilentScheduler scheduler;
+    SilentCups scheduler;
     int calls = 0;
     SetCupsWaitHandler([&calls] { return ++calls > 0; });  // events ran every second, no quit
     try {

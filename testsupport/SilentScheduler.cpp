@@ -1,0 +1,61 @@
+#include "testsupport/SilentScheduler.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace sg::test {
+
+SilentScheduler::SilentScheduler() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(stop_, O_CLOEXEC) != 0) {
+        const std::string why = std::strerror(errno);
+        if (listener_ >= 0) ::close(listener_);
+        throw std::runtime_error("no loopback socket for the silent scheduler: " + why);
+    }
+    port_ = ntohs(address.sin_port);
+    holder_ = std::thread([this] { Hold(); });
+}
+
+SilentScheduler::~SilentScheduler() {
+    const char c = 'q';
+    [[maybe_unused]] const auto n = ::write(stop_[1], &c, 1);
+    holder_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listener_);
+    ::close(stop_[0]);
+    ::close(stop_[1]);
+}
+
+std::string SilentScheduler::Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+void SilentScheduler::Hold() {
+    for (;;) {
+        pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if ((fds[1].revents & POLLIN) != 0) return;
+        if ((fds[0].revents & POLLIN) != 0) {
+            // Taken and kept open: the client waits for an answer that never comes.
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) held_.push_back(fd);
+        }
+    }
+}
+
+}  // namespace sg::test

@@ -7,6 +7,7 @@
 #include "platform/PrinterError.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace sg {
@@ -21,11 +22,21 @@ std::function<bool()>& WaitHandler() {
 
 void SetCupsWaitHandler(std::function<bool()> handler) { WaitHandler() = std::move(handler); }
 
+int CupsSilenceLimitSeconds() {
+    const char* value = std::getenv("SPOOLGATE_CUPS_SILENCE_SECONDS");
+    if (value == nullptr || *value == '\0') return kCupsSilenceLimitSeconds;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    if (*end != '\0' || seconds < 1 || seconds > kCupsSilenceLimitSeconds) return kCupsSilenceLimitSeconds;
+    return static_cast<int>(seconds);
+}
+
 namespace cups {
 
 // The state of one connection's waits: every second of silence counts.
 struct TWaitState {
     int silentSeconds = 0;
+    int limitSeconds = kCupsSilenceLimitSeconds;
 };
 
 namespace {
@@ -35,6 +46,7 @@ constexpr int kConnectTimeoutMs = 10000;
 // Why the last wait of this thread was given up, for the error text; none when it was not.
 enum class TGiveUp { None, Silence, Stopped };
 thread_local TGiveUp lastGiveUp = TGiveUp::None;
+thread_local int lastLimitSeconds = kCupsSilenceLimitSeconds;
 
 int OnSilence(http_t*, void* data) {
     auto& state = *static_cast<TWaitState*>(data);
@@ -42,8 +54,9 @@ int OnSilence(http_t*, void* data) {
         lastGiveUp = TGiveUp::Stopped;
         return 0;
     }
-    if (++state.silentSeconds >= kCupsSilenceLimitSeconds) {
+    if (++state.silentSeconds >= state.limitSeconds) {
         lastGiveUp = TGiveUp::Silence;
+        lastLimitSeconds = state.limitSeconds;
         return 0;
     }
     return 1;
@@ -58,15 +71,21 @@ Connection Connect(const std::string& printer) {
     errno = 0;
     http_t* http = httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
     if (http == nullptr) {
+        // The library closes its socket before it returns, which leaves EBADF in errno and not the
+        // connection's own cause.
         const int error = errno;
+        const std::string why = error == EBADF ? Utf8ToAnsi("neběží nebo nepřijímá spojení")
+                                : error != 0   ? std::string(ErrnoText(error))
+                                               : LastError();
         // A local socket has no port.
         const std::string where = server[0] == '/' ? server : Format("%s:%d", server, port);
-        throw PrinterError(Format(Utf8ToAnsi("Plánovač tisku CUPS (%s) není dostupný: %s").c_str(), Utf8ToAnsi(where),
-                                  error != 0 ? std::string(ErrnoText(error)) : LastError()),
-                           Utf8ToAnsi(printer));
+        throw PrinterError(
+            Format(Utf8ToAnsi("Plánovač tisku CUPS (%s) není dostupný: %s").c_str(), Utf8ToAnsi(where), why),
+            Utf8ToAnsi(printer));
     }
     Connection connection(http);
     connection.get_deleter().wait = std::make_unique<TWaitState>();
+    connection.get_deleter().wait->limitSeconds = CupsSilenceLimitSeconds();
     httpSetTimeout(http, 1.0, OnSilence, connection.get_deleter().wait.get());
     return connection;
 }
@@ -74,7 +93,7 @@ Connection Connect(const std::string& printer) {
 std::string LastError() {
     switch (lastGiveUp) {
     case TGiveUp::Silence:
-        return Format(Utf8ToAnsi("plánovač tisku neodpověděl do %d s").c_str(), kCupsSilenceLimitSeconds);
+        return Format(Utf8ToAnsi("plánovač tisku neodpověděl do %d s").c_str(), lastLimitSeconds);
     case TGiveUp::Stopped:
         return Utf8ToAnsi("čekání na plánovač tisku bylo přerušeno");
     case TGiveUp::None:

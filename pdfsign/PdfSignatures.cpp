@@ -9,6 +9,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +27,15 @@ using TKind = SigningError::TKind;
 
 // Opens the PDF with qpdf; every failure becomes a SigningError.
 void Open(QPDF& pdf, std::string_view bytes) {
+    // qpdf reads a file with other bytes before its header ("%PDF-" and the version), counting its
+    // offsets from the header; the update counts them from the start of the file and would point
+    // beside its objects.
+    const auto digit = [&bytes](std::size_t at) {
+        return bytes.size() > at && std::isdigit(static_cast<unsigned char>(bytes[at]));
+    };
+    if (bytes.substr(0, 5) != "%PDF-" || !digit(5) || bytes.substr(6, 1) != "." || !digit(7)) {
+        Fail(TKind::NotPdf, "Soubor není čitelný PDF dokument: nezačíná hlavičkou %PDF.");
+    }
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(false);
     try {

@@ -128,6 +128,9 @@ TEST_F(PdfSign, RefusesWhatItCannotSign) {
         {test::DataFile("writer-protected.pdf"), SigningError::TKind::Encrypted},
         {test::DataFile("writer-page.pdf").substr(0, 700), SigningError::TKind::NotPdf},
         {"Faktura 1\r\nTo neni PDF\r\n", SigningError::TKind::NotPdf},
+        // Readers count the offsets from the header: an update would point beside its objects.
+        {"Od: podatelna\r\n" + test::DataFile("writer-page.pdf"), SigningError::TKind::NotPdf},
+        {"%PDF-\r\n" + test::DataFile("writer-page.pdf"), SigningError::TKind::NotPdf},
     };
     for (const auto& c : cases) {
         try {

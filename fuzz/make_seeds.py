@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the picture and metafile fuzz targets that the repository has no
-files for: a few tiny, valid pictures and a small metafile page.
+"""Writes the seed inputs of the picture, metafile and signing fuzz targets that the repository
+has no files for: a few tiny, valid pictures, a small metafile page and tiny PDFs.
 
     make_seeds.py   (from the fuzz/ folder; the seeds land in corpus/)
 
-A picture seed starts with the byte that chooses its kind in FuzzPictures.cpp.
+A picture seed starts with the byte that chooses its kind in FuzzPictures.cpp, a PDF seed with
+the byte that chooses the signature in FuzzPdfSign.cpp.
 """
 import os
 import struct
@@ -84,6 +85,55 @@ def emf():
     return header + b''.join(body)
 
 
+def pdf(objects, trailer=b''):
+    """A PDF with a classic cross-reference table; objects are the bodies of 1, 2, ..."""
+    out = b'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n'
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+    xref = len(out)
+    out += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
+    out += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
+    out += b'trailer\n<</Size %d/Root 1 0 R%s>>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, trailer, xref)
+    return out
+
+
+def page_pdf(pages=1):
+    kids = b' '.join(b'%d 0 R' % (3 + 2 * i) for i in range(pages))
+    objects = [b'<</Type/Catalog/Pages 2 0 R>>', b'<</Type/Pages/Kids[%s]/Count %d>>' % (kids, pages)]
+    for i in range(pages):
+        content = b'BT /F1 12 Tf 72 720 Td (Faktura %d) Tj ET' % (i + 1)
+        objects.append(b'<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents %d 0 R'
+                       b'/Resources<</Font<</F1<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>>>>>>>' % (4 + 2 * i))
+        objects.append(b'<</Length %d>>\nstream\n' % len(content) + content + b'\nendstream')
+    return pdf(objects, b'/ID[<00112233445566778899aabbccddeeff><00112233445566778899aabbccddeeff>]')
+
+
+def signed_pdf():
+    """A page with a signature field that holds a signature dictionary (its contents are zeros)."""
+    content = b'BT /F1 12 Tf 72 720 Td (Podepsano) Tj ET'
+    return pdf([
+        b'<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[5 0 R]/SigFlags 3>>>>',
+        b'<</Type/Pages/Kids[3 0 R]/Count 1>>',
+        b'<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R/Annots[5 0 R]>>',
+        b'<</Length %d>>\nstream\n' % len(content) + content + b'\nendstream',
+        b'<</Type/Annot/Subtype/Widget/FT/Sig/T(Podpis1)/Rect[0 0 0 0]/F 132/P 3 0 R/V 6 0 R>>',
+        b'<</Type/Sig/Filter/Adobe.PPKLite/SubFilter/adbe.pkcs7.detached/ByteRange[0 10 20 30]'
+        b'/Contents<' + b'0' * 64 + b'>/M(D:20261214000000Z)>>',
+    ])
+
+
+def qpdf(data, *arguments):
+    with tempfile.TemporaryDirectory() as tmp:
+        source, target = os.path.join(tmp, 'in.pdf'), os.path.join(tmp, 'out.pdf')
+        with open(source, 'wb') as f:
+            f.write(data)
+        subprocess.run(['qpdf', *arguments, source, target], check=True, capture_output=True)
+        with open(target, 'rb') as f:
+            return f.read()
+
+
 def write(folder, name, data):
     path = os.path.join(HERE, 'corpus', folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -99,6 +149,15 @@ def main():
     page = emf()
     write('FuzzEmf', 'lines-and-box.emf', page)
     write('FuzzPictures', 'lines-and-box.emf', bytes((KIND['emf'],)) + page)
+    # Invisible on the first page; visible on every page at a place; a certification that turns
+    # into an approval; visible with a background picture.
+    write('FuzzPdfSign', 'one-page.pdf', b'\x00' + page_pdf())
+    write('FuzzPdfSign', 'three-pages.pdf', b'\x1a' + page_pdf(3))
+    write('FuzzPdfSign', 'signed.pdf', b'\x02' + signed_pdf())
+    write('FuzzPdfSign', 'object-streams.pdf',
+          b'\x81' + qpdf(page_pdf(2), '--object-streams=generate', '--static-id'))
+    write('FuzzPdfSign', 'protected.pdf',
+          b'\x00' + qpdf(page_pdf(), '--static-id', '--encrypt', 'tajne', 'vlastnik', '256', '--'))
 
 
 if __name__ == '__main__':

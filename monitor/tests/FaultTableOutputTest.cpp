@@ -254,7 +254,7 @@ const FaultRow kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTableOutput, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace sg

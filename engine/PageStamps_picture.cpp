@@ -44,7 +44,7 @@ std::optional<TPicture> Load(TPageLayout& page, const std::string& name) {
     }
     TPicture picture;
     picture.File = file;
-    if (SUpper(ExtractFileExt(file)) == ".EMF") {
+    if (IsMetafilePicture(file)) {
         picture.Metafile = LoadMetafilePicture(file, picture.MetafileWidth, picture.MetafileHeight);
         return picture;
     }

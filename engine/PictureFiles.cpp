@@ -7,6 +7,7 @@
 #include "base/PathNames.h"
 #include "pdfwriter/JpegCodec.h"
 #include "platform/EmfReader.h"
+#include "platform/WmfReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -211,9 +212,16 @@ std::string ResolvePicturePath(std::string_view fileName, const std::string& pri
     return ShortToLongFileName(name);
 }
 
+bool IsMetafilePicture(std::string_view fileName) {
+    const std::string ext = SUpper(ExtractFileExt(fileName));
+    return ext == ".EMF" || ext == ".WMF";
+}
+
 std::vector<std::uint8_t> LoadMetafilePicture(const std::string& file, int& width, int& height) {
     std::vector<std::uint8_t> data = ReadPictureFile(file);
     try {
+        // A Windows metafile is played as the enhanced metafile it converts to.
+        if (SUpper(ExtractFileExt(file)) == ".WMF") data = WmfToEmf(data);
         const emf::Metafile metafile = emf::ReadMetafile(data);
         emf::DecodeAll(metafile);
         const emf::RectL& frame = metafile.header.frame;
@@ -260,8 +268,8 @@ bool LoadPicture(TDib& picture, const std::string& file, std::vector<std::uint8_
         } else if (ext == ".BMP") {
             picture = ReadBmp(data, file);
         } else {
-            // EMF pictures are played as metafiles (LoadMetafilePicture), never as bitmaps.
-            Refuse(ext == ".WMF" ? "obrázky WMF program neumí vykreslit" : "obrázek EMF není bitmapa", file);
+            // Metafile pictures are played as vectors (LoadMetafilePicture), never as bitmaps.
+            Refuse(ext == ".WMF" ? "obrázek WMF není bitmapa" : "obrázek EMF není bitmapa", file);
         }
     }
     return true;

@@ -40,12 +40,17 @@ bool PictureFileExists(const std::string& file);
 
 // The picture as a bitmap: its own bit depth for BMP, 24 bits for the other kinds, transparent
 // parts on white. False for a kind that has no reader (5). Throws PictureError for a damaged,
-// oversized or unsupported file (a WMF, or an EMF, which is no bitmap: see LoadMetafilePicture). For a JPEG, jpeg (when given) gets
-// the file's bytes too, so that a writer that can keep them does not re-encode the picture.
+// oversized or unsupported file (a WMF or EMF, which is no bitmap: see LoadMetafilePicture). For a
+// JPEG, jpeg (when given) gets the file's bytes too, so that a writer that can keep them does not
+// re-encode the picture.
 bool LoadPicture(TDib& picture, const std::string& file, std::vector<std::uint8_t>* jpeg = nullptr);
 
-// An enhanced metafile (EMF) picture: the file's bytes after every record was read and checked,
-// and the size of its frame in pixels at 96 an inch. Throws PictureError for a damaged file.
+// True for the kinds played as metafiles: EMF and WMF (by the file's extension).
+bool IsMetafilePicture(std::string_view fileName);
+
+// A metafile picture (EMF, or WMF converted to EMF): the enhanced metafile's bytes after every
+// record was read and checked, and the size of its frame in pixels at 96 an inch. Throws
+// PictureError for a damaged file.
 std::vector<std::uint8_t> LoadMetafilePicture(const std::string& file, int& width, int& height);
 
 namespace picture_detail {

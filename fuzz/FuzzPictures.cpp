@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kExtensions[] = {".bmp", ".png", ".gif", ".jpg", ".jp2", ".j2k", ".ico", ".emf"};
+const char* const kExtensions[] = {".bmp", ".png", ".gif", ".jpg", ".jp2", ".j2k", ".ico", ".emf", ".wmf"};
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     try {
-        if (extension == ".emf") {
+        if (sg::IsMetafilePicture(file)) {
             int width = 0, height = 0;
             (void)sg::LoadMetafilePicture(file, width, height);
         } else {

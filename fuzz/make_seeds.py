@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the picture, metafile and signing fuzz targets that the repository
-has no files for: a few tiny, valid pictures, a small metafile page and tiny PDFs.
+has no files for: a few tiny, valid pictures, a small metafile page and tiny PDFs, and the
+Windows metafiles of the reader's tests (platform/tests/data/wmf, written by its make_wmf.py).
 
     make_seeds.py   (from the fuzz/ folder; the seeds land in corpus/)
 
@@ -14,7 +15,7 @@ import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KIND = {'bmp': 0, 'png': 1, 'gif': 2, 'jpg': 3, 'jp2': 4, 'j2k': 5, 'ico': 6, 'emf': 7}
+KIND = {'bmp': 0, 'png': 1, 'gif': 2, 'jpg': 3, 'jp2': 4, 'j2k': 5, 'ico': 6, 'emf': 7, 'wmf': 8}
 PIXELS = [(255, 0, 0), (0, 128, 0), (0, 0, 255), (255, 255, 255)]  # 2 x 2
 
 
@@ -158,6 +159,10 @@ def main():
           b'\x81' + qpdf(page_pdf(2), '--object-streams=generate', '--static-id'))
     write('FuzzPdfSign', 'protected.pdf',
           b'\x00' + qpdf(page_pdf(), '--static-id', '--encrypt', 'tajne', 'vlastnik', '256', '--'))
+    wmf = os.path.join(HERE, '..', 'platform', 'tests', 'data', 'wmf')
+    for name in ('logo.wmf', 'window.wmf'):
+        with open(os.path.join(wmf, name), 'rb') as f:
+            write('FuzzPictures', name, bytes((KIND['wmf'],)) + f.read())
 
 
 if __name__ == '__main__':

@@ -12,4 +12,7 @@ EmfError::EmfError(std::uint32_t recordType, std::size_t offset, const std::stri
       recordType_(recordType),
       detail_(detail) {}
 
+EmfError::EmfError(const std::string& message, std::size_t offset)
+    : FormatError(message, "WMF", static_cast<long long>(offset)), recordType_(0), detail_(message) {}
+
 }  // namespace sg

@@ -13,6 +13,9 @@ namespace sg {
 class EmfError : public FormatError {
 public:
     EmfError(std::uint32_t recordType, std::size_t offset, const std::string& detail);
+    // A whole message of its own (UTF-8), for the readers of other metafile formats whose
+    // records have no EMF name; the record type is 0.
+    EmfError(const std::string& message, std::size_t offset);
 
     std::uint32_t RecordType() const noexcept { return recordType_; }
     const std::string& Detail() const noexcept { return detail_; }

@@ -196,12 +196,16 @@ bool TEmfCanvas::PlayMetafile(const TRect& rect, std::span<const std::uint8_t> d
     add(Value{EMR_RESTOREDC, static_cast<std::uint32_t>(depth + 1)}, 0);
     for (const auto& [index, slot] : slots) add(Value{EMR_DELETEOBJECT, slot}, 0);
 
-    RectL drawn{0, 0, -1, -1};
+    // The picture covers its rectangle, so that a page holding nothing else is not taken for
+    // empty even when the picture's records (rectangles, ellipses, text) carry no bounds.
+    const auto whole = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
+    RectL drawn = place.Bounds(RectL{whole(std::floor(left)), whole(std::floor(top)), whole(std::ceil(right) - 1),
+                                     whole(std::ceil(bottom) - 1)});
     for (const Record& record : out) {
         std::visit(
             [&](const auto& r) {
                 if constexpr (requires { r.bounds; }) {
-                    if constexpr (std::is_same_v<decltype(r.bounds), const RectL>) {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r.bounds)>, RectL>) {
                         if (r.bounds.right >= r.bounds.left && r.bounds.bottom >= r.bounds.top) {
                             drawn = drawn.right < drawn.left
                                         ? r.bounds

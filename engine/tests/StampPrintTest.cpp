@@ -393,6 +393,63 @@ TEST_F(StampPrintTest, EmfPictureIsDrawnAsVectorsInItsRectangle) {
         -1);
 }
 
+// Windows metafiles are drawn as vectors at the size they give: the placeable one 2 x 1 inch from
+// its header (at 254 dpi a green box of 508 x 254 pixels, the blue rectangle where its units put
+// it) with its Czech text extractable, the plain one 2 x 1 inch from its window. Damaged ones are
+// picture errors that draw nothing, and the rest prints.
+TEST_F(StampPrintTest, WmfPicturesAreDrawnAsVectorsAtTheirSize) {
+    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) GTEST_SKIP() << "poppler missing";
+    const fs::path data = fs::path(SG_SOURCE_DIR) / "platform/tests/data/wmf";
+    for (const char* name : {"logo.wmf", "window.wmf", "truncated.wmf", "oversize.wmf", "badobject.wmf"})
+        fs::copy_file(data / name, dir / name);
+    const std::string ppm = (dir.Root() / "page").string();
+    const auto render = [&](const std::string& pdf) {
+        test::RunCommand("pdftoppm -r 254 -singlefile '" + pdf + "' '" + ppm + "'");
+        return test::ReadBytes(ppm + ".ppm");
+    };
+    const auto near = [](int got, int want) { return std::abs(got - want) <= 6; };
+    const auto isRed = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+
+    const std::string pdf = PrintToPdf("\x1b{PICT}LOGO.WMF;;;20;30\x01\r\n");
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(ImageEncodings(pdf), std::vector<std::string>{});
+    EXPECT_THAT(test::RunCommand("qpdf --check '" + pdf + "' 2>&1"), HasSubstr("No syntax or stream encoding errors"));
+    const std::string text = test::RunCommand("pdftotext '" + pdf + "' - 2>&1");
+    EXPECT_THAT(text, HasSubstr("Účetnictví"));
+    EXPECT_THAT(text, HasSubstr("s.r.o."));
+    const std::string page = render(pdf);
+    const auto green = PixelBox(page, [](int r, int g, int b) { return g > 130 && r < 60 && b < 60; });
+    const auto blue = PixelBox(page, [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; });
+    const auto red = PixelBox(page, isRed);
+    EXPECT_TRUE(near(green[2] - green[0], 508) && near(green[3] - green[1], 254)) << green[2] - green[0];
+    const int x = green[0], y = green[1];
+    EXPECT_TRUE(near(blue[0] - x, 279) && near(blue[2] - x, 483) && near(blue[1] - y, 25) && near(blue[3] - y, 127))
+        << blue[0] - x << " " << blue[1] - y << " " << blue[2] - x << " " << blue[3] - y;
+    EXPECT_TRUE(near(red[0] - x, 25) && near(red[2] - x, 229) && near(red[3] - y, 229))
+        << red[0] - x << " " << red[1] - y << " " << red[2] - x << " " << red[3] - y;
+
+    fs::remove_all(dir / "pdf");
+    const std::string plain = PrintToPdf("\x1b{PICT}window.wmf;;;20;30\x01\r\n");
+    ASSERT_FALSE(plain.empty()) << errors;
+    EXPECT_EQ(errors, "");
+    const auto box = PixelBox(render(plain), isRed);
+    EXPECT_TRUE(near(box[2] - box[0], 508) && near(box[3] - box[1], 254)) << box[2] - box[0] << " " << box[3] - box[1];
+
+    fs::remove_all(dir / "pdf");
+    const std::string rest = PrintToPdf(
+        "\x1b{PICT}truncated.wmf;;;20;30\x01\x1b{PICT}oversize.wmf;;;20;30\x01\x1b{PICT}badobject.wmf;;;20;30\x01"
+        "Konec\r\n");
+    ASSERT_FALSE(rest.empty()) << errors;
+    const std::string reported = AnsiToUtf8(errors);
+    for (const char* name : {"truncated.wmf", "oversize.wmf", "badobject.wmf"})
+        EXPECT_THAT(reported, HasSubstr(name)) << reported;
+    EXPECT_THAT(reported, HasSubstr("Nelze načíst obrázek"));
+    EXPECT_THAT(reported, HasSubstr("poškozený soubor WMF"));
+    EXPECT_THAT(test::RunCommand("pdftotext '" + rest + "' - 2>&1"), HasSubstr("Konec"));
+    EXPECT_EQ(PixelBox(render(rest), isRed)[2], -1);
+}
+
 // A logo, a text stamp, an EAN-13 and a QR code on one page: in a PDF and on a page queue of the
 // private scheduler alike.
 TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {

@@ -18,8 +18,8 @@ TEditorPicture LoadEditorPicture(const std::string& file) {
     picture.File = file;
     const int kind = GetPictureType(file);
     const std::string ext = SUpper(ExtractFileExt(file));
-    if (kind == 5 || ext == ".WMF") return picture;
-    if (ext == ".EMF") {
+    if (kind == 5) return picture;
+    if (IsMetafilePicture(file)) {
         LoadMetafilePicture(file, picture.Width, picture.Height);
         // The frame is kept at 96 pixels an inch.
         picture.MetafileWidthMm = picture.Width * 25.4 / 96;

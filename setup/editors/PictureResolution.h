@@ -8,7 +8,7 @@
 namespace sg {
 
 // What the picture editor knows of a picture file: its kind, its pixels for the preview and its
-// size. An EMF picture has no pixels here, only its frame.
+// size. A metafile picture (EMF, WMF) has no pixels here, only its frame.
 struct TEditorPicture {
     enum class TFormat { None, Bitmap, Icon, Gif, Png, Jpeg, Jpeg2000, Metafile };
 
@@ -17,14 +17,13 @@ struct TEditorPicture {
     TDib Pixels;
     int Width = 0;  // pixels
     int Height = 0;
-    double MetafileWidthMm = 0;  // the frame of an EMF picture
+    double MetafileWidthMm = 0;  // the frame of a metafile picture (EMF, WMF)
 
     bool Empty() const { return Format == TFormat::None || Width <= 0 || Height <= 0; }
 };
 
 // Reads a picture file (a file-system name) with the print engine's readers. Throws
-// PictureError when it cannot be read; a file of a kind no reader knows (WMF among them) gives
-// an empty picture.
+// PictureError when it cannot be read; a file of a kind no reader knows gives an empty picture.
 TEditorPicture LoadEditorPicture(const std::string& file);
 
 // The horizontal resolution stored in a bitmap's header (pixels per metre) in dots per inch; 0

@@ -16,6 +16,7 @@
 #include "setup/editors/PrinterResolution.h"
 #include "setup/editors/RecordNumbers.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -243,7 +244,8 @@ void TfrmPictureEdit::ShowPreview() {
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.drawRect(0, 0, shape.width() - 1, shape.height() - 1);
-        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("EMF"));
+        painter.drawText(image.rect(), Qt::AlignCenter,
+                         QFileInfo(QString::fromStdString(picture_.File)).suffix().toUpper());
     } else {
         image = DibToImage(picture_.Pixels, 2 * std::max(box.width(), box.height()));
     }

@@ -58,7 +58,18 @@ TEST(PictureResolution, UnreadableAndUnknownPictures) {
     ScratchFolder dir("resolution");
     EXPECT_THROW(LoadEditorPicture(dir.Write("broken.bmp", "BM this is no bitmap at all, just text")), PictureError);
     EXPECT_TRUE(LoadEditorPicture(dir.Write("notes.txt", "text")).Empty());
-    EXPECT_TRUE(LoadEditorPicture(dir.Write("old.wmf", "whatever")).Empty());
+    EXPECT_THROW(LoadEditorPicture(dir.Write("old.wmf", "whatever")), PictureError);
+}
+
+// A metafile is measured by its frame: the WMF logo's placeable header makes it 2 x 1 inch.
+TEST(PictureResolution, MetafilesAreMeasuredByTheirFrame) {
+    const TEditorPicture logo = LoadEditorPicture(std::string(SG_SOURCE_DIR) + "/platform/tests/data/wmf/logo.wmf");
+    ASSERT_EQ(logo.Format, TEditorPicture::TFormat::Metafile);
+    EXPECT_EQ(logo.Width, 192);
+    EXPECT_EQ(logo.Height, 96);
+    const double dpi = GetGraphicResolution(logo, logo.File);
+    EXPECT_NEAR(PixelsToMm(logo.Width, dpi), 50.8, 0.01);
+    EXPECT_NEAR(PixelsToMm(logo.Height, dpi), 25.4, 0.01);
 }
 
 }  // namespace

@@ -47,6 +47,21 @@ TEST(Gallery, StampAndSigningEditors) {
     picture.LoadFromDataSet(&pictures);
     Save(picture, "frmPictureEdit");
 
+    // A Windows metafile logo: previewed as its frame, measured by it.
+    pictures.Append(test::Make<TPictureRec>([&](TPictureRec& r) {
+        r.ID = 4;
+        r.FileName =
+            dir.Write("logo.wmf", test::ReadBytes(std::string(SG_SOURCE_DIR) + "/platform/tests/data/wmf/logo.wmf"));
+        r.SizeType = 1;
+        r.SizeWidth = 51;
+        r.SizeHeight = 25;
+        r.Comment = U("Logo firmy z účetního programu");
+    }));
+    TfrmPictureEdit metafile(nullptr);
+    metafile.Mode = TRecordEditorForm::mdEdit;
+    metafile.LoadFromDataSet(&pictures);
+    Save(metafile, "frmPictureEdit-wmf");
+
     test::VectorDataSet<TTextRec> texts{{test::Make<TTextRec>([&](TTextRec& r) {
         r.ID = 2;
         r.Name = U("Zaplaceno hotově");

@@ -29,6 +29,8 @@ constexpr std::size_t kRecordHeaderBytes = 6;
 constexpr double kMaxFrame = 1'000'000;
 // Slots of the object table; EMF index = slot + 1 must stay below the header's nHandles limit.
 constexpr std::uint32_t kMaxSlots = 0xFFFD;
+// Saved states a file may stack up; real pictures nest a few.
+constexpr std::size_t kMaxSavedStates = 1024;
 // Units an inch of a file without the placeable header: screen pixels.
 constexpr double kPlainUnitsPerInch = 96;
 
@@ -395,6 +397,8 @@ private:
 void TConverter::Convert(const TWmfRecord& r) {
     switch (r.Function()) {
     case META_SAVEDC:
+        // Each saved state is a copy of the whole state, here and again where the picture plays.
+        if (dc_.SaveDepth() >= kMaxSavedStates) r.Fail("příliš mnoho uložených stavů (SAVEDC)");
         Emit(NoParams{EMR_SAVEDC});
         break;
     case META_RESTOREDC:

@@ -23,7 +23,8 @@ namespace sg {
 //
 // Throws EmfError (a UTF-8 message) for a damaged file: no WMF header, a record cut short or
 // reaching past the file's end, an object index outside the object table, a full table, a
-// picture of no size. Every count is checked against its record before it is used.
+// picture of no size, saved states nested more than 1024 deep. Every count is checked against
+// its record before it is used.
 std::vector<std::uint8_t> WmfToEmf(std::span<const std::uint8_t> wmf);
 
 // True when the bytes start like a Windows metafile (placeable or not).

@@ -60,6 +60,22 @@ TEST(WmfReaderTest, NewObjectTakesTheLowestFreeSlot) {
     EXPECT_EQ(texts[1], u"s.r.o.");
 }
 
+// A plain WMF of the header and `count` copies of one parameterless record, closed by EOF.
+std::vector<std::uint8_t> Repeated(std::uint16_t function, int count) {
+    std::vector<std::uint8_t> wmf = {1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto record = [&wmf](std::uint16_t f) {
+        for (const std::uint8_t b : {3, 0, 0, 0}) wmf.push_back(b);
+        wmf.push_back(static_cast<std::uint8_t>(f));
+        wmf.push_back(static_cast<std::uint8_t>(f >> 8));
+    };
+    record(0x020C);  // SETWINDOWEXT 96 x 96, its two words following
+    wmf[wmf.size() - 6] = 5;
+    for (const std::uint8_t b : {96, 0, 96, 0}) wmf.push_back(b);
+    for (int i = 0; i < count; ++i) record(function);
+    record(0);
+    return wmf;
+}
+
 // Damaged files are refused with a message that names the fault; nothing is converted.
 TEST(WmfReaderTest, DamagedFilesAreRefused) {
     std::vector<std::uint8_t> tiny = Fixture("window.wmf");
@@ -74,7 +90,9 @@ TEST(WmfReaderTest, DamagedFilesAreRefused) {
         {tiny, "uprostřed záznamu"},
         {{0xD7, 0xCD, 0xC6, 0x9A}, "hlavičky"},
         {std::vector<std::uint8_t>(40, 0), "nemá hlavičku WMF"},
+        {Repeated(0x001E, 1025), "SAVEDC"},
     };
+    EXPECT_NO_THROW(WmfToEmf(Repeated(0x001E, 1024)));
     for (const auto& c : cases) {
         try {
             WmfToEmf(c.bytes);

@@ -2,6 +2,8 @@
 
 #include "base/ProgramInfo.h"
 
+#include <utility>
+
 namespace sg {
 namespace {
 
@@ -13,9 +15,10 @@ std::vector<std::string>& Arguments() {
 }  // namespace
 
 void SetProgramArguments(int argc, const char* const* argv) {
-    std::vector<std::string>& args = Arguments();
-    args.clear();
+    std::vector<std::string> args;
     for (int i = 1; i < argc && argv && argv[i]; ++i) args.emplace_back(argv[i]);
+    // Handed over again (Jobfeed's desktop starts Qt midway): what callers hold stays valid.
+    if (args != Arguments()) Arguments() = std::move(args);
 }
 
 int ParamCount() { return static_cast<int>(Arguments().size()); }

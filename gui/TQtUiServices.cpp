@@ -1,6 +1,7 @@
 #include "gui/TQtUiServices.h"
 
 #include "base/Ansi.h"
+#include "base/DisplayEnvironment.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 
@@ -15,21 +16,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace sg {
 
 namespace {
-
-bool EnvSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-bool OffscreenRequested() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
-}
 
 void WriteOut(const std::string& text) {
     std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
@@ -44,9 +34,8 @@ IUiServices*& Installed() {
 }  // namespace
 
 void PrepareQtPlatform() {
-    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("QT_QPA_PLATFORM")) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!DisplayNamed() && !(platform && *platform)) { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 }
 
 bool HasDisplay() {
@@ -54,7 +43,7 @@ bool HasDisplay() {
         const QString platform = QGuiApplication::platformName();
         return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     }
-    return (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) && !OffscreenRequested();
+    return DisplayInEnvironment();
 }
 
 IUiServices& UiServices() {

@@ -1,43 +1,49 @@
 // Jobfeed: prints the one file named on its command line.
+//
+// The program itself is plain C++: a job that shows no window (a PDF stored without dialogs,
+// printing without a display) runs without Qt. Everything of the desktop lives in the module
+// beside it (TJobfeedDesktop.cpp), which TLazyJobfeedDesktop opens when something is shown.
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
+#include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
-#include "gui/GDialogs.h"
-#include "gui/TGuardedApplication.h"
-#include "gui/UiBasics.h"
-#include "gui/host/TDesktopPdfDelivery.h"
-#include "gui/host/TQtEngineHost.h"
 #include "platform/CupsWaiting.h"
 #include "platform/PrinterPorts.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
-
-#include <QCoreApplication>
+#include "printfile/app/TLazyJobfeedDelivery.h"
+#include "printfile/app/TLazyJobfeedDesktop.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace sg;
-    TGuardedApplication app(argc, argv);
-    SetApplicationTitle(TJobfeed::kCaption);
-    const auto show = [](const std::string& caption, const std::string& text) { StopMsgDlg(text, caption); };
+    SetProgramArguments(argc, argv);
+    TLazyJobfeedDesktop desktop(argc, argv, ProgramFolder());
+    const auto show = [&desktop](const std::string& caption, const std::string& text) {
+        try {
+            desktop.ShowStop(caption, text);
+        } catch (const std::exception& e) {
+            // Without the desktop the message still reaches the caller's log.
+            std::cerr << AnsiToUtf8(caption) << ": " << AnsiToUtf8(text) << "\n" << e.what() << std::endl;
+        }
+    };
     try {
         // The engine reports its own errors (in boxes, or to standard error without a display);
         // it prints on the system's printers and into the internal PDF writer, whose PDFs it signs
         // and mails as the settings and the data say.
-        TQtEngineHost host;
-        TPrintObject printObject(host);
-        // The save dialog, the viewer and the sign dialog (-Z) over the signing delivery.
+        TPrintObject printObject(desktop);
         TCupsPrinterSystem printers;
-        TDesktopPdfDelivery delivery(printObject, printers);
-        TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
+        // Signing, mail, the save dialog, the viewer and the sign dialog (-Z), from the desktop.
+        TLazyJobfeedDelivery delivery(desktop, printObject, printers);
+        TPrintEngineAssembly printEngine(printObject, printers, delivery);
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
         // job stops waiting at once.
-        SetCupsWaitHandler([&printObject] {
-            QCoreApplication::processEvents();
+        SetCupsWaitHandler([&printObject, &desktop] {
+            desktop.ProcessEvents();
             return !printObject.Request.Cancelled;
         });
         TJobfeedEngine engine(printObject, &printEngine.Output());

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class JobfeedEndToEnd : public ::testing::Test {
 protected:
@@ -48,10 +49,11 @@ protected:
     // Runs Jobfeed; answers its exit code, its standard error in errors_.
     int Jobfeed(std::vector<std::string> arguments) {
         arguments.push_back("-I=" + (root_ / "SPOOLGATE.INI").string());
-        return ChildProcess::Run(SG_JOBFEED_PROGRAM, {arguments.begin(), arguments.end()},
-                                 {{"QT_QPA_PLATFORM", "offscreen"},
-                                  {"HOME", (root_ / "home").string()},
-                                  {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
+        std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                                        {"HOME", (root_ / "home").string()},
+                                                                        {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
+        environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+        return ChildProcess::Run(SG_JOBFEED_PROGRAM, {arguments.begin(), arguments.end()}, environment,
                                  (root_ / "jobfeed").string(), nullptr, &errors_);
     }
 
@@ -74,6 +76,7 @@ protected:
     test::ScratchFolder scratch_{"feed"};
     fs::path root_;
     std::string errors_;
+    std::vector<std::pair<std::string, std::string>> extraEnvironment_;
 };
 
 TEST_F(JobfeedEndToEnd, PrintsToAPageQueueWithTheSwitchesEffects) {
@@ -159,6 +162,22 @@ TEST_F(JobfeedEndToEnd, BadArgumentsGiveAMessageAndNoOutput) {
     }
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
+}
+
+// A PDF stored without a window starts no Qt. A message box loads the desktop module beside the
+// program, which finds in the program all it needs.
+TEST_F(JobfeedEndToEnd, LoadsQtOnlyForAWindow) {
+    test::CupsTestServer cups;
+    extraEnvironment_ = {{"LD_DEBUG", "files"}};
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}), 0);
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    EXPECT_THAT(errors_, Not(HasSubstr("libQt6")));
+    EXPECT_THAT(errors_, Not(HasSubstr("jobfeed-desktop")));
+
+    EXPECT_EQ(Jobfeed({Invoice(), "-X=1"}), 0);
+    EXPECT_THAT(errors_, HasSubstr("jobfeed-desktop.so"));
+    EXPECT_THAT(errors_, HasSubstr("-X=1"));
+    EXPECT_THAT(errors_, Not(HasSubstr("Cannot load")));
 }
 
 }  // namespace

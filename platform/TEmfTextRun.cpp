@@ -40,8 +40,12 @@ bool TEmfTextRun::Append(int x, int y, std::u16string_view text, std::span<const
     const bool skipped = pitch_ > 0 ? step * 2 >= pitch_ * 3 : ave > 0 && gap * 4 > ave * 3;
     if (skipped) {
         if (!font_.GapsAsBlanks || gap <= 0) return false;
-        const long long unit = pitch_ > 0 ? pitch_ : std::max(ave, lastAdvance);
-        const long long blanks = std::max(1LL, static_cast<long long>(std::nearbyint(double(step) / double(unit))) - 1);
+        // The skipped cells count in the run's mean step: one step is rounded to whole units, and
+        // cells a fraction of a unit wide alternate between two widths, so that a long gap
+        // measured in the last step alone would come out a blank too short or too long.
+        const double unit = pitch_ > 0 ? double(lastStart - reference_.x) / double(text_.size() - 1)
+                                       : double(std::max(ave, lastAdvance));
+        const long long blanks = std::max(1LL, static_cast<long long>(std::nearbyint(double(step) / unit)) - 1);
         if (blanks > kMaxBlanks) return false;
         const long long each = gap / blanks;
         std::vector<int> fill(static_cast<std::size_t>(blanks), static_cast<int>(each));

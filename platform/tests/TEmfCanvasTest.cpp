@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -160,6 +161,21 @@ TEST_F(EmfCanvasTest, BlanksFillOnePitchEachAndNothingMore) {
         ASSERT_EQ(r.Texts().size(), 1u) << c.name;
         EXPECT_THAT(Describe(r.Texts()[0]), HasSubstr(c.expected)) << c.name;
     }
+}
+
+// Cells a fraction of a unit wide, drawn at whole units, alternate between two widths: the
+// blanks of a long gap count in the run's mean step, so that every character keeps its column.
+TEST_F(EmfCanvasTest, BlanksInFractionalCellsKeepTheColumns) {
+    auto canvas = NewCanvas();
+    canvas.SetFont(Courier(8));
+    canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+    const std::string line = "abcdefgh" + std::string(18, ' ') + "x";
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ' ') canvas.TextOut(static_cast<int>(std::lround(double(i) * 9.43)), 0, line.substr(i, 1));
+    }
+    Recording r = Read(canvas);
+    ASSERT_EQ(r.Texts().size(), 1u);
+    EXPECT_EQ(AnsiToUtf8(Utf16ToAnsi(r.Texts()[0].text)), line);
 }
 
 TEST_F(EmfCanvasTest, FontColourPositionAndOtherDrawingEndTheRun) {

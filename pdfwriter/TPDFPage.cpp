@@ -350,6 +350,7 @@ void TPDFPage::BeginText() {
     if (textOpen_) return;
     content_.Operator("BT");
     textOpen_ = true;
+    ++textObjects_;
 }
 
 void TPDFPage::EndText() {

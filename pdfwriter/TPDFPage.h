@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,8 @@ public:
     void BeginText();
     void EndText();
     bool TextOpen() const { return textOpen_; }
+    // Counts the text objects begun on the page: a text object's line matrix starts afresh.
+    std::uint64_t TextObjects() const { return textObjects_; }
     void ConcatMatrix(double a, double b, double c, double d, double e, double f);
     void Translate(double x, double y);
     void Rotate(double degrees);
@@ -153,6 +156,7 @@ private:
     bool drawingStarted_ = false;
     bool pathOpen_ = false;
     bool textOpen_ = false;
+    std::uint64_t textObjects_ = 0;
     bool fontChanged_ = true;
     bool saved_ = false;
     int depth_ = 0;

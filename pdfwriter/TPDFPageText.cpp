@@ -12,6 +12,7 @@
 #include "pdfwriter/WinAnsiCodes.h"
 #include "platform/IFontService.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -19,6 +20,15 @@ namespace sg {
 namespace {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// The value a number has as the content stream writes it.
+double WrittenValue(double value, bool longForm) {
+    char buffer[kFloatTextMax];
+    const std::size_t n = FormatFloatTo(buffer, value, longForm);
+    double written = 0;
+    std::from_chars(buffer, buffer + n, written);
+    return written;
+}
 
 void BlankNoBreakSpaces(std::string& text) {
     for (char& c : text) {
@@ -102,10 +112,26 @@ void TPDFPageText::SelectFont(TPDFFontMode mode) {
 
 void TPDFPageText::SetTextMatrix(double angle, double x, double y) {
     page_.BeginText();
+    TPDFContent& content = page_.Content();
+    angle_ = angle;
+    originX_ = x;
+    originY_ = y;
+    if (angle == 0 && line_.Known && line_.TextObject == page_.TextObjects() && line_.Size == size_) {
+        // Upright text at the size in force, in the same text object: a move of the line's start
+        // from the last one lands where the matrix would (to a ten-thousandth of a point), in
+        // half the bytes. The line's start follows what the file says, so nothing adds up.
+        const double dx = WrittenValue((WrittenValue(x, false) - line_.X) / size_, true);
+        const double dy = WrittenValue((WrittenValue(y, false) - line_.Y) / size_, true);
+        content.Number(dx, true);
+        content.Number(dy, true);
+        content.Operator("Td");
+        line_.X += dx * size_;
+        line_.Y += dy * size_;
+        return;
+    }
     const double c = std::cos(Radians(angle));
     const double n = std::sin(Radians(angle));
     const double s = size_;
-    TPDFContent& content = page_.Content();
     content.Number(c * s);
     content.Number(s * n);
     content.Number(-s * n);
@@ -113,9 +139,14 @@ void TPDFPageText::SetTextMatrix(double angle, double x, double y) {
     content.Number(x);
     content.Number(y);
     content.Operator("Tm");
-    angle_ = angle;
-    originX_ = x;
-    originY_ = y;
+    line_ = {angle == 0 && c * s == WrittenValue(c * s, false), page_.TextObjects(), s, WrittenValue(x, false),
+             WrittenValue(y, false)};
+}
+
+void TPDFPageText::MoveLine(double advance) {
+    page_.Content().Number(advance, true);
+    page_.Content().Operator("0 Td");
+    line_.X += WrittenValue(advance, true) * size_;
 }
 
 double TPDFPageText::AscentOffset() {
@@ -312,8 +343,7 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> ad
         AppendPDFLiteral(literal, std::string_view(text).substr(i, 1));
         content.Raw(literal);
         content.Raw(" Tj ");
-        content.Number(advance, true);
-        content.Operator("0 Td");
+        MoveLine(advance);
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
 }
@@ -342,9 +372,12 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
         total += given[i];
     }
     for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
-        SelectFont(kind[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
-        if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
-        WriteRun(mode_, std::u16string_view(text).substr(run.Start, run.End - run.Start));
+        const std::size_t end = ShownEnd(run, blank);
+        if (end > run.Start) {
+            SelectFont(kind[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
+            if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+            WriteRun(mode_, std::u16string_view(text).substr(run.Start, end - run.Start));
+        }
         MoveToNextRun(run);
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
@@ -355,10 +388,18 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
 // advances were rounded to.
 double TPDFPageText::PlacingTolerance() { return std::max(0.05, page_.PointLength(1) / size_) + 1e-9; }
 
+// Where a piece's shown characters end: blanks at the end of a piece that moves on show nothing
+// and place nothing (the move sets where the next piece starts), so they are not written.
+std::size_t TPDFPageText::ShownEnd(const TAdvanceRun& run, std::span<const std::uint8_t> blank) {
+    std::size_t end = run.End;
+    if (run.Moves) {
+        while (end > run.Start && blank[end - 1]) --end;
+    }
+    return end;
+}
+
 void TPDFPageText::MoveToNextRun(const TAdvanceRun& run) {
-    if (!run.Moves) return;
-    page_.Content().Number(run.Given, true);
-    page_.Content().Operator("0 Td");
+    if (run.Moves) MoveLine(run.Given);
 }
 
 void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double x, double y, double angle,
@@ -401,8 +442,11 @@ void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double
             width += given[i] * size_;
         }
         for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
-            if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
-            show(run.Start, run.End);
+            const std::size_t end = ShownEnd(run, blank);
+            if (end > run.Start) {
+                if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+                show(run.Start, end);
+            }
             MoveToNextRun(run);
         }
     }

@@ -67,6 +67,8 @@ private:
     void SelectFont(TPDFFontMode mode);
     void SetCharSpacingRaw(double value);
     void SetTextMatrix(double angle, double x, double y);
+    // "advance 0 Td": the line's start moves on along the text (text space units).
+    void MoveLine(double advance);
     double AscentOffset();
     void Position(double x, double y, double angle);
     std::u16string ToUnicode(std::string_view text) const;
@@ -77,6 +79,7 @@ private:
     void ShowUnicodeAdvances(std::u16string text, std::span<const double> advances);
     void WriteRun(TPDFFontMode mode, std::u16string_view run);
     double PlacingTolerance();
+    static std::size_t ShownEnd(const TAdvanceRun& run, std::span<const std::uint8_t> blank);
     void MoveToNextRun(const TAdvanceRun& run);
     double WidthOf(double thousandths, int characters, int blanks, bool lastHasWidth) const;
     void DrawTextDecoration(double width);
@@ -96,6 +99,15 @@ private:
     double angle_ = 0;
     double originX_ = 0;  // points
     double originY_ = 0;
+    // The start of the text line in force as the file has it (points), for relative moves:
+    // known after an upright text matrix in the text object counted by TextObject.
+    struct TLine {
+        bool Known = false;
+        std::uint64_t TextObject = 0;
+        double Size = 0;
+        double X = 0;
+        double Y = 0;
+    } line_;
 };
 
 }  // namespace sg

@@ -32,6 +32,30 @@ TEST_F(TextPageTest, PlacesTextByItsTopWithTheSizeInTheMatrix) {
     EXPECT_NE(Content().find("0 10 -10 0 10 822 Tm\r\n/F5 1 Tf\r\n(x) Tj\r\n"), std::string::npos) << Content();
 }
 
+TEST_F(TextPageTest, MovesTheLineStartWithinOneTextObject) {
+    // Upright at the same size in the same text object: the move from the last line's start.
+    text_->TextOut("a", 10, 20, 0);
+    text_->TextOut("b", 30, 40, 0);
+    EXPECT_EQ(Drawn(), "BT\r\n8 0 0 8 10 816.18 Tm\r\n/F0 1 Tf\r\n(a) Tj\r\n2.5 -2.5 Td\r\n(b) Tj\r\n");
+    // The start follows the moves between stretches too: the next line goes back by them.
+    const std::vector<double> gap = {8, 80, 8};
+    text_->ExtUnicodeTextOut(u"cde", 30, 60, 0, gap);
+    text_->TextOut("f", 30, 80, 0);
+    EXPECT_NE(Content().find("(cd) Tj\r\n11 0 Td\r\n(e) Tj\r\n-11 -2.5 Td\r\n(f) Tj\r\n"), std::string::npos)
+        << Content();
+    EXPECT_EQ(Count(Content(), "Tm"), 1) << Content();
+
+    // A turned text, a new size or a new text object starts from a whole matrix again.
+    text_->TextOut("f", 30, 100, 90);
+    text_->TextOut("g", 30, 120, 0);
+    text_->SetActiveFont("Helvetica", {}, 9, 0);
+    text_->TextOut("h", 30, 140, 0);
+    Page().MoveTo(0, 0);
+    text_->SetActiveFont("Helvetica", {}, 9, 0);
+    text_->TextOut("i", 30, 160, 0);
+    EXPECT_EQ(Count(Content(), "Tm"), 5) << Content();
+}
+
 TEST_F(TextPageTest, WritesSpacingOnlyWhenItChangesAndAgainAfterRestore) {
     text_->SetCharacterSpacing(2);
     text_->SetCharacterSpacing(2);
@@ -111,6 +135,17 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     const std::vector<double> gap = {7, 20, 7, 7};
     text_->ExtUnicodeTextOut(u"AAAA", 0, 0, 0, gap);
     EXPECT_NE(Content().find("0.033 Tc\r\n(AA) Tj\r\n2.7 0 Td\r\n(AA) Tj\r\n"), std::string::npos) << Content();
+    // Blanks that end a stretch show nothing and place nothing: the move says where the next
+    // stretch starts, so they are not written; a piece of blanks alone is not written at all.
+    Page().Content().Clear();
+    const std::vector<double> wide = {7, 7, 20, 7, 7};
+    text_->ExtUnicodeTextOut(u"AA AA", 0, 0, 0, wide);
+    EXPECT_NE(Content().find("(AA) Tj\r\n3.4 0 Td\r\n(AA) Tj\r\n"), std::string::npos) << Content();
+    Page().Content().Clear();
+    text_->SetActiveFont("Arial", {}, 10, 0);
+    text_->ExtUnicodeTextOut(u"A\u0158  A", 0, 0, 0, std::vector<double>{7, 7, 7, 20, 7});
+    const std::regex blanksLeftOut("<[0-9A-F]{4}> Tj\r\n4.1 0 Td\r\n/TT[0-9] 1 Tf\r\n\\(A\\) Tj\r\n");
+    EXPECT_TRUE(std::regex_search(Content(), blanksLeftOut)) << Content();
     Page().Content().Clear();
     const std::vector<double> far = {10, 10, 10};
     text_->SetCharacterSpacing(0);
@@ -146,7 +181,7 @@ TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     const std::regex word(
         "0.075 Tc\r\n\\(a\\) Tj\r\n/TT[0-9] 1 Tf\r\n<[0-9A-F]{4}> Tj\r\n/TT[0-9] 1 Tf\r\n\\(a\\) Tj\r\n");
     EXPECT_TRUE(std::regex_search(Content(), word)) << Content();
-    EXPECT_EQ(Count(Content(), "Td"), 0) << Content();
+    EXPECT_EQ(Count(Content(), " 0 Td"), 0) << Content();
 }
 
 TEST_F(TextPageTest, MakesLinksOnlyForUnturnedAddresses) {

@@ -40,6 +40,11 @@ void TTTFData::BuildGlyphMap() {
     font_.Cmap().ForEachCode([this](std::uint16_t code, std::uint16_t glyph) {
         map_.push_back({code, glyph, GlyphWidth(glyph), false});
     });
+    direct_.assign(kDirectCodes, -1);
+    for (std::size_t i = 0; i < map_.size(); ++i) {
+        if (map_[i].code < kDirectCodes && direct_[map_[i].code] < 0)
+            direct_[map_[i].code] = static_cast<std::int32_t>(i);
+    }
 }
 
 std::uint16_t TTTFData::GlyphWidth(std::uint16_t glyph) const {
@@ -48,6 +53,7 @@ std::uint16_t TTTFData::GlyphWidth(std::uint16_t glyph) const {
 }
 
 const TTTFData::Entry* TTTFData::FindCode(std::uint16_t code) const {
+    if (code < kDirectCodes) return direct_[code] < 0 ? nullptr : &map_[static_cast<std::size_t>(direct_[code])];
     const auto it =
         std::lower_bound(map_.begin(), map_.end(), code, [](const Entry& e, std::uint16_t c) { return e.code < c; });
     return it != map_.end() && it->code == code ? &*it : nullptr;
@@ -59,16 +65,16 @@ std::uint16_t TTTFData::GetWidth(std::uint16_t code) const {
 }
 
 std::uint16_t TTTFData::GetGlyph(std::uint16_t code) {
-    const auto it =
-        std::lower_bound(map_.begin(), map_.end(), code, [](const Entry& e, std::uint16_t c) { return e.code < c; });
-    if (it == map_.end() || it->code != code || it->glyph == 0) {
+    const Entry* found = FindCode(code);
+    if (found == nullptr || found->glyph == 0) {
         // A character the font lacks is drawn as the missing-character glyph, never as another
         // character; it gets no ToUnicode entry of its own.
         directGlyphs_.try_emplace(0);
         return 0;
     }
-    it->used = true;
-    return it->glyph;
+    Entry& entry = map_[static_cast<std::size_t>(found - map_.data())];
+    entry.used = true;
+    return entry.glyph;
 }
 
 std::optional<TTTFData::Entry> TTTFData::FindByGlyph(std::uint16_t glyph) const {

@@ -87,6 +87,10 @@ private:
     TFontStyles style_;
     bool fixedPitch_;
     std::vector<Entry> map_;
+    // Where the codes below kDirectCodes stand in map_ (-1: not there): text asks for every
+    // character it shows, and most are in the first pages of the character set.
+    static constexpr std::uint16_t kDirectCodes = 0x800;
+    std::vector<std::int32_t> direct_;
     std::map<std::uint16_t, std::u16string> directGlyphs_;  // used without a code
 };
 

@@ -23,6 +23,8 @@ std::size_t FindNoCase(std::u16string_view text, std::u16string_view pattern, st
 std::vector<TTextLink> FindTextLinks(std::u16string_view text) {
     static constexpr std::array<std::u16string_view, 3> kPrefixes = {u"http://", u"ftp://", u"mailto:"};
     std::vector<TTextLink> links;
+    // Every prefix has a colon: most lines have none and are done at once.
+    if (text.find(u':') == std::u16string_view::npos) return links;
     for (const std::u16string_view prefix : kPrefixes) {
         std::size_t from = 0;
         for (;;) {

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // The byte layouts of the enhanced metafile format (EMF), as the published format documents
 // them: record numbers, the constants that records carry, and the fixed parts of the records as
@@ -414,9 +416,12 @@ struct LogFontW {
     std::uint8_t quality = 0;
     std::uint8_t pitchAndFamily = 0;
     char16_t faceName[kFaceNameChars] = {};
-    bool operator==(const LogFontW&) const = default;
+    // Byte for byte (there are no gaps between the fields): text compares the font it selects
+    // once for every character it draws.
+    bool operator==(const LogFontW& other) const { return std::memcmp(this, &other, sizeof(LogFontW)) == 0; }
 };
 static_assert(sizeof(LogFontW) == 92);
+static_assert(std::has_unique_object_representations_v<LogFontW>);
 
 // The font record's elw field in the form we write: a LOGFONTW followed by the names and PANOSE
 // data of a LogFontPanose object, which readers take as a plain LOGFONTW.

@@ -88,7 +88,9 @@ function(sg_tests name)
   sg_warnings(${name})
   set(test_env "QT_QPA_PLATFORM=offscreen")
   if(SPOOLGATE_SANITIZE)
-    list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    # The programs that tests run inherit it; a report of the suppressed system leaks on their
+    # standard error would read as a message of theirs.
+    list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
   # A parameterised test is named by its instance name, not by a print of its parameter (which
   # can be a dump of a whole struct): ctest pads every line to the longest name.

@@ -67,9 +67,14 @@ TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsign
     if (name.empty()) Fail(EINVAL);
     // A dot name in the same folder, so that the rename stays within one file system. Created
     // with 0666 so that the umask applies to a new file, as to any document the user saves.
-    const std::string head = ExtractFilePath(target_) + "." + name + ".~" + std::to_string(::getpid()) + "-";
+    head_ = ExtractFilePath(target_) + "." + name + ".~" + std::to_string(::getpid()) + "-";
+    // Where the file system allows, the new file has no name until Commit: a process killed while
+    // it writes leaves nothing behind.
+    const std::string dir = ExtractFilePath(target_);
+    if (::access("/proc/self/fd", F_OK) == 0)
+        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     for (unsigned n = 0; fd_ < 0; ++n) {
-        tempName_ = head + std::to_string(n);
+        tempName_ = head_ + std::to_string(n);
         fd_ = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd_ < 0 && (errno != EEXIST || n >= 1000)) {
             tempName_.clear();
@@ -107,10 +112,24 @@ void TReplacementFile::Write(const void* data, std::size_t size) {
     }
 }
 
+void TReplacementFile::NameTemporaryFile() {
+    if (!tempName_.empty()) return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (unsigned n = 0;; ++n) {
+        const std::string name = head_ + std::to_string(n);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempName_ = name;
+            return;
+        }
+        if (errno != EEXIST || n >= 1000) Fail(errno);
+    }
+}
+
 void TReplacementFile::Commit(TSyncBatch* batch) {
     if (committed_) return;
     const std::string dir = ExtractFilePath(target_);
     if (batch != nullptr) {
+        NameTemporaryFile();
         if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
         committed_ = true;
         batch->Add(fd_, dir);
@@ -118,6 +137,7 @@ void TReplacementFile::Commit(TSyncBatch* batch) {
         return;
     }
     if (::fsync(fd_) != 0) Fail(errno);
+    NameTemporaryFile();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail(errno);

@@ -53,10 +53,13 @@ public:
 
 private:
     [[noreturn]] void Fail(int errorNumber) const;
+    // A new file made without a name gets its temporary name now, just before the rename.
+    void NameTemporaryFile();
 
     std::string file_;
     std::string target_;
-    std::string tempName_;
+    std::string head_;      // the temporary names, less a number
+    std::string tempName_;  // empty while the new file has no name
     int fd_ = -1;
     bool committed_ = false;
 };

@@ -12,7 +12,10 @@ namespace sg {
 
 TSyncBatch::~TSyncBatch() { Close(); }
 
-void TSyncBatch::Add(int fd, const std::string& folder) { files_.push_back({fd, folder}); }
+void TSyncBatch::Add(int fd, const std::string& folder) {
+    files_.push_back({fd, folder});
+    if (OnAdd) OnAdd();
+}
 
 void TSyncBatch::Close() noexcept {
     for (const TFile& file : files_) ::close(file.Fd);

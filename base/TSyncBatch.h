@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
 
     // Takes over an open descriptor of a file written and renamed into its folder.
     void Add(int fd, const std::string& folder);
+    // Told after each Add, the moment the file has its name: whoever waits for the batch can note
+    // that the output is in place before anything else happens.
+    std::function<void()> OnAdd;
     std::size_t Size() const { return files_.size(); }
 
     // Makes every file and folder of the batch durable and empties it. Raises IoError (naming

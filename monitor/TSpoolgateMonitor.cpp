@@ -33,6 +33,9 @@ int TSpoolgateMonitor::PrintInterval() const {
 
 bool TSpoolgateMonitor::StartForm(bool firstRun) {
     LoadAndApplySettings();
+    // Records of files deleted or changed since an earlier run go; the others are found by the
+    // passes, and their files deleted instead of printed again.
+    if (TJobJournal* journal = Journal()) journal->Compact();
     printingEnabled_ = true;
     bool setupRequested = false;
     if (firstRun) {
@@ -86,6 +89,7 @@ void TSpoolgateMonitor::ScanPass() {
     passRunning_ = true;
     engine_.SetBusy(true);
     ScanPrintPaths();
+    ForgetGoneRetries();
     DeletePrintedFiles();  // a pass that ended early leaves nothing printed behind
     if (reloadPending_) {
         try {

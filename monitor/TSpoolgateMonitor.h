@@ -6,6 +6,7 @@
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
 #include "monitor/TSpoolFileCheck.h"
+#include "platform/TJobJournal.h"
 
 #include <sys/types.h>
 
@@ -67,13 +68,14 @@ public:
     // Suspends or resumes printing; a running pass stops after its current file.
     void SetPrintingEnabled(bool enabled);
 
-    // The clock of the pauses between Jobfeed's tries on a file it leaves behind (tests set it).
+    // The clock of the pauses between the tries on a file that failed (tests set it).
     std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
-    // The pause after the n-th Jobfeed that left its file behind: 2 s, doubling, at most 10 min.
-    static std::chrono::milliseconds JobfeedRetryPause(int failures);
+    // The pause after the n-th try that left its file behind (a Jobfeed that ended without
+    // printing it, a job that raised): 2 s, doubling, at most 10 min.
+    static std::chrono::milliseconds RetryPause(int failures);
 
-    // Where the claims on spool files are kept ("" is the per-user runtime folder, which Jobfeed
-    // uses too).
+    // Where the claims on spool files and the journal of finished jobs are kept ("" is the
+    // per-user runtime folder, which Jobfeed uses too).
     std::string ClaimFolder;
 
     const TMonitorSettings& Settings() const { return settings_; }
@@ -88,9 +90,9 @@ public:
 
     static constexpr int kSpyDelayMs = 100;
     // Printed spool files wait at most this many for their PDFs to be synced to the disk
-    // together before they are deleted. One: a monitor killed between a PDF and the deletion of
-    // its spool file prints that one file again at the next start, never a whole batch.
-    static constexpr std::size_t kSyncBatchFiles = 1;
+    // together before they are deleted. A monitor killed meanwhile prints none of them again: the
+    // journal of finished jobs has them, and the next look deletes them.
+    static constexpr std::size_t kSyncBatchFiles = 32;
     // The program file name of Jobfeed in the program folder.
     static constexpr const char* kJobfeedName = "jobfeed";
 
@@ -102,13 +104,20 @@ private:
     void ProcessFile(const std::string& fileName, const TPathRec& path);
     bool PrintQueuedFile(const std::string& fileName, const TPathRec& path);
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
-    void DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed);
+    // A file whose last try failed waits out its pause (true), unless it changed since.
+    bool WaitingForRetry(const std::string& fileName);
+    // A job on the file raised: it stays, is reported once and tried again after a pause.
+    void RememberFailure(const std::string& fileName, const std::string& message);
+    // The journal of finished jobs, opened at first use; null (reported once) when it cannot be.
+    TJobJournal* Journal();
+    bool DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed);
     // Syncs the PDFs of the files printed so far and then deletes those files.
     void DeletePrintedFiles();
     bool FolderReadable(const std::string& folder);
     // Forgets the Jobfeed processes that have ended; true when the file's one still runs.
     bool JobfeedRunning(const std::string& fileName);
     void ReapJobfeeds();
+    void ForgetGoneRetries();
 
     IMonitorHost& host_;
     IPrintEngine& engine_;
@@ -125,22 +134,30 @@ private:
     int retryInMs_ = 0;  // the soonest look again that a file not yet ready asked for
 
     // Spool files printed whose PDFs wait in the batch: each stays claimed until it is deleted.
+    // Found: printed before, by a program that ended before it deleted the file.
     struct TPrinted {
         std::string File;
         TFileIdentity Read;
         std::unique_ptr<TSpoolClaim> Claim;
+        bool Found = false;
+        TJobJournal::TOutput Output = TJobJournal::TOutput::Pending;
     };
     TSyncBatch syncBatch_;
     std::vector<TPrinted> printed_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
-    // Spool files that a Jobfeed ended on without printing them: how often, and when to try again.
-    struct TJobfeedRetry {
+    // Spool files that a Jobfeed ended on without printing them, or whose job raised: how often,
+    // when to try again, and the file as it was then (a changed file is tried at once).
+    struct TRetry {
         int Failures = 0;
         std::chrono::steady_clock::time_point NotBefore;
+        TFileIdentity Failed;
     };
-    std::map<std::string, TJobfeedRetry> jobfeedRetries_;
-    std::set<std::string> reportedFolders_;  // folders whose failure is in the error list
+    std::map<std::string, TRetry> retries_;
+    std::unique_ptr<TJobJournal> journal_;
+    bool journalReported_ = false;
+    std::set<std::pair<dev_t, ino_t>> undeletable_;  // printed files whose deletion failed, reported
+    std::set<std::string> reportedFolders_;          // folders whose failure is in the error list
     bool jobfeedMissingReported_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace sg {
 
@@ -32,6 +33,22 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The files from `first` on in the order they arrived (the time of their last write), so that a
+// burst of reports prints in the order the program wrote them; names decide between equal times.
+void SortByArrival(const std::string& folder, TFileList& files, std::size_t first) {
+    std::vector<std::pair<timespec, TFileEntry>> timed;
+    timed.reserve(files.size() - first);
+    for (std::size_t i = first; i < files.size(); ++i) {
+        struct stat st {};
+        ::lstat((folder + files[i].Name).c_str(), &st);  // a file gone meanwhile sorts first, and is skipped
+        timed.emplace_back(st.st_mtim, std::move(files[i]));
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
+        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
+    });
+    for (std::size_t i = 0; i < timed.size(); ++i) files[first + i] = std::move(timed[i].second);
 }
 
 }  // namespace
@@ -78,6 +95,7 @@ bool TSpoolgateMonitor::ProcessPrintDirectory(const std::string& folderName, con
         // The list is kept across the masks: a file two masks match is visited once.
         const std::size_t first = files.size();
         BuildFileList(folder, mask, faAnyFile, files, false);
+        SortByArrival(folder, files, first);
         for (std::size_t i = first; i < files.size() && printingEnabled_; ++i) {
             host_.ShowTrayImage(1);
             ProcessFile(folder + files[i].Name, path);
@@ -98,35 +116,91 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             retryInMs_ = check.RetryInMs;
         }
         if (check.State != TSpoolReadiness::Ready) return;  // left for a later pass, never touched
+        // A file whose last try failed waits out its pause instead of failing every pass.
+        if (WaitingForRetry(fileName)) return;
 
         if (settings_.ExternalPrint) {
-            // A file that Jobfeed left behind before waits out its pause instead of starting a
-            // new Jobfeed every pass.
-            const auto retry = jobfeedRetries_.find(fileName);
-            if (retry != jobfeedRetries_.end()) {
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(retry->second.NotBefore - Now());
-                if (wait.count() > 0) {
-                    const int ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 600000));
-                    if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
-                    return;
-                }
-            }
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
-        } else {
-            // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
-            std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
-            if (!claim) return;
-            const TFileIdentity read = TFileIdentity::Of(fileName);
-            if (PrintQueuedFile(fileName, path)) {
-                // Deleted once its PDF is safe on the disk, with the others of the batch.
-                printed_.push_back({fileName, read, std::move(claim)});
+            return;
+        }
+        // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
+        std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
+        if (!claim) return;
+        const TFileIdentity read = TFileIdentity::Of(fileName);
+        TJobJournal* journal = Journal();
+        if (journal) {
+            // Printed before by a program (this one, Jobfeed) that ended before it deleted the
+            // file: deleted with this batch, not printed again.
+            if (const std::optional<TJobJournal::TEntry> done = journal->Find(read)) {
+                printed_.push_back({fileName, read, std::move(claim), true, done->Output});
                 if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+                return;
             }
         }
+        // From the moment its PDF has its name a kill does not print the file again, although it
+        // is deleted only once the PDF is safe on the disk, with the others of the batch. Printer
+        // jobs count once every copy is accepted.
+        bool recorded = false;
+        const auto record = [&] {
+            if (!recorded && journal) recorded = journal->Finished(fileName, read, TJobJournal::TOutput::Pending);
+        };
+        syncBatch_.OnAdd = record;
+        bool printed = false;
+        try {
+            printed = PrintQueuedFile(fileName, path);
+        } catch (...) {
+            syncBatch_.OnAdd = nullptr;
+            if (recorded) journal->Drop({read});
+            throw;
+        }
+        syncBatch_.OnAdd = nullptr;
+        if (!printed) {
+            if (recorded) journal->Drop({read});  // failed after its PDF: stays, printed again
+            return;
+        }
+        record();
+        retries_.erase(fileName);
+        printed_.push_back({fileName, read, std::move(claim)});
+        if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
     } catch (const std::exception& e) {
-        host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(fileName) + " :: " + e.what());
-        if (Exists(fileName)) DeleteFile(fileName);  // a failure here is not reported again
+        // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
+        // made, memory): it stays, and is tried again after a pause, reported once.
+        RememberFailure(fileName, Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(fileName) + " :: " + e.what());
     }
+}
+
+bool TSpoolgateMonitor::WaitingForRetry(const std::string& fileName) {
+    const auto retry = retries_.find(fileName);
+    if (retry == retries_.end()) return false;
+    if (!retry->second.Failed.Empty() && !(TFileIdentity::Of(fileName) == retry->second.Failed)) return false;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(retry->second.NotBefore - Now());
+    if (wait.count() <= 0) return false;
+    const int ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 600000));
+    if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
+    return true;
+}
+
+void TSpoolgateMonitor::RememberFailure(const std::string& fileName, const std::string& message) {
+    const TFileIdentity now = TFileIdentity::Of(fileName);
+    TRetry& retry = retries_[fileName];
+    const bool again = retry.Failures > 0 && retry.Failed == now;
+    retry.Failures = again ? retry.Failures + 1 : 1;
+    retry.Failed = now;
+    retry.NotBefore = Now() + RetryPause(retry.Failures);
+    if (!again) host_.ReportError(message);
+}
+
+TJobJournal* TSpoolgateMonitor::Journal() {
+    if (journal_) return journal_.get();
+    try {
+        journal_ = std::make_unique<TJobJournal>(ClaimFolder);
+        journalReported_ = false;
+    } catch (const SpoolgateError& error) {
+        // Printing goes on; a monitor killed between a job and its deletion may print it again.
+        if (!journalReported_) host_.ReportError(error.Message());
+        journalReported_ = true;
+    }
+    return journal_.get();
 }
 
 bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPathRec& path) {
@@ -144,32 +218,50 @@ void TSpoolgateMonitor::DeletePrintedFiles() {
     if (printed_.empty() && syncBatch_.Size() == 0) return;
     std::vector<TPrinted> printed = std::move(printed_);
     printed_.clear();
+    TJobJournal* journal = journal_.get();
+    std::vector<TFileIdentity> done;
     try {
         syncBatch_.Flush();
     } catch (const SpoolgateError& error) {
         // Not safe on the disk: the spool files stay and are printed again.
         host_.ReportError(error.Message());
+        for (const TPrinted& file : printed) {
+            if (!file.Found) done.push_back(file.Read);
+        }
+        if (journal) journal->Drop(done);
         return;
     }
-    for (const TPrinted& file : printed) DeletePrintedFile(file.File, file.Read);
+    // Found files were printed by a program that may have ended before its PDF reached the disk.
+    const bool pending = std::any_of(printed.begin(), printed.end(), [](const TPrinted& file) {
+        return file.Found && file.Output == TJobJournal::TOutput::Pending;
+    });
+    if (pending) TJobJournal::SyncPendingOutput();
+    for (const TPrinted& file : printed) {
+        if (DeletePrintedFile(file.File, file.Read)) done.push_back(file.Read);
+    }
+    if (journal) journal->Drop(done);
 }
 
-void TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed) {
+bool TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed) {
     switch (DeleteIfUnchanged(fileName, printed)) {
     case TDeleteResult::Deleted:
     case TDeleteResult::Gone:
-        break;
+        undeletable_.erase({printed.Device, printed.Inode});
+        return true;
     case TDeleteResult::Changed:
         // Written to, or replaced, while it printed: what came meanwhile must not be lost.
         host_.ReportError(Format(Utf8ToAnsi("Tiskový soubor [%s] se během tisku změnil, zůstává pro další "
                                             "průchod.")
                                      .c_str(),
                                  Utf8ToAnsi(fileName)));
-        break;
+        return true;
     case TDeleteResult::Failed:
-        host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " + Utf8ToAnsi(fileName));
-        break;
+        // Its record stays, so that it is not printed again; said once, not at every pass.
+        if (undeletable_.insert({printed.Device, printed.Inode}).second)
+            host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " + Utf8ToAnsi(fileName));
+        return false;
     }
+    return false;
 }
 
 bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPathRec& path) {
@@ -212,24 +304,28 @@ void TSpoolgateMonitor::ReapJobfeeds() {
             continue;
         }
         if (Exists(it->first)) {
-            TJobfeedRetry& retry = jobfeedRetries_[it->first];
+            TRetry& retry = retries_[it->first];
             ++retry.Failures;
-            retry.NotBefore = Now() + JobfeedRetryPause(retry.Failures);
+            retry.NotBefore = Now() + RetryPause(retry.Failures);
         } else {
-            jobfeedRetries_.erase(it->first);
+            retries_.erase(it->first);
         }
         it = jobfeeds_.erase(it);
     }
+    ForgetGoneRetries();
+}
+
+void TSpoolgateMonitor::ForgetGoneRetries() {
     // Files gone by other means (printed by hand, removed) are forgotten.
-    for (auto it = jobfeedRetries_.begin(); it != jobfeedRetries_.end();) {
+    for (auto it = retries_.begin(); it != retries_.end();) {
         if (jobfeeds_.count(it->first) == 0 && !Exists(it->first))
-            it = jobfeedRetries_.erase(it);
+            it = retries_.erase(it);
         else
             ++it;
     }
 }
 
-std::chrono::milliseconds TSpoolgateMonitor::JobfeedRetryPause(int failures) {
+std::chrono::milliseconds TSpoolgateMonitor::RetryPause(int failures) {
     const int doublings = std::clamp(failures - 1, 0, 9);
     return std::min(std::chrono::milliseconds(2000LL << doublings), std::chrono::milliseconds(600000));
 }

@@ -10,12 +10,15 @@
 #include "base/PathNames.h"
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
+#include "platform/TJobJournal.h"
 #include "platform/TSpoolClaim.h"
 #include "printfile/TJobfeedArguments.h"
 
 #include <sys/stat.h>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace sg {
 
@@ -100,10 +103,28 @@ bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& 
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
     if (!claim) return false;  // another Jobfeed has it, or it is gone
     const TFileIdentity read = TFileIdentity::Of(fileName);
-    if (!engine_.PrintFile(fileName, options)) return false;
+    // Without the journal (no runtime folder) the file is still printed; a kill between the job
+    // and the deletion may then print it twice, never lose it.
+    std::unique_ptr<TJobJournal> journal;
+    try {
+        journal = std::make_unique<TJobJournal>(claimFolder_);
+    } catch (const IoError& e) {
+        if (Note) Note(e.Message());
+    }
+    if (const auto done = journal ? journal->Find(read) : std::nullopt) {
+        // Printed by a program that ended before it deleted the file: deleted, not printed again,
+        // once what that job stored is on the disk.
+        if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();
+    } else {
+        if (!engine_.PrintFile(fileName, options)) return false;
+        // The engine syncs each PDF as it stores it.
+        if (journal) journal->Finished(fileName, read, TJobJournal::TOutput::Durable);
+    }
     // A report appended, or a new file put in its place, while it printed stays for later.
-    if (DeleteIfUnchanged(fileName, read) == TDeleteResult::Changed && Note)
+    const TDeleteResult deleted = DeleteIfUnchanged(fileName, read);
+    if (deleted == TDeleteResult::Changed && Note)
         Note(Format(Utf8ToAnsi("Soubor [%s] se během tisku změnil, nebyl smazán.").c_str(), fileName));
+    if (journal && deleted != TDeleteResult::Failed) journal->Drop({read});
     return true;
 }
 

@@ -40,12 +40,7 @@ class ExternalPrint : public test::MonitorRig {
 protected:
     ExternalPrint() {
         store.settings.ExternalPrint = true;
-        dir.MakeDir("a/KTISKU");
-        TPathRec path;
-        path.Path = dir / "a";
-        path.CodePage = 852;
-        path.Status = 1;
-        store.settings.Paths = {path};
+        UseOneFolder();
     }
 
     // A Jobfeed that records its argv and its working folder, then waits until released.
@@ -127,18 +122,18 @@ TEST_F(ExternalPrint, AFileJobfeedLeavesBehindIsTriedAgainAfterGrowingPauses) {
     ::usleep(50000);
     EXPECT_EQ(starts(), 1u);
 
-    now += TSpoolgateMonitor::JobfeedRetryPause(1);
+    now += TSpoolgateMonitor::RetryPause(1);
     passUntilEnded(2);
-    now += TSpoolgateMonitor::JobfeedRetryPause(1);  // the second pause is longer
+    now += TSpoolgateMonitor::RetryPause(1);  // the second pause is longer
     monitor.ScanPass();
     ::usleep(50000);
     EXPECT_EQ(starts(), 2u);
-    now += TSpoolgateMonitor::JobfeedRetryPause(2);
+    now += TSpoolgateMonitor::RetryPause(2);
     passUntilEnded(3);
     EXPECT_TRUE(Exists(file));
 
-    EXPECT_EQ(TSpoolgateMonitor::JobfeedRetryPause(2), 2 * TSpoolgateMonitor::JobfeedRetryPause(1));
-    EXPECT_EQ(TSpoolgateMonitor::JobfeedRetryPause(50), std::chrono::minutes(10));
+    EXPECT_EQ(TSpoolgateMonitor::RetryPause(2), 2 * TSpoolgateMonitor::RetryPause(1));
+    EXPECT_EQ(TSpoolgateMonitor::RetryPause(50), std::chrono::minutes(10));
 }
 
 TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstalled) {

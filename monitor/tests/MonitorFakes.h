@@ -119,6 +119,16 @@ class MonitorRig : public ::testing::Test {
 protected:
     MonitorRig() : monitor(host, engine, store, check, dir.Path()) {}
 
+    // The one active print folder "a/" (code page 852) with its "KTISKU/".
+    void UseOneFolder() {
+        dir.MakeDir("a/KTISKU");
+        TPathRec path;
+        path.Path = dir / "a";
+        path.CodePage = 852;
+        path.Status = 1;
+        store.settings.Paths = {path};
+    }
+
     ScratchFolder dir;
     FakeHost host;
     FakeEngine engine;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace sg {
 namespace {
@@ -63,21 +64,6 @@ TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {
     engine.print = nullptr;
     monitor.tmPrintTimer();
     EXPECT_FALSE(Exists(bad));
-}
-
-TEST_F(ScanPass, AFileThatChangedWhileItPrintedStays) {
-    SpoolFolder("a");
-    store.settings.Paths = {Folder(dir / "a")};
-    const std::string file = dir.Write("a/KTISKU/report.txt", "first report\r\n");
-    engine.print = [&](const std::string& f) {
-        std::ofstream(f, std::ios::app) << "second report\r\n";  // the DOS program prints again
-        return true;
-    };
-    Start();
-    ASSERT_TRUE(Exists(file));
-    EXPECT_EQ(test::ReadAll(file), "first report\r\nsecond report\r\n");
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_NE(host.errors[0].find("report.txt"), std::string::npos);
 }
 
 TEST_F(ScanPass, AFileAJobfeedHoldsIsLeftToIt) {
@@ -133,18 +119,40 @@ TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {
     EXPECT_EQ(host.errors.size(), 2u);
 }
 
-TEST_F(ScanPass, AnExceptionIsReportedAndTheFileDeleted) {
+// Nothing an exception says proves that the file can never print (a full disk, a runtime folder
+// that cannot be made): it stays, reported once, and is tried again after growing pauses, at once
+// when it changed.
+TEST_F(ScanPass, AFileWhoseJobRaisedStaysAndIsTriedAgainAfterAPause) {
     SpoolFolder("a");
     store.settings.Paths = {Folder(dir / "a")};
     const std::string file = dir.Write("a/KTISKU/x.txt", "x");
-    engine.print = [](const std::string&) -> bool { throw SpoolgateError("porucha"); };
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    monitor.Now = [&now] { return now; };
+    bool broken = true;
+    engine.print = [&](const std::string&) -> bool {
+        if (broken) throw SpoolgateError("porucha");
+        return true;
+    };
 
     Start();
-
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0], Utf8ToAnsi("Chyba při tisku ") + file + " :: porucha");
-    EXPECT_FALSE(Exists(file));
+    EXPECT_TRUE(Exists(file));
     EXPECT_FALSE(engine.busy);
+
+    monitor.ScanPass();  // within the pause: not tried, not reported again
+    EXPECT_EQ(engine.printed.size(), 1u);
+    EXPECT_TRUE(host.spyTimerOn);  // looked at again when the pause is over
+    now += TSpoolgateMonitor::RetryPause(1);
+    monitor.ScanPass();
+    EXPECT_EQ(engine.printed.size(), 2u);
+    EXPECT_EQ(host.errors.size(), 1u);
+
+    std::ofstream(file, std::ios::app) << "y";  // a new report: tried at once
+    broken = false;
+    monitor.ScanPass();
+    EXPECT_EQ(engine.printed.size(), 3u);
+    EXPECT_FALSE(Exists(file));
 }
 
 TEST_F(ScanPass, MasksMatchWithoutRegardToCaseAndVisitEachFileOnce) {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/TFileIdentity.h"
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace sg {
+
+// The per-user record of spool files whose job has finished but which may not yet be deleted, so
+// that a program killed between the two never prints a file twice: the monitor and Jobfeed add a
+// file's identity as soon as its output is complete (the PDF renamed into place, the CUPS job
+// accepted), and drop it once the file is deleted or no longer the file that was printed. A file
+// found in the journal is deleted, not printed again.
+//
+// One file, "finished-jobs", beside the claims in the per-user runtime folder, that every program
+// appends to (one write a record, under a shared lock, no sync: a killed process loses nothing the
+// kernel has). It holds the id of the boot that wrote it: after a power loss, records whose PDFs
+// may not have reached the disk are void and their files printed again rather than lost. It is
+// rewritten without the dropped and stale records (under the exclusive lock, into a new file
+// renamed into place) whenever it has grown past kCompactBytes.
+class TJobJournal {
+public:
+    // Whether the output of a finished job is known to be on the disk already.
+    enum class TOutput {
+        Pending,  // still to be synced (a PDF in the monitor's batch)
+        Durable,  // synced as it was stored, or handed to CUPS
+    };
+
+    struct TEntry {
+        std::string File;
+        TFileIdentity Read;
+        TOutput Output = TOutput::Pending;
+    };
+
+    // Opens, or creates, the journal in folder ("" the per-user runtime folder). Raises IoError
+    // when neither works.
+    explicit TJobJournal(const std::string& folder = {});
+    ~TJobJournal();
+    TJobJournal(const TJobJournal&) = delete;
+    TJobJournal& operator=(const TJobJournal&) = delete;
+
+    // The job of the spool file read as `read` has finished. False when the record could not be
+    // written (the file may then be printed again after a kill, never lost).
+    bool Finished(const std::string& file, const TFileIdentity& read, TOutput output);
+    // The files are deleted, or no longer what was printed: their records go.
+    bool Drop(const std::vector<TFileIdentity>& files);
+
+    // The record of a file with this identity, as the journal reads now (what other programs
+    // appended meanwhile included); none when its job has not finished.
+    std::optional<TEntry> Find(const TFileIdentity& identity);
+    // Every record, as the journal reads now.
+    std::vector<TEntry> Entries();
+
+    // Rewrites the journal with only the records whose file is still the file that was printed.
+    void Compact();
+
+    // Makes the output of finished jobs durable whose records say Pending (another process's
+    // batch, cut short): the whole file system cache is written, once.
+    static void SyncPendingOutput();
+
+    static constexpr const char* kFileName = "finished-jobs";
+    static constexpr off_t kCompactBytes = 64 * 1024;
+
+private:
+    using TKey = std::tuple<dev_t, ino_t, off_t, time_t, long>;
+    static TKey KeyOf(const TFileIdentity& identity);
+
+    void Open();
+    void CompactLocked();
+    void Refresh();
+    bool StillNamed() const;
+    bool Append(const std::string& bytes);
+    void Parse(const std::string& bytes);
+
+    std::string name_;
+    std::string folder_;
+    int fd_ = -1;
+    off_t parsed_ = 0;  // how far the records are read
+    bool corrupt_ = false;
+    std::map<TKey, TEntry> entries_;
+};
+
+}  // namespace sg

@@ -1,0 +1,124 @@
+#include "platform/TJobJournal.h"
+
+#include "testsupport/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using TOutput = TJobJournal::TOutput;
+
+class TJobJournalTest : public ::testing::Test {
+protected:
+    // A spool file, and its identity as a job reads it.
+    TFileIdentity Spool(const std::string& name, const std::string& content = "data\r\n") {
+        folder_.Write(name, content);
+        return TFileIdentity::Of(folder_ / name);
+    }
+    std::string Room() const { return folder_ / "run/"; }
+    off_t JournalSize() const { return static_cast<off_t>(fs::file_size(Room() + TJobJournal::kFileName)); }
+
+    void SetUp() override { fs::create_directories(Room()); }
+
+    test::ScratchFolder folder_{"journal"};
+};
+
+TEST_F(TJobJournalTest, AFinishedJobIsSeenByEveryProgramUntilItIsDropped) {
+    const TFileIdentity a = Spool("A.TXT");
+    const TFileIdentity b = Spool("B.TXT");
+    TJobJournal monitor(Room());
+    TJobJournal jobfeed(Room());  // another program on the same journal
+    EXPECT_FALSE(jobfeed.Find(a));
+
+    ASSERT_TRUE(monitor.Finished(folder_ / "A.TXT", a, TOutput::Pending));
+    ASSERT_TRUE(jobfeed.Finished(folder_ / "B.TXT", b, TOutput::Durable));
+    const auto found = jobfeed.Find(a);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->File, folder_ / "A.TXT");
+    EXPECT_EQ(found->Output, TOutput::Pending);
+    EXPECT_EQ(monitor.Find(b)->Output, TOutput::Durable);
+
+    ASSERT_TRUE(monitor.Drop({a}));
+    EXPECT_FALSE(jobfeed.Find(a));
+    EXPECT_TRUE(TJobJournal(Room()).Find(b));  // a program started later reads it too
+}
+
+TEST_F(TJobJournalTest, AFileChangedOrReplacedAfterItsJobIsNotTheFileThatWasPrinted) {
+    const TFileIdentity printed = Spool("A.TXT");
+    TJobJournal journal(Room());
+    journal.Finished(folder_ / "A.TXT", printed, TOutput::Durable);
+
+    std::ofstream(folder_ / "A.TXT", std::ios::app) << "another report\r\n";
+    EXPECT_FALSE(journal.Find(TFileIdentity::Of(folder_ / "A.TXT")));
+    fs::remove(folder_ / "A.TXT");
+    EXPECT_FALSE(journal.Find(Spool("A.TXT")));
+}
+
+TEST_F(TJobJournalTest, RecordsOfAnEarlierBootAreVoid) {
+    const TFileIdentity printed = Spool("A.TXT");
+    TJobJournal(Room()).Finished(folder_ / "A.TXT", printed, TOutput::Durable);
+    {
+        // What a journal written before a power loss looks like: another boot's id in its header.
+        std::fstream file(Room() + TJobJournal::kFileName, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(8);
+        file << "00000000-0000-0000-0000-000000000000";
+    }
+    EXPECT_FALSE(TJobJournal(Room()).Find(printed));
+}
+
+TEST_F(TJobJournalTest, ItsSizeStaysBoundedAndLiveRecordsSurviveTheRewrite) {
+    const TFileIdentity kept = Spool("KEPT.TXT");
+    const TFileIdentity gone = Spool("GONE.TXT");
+    TJobJournal writer(Room());
+    TJobJournal reader(Room());  // holds the journal open across the rewrites
+    writer.Finished(folder_ / "KEPT.TXT", kept, TOutput::Pending);
+    writer.Finished(folder_ / "GONE.TXT", gone, TOutput::Pending);
+    fs::remove(folder_ / "GONE.TXT");  // deleted by hand: its record is stale
+
+    const std::string longName = folder_ / (std::string(200, 'X') + ".TXT");
+    for (int i = 0; i < 3000; ++i) {
+        TFileIdentity id;
+        id.Inode = static_cast<ino_t>(1000000 + i);
+        id.Size = i;
+        ASSERT_TRUE(writer.Finished(longName, id, TOutput::Pending));
+        ASSERT_TRUE(reader.Drop({id}));
+        if (i == 1500) {
+            // A record added by the reader, whose open file the writer has since replaced.
+            const TFileIdentity late = Spool("LATE.TXT");
+            reader.Finished(folder_ / "LATE.TXT", late, TOutput::Durable);
+        }
+    }
+    EXPECT_LE(JournalSize(), TJobJournal::kCompactBytes + 1024);
+    for (TJobJournal* journal : {&writer, &reader}) {
+        EXPECT_TRUE(journal->Find(kept));
+        EXPECT_TRUE(journal->Find(TFileIdentity::Of(folder_ / "LATE.TXT")));
+        EXPECT_EQ(journal->Entries().size(), 2u);  // the stale one went with a rewrite
+    }
+    EXPECT_FALSE(TJobJournal(Room()).Find(gone));
+}
+
+TEST_F(TJobJournalTest, ADamagedTailCostsOnlyTheRecordsAfterIt) {
+    const TFileIdentity a = Spool("A.TXT");
+    const TFileIdentity b = Spool("B.TXT");
+    TJobJournal(Room()).Finished(folder_ / "A.TXT", a, TOutput::Durable);
+    std::ofstream(Room() + TJobJournal::kFileName, std::ios::app | std::ios::binary) << std::string(48, '?');
+    TJobJournal(Room()).Finished(folder_ / "B.TXT", b, TOutput::Durable);
+
+    TJobJournal journal(Room());
+    EXPECT_TRUE(journal.Find(a));
+    EXPECT_FALSE(journal.Find(b));  // printed again rather than deleted unprinted
+    journal.Compact();
+    EXPECT_TRUE(TJobJournal(Room()).Find(a));
+    const TFileIdentity c = Spool("C.TXT");
+    journal.Finished(folder_ / "C.TXT", c, TOutput::Durable);
+    EXPECT_TRUE(TJobJournal(Room()).Find(c));  // clean again after the rewrite
+}
+
+}  // namespace
+}  // namespace sg

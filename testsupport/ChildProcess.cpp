@@ -50,7 +50,9 @@ ChildProcess::ChildProcess(std::string program, std::vector<std::string> argumen
     }
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { Kill(); }
+
+void ChildProcess::Kill() {
     if (Running()) {
         ::kill(pid_, SIGKILL);
         WaitForExit(std::chrono::seconds(5));

@@ -23,6 +23,8 @@ public:
     // The exit code once it ended within the timeout; nullopt while it runs (or was signalled: -1).
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     bool Running();
+    // Ends it at once (SIGKILL), as a crash or an out-of-memory kill would, and waits for it.
+    void Kill();
     // How many inotify watches the program holds now: tells when it has set up its folder watches.
     int InotifyWatchCount() const;
     // The largest resident set size it has had so far (the kernel's VmHWM), in KiB; 0 when gone.

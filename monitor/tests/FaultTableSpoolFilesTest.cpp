@@ -1,0 +1,295 @@
+// The fault table of spool files: what becomes of a spool file when something goes wrong around
+// its job. Every row checks that each spool file is printed exactly once or kept, and that no
+// partial output (a half PDF, a temporary file) is left behind. The rows about the file's own
+// fate run the monitor's logic here, so that the fault strikes between two of its steps; the rows
+// about processes run the real Spoolgate and Jobfeed programs on a private installation.
+#include "monitor/TSpoolgateMonitor.h"
+
+#include "base/SpoolgateError.h"
+#include "monitor/tests/MonitorFakes.h"
+#include "platform/TJobJournal.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::Exists;
+using test::WaitUntil;
+
+// Generous: the rows must hold on a loaded two-core machine.
+constexpr auto kTimeout = 60s;
+
+// Keeps the entries of a folder from being deleted, as a folder the programs may not write to
+// would: for root, who deletes anywhere, by the immutable flag, for others by taking away the
+// write permission. False when neither holds here.
+bool BlockDeletion(const fs::path& folder, bool block) {
+    if (::geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_write, block ? fs::perm_options::remove : fs::perm_options::add);
+    } else {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = block ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        if (!set) return false;
+    }
+    if (!block) return true;
+    const fs::path probe = folder / "probe";
+    const bool held = !std::ofstream(probe).good();
+    if (!held) fs::remove(probe);
+    return held;
+}
+
+class FaultTableSpoolFiles : public test::MonitorRig {
+protected:
+    FaultTableSpoolFiles() {
+        store.settings.Delay = 5;
+        UseOneFolder();
+        monitor.ClaimFolder = dir.MakeDir("claims");
+        // What each job read, in order.
+        engine.print = [this](const std::string& file) {
+            jobs.push_back(ExtractName(file) + ":" + test::ReadAll(file));
+            return onPrint ? onPrint(file) : true;
+        };
+    }
+    void TearDown() override {
+        if (blocked_) BlockDeletion(*blocked_, false);
+        if (HasFailure()) dir.Keep();
+    }
+
+    static std::string ExtractName(const std::string& file) { return fs::path(file).filename().string(); }
+    std::string Spool(const std::string& name, const std::string& content) {
+        return dir.Write("a/KTISKU/" + name, content);
+    }
+
+    // ---- the real programs ----
+
+    test::MonitorInstallation& Install() {
+        if (!installation_) installation_ = std::make_unique<test::MonitorInstallation>(dir.Root(), kFolders);
+        return *installation_;
+    }
+    std::unique_ptr<ChildProcess> StartMonitor(const std::string& logStem = "monitor") {
+        std::unique_ptr<ChildProcess> running = Install().StartMonitor(SG_SPOOLGATE_PROGRAM, logStem);
+        EXPECT_TRUE(Install().WaitWatching(*running, kTimeout)) << running->Stderr();
+        return running;
+    }
+    void StopMonitor(ChildProcess& running) { Install().StopMonitor(SG_SPOOLGATE_PROGRAM, running); }
+    int RunJobfeed(const fs::path& file) {
+        return ChildProcess::Run(SG_JOBFEED_PROGRAM, {file.string(), Install().SettingsSwitch()},
+                                 Install().Environment(), (dir.Root() / "jobfeed").string(), nullptr, nullptr,
+                                 kTimeout);
+    }
+    // Spool files as a DOS program leaves them: "<folder>/KTISKU/F<number>.TXT".
+    std::vector<fs::path> DropSpoolFiles(int count, const std::vector<std::string>& folders, int from = 0) {
+        std::vector<fs::path> files;
+        for (int i = from; i < from + count; ++i) {
+            const std::string name = "F" + std::to_string(10000 + i).substr(1) + ".TXT";
+            files.push_back(Install().Spool(folders[static_cast<std::size_t>(i) % folders.size()], name));
+            std::ofstream(files.back(), std::ios::binary) << "Soubor " << name << "\r\nRadek 2\r\n\x0c";
+        }
+        return files;
+    }
+    std::size_t SpoolFilesLeft() const {
+        std::size_t left = 0;
+        for (const char* folder : {"prodej", "sklad"}) {
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Root() / folder / "KTISKU")) ++left;
+        }
+        return left;
+    }
+    std::size_t PdfCount() const {
+        const fs::path pdf = dir.Root() / "PDF";
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(pdf), fs::directory_iterator()));
+    }
+    // Every spool file came out as one whole PDF of its name and nothing else lies in the PDF
+    // folder: no second copy under a unique name, no temporary file, no half-written document.
+    void ExpectEachPrintedOnce(const std::vector<fs::path>& spoolFiles) {
+        std::set<std::string> expected;
+        for (const fs::path& file : spoolFiles) expected.insert(fs::path(file).replace_extension(".PDF").filename());
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "PDF")) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(expected.count(name)) << "not a PDF of one spool file: " << name;
+            found.insert(name);
+            const std::string pdf = test::ReadAll(entry.path().string());
+            EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << name;
+            EXPECT_NE(pdf.find("%%EOF", pdf.size() > 1024 ? pdf.size() - 1024 : 0), std::string::npos) << name;
+        }
+        EXPECT_EQ(found.size(), expected.size()) << "spool files not printed";
+        for (const fs::path& file : spoolFiles) EXPECT_FALSE(fs::exists(file)) << file;
+    }
+    void BlockDeletionIn(const fs::path& folder) {
+        if (!BlockDeletion(folder, true)) GTEST_SKIP() << "a folder cannot be kept from deletions here";
+        blocked_ = folder;
+    }
+    void UnblockDeletion() {
+        if (blocked_) BlockDeletion(*blocked_, false);
+        blocked_.reset();
+    }
+    // The finished jobs the programs have recorded in the installation's runtime folder.
+    std::size_t JournalRecords() {
+        try {
+            return TJobJournal((dir.Root() / "run/spoolgate/").string()).Entries().size();
+        } catch (const IoError&) { return 0; }
+    }
+
+    const std::vector<std::string> kFolders{"prodej", "sklad"};
+    std::vector<std::string> jobs;
+    std::function<bool(const std::string&)> onPrint;
+
+private:
+    std::unique_ptr<test::MonitorInstallation> installation_;
+    std::optional<fs::path> blocked_;
+};
+
+TEST_F(FaultTableSpoolFiles, ChangedDuringTheJobIsKeptThenPrintedOnce) {
+    const std::string appended = Spool("A.TXT", "first\r\n");
+    const std::string replaced = Spool("B.TXT", "old\r\n");
+    onPrint = [&](const std::string& file) {
+        if (jobs.size() > 2) return true;
+        if (file == appended) std::ofstream(file, std::ios::app) << "second\r\n";  // the program printed again
+        if (file == replaced) {
+            dir.Write("a/KTISKU/B.new", "new\r\n");
+            fs::rename(dir / "a/KTISKU/B.new", replaced);  // a new report put in its place
+        }
+        return true;
+    };
+    monitor.StartForm(false);
+    EXPECT_TRUE(Exists(appended));
+    EXPECT_TRUE(Exists(replaced));
+    ASSERT_EQ(host.errors.size(), 2u);  // each said once, by name
+    EXPECT_NE(host.errors[0].find("A.TXT"), std::string::npos);
+
+    monitor.ScanPass();
+    monitor.ScanPass();
+    EXPECT_EQ(std::multiset<std::string>(jobs.begin(), jobs.end()),
+              (std::multiset<std::string>{"A.TXT:first\r\n", "B.TXT:old\r\n", "A.TXT:first\r\nsecond\r\n",
+                                          "B.TXT:new\r\n"}));
+    EXPECT_FALSE(Exists(appended));
+    EXPECT_FALSE(Exists(replaced));
+    EXPECT_EQ(host.errors.size(), 2u);
+}
+
+TEST_F(FaultTableSpoolFiles, DeletedMidPassLeavesNoErrorAndNoLoop) {
+    const std::string first = Spool("A.TXT", "a");
+    const std::string taken = Spool("B.TXT", "b");
+    const std::string withdrawn = Spool("C.TXT", "c");
+    onPrint = [&](const std::string& file) {
+        if (file == first) fs::remove(taken);         // deleted before its turn
+        if (file == withdrawn) fs::remove(withdrawn);  // deleted while it printed
+        return true;
+    };
+    monitor.StartForm(false);
+    monitor.ScanPass();
+    monitor.ScanPass();
+    EXPECT_EQ(jobs, (std::vector<std::string>{"A.TXT:a", "C.TXT:c"}));
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+    EXPECT_TRUE(fs::is_empty(dir / "a/KTISKU"));
+    EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
+}
+
+// The monitor is killed after its jobs finished and before it could delete their files (held
+// here by a folder that refuses the deletion); the next start deletes them instead of printing
+// them again.
+TEST_F(FaultTableSpoolFiles, KilledBetweenJobAndDeletionPrintsNothingTwice) {
+    const std::vector<fs::path> files = DropSpoolFiles(5, {"prodej"});
+    BlockDeletionIn(dir.Root() / "prodej/KTISKU");
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return PdfCount() == files.size(); }, kTimeout)) << running->Stderr();
+    // Each finished job is recorded right after its PDF; on a build without the record, go on.
+    WaitUntil([&] { return JournalRecords() == files.size(); }, 5s);
+    running->Kill();
+    UnblockDeletion();
+
+    running = StartMonitor("monitor2");
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
+    ExpectEachPrintedOnce(files);
+    StopMonitor(*running);
+}
+
+TEST_F(FaultTableSpoolFiles, KilledMidBurstAndRestartedPrintsEachFileOnce) {
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    const std::vector<fs::path> files = DropSpoolFiles(80, kFolders);
+    ASSERT_TRUE(WaitUntil([&] { return PdfCount() >= 20; }, kTimeout)) << running->Stderr();
+    running->Kill();
+
+    running = StartMonitor("monitor2");
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
+    ExpectEachPrintedOnce(files);
+    StopMonitor(*running);
+}
+
+TEST_F(FaultTableSpoolFiles, ASecondMonitorOnTheSameFoldersPrintsNothingTwice) {
+    std::unique_ptr<ChildProcess> first = StartMonitor();
+    // The second start finds the first one running and ends.
+    ChildProcess second(SG_SPOOLGATE_PROGRAM, {Install().SettingsSwitch()}, Install().Environment(),
+                        (dir.Root() / "second").string());
+    EXPECT_TRUE(second.WaitForExit(kTimeout).has_value());
+    const std::vector<fs::path> files = DropSpoolFiles(40, kFolders);
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << first->Stderr();
+    ExpectEachPrintedOnce(files);
+    StopMonitor(*first);
+}
+
+TEST_F(FaultTableSpoolFiles, JobfeedAndTheMonitorOnOneFileMakeOnePdf) {
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    std::vector<fs::path> files;
+    for (int i = 0; i < 5; ++i) {
+        const fs::path file = DropSpoolFiles(1, {"prodej"}, i).front();
+        files.push_back(file);
+        RunJobfeed(file);  // at once, while the monitor sees the same file arrive
+    }
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
+    StopMonitor(*running);
+    ExpectEachPrintedOnce(files);
+}
+
+// Jobfeed printed the file and ended before it could delete it: the monitor deletes it, it does
+// not print it a second time.
+TEST_F(FaultTableSpoolFiles, JobfeedEndedBeforeTheDeletionIsNotPrintedAgain) {
+    const std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
+    BlockDeletionIn(dir.Root() / "prodej/KTISKU");
+    RunJobfeed(files.front());
+    ASSERT_EQ(PdfCount(), 1u);
+    ASSERT_TRUE(fs::exists(files.front()));
+    UnblockDeletion();
+
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
+    StopMonitor(*running);
+    ExpectEachPrintedOnce(files);
+}
+
+TEST_F(FaultTableSpoolFiles, AThousandFilesAtOnceIntoTwoFoldersArePrintedOnce) {
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    const std::vector<fs::path> files = DropSpoolFiles(1000, kFolders);
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0 && PdfCount() >= files.size(); }, 5 * kTimeout, 100ms))
+        << SpoolFilesLeft() << " spool files left\n"
+        << running->Stderr().substr(0, 2000);
+    StopMonitor(*running);
+    ExpectEachPrintedOnce(files);
+}
+
+}  // namespace
+}  // namespace sg

@@ -242,7 +242,7 @@ TEST_F(FaultTableSpoolFiles, KilledMidBurstAndRestartedPrintsEachFileOnce) {
 
 TEST_F(FaultTableSpoolFiles, ASecondMonitorOnTheSameFoldersPrintsNothingTwice) {
     std::unique_ptr<ChildProcess> first = StartMonitor();
-    // The second start finds the first one running and ends.
+    // A second start in the same session finds the first one running and ends.
     ChildProcess second(SG_SPOOLGATE_PROGRAM, {Install().SettingsSwitch()}, Install().Environment(),
                         (dir.Root() / "second").string());
     EXPECT_TRUE(second.WaitForExit(kTimeout).has_value());

@@ -154,6 +154,7 @@ private:
         TFileIdentity Failed;
     };
     std::map<std::string, TRetry> retries_;
+    std::string claimRoom_;  // where this pass keeps its claims
     std::unique_ptr<TJobJournal> journal_;
     bool journalReported_ = false;
     std::set<std::pair<dev_t, ino_t>> undeletable_;  // printed files whose deletion failed, reported

@@ -3,6 +3,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/TFileIdentity.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/TSpoolClaim.h"
 
 #include "base/Ansi.h"
@@ -54,6 +55,15 @@ void SortByArrival(const std::string& folder, TFileList& files, std::size_t firs
 }  // namespace
 
 void TSpoolgateMonitor::ScanPrintPaths() {
+    // The runtime folder is made sure of once a pass, not once a file.
+    claimRoom_ = ClaimFolder;
+    if (claimRoom_.empty()) {
+        try {
+            claimRoom_ = SpoolgateRuntimeFolder();
+        } catch (const IoError&) {
+            // Each claim tries again, and a file whose claim fails stays for a later try.
+        }
+    }
     try {
         const std::size_t count = settings_.Paths.size();
         for (std::size_t i = 0; i < count && printingEnabled_; ++i) {
@@ -124,7 +134,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             return;
         }
         // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
-        std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, ClaimFolder);
+        std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimRoom_);
         if (!claim) return;
         const TFileIdentity read = TFileIdentity::Of(fileName);
         TJobJournal* journal = Journal();

@@ -183,9 +183,9 @@ TEST_F(FaultTableSpoolFiles, ChangedDuringTheJobIsKeptThenPrintedOnce) {
 
     monitor.ScanPass();
     monitor.ScanPass();
-    EXPECT_EQ(std::multiset<std::string>(jobs.begin(), jobs.end()),
-              (std::multiset<std::string>{"A.TXT:first\r\n", "B.TXT:old\r\n", "A.TXT:first\r\nsecond\r\n",
-                                          "B.TXT:new\r\n"}));
+    EXPECT_EQ(
+        std::multiset<std::string>(jobs.begin(), jobs.end()),
+        (std::multiset<std::string>{"A.TXT:first\r\n", "B.TXT:old\r\n", "A.TXT:first\r\nsecond\r\n", "B.TXT:new\r\n"}));
     EXPECT_FALSE(Exists(appended));
     EXPECT_FALSE(Exists(replaced));
     EXPECT_EQ(host.errors.size(), 2u);
@@ -196,7 +196,7 @@ TEST_F(FaultTableSpoolFiles, DeletedMidPassLeavesNoErrorAndNoLoop) {
     const std::string taken = Spool("B.TXT", "b");
     const std::string withdrawn = Spool("C.TXT", "c");
     onPrint = [&](const std::string& file) {
-        if (file == first) fs::remove(taken);         // deleted before its turn
+        if (file == first) fs::remove(taken);          // deleted before its turn
         if (file == withdrawn) fs::remove(withdrawn);  // deleted while it printed
         return true;
     };
@@ -209,12 +209,37 @@ TEST_F(FaultTableSpoolFiles, DeletedMidPassLeavesNoErrorAndNoLoop) {
     EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
 }
 
+// A file printed before by a program that ended before it could delete it is deleted, not
+// printed again; one whose deletion keeps failing is not printed at every pass either.
+TEST_F(FaultTableSpoolFiles, PrintedButNotDeletedIsNeverPrintedAgain) {
+    const std::string earlier = Spool("A.TXT", "a");
+    const std::string stuck = Spool("B.TXT", "b");
+    TJobJournal(monitor.ClaimFolder).Finished(earlier, TFileIdentity::Of(earlier), TJobJournal::TOutput::Durable);
+    BlockDeletionIn(dir / "a/KTISKU");
+    if (IsSkipped()) return;
+    monitor.StartForm(false);
+    ASSERT_EQ(jobs, std::vector<std::string>{"B.TXT:b"});
+    monitor.ScanPass();
+    monitor.ScanPass();
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(host.errors.size(), 2u) << "each undeletable file said once";
+    EXPECT_TRUE(Exists(earlier));
+
+    UnblockDeletion();
+    monitor.ScanPass();
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_FALSE(Exists(earlier));
+    EXPECT_FALSE(Exists(stuck));
+    EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
+}
+
 // The monitor is killed after its jobs finished and before it could delete their files (held
 // here by a folder that refuses the deletion); the next start deletes them instead of printing
 // them again.
 TEST_F(FaultTableSpoolFiles, KilledBetweenJobAndDeletionPrintsNothingTwice) {
     const std::vector<fs::path> files = DropSpoolFiles(5, {"prodej"});
     BlockDeletionIn(dir.Root() / "prodej/KTISKU");
+    if (IsSkipped()) return;
     std::unique_ptr<ChildProcess> running = StartMonitor();
     ASSERT_TRUE(WaitUntil([&] { return PdfCount() == files.size(); }, kTimeout)) << running->Stderr();
     // Each finished job is recorded right after its PDF; on a build without the record, go on.
@@ -270,6 +295,7 @@ TEST_F(FaultTableSpoolFiles, JobfeedAndTheMonitorOnOneFileMakeOnePdf) {
 TEST_F(FaultTableSpoolFiles, JobfeedEndedBeforeTheDeletionIsNotPrintedAgain) {
     const std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
     BlockDeletionIn(dir.Root() / "prodej/KTISKU");
+    if (IsSkipped()) return;
     RunJobfeed(files.front());
     ASSERT_EQ(PdfCount(), 1u);
     ASSERT_TRUE(fs::exists(files.front()));

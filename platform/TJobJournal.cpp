@@ -91,8 +91,7 @@ std::string ReadFrom(int fd, off_t offset, off_t end) {
 }
 
 void Lock(int fd, int how) {
-    while (::flock(fd, how) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, how) != 0 && errno == EINTR) {}
 }
 
 }  // namespace

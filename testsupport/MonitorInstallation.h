@@ -45,8 +45,8 @@ public:
     // The monitor, started; logStem names its output files under root.
     std::unique_ptr<ChildProcess> StartMonitor(const std::string& program, const std::string& logStem = "monitor",
                                                const std::filesystem::path& runtime = {}) const {
-        return std::make_unique<ChildProcess>(program, std::vector<std::string>{SettingsSwitch()},
-                                              Environment(runtime), (root_ / logStem).string());
+        return std::make_unique<ChildProcess>(program, std::vector<std::string>{SettingsSwitch()}, Environment(runtime),
+                                              (root_ / logStem).string());
     }
     // Whether the monitor watches every print folder and its "KTISKU/" (so that a file dropped now
     // is seen at once) within the time-out.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -25,12 +28,33 @@ TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
         TReplacementFile out(file);
         out.Write("[System]\r\nDelay=7\r\n");
         EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=5\r\n");  // readers still see the old text
-        EXPECT_EQ(EntryCount(dir.Path()), 2u);
+        EXPECT_LE(EntryCount(dir.Path()), 2u);  // the new file, where it has a name yet, lies beside it
         out.Commit();
     }
     EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=7\r\n");
     EXPECT_EQ(test::ModeOf(file), 0600u);  // the permissions of the file it replaced
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+// A PDF writer killed halfway leaves no temporary file in the user's folder, where the file
+// system can hold a file without a name.
+TEST(ReplacementFile, AWriterKilledBeforeCommitLeavesNoTrace) {
+    test::ScratchFolder dir;
+    const int unnamed = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed < 0) GTEST_SKIP() << "no files without a name on this file system";
+    ::close(unnamed);
+    const std::string file = dir.Write("F0001.PDF", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TReplacementFile out(file);
+        out.Write("half of a new PDF");
+        ::_exit(0);  // as a kill would end it: no destructor runs
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+    EXPECT_EQ(test::ReadAll(file), "old");
 }
 
 TEST(ReplacementFile, AnAbandonedReplacementLeavesNoTrace) {

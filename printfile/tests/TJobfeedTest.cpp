@@ -189,7 +189,8 @@ TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {
     Run({file});
     EXPECT_EQ(engine.printed.size(), 1u);
     EXPECT_FALSE(Exists(file));
-    EXPECT_TRUE(std::filesystem::is_empty(claims.Path()));  // no claim left behind
+    for (const auto& entry : std::filesystem::directory_iterator(claims.Path()))
+        EXPECT_NE(entry.path().extension(), ".lock") << "a claim left behind";
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ void TReplacementFile::Commit(TSyncBatch* batch) {
     const std::string dir = ExtractFilePath(target_);
     if (batch != nullptr) {
         NameTemporaryFile();
+        if (batch->OnNaming) batch->OnNaming(target_, fd_);
         if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
         committed_ = true;
         batch->Add(fd_, dir);

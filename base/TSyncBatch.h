@@ -20,8 +20,10 @@ public:
 
     // Takes over an open descriptor of a file written and renamed into its folder.
     void Add(int fd, const std::string& folder);
-    // Told after each Add, the moment the file has its name: whoever waits for the batch can note
-    // that the output is in place before anything else happens.
+    // Told just before a file of the batch takes its name (the name, the open file), and after each
+    // Add, the moment it has it: whoever waits for the batch can note which file is about to stand
+    // under the name, and then that the output is in place, before anything else happens.
+    std::function<void(const std::string& target, int fd)> OnNaming;
     std::function<void()> OnAdd;
     std::size_t Size() const { return files_.size(); }
 

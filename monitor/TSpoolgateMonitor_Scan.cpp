@@ -142,30 +142,49 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             // Printed before by a program (this one, Jobfeed) that ended before it deleted the
             // file: deleted with this batch, not printed again.
             if (const std::optional<TJobJournal::TEntry> done = journal->Find(read)) {
-                printed_.push_back({fileName, read, std::move(claim), true, done->Output});
-                if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
-                return;
+                if (TJobJournal::JobFinished(*done)) {
+                    printed_.push_back({fileName, read, std::move(claim), true, done->Output});
+                    if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+                    return;
+                }
+                journal->Drop({read});  // ended before its PDF had its name: printed now
             }
         }
         // From the moment its PDF has its name a kill does not print the file again, although it
         // is deleted only once the PDF is safe on the disk, with the others of the batch. Printer
         // jobs count once every copy is accepted.
+        // Just before the PDF takes its name, which file that is: a kill right after the rename
+        // still finds it in place and does not print the spool file again.
         bool recorded = false;
+        bool noted = false;  // the journal has a record of this job, of either kind
         const auto record = [&] {
             if (!recorded && journal) recorded = journal->Finished(fileName, read, TJobJournal::TOutput::Pending);
         };
+        syncBatch_.OnNaming = [&](const std::string& target, int fd) {
+            struct stat st {};
+            if (!journal || ::fstat(fd, &st) != 0) return;
+            TFileIdentity output;
+            output.Device = st.st_dev;
+            output.Inode = st.st_ino;
+            output.Size = st.st_size;
+            noted = journal->Naming(fileName, read, target, output) || noted;
+        };
         syncBatch_.OnAdd = record;
+        const auto unhook = [this] {
+            syncBatch_.OnNaming = nullptr;
+            syncBatch_.OnAdd = nullptr;
+        };
         bool printed = false;
         try {
             printed = PrintQueuedFile(fileName, path);
         } catch (...) {
-            syncBatch_.OnAdd = nullptr;
-            if (recorded) journal->Drop({read});
+            unhook();
+            if (noted || recorded) journal->Drop({read});
             throw;
         }
-        syncBatch_.OnAdd = nullptr;
+        unhook();
         if (!printed) {
-            if (recorded) journal->Drop({read});  // failed after its PDF: stays, printed again
+            if (noted || recorded) journal->Drop({read});  // failed after its PDF: stays, printed again
             return;
         }
         record();

@@ -26,7 +26,9 @@ constexpr std::uint32_t kMaxName = 8192;
 // One record as it lies in the file (this machine's byte order: the file never leaves it),
 // followed by NameLength bytes of the spool file's name.
 struct TRecord {
-    char Kind;  // 'P' finished, output pending; 'D' finished, output durable; 'X' dropped
+    // 'P' finished, output pending; 'D' finished, output durable; 'X' dropped; 'N' output about
+    // to be named, followed by an 'O' record of the output's identity and name
+    char Kind;
     char Unused[3];
     std::uint32_t NameLength;
     std::uint64_t Device;
@@ -62,6 +64,12 @@ std::string RecordBytes(char kind, const TFileIdentity& identity, const std::str
     std::string bytes(sizeof record, '\0');
     std::memcpy(bytes.data(), &record, sizeof record);
     return bytes + file;
+}
+
+std::string EntryBytes(const TJobJournal::TEntry& entry) {
+    if (!entry.Naming)
+        return RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File);
+    return RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -161,13 +169,25 @@ void TJobJournal::Parse(const std::string& bytes) {
     while (bytes.size() - at >= sizeof(TRecord)) {
         TRecord record{};
         std::memcpy(&record, bytes.data() + at, sizeof record);
-        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X') || record.NameLength > kMaxName) {
+        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X' && record.Kind != 'N') ||
+            record.NameLength > kMaxName) {
             // Whatever follows cannot be trusted: those files are printed again rather than lost,
             // and the next rewrite starts clean.
             corrupt_ = true;
             break;
         }
         if (bytes.size() - at - sizeof record < record.NameLength) break;  // still being written
+        std::size_t length = sizeof record + record.NameLength;
+        TRecord output{};
+        if (record.Kind == 'N') {
+            if (bytes.size() - at - length < sizeof output) break;
+            std::memcpy(&output, bytes.data() + at + length, sizeof output);
+            if (output.Kind != 'O' || output.NameLength > kMaxName) {
+                corrupt_ = true;
+                break;
+            }
+            if (bytes.size() - at - length - sizeof output < output.NameLength) break;
+        }
         TFileIdentity identity;
         identity.Device = static_cast<dev_t>(record.Device);
         identity.Inode = static_cast<ino_t>(record.Inode);
@@ -176,13 +196,24 @@ void TJobJournal::Parse(const std::string& bytes) {
         identity.Changed.tv_nsec = static_cast<long>(record.Nanoseconds);
         if (record.Kind == 'X') {
             entries_.erase(KeyOf(identity));
+        } else if (record.Kind == 'N') {
+            TEntry& entry = entries_[KeyOf(identity)];
+            entry.File.assign(bytes, at + sizeof record, record.NameLength);
+            entry.Read = identity;
+            entry.Naming = true;
+            entry.OutputFile.assign(bytes, at + length + sizeof output, output.NameLength);
+            entry.OutputIdentity.Device = static_cast<dev_t>(output.Device);
+            entry.OutputIdentity.Inode = static_cast<ino_t>(output.Inode);
+            entry.OutputIdentity.Size = static_cast<off_t>(output.Size);
+            length += sizeof output + output.NameLength;
         } else {
             TEntry& entry = entries_[KeyOf(identity)];
             entry.File.assign(bytes, at + sizeof record, record.NameLength);
             entry.Read = identity;
             entry.Output = record.Kind == 'D' ? TOutput::Durable : TOutput::Pending;
+            entry.Naming = false;
         }
-        at += sizeof record + record.NameLength;
+        at += length;
     }
     parsed_ += static_cast<off_t>(at);
 }
@@ -209,6 +240,18 @@ bool TJobJournal::Append(const std::string& bytes) {
 bool TJobJournal::Finished(const std::string& file, const TFileIdentity& read, TOutput output) {
     if (read.Empty() || file.size() > kMaxName) return false;
     return Append(RecordBytes(output == TOutput::Durable ? 'D' : 'P', read, file));
+}
+
+bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
+                         const TFileIdentity& outputIdentity) {
+    if (read.Empty() || file.size() > kMaxName || output.size() > kMaxName) return false;
+    return Append(EntryBytes({file, read, TOutput::Pending, true, output, outputIdentity}));
+}
+
+bool TJobJournal::JobFinished(const TEntry& entry) {
+    if (!entry.Naming) return true;
+    const TFileIdentity now = TFileIdentity::Of(entry.OutputFile);
+    return !now.Empty() && now.Device == entry.OutputIdentity.Device && now.Inode == entry.OutputIdentity.Inode;
 }
 
 bool TJobJournal::Drop(const std::vector<TFileIdentity>& files) {
@@ -264,7 +307,7 @@ void TJobJournal::CompactLocked() {
             it = entries_.erase(it);
             continue;
         }
-        bytes += RecordBytes(it->second.Output == TOutput::Durable ? 'D' : 'P', it->second.Read, it->second.File);
+        bytes += EntryBytes(it->second);
         ++it;
     }
     std::string tempName = name_ + ".XXXXXX";

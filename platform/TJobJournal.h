@@ -36,6 +36,11 @@ public:
         std::string File;
         TFileIdentity Read;
         TOutput Output = TOutput::Pending;
+        // Noted just before its PDF took its name, not yet after: finished only when the file
+        // under OutputFile is still the one that was about to be named.
+        bool Naming = false;
+        std::string OutputFile;
+        TFileIdentity OutputIdentity;
     };
 
     // Opens, or creates, the journal in folder ("" the per-user runtime folder). Raises IoError
@@ -48,6 +53,12 @@ public:
     // The job of the spool file read as `read` has finished. False when the record could not be
     // written (the file may then be printed again after a kill, never lost).
     bool Finished(const std::string& file, const TFileIdentity& read, TOutput output);
+    // The job of the spool file is about to name its output `output` (whose identity is given):
+    // a kill between that and Finished leaves a record that OutputInPlace can judge.
+    bool Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
+                const TFileIdentity& outputIdentity);
+    // Whether the job of the entry finished: recorded so, or its output stands under its name.
+    static bool JobFinished(const TEntry& entry);
     // The files are deleted, or no longer what was printed: their records go.
     bool Drop(const std::vector<TFileIdentity>& files);
 

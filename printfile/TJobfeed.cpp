@@ -111,7 +111,12 @@ bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& 
     } catch (const IoError& e) {
         if (Note) Note(e.Message());
     }
-    if (const auto done = journal ? journal->Find(read) : std::nullopt) {
+    std::optional<TJobJournal::TEntry> done = journal ? journal->Find(read) : std::nullopt;
+    if (done && !TJobJournal::JobFinished(*done)) {
+        journal->Drop({read});  // its job ended before its PDF had its name
+        done.reset();
+    }
+    if (done) {
         // Printed by a program that ended before it deleted the file: deleted, not printed again,
         // once what that job stored is on the disk.
         if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();

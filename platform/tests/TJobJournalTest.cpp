@@ -60,6 +60,30 @@ TEST_F(TJobJournalTest, AFileChangedOrReplacedAfterItsJobIsNotTheFileThatWasPrin
     EXPECT_FALSE(journal.Find(Spool("A.TXT")));
 }
 
+// A job killed between its note that the PDF is about to take its name and its record that it
+// finished: finished when that PDF stands under the name, else not.
+TEST_F(TJobJournalTest, AJobCutShortAtItsRenameIsJudgedByTheNamedFile) {
+    const TFileIdentity a = Spool("A.TXT");
+    const TFileIdentity b = Spool("B.TXT");
+    folder_.Write("A.PDF", "%PDF-");  // already renamed into place
+    const TFileIdentity pdf = TFileIdentity::Of(folder_ / "A.PDF");
+    TJobJournal journal(Room());
+    journal.Naming(folder_ / "A.TXT", a, folder_ / "A.PDF", pdf);
+    journal.Naming(folder_ / "B.TXT", b, folder_ / "B.PDF", pdf);  // its rename never came
+
+    const auto named = TJobJournal(Room()).Find(a);
+    ASSERT_TRUE(named);
+    EXPECT_TRUE(TJobJournal::JobFinished(*named));
+    const auto cut = TJobJournal(Room()).Find(b);
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(TJobJournal::JobFinished(*cut));
+
+    journal.Compact();  // both survive a rewrite as they were
+    EXPECT_TRUE(TJobJournal::JobFinished(*TJobJournal(Room()).Find(a)));
+    journal.Finished(folder_ / "B.TXT", b, TOutput::Pending);
+    EXPECT_TRUE(TJobJournal::JobFinished(*TJobJournal(Room()).Find(b)));
+}
+
 TEST_F(TJobJournalTest, RecordsOfAnEarlierBootAreVoid) {
     const TFileIdentity printed = Spool("A.TXT");
     TJobJournal(Room()).Finished(folder_ / "A.TXT", printed, TOutput::Durable);

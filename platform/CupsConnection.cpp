@@ -8,19 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 namespace sg {
-namespace {
-
-std::function<bool()>& WaitHandler() {
-    static std::function<bool()> handler;
-    return handler;
-}
-
-}  // namespace
-
-void SetCupsWaitHandler(std::function<bool()> handler) { WaitHandler() = std::move(handler); }
 
 int CupsSilenceLimitSeconds() {
     const char* value = std::getenv("SPOOLGATE_CUPS_SILENCE_SECONDS");
@@ -50,7 +39,7 @@ thread_local int lastLimitSeconds = kCupsSilenceLimitSeconds;
 
 int OnSilence(http_t*, void* data) {
     auto& state = *static_cast<TWaitState*>(data);
-    if (WaitHandler() && !WaitHandler()()) {
+    if (!CupsWaitMayGoOn()) {
         lastGiveUp = TGiveUp::Stopped;
         return 0;
     }

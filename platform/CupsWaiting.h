@@ -18,5 +18,8 @@ int CupsSilenceLimitSeconds();
 // program lets its own events run there (messages, a quit) and answers false to give up the
 // wait at once. Without one, the wait simply continues up to the limit.
 void SetCupsWaitHandler(std::function<bool()> handler);
+// Asks the handler during a wait: false when the program wants the wait given up (without a
+// handler, true).
+bool CupsWaitMayGoOn();
 
 }  // namespace sg

@@ -1,7 +1,6 @@
 #include "gui/TGCustomComboBox.h"
 
 #include "base/TaggedText.h"
-#include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TAnsiValidator.h"
 #include "gui/TGHtItemDelegate.h"
@@ -16,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStylePainter>
-#include <QTimer>
 
 namespace sg {
 
@@ -26,7 +24,6 @@ TGCustomComboBox::TGCustomComboBox(QWidget* parent) : QComboBox(parent), delegat
     setItemDelegate(delegate_);
     origValue_ = std::string();
     connect(this, &QComboBox::currentTextChanged, this, [this] { Changed(); });
-    ApplyColor(clWindow);
 }
 
 void TGCustomComboBox::SetStyle(TComboBoxStyle style) {
@@ -90,48 +87,31 @@ bool TGCustomComboBox::GetValue(std::string& value, std::string&) {
 }
 
 bool TGCustomComboBox::DoValidate(std::string& errorText) {
-    ++nesting_;
-    std::string value;
-    bool ok = RunCheck(errorText, [&](bool& error) { error = !GetValue(value, errorText); });
-    if (ok && OnValidate) ok = RunCheck(errorText, [&](bool& error) { OnValidate(*this, value, errorText, error); });
-    if (ok) ok = RunCheck(errorText, [&](bool&) { SaveOrigValue(); });
-    --nesting_;
-    return ok;
+    const TGLeaveProtocol::TNesting nested(leave_);
+    std::function<void(std::string&, bool&)> judge;
+    if (OnValidate) judge = [&](std::string& value, bool& error) { OnValidate(*this, value, errorText, error); };
+    return RunValidation(
+        errorText, [&](std::string& value) { return GetValue(value, errorText); }, judge, [this] { SaveOrigValue(); });
 }
 
 bool TGCustomComboBox::DoExitValidate(std::string& errorText) {
     return !OnExitValidate || RunCheck(errorText, [&](bool& error) { OnExitValidate(*this, errorText, error); });
 }
 
-void TGCustomComboBox::Report(const std::string& errorText) {
-    ++nesting_;
-    if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
-    // The user must learn why the focus stays.
-    const std::string text = errorText.empty() ? RefusedValueText() : errorText;
-    try {
-        if (OnError) {
-            OnError(*this, Text(), text);
-        } else {
-            UiServices().ShowMessage(text);
-        }
-    } catch (...) {
-        // A failing report must not take the control's state with it.
-    }
-    --nesting_;
+bool TGCustomComboBox::Refuse(const std::string& errorText) {
+    std::function<void(const std::string&)> onError;
+    if (OnError) onError = [this](const std::string& text) { OnError(*this, Text(), text); };
+    return leave_.Refuse(errorText, onError);
 }
 
 bool TGCustomComboBox::Validate() {
     std::string errorText;
-    if (DoValidate(errorText)) return true;
-    Report(errorText);
-    return false;
+    return DoValidate(errorText) || Refuse(errorText);
 }
 
 bool TGCustomComboBox::ValidateOnExit() {
     std::string errorText;
-    if (DoExitValidate(errorText)) return true;
-    Report(errorText);
-    return false;
+    return DoExitValidate(errorText) || Refuse(errorText);
 }
 
 bool TGCustomComboBox::NeedValidate() {
@@ -144,41 +124,12 @@ void TGCustomComboBox::RestoreOrigValue() { SetText(origValue_.value_or(std::str
 
 bool TGCustomComboBox::ValueChanged(bool) { return !origValue_ || *origValue_ != Text(); }
 
-bool TGCustomComboBox::TryLeave() {
-    if (leaveChecked_) return true;
-    const bool ok = NeedValidate() ? Validate() && ValidateOnExit() : ValidateOnExit();
-    if (!ok) {
-        doTabExit_ = false;
-        return false;
-    }
-    leaveChecked_ = true;
-    return true;
-}
-
-void TGCustomComboBox::TabExit(bool backward) {
-    doTabExit_ = true;
-    if (!TryLeave()) return;
-    QWidget* before = QApplication::focusWidget();
-    focusNextPrevChild(!backward);
-    if (QApplication::focusWidget() == before) leaveChecked_ = false;
-}
+bool TGCustomComboBox::TryLeave() { return leave_.CheckLeaving(); }
 
 bool TGCustomComboBox::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        shift_ = key->modifiers();
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-            TabExit(key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier));
-            return true;
-        }
-        if (enter && EnterIsTab && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-            TabExit(mods == Qt::ShiftModifier);
-            return true;
-        }
-    }
+    if (e->type() == QEvent::KeyPress && leave_.HandleKey(*static_cast<QKeyEvent*>(e), EnterIsTab,
+                                                          [this](bool next) { return focusNextPrevChild(next); }))
+        return true;
     return QComboBox::event(e);
 }
 
@@ -193,44 +144,29 @@ void TGCustomComboBox::keyPressEvent(QKeyEvent* e) {
 }
 
 void TGCustomComboBox::focusInEvent(QFocusEvent* e) {
-    leaveChecked_ = false;
-    if (color_ != requiredColor_) normalColor_ = color_;
-    if (color_ != focusedColor_) ApplyColor(focusedColor_);
+    leave_.FocusIn();
+    colors_.FocusIn();
     QComboBox::focusInEvent(e);
     ReportFocus();
 }
 
 void TGCustomComboBox::focusOutEvent(QFocusEvent* e) {
-    const Qt::FocusReason reason = e->reason();
-    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    if (leaving && !leaveChecked_ && nesting_ == 0 && window()->isActiveWindow()) {
-        if (!TryLeave()) {
-            QComboBox::focusOutEvent(e);
-            QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-            return;
-        }
-    }
+    const bool accepted = leave_.AcceptFocusOut(*e);
     QComboBox::focusOutEvent(e);
-    ColorOnFocusLoss();
-    if (leaving && leaveChecked_) {
-        leaveChecked_ = false;
+    if (!accepted) return;
+    colors_.FocusLost();
+    if (leave_.FinishFocusOut()) {
         update();
-        if (doTabExit_ && OnTabExit) OnTabExit(*this, shift_);
-        doTabExit_ = false;
+        leave_.EndTabExit([this](Qt::KeyboardModifiers shift) {
+            if (OnTabExit) OnTabExit(*this, shift);
+        });
     }
     ReportFocus();
 }
 
 void TGCustomComboBox::changeEvent(QEvent* e) {
     QComboBox::changeEvent(e);
-    if (e->type() != QEvent::EnabledChange) return;
-    if (!isEnabled()) {
-        ApplyColor(disabledColor_);
-    } else if (hasFocus()) {
-        ApplyColor(focusedColor_);
-    } else {
-        ColorOnFocusLoss();
-    }
+    if (e->type() == QEvent::EnabledChange) colors_.EnabledChanged();
 }
 
 void TGCustomComboBox::paintEvent(QPaintEvent* e) {
@@ -251,24 +187,8 @@ void TGCustomComboBox::paintEvent(QPaintEvent* e) {
     ItemHtDraw(canvas, TRect{r.left() + 1, top, r.right() + 1, r.bottom() + 1}, 0, Text(), true, false);
 }
 
-void TGCustomComboBox::ColorOnFocusLoss() {
-    if (!isEnabled()) {
-        ApplyColor(disabledColor_);
-    } else if (required_ && currentText().isEmpty()) {
-        ApplyColor(requiredColor_);
-    } else {
-        ApplyColor(normalColor_);
-    }
-}
-
 void TGCustomComboBox::Changed() {
-    if (required_ && isEnabled()) {
-        if (!currentText().isEmpty()) {
-            ApplyColor(hasFocus() ? focusedColor_ : normalColor_);
-        } else {
-            ApplyColor(requiredColor_);
-        }
-    }
+    colors_.TextChanged();
     if (settingText_ > 0) return;
     if (WhenValid == wvOnEditing) {
         if (Validate() && OnChange) OnChange(*this);
@@ -278,15 +198,12 @@ void TGCustomComboBox::Changed() {
 }
 
 void TGCustomComboBox::ReportFocus() {
-    if (nesting_ > 0) return;
-    const bool focused = hasFocus() && QGuiApplication::applicationState() == Qt::ApplicationActive;
-    if (focused == reportedFocus_) return;
-    reportedFocus_ = focused;
-    if (OnFocusChanged) OnFocusChanged(*this);
+    leave_.ReportFocus([this] {
+        if (OnFocusChanged) OnFocusChanged(*this);
+    });
 }
 
 void TGCustomComboBox::ApplyColor(TColor color) {
-    color_ = color;
     QPalette p = palette();
     const QColor c = ToQColor(color);
     // A list-only combo box is drawn on the button colour, a typing one on the base colour.
@@ -298,30 +215,6 @@ void TGCustomComboBox::ApplyColor(TColor color) {
     setPalette(p);
     // The drop-down keeps the window colours.
     view()->setPalette(QApplication::palette());
-}
-
-void TGCustomComboBox::SetFocusedColor(TColor color) {
-    focusedColor_ = color;
-    if (hasFocus()) ApplyColor(color);
-}
-
-void TGCustomComboBox::SetRequired(bool required) {
-    required_ = required;
-    if (required && currentText().isEmpty() && isEnabled()) {
-        ApplyColor(requiredColor_);
-    } else if (!required && !hasFocus() && isEnabled()) {
-        ApplyColor(normalColor_);
-    }
-}
-
-void TGCustomComboBox::SetRequiredColor(TColor color) {
-    requiredColor_ = color;
-    if (required_ && currentText().isEmpty() && isEnabled()) ApplyColor(color);
-}
-
-void TGCustomComboBox::SetDisabledColor(TColor color) {
-    disabledColor_ = color;
-    if (!isEnabled()) ApplyColor(color);
 }
 
 }  // namespace sg

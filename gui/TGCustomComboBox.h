@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/Color.h"
-#include "gui/IGLeaveCheck.h"
-#include "gui/TGCustomEdit.h"
+#include "gui/IGValidating.h"
+#include "gui/TGFieldColors.h"
+#include "gui/TGLeaveProtocol.h"
+#include "gui/ValidationProtocol.h"
 
 #include <QComboBox>
 
@@ -23,7 +25,7 @@ enum TComboBoxStyle { csDropDown, csDropDownList };
 // back the last accepted value, Enter moves on like Tab, and the background shows the focus, a
 // required empty value and the disabled state. Items may carry drawing tags (HtmlTextDraw), and
 // the drop-down list may be wider than the control (DropWidth).
-class TGCustomComboBox : public QComboBox, public IGLeaveCheck {
+class TGCustomComboBox : public QComboBox, public IGValidating {
     Q_OBJECT
 public:
     explicit TGCustomComboBox(QWidget* parent = nullptr);
@@ -39,7 +41,7 @@ public:
     TNotify OnChange;
     TNotify OnFocusChanged;
 
-    bool DoTabExit() const { return doTabExit_; }
+    bool DoTabExit() const { return leave_.DoTabExit(); }
     const std::optional<std::string>& OrigValue() const { return origValue_; }
 
     TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
@@ -61,22 +63,22 @@ public:
     bool HideSel() const { return hideSel_; }
     void SetHideSel(bool on);
 
-    TColor FocusedColor() const { return focusedColor_; }
-    void SetFocusedColor(TColor color);
-    bool Required() const { return required_; }
-    void SetRequired(bool required);
-    TColor RequiredColor() const { return requiredColor_; }
-    void SetRequiredColor(TColor color);
-    TColor DisabledColor() const { return disabledColor_; }
-    void SetDisabledColor(TColor color);
-    TColor CurrentColor() const { return color_; }
+    TColor FocusedColor() const { return colors_.Focused(); }
+    void SetFocusedColor(TColor color) { colors_.SetFocused(color); }
+    bool Required() const { return colors_.Required(); }
+    void SetRequired(bool required) { colors_.SetRequired(required); }
+    TColor RequiredColor() const { return colors_.RequiredColor(); }
+    void SetRequiredColor(TColor color) { colors_.SetRequiredColor(color); }
+    TColor DisabledColor() const { return colors_.Disabled(); }
+    void SetDisabledColor(TColor color) { colors_.SetDisabled(color); }
+    TColor CurrentColor() const { return colors_.Current(); }
 
-    virtual bool Validate();
+    bool Validate() override;
     virtual bool GetValue(std::string& value, std::string& errorText);
-    virtual bool ValidateOnExit();
+    bool ValidateOnExit() override;
     virtual bool DoExitValidate(std::string& errorText);
     virtual bool DoValidate(std::string& errorText);
-    virtual bool NeedValidate();
+    bool NeedValidate() override;
     virtual void SaveOrigValue();
     virtual void RestoreOrigValue();
     virtual bool ValueChanged(bool esc);
@@ -94,30 +96,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Report(const std::string& errorText);
+    // Reports a refused value; always false.
+    bool Refuse(const std::string& errorText);
     void ApplyColor(TColor color);
-    void ColorOnFocusLoss();
     void Changed();
     void ReportFocus();
-    void TabExit(bool backward);
 
     TGHtItemDelegate* delegate_;
-    bool doTabExit_ = false;
-    bool leaveChecked_ = false;
     int settingText_ = 0;
-    int nesting_ = 0;
-    bool reportedFocus_ = false;
-    Qt::KeyboardModifiers shift_ = Qt::NoModifier;
     std::optional<std::string> origValue_;
     int dropWidth_ = 0;
     bool htmlTextDraw_ = false;
     bool hideSel_ = false;
-    TColor normalColor_ = clWindow;
-    TColor color_ = clWindow;
-    TColor focusedColor_ = 12713983;
-    bool required_ = false;
-    TColor requiredColor_ = 65535;
-    TColor disabledColor_ = clSilver;
+    TGLeaveProtocol leave_{*this, *this};
+    TGFieldColors colors_{*this, [this](TColor color) { ApplyColor(color); },
+                          [this] { return currentText().isEmpty(); }};
 };
 
 }  // namespace sg

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/Color.h"
-#include "gui/IGLeaveCheck.h"
+#include "gui/IGValidating.h"
+#include "gui/TGFieldColors.h"
+#include "gui/TGLeaveProtocol.h"
+#include "gui/ValidationProtocol.h"
 
 #include <QLineEdit>
 
@@ -10,9 +13,6 @@
 #include <string>
 
 namespace sg {
-
-// When a validating control checks its value.
-enum TGWhenValid { wvAlways, wvOnEditing, wvOnEdit, wvOnExit, wvNone };
 
 class TGCustomEdit;
 
@@ -30,7 +30,7 @@ using TGNotifyEvent = std::function<void(TGCustomEdit& sender)>;
 // value keeps the focus and is reported through OnError or a message box, Esc brings back the
 // last accepted value, and Enter moves on like Tab (EnterIsTab). The background shows the focus,
 // a required empty value and the disabled state in the stored colours.
-class TGCustomEdit : public QLineEdit, public IGLeaveCheck {
+class TGCustomEdit : public QLineEdit, public IGValidating {
     Q_OBJECT
 public:
     explicit TGCustomEdit(QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ public:
     TGNotifyEvent OnExit;
     TGNotifyEvent OnFocusChanged;
 
-    bool DoTabExit() const { return doTabExit_; }
+    bool DoTabExit() const { return leave_.DoTabExit(); }
     const std::optional<std::string>& OrigValue() const { return origValue_; }
 
     // The text; setting it is no change of the user's and becomes the accepted value.
@@ -53,24 +53,24 @@ public:
     void SetText(const std::string& text);
     void SetTextValue(const std::string& text, bool saveAsOrig);
 
-    TColor FocusedColor() const { return focusedColor_; }
-    void SetFocusedColor(TColor color);
-    bool Required() const { return required_; }
-    void SetRequired(bool required);
-    TColor RequiredColor() const { return requiredColor_; }
-    void SetRequiredColor(TColor color);
-    TColor DisabledColor() const { return disabledColor_; }
-    void SetDisabledColor(TColor color);
+    TColor FocusedColor() const { return colors_.Focused(); }
+    void SetFocusedColor(TColor color) { colors_.SetFocused(color); }
+    bool Required() const { return colors_.Required(); }
+    void SetRequired(bool required) { colors_.SetRequired(required); }
+    TColor RequiredColor() const { return colors_.RequiredColor(); }
+    void SetRequiredColor(TColor color) { colors_.SetRequiredColor(color); }
+    TColor DisabledColor() const { return colors_.Disabled(); }
+    void SetDisabledColor(TColor color) { colors_.SetDisabled(color); }
     // The background shown now.
-    TColor CurrentColor() const { return color_; }
+    TColor CurrentColor() const { return colors_.Current(); }
 
     // The protocol, for subclasses with typed values.
-    virtual bool Validate();
+    bool Validate() override;
     virtual bool GetValue(std::string& value, std::string& errorText);
-    virtual bool ValidateOnExit();
+    bool ValidateOnExit() override;
     virtual bool DoExitValidate(std::string& errorText);
     virtual bool DoValidate(std::string& errorText);
-    virtual bool NeedValidate();
+    bool NeedValidate() override;
     virtual void SaveOrigValue();
     virtual void RestoreOrigValue();
     virtual bool ValueChanged(bool esc);
@@ -88,26 +88,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Reports a refused value; always false.
+    bool Refuse(const std::string& errorText);
     void ApplyColor(TColor color);
-    void ColorOnFocusLoss();
     void TextChanged();
     void ReportFocus();
-    // Moves on after Tab or Enter once the value was accepted.
-    void TabExit(bool backward);
 
-    bool doTabExit_ = false;
-    bool leaveChecked_ = false;
     bool settingText_ = false;
-    int nesting_ = 0;
-    bool reportedFocus_ = false;
-    Qt::KeyboardModifiers shift_ = Qt::NoModifier;
     std::optional<std::string> origValue_;
-    TColor normalColor_ = clWindow;
-    TColor color_ = clWindow;
-    TColor focusedColor_ = 12713983;
-    bool required_ = false;
-    TColor requiredColor_ = 65535;
-    TColor disabledColor_ = clSilver;
+    TGLeaveProtocol leave_{*this, *this};
+    TGFieldColors colors_{*this, [this](TColor color) { ApplyColor(color); }, [this] { return text().isEmpty(); }};
 };
 
 }  // namespace sg

@@ -33,4 +33,14 @@ bool RunCheck(std::string& errorText, const std::function<void(bool& error)>& ch
     return !error;
 }
 
+bool RunValidation(std::string& errorText, const std::function<bool(std::string& value)>& getValue,
+                   const std::function<void(std::string& value, bool& error)>& onValidate,
+                   const std::function<void()>& saveOrigValue) {
+    std::string value;
+    bool ok = RunCheck(errorText, [&](bool& error) { error = !getValue(value); });
+    if (ok && onValidate) ok = RunCheck(errorText, [&](bool& error) { onValidate(value, error); });
+    if (ok) ok = RunCheck(errorText, [&](bool&) { saveOrigValue(); });
+    return ok;
+}
+
 }  // namespace sg

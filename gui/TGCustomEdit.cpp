@@ -3,6 +3,7 @@
 #include "gui/QtText.h"
 #include "gui/TAnsiValidator.h"
 #include "gui/TGLeaveGuard.h"
+#include "gui/TextContrast.h"
 #include "gui/UiBasics.h"
 
 #include <QFocusEvent>
@@ -145,6 +146,11 @@ void TGCustomEdit::ApplyColor(TColor color) {
     p.setColor(QPalette::Active, QPalette::Base, c);
     p.setColor(QPalette::Inactive, QPalette::Base, c);
     p.setColor(QPalette::Disabled, QPalette::Base, c);
+    // Disabled text is grey, but grey enough to be read on the disabled colour (the theme's grey
+    // on the default silver nearly vanishes); on a grey-text background, the normal text colour.
+    const QColor enabledText = p.color(QPalette::Active, QPalette::Text);
+    p.setColor(QPalette::Disabled, QPalette::Text,
+               color == clGrayText ? enabledText : ReadableOn(ToQColor(clGrayText), c));
     setPalette(p);
 }
 

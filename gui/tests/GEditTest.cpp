@@ -5,6 +5,7 @@
 #include "gui/QtText.h"
 #include "gui/TGEdit.h"
 #include "gui/TGLeaveGuard.h"
+#include "gui/TextContrast.h"
 #include "gui/UiBasics.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
@@ -179,6 +180,31 @@ TEST_F(GEditTest, RequiredAndFocusedColoursInThePixels) {
     edit->SetText("");
     edit->SetText("c");
     EXPECT_EQ(Background(edit), ToQColor(clWindow));
+}
+
+// A disabled edit keeps its disabled background, and its text stays readable on it: on the
+// default silver, on the forms' grey and light yellow, and on black.
+TEST_F(GEditTest, DisabledTextIsReadableOnTheDisabledColour) {
+    TGEdit* edit = dialog.plain;
+    edit->SetText("Sklad Brno");
+    edit->setEnabled(false);
+    for (TColor disabled : {clSilver, clGray, TColor(12713983), clBlack}) {
+        edit->SetDisabledColor(disabled);
+        EXPECT_EQ(Background(edit), ToQColor(disabled)) << disabled;
+        const QColor text = edit->palette().color(QPalette::Disabled, QPalette::Text);
+        EXPECT_GE(ContrastRatio(text, ToQColor(disabled)), 4.5) << disabled;
+        // The text drawn really is that colour, and no longer the theme's faint grey.
+        const QImage image = edit->grab().toImage();
+        bool drawn = false;
+        for (int x = 0; x < image.width() / 2 && !drawn; ++x)
+            for (int y = 0; y < image.height() && !drawn; ++y)
+                drawn = ContrastRatio(image.pixelColor(x, y), ToQColor(disabled)) >= 4.5;
+        EXPECT_TRUE(drawn) << disabled;
+    }
+    // On a background of the grey-text colour itself, the text takes the normal text colour.
+    edit->SetDisabledColor(clGrayText);
+    EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Text),
+              edit->palette().color(QPalette::Active, QPalette::Text));
 }
 
 TEST_F(GEditTest, GalleryPicture) {

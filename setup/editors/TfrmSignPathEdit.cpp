@@ -6,9 +6,9 @@
 #include "gui/QtText.h"
 #include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
+#include "gui/TGDirectoryEdit.h"
 #include "gui/TGMemo.h"
 #include "setup/editors/EditorFields.h"
-#include "setup/editors/TFolderEdit.h"
 
 #include <QGridLayout>
 
@@ -46,8 +46,8 @@ TfrmSignPathEdit::TfrmSignPathEdit(QWidget* owner)
     auto* grid = new QGridLayout;
     Body()->addLayout(grid);
 
-    edDirectory = new TFolderEdit(this);
-    edDirectory->DialogTitle = Ansi("Adresář s PDF soubory pro podepsání");
+    edDirectory = new TGDirectoryEdit(this);
+    edDirectory->DialogText = Ansi("Adresář s PDF soubory pro podepsání");
     edDirectory->setMinimumWidth(380);
     AddRow(*grid, "Adresář s PDF soubory pro podepsání:", edDirectory);
     dbFileSpec = new TGComboBox(this);
@@ -56,8 +56,8 @@ TfrmSignPathEdit::TfrmSignPathEdit(QWidget* owner)
     AddRow(*grid, "Maska jména souborů:", dbFileSpec);
     chkState = new TGCheckBox(this);
     AddRow(*grid, "Aktivní:", chkState);
-    cbDirectoryAfterSign = new TFolderEdit(this);
-    cbDirectoryAfterSign->DialogTitle = Ansi("Po podepsání přesunout do adresáře");
+    cbDirectoryAfterSign = new TGDirectoryEdit(this);
+    cbDirectoryAfterSign->DialogText = Ansi("Po podepsání přesunout do adresáře");
     AddRow(*grid, "Po podepsání přesunout do adresáře:", cbDirectoryAfterSign);
     cbSignSettingName = new TGComboBox(this);
     cbSignSettingName->SetStyle(csDropDownList);

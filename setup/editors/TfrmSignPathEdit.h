@@ -9,7 +9,7 @@
 
 namespace sg {
 
-class TFolderEdit;
+class TGDirectoryEdit;
 class TGCheckBox;
 class TGComboBox;
 class TGMemo;
@@ -32,10 +32,10 @@ public:
 
     void SetDefaults();
 
-    TFolderEdit* edDirectory;
+    TGDirectoryEdit* edDirectory;
     TGComboBox* dbFileSpec;
     TGCheckBox* chkState;
-    TFolderEdit* cbDirectoryAfterSign;
+    TGDirectoryEdit* cbDirectoryAfterSign;
     TGComboBox* cbSignSettingName;
     TGComboBox* cbSignMode;
     TGMemo* dbePoznamka;

@@ -3,6 +3,7 @@
 #include "gui/TMessageForm.h"
 #include "settings/TSettingsDocument.h"
 #include "testsupport/FakeUiServices.h"
+#include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <QApplication>
@@ -12,28 +13,33 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg::test {
 
-// The desktop services of the editors' tests: message boxes are answered from a queue of button
-// names ("Yes", "No"; "OK" when the queue is empty), every message is kept, and other modal windows
-// go to OnOtherModal.
+// The desktop the editors' tests run on: offscreen Qt, message boxes answered from a queue of
+// button names ("Yes", "No"; once it is empty, the standing answer, else "OK", else the default
+// button), every message kept, and other modal windows handed to OnOtherModal.
 class ScriptedDialogs : public FakeUiServices {
 public:
-    ScriptedDialogs() {
+    explicit ScriptedDialogs(std::string standingAnswer = "OK") : standing_(std::move(standingAnswer)) {
+        EnsureOffscreenApplication();
         OnModal = [this](QDialog& dialog) {
             if (auto* message = dynamic_cast<TMessageForm*>(&dialog)) {
                 Shown.push_back(message->HeadlessText());
-                std::string button = "OK";
+                std::string button = standing_;
                 if (!Answers.empty()) {
                     button = Answers.front();
                     Answers.pop_front();
                 }
-                if (auto* b = message->findChild<QPushButton*>(QString::fromStdString(button)))
-                    b->click();
-                else if (message->DefaultButton())
-                    message->DefaultButton()->click();
+                for (const std::string& name : {button, std::string("OK")}) {
+                    if (auto* b = message->findChild<QPushButton*>(QString::fromStdString(name))) {
+                        b->click();
+                        return;
+                    }
+                }
+                if (message->DefaultButton()) message->DefaultButton()->click();
                 return;
             }
             if (OnOtherModal) OnOtherModal(dialog);
@@ -44,12 +50,23 @@ public:
     std::vector<std::string> Shown;
     std::function<void(QDialog&)> OnOtherModal;
 
+    // Questions asked once the queue is empty get this answer.
+    void AnswerQuestions(bool yes) { standing_ = yes ? "Yes" : "No"; }
     // Whether a shown message holds the text.
     bool WasShown(const std::string& text) const {
         for (const std::string& s : Shown)
             if (s.find(text) != std::string::npos) return true;
         return false;
     }
+    // Starts the count of messages afresh.
+    void Forget() {
+        Shown.clear();
+        HeadlessTexts.clear();
+        Modals = 0;
+    }
+
+private:
+    std::string standing_;
 };
 
 // Saves a settings document, filled by fill, as the settings window would, into a new

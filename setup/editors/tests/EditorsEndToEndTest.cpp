@@ -2,18 +2,19 @@
 // settings file.
 #include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
+#include "gui/TGDirectoryEdit.h"
 #include "gui/TGEdit.h"
 #include "gui/TGFilenameEdit.h"
 #include "gui/TGMemo.h"
 #include "settings/TSettingsDocument.h"
 #include "setup/editors/EditorFields.h"
-#include "setup/editors/TFolderEdit.h"
 #include "setup/editors/TfrmPictureEdit.h"
 #include "setup/editors/TfrmSignPathEdit.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/TfrmTextEdit.h"
+#include "setup/editors/tests/EditorSampleRecords.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
 #include "testsupport/VectorDataSet.h"
@@ -38,7 +39,7 @@ void Create(TEditor& editor, test::VectorDataSet<TRec>& table, const std::functi
 }
 
 TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::ScratchFolder dir("editors-e2e");
     test::SigningTestKit& kit = test::SharedSigningBench().Kit;
     const std::string picture = dir.Write("razitko.bmp", test::Bmp300Dpi());
@@ -58,18 +59,11 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         pictureEdit.cboAutomatPrintPicture->SetItemIndex(2);
         pictureEdit.mmoComment->SetText(U("Razítko firmy"));
     });
-    EXPECT_EQ(pictures.Rows()[0], (test::Make<TPictureRec>([&](TPictureRec& r) {
+    EXPECT_EQ(pictures.Rows()[0], test::StampPicture(picture, [](TPictureRec& r) {
                   r.ID = 1;
-                  r.FileName = picture;
-                  r.PositionType = 1;
-                  r.PositionX = 150;
-                  r.PositionY = 260;
-                  r.SizeType = 1;
-                  r.SizeWidth = 25;
-                  r.SizeHeight = 13;
                   r.AutomatPrintPicture = 2;
                   r.Comment = U("Razítko firmy");
-              })));
+              }));
 
     test::VectorDataSet<TTextRec> texts;
     TfrmTextEdit textEdit(nullptr);
@@ -85,18 +79,13 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         textEdit.cboAutomatPrintText->SetItemIndex(3);
         textEdit.edtAutomatPrintTextAfterText->SetText(U("Celkem k úhradě"));
     });
-    EXPECT_EQ(texts.Rows()[0], (test::Make<TTextRec>([&](TTextRec& r) {
+    EXPECT_EQ(texts.Rows()[0], test::PaidText([](TTextRec& r) {
                   r.ID = 1;
                   r.Name = "Zaplaceno";
                   r.Text = U("ZAPLACENO#CRLF#hotově");
-                  r.PositionType = 2;
                   r.PositionX = -10;
-                  r.SizeWidth = 60;
                   r.Font = 1;
-                  r.FontAttributes = 2;
-                  r.AutomatPrintText = 3;
-                  r.AutomatPrintTextAfterText = U("Celkem k úhradě");
-              })));
+              }));
 
     TCertificateStore store(kit.StoreFolder());
     test::VectorDataSet<TSigningRec> signing;
@@ -113,20 +102,13 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         SetFieldFloat(*signingEdit.edtBottomMargin, 80);
     });
     const std::string certificate = U("Jan Novák\x03\x03") + "01 A2 FF\x03";
-    EXPECT_EQ(signing.Rows()[0], (test::Make<TSigningRec>([&](TSigningRec& r) {
+    EXPECT_EQ(signing.Rows()[0], test::AccountantSigning([&](TSigningRec& r) {
                   r.Name = U("Výchozí");
-                  r.DoSignType = 1;
-                  r.NeedTSAServer = true;
-                  r.SignOnPage = 1;
-                  r.SignPosition = 4;
                   r.LeftMargin = 10.5f;
                   r.BottomMargin = 80;
                   r.Reason = U("Souhlasím s obsahem tohoto dokumentu");
-                  r.ContactInfo = "ucetni@firma.cz";
-                  r.Location = "Brno";
-                  r.TSAServerHTTP = DefaultTsaServers().front();
                   r.Certificate = certificate;
-              })));
+              }));
 
     test::VectorDataSet<TAutoSignPathRec> autoSign;
     TfrmSignPathEdit signPathEdit(nullptr);
@@ -137,13 +119,8 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
             signPathEdit.dbFileSpec->SetText("*.pdf");
         },
         static_cast<const IRecordDataSet<TSigningRec>*>(&signing));
-    EXPECT_EQ(autoSign.Rows()[0], (test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
-                  r.Path = signFolder;
-                  r.FileSpec = "*.PDF";
-                  r.State = 1;
-                  r.DirectoryAfterSign = "podepsane";
-                  r.SignSettingName = U("Výchozí");
-              })));
+    EXPECT_EQ(autoSign.Rows()[0],
+              test::SignedFolder(signFolder, U("Výchozí"), [](TAutoSignPathRec& r) { r.FileSpec = "*.PDF"; }));
     EXPECT_EQ(ui.Modals, 0);
 
     TSettingsDocument document;

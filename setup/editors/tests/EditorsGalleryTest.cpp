@@ -21,12 +21,7 @@ namespace {
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
-void Save(QWidget& window, const char* name) {
-    QString error;
-    EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QString::fromLatin1(name), &error))
-        << error.toStdString();
-    window.hide();
-}
+void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 
 TEST(Gallery, RecordEditorsAndSmtpDialog) {
     test::EnsureOffscreenApplication();

@@ -8,7 +8,7 @@
 #include "gui/TGLabel.h"
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/VectorDataSet.h"
 
@@ -25,7 +25,7 @@ using test::U;
 
 class PictureEditTest : public ::testing::Test {
 protected:
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::ScratchFolder dir{"picture-edit"};
     test::VectorDataSet<TPictureRec> table{{test::Make<TPictureRec>([&](TPictureRec& r) {
         r.ID = 1;
@@ -130,7 +130,7 @@ TEST_F(PictureEditTest, PicturesWithoutResolutionUseThePrinters) {
 
     // Without a printer nothing can be measured.
     editor->btnLoadPictureSizeClick();
-    EXPECT_TRUE(ui.Said(U("Nepodařilo se zjistit rozlišení obrázku, velikost v mm nelze nastavit !")));
+    EXPECT_TRUE(ui.WasShown(U("Nepodařilo se zjistit rozlišení obrázku, velikost v mm nelze nastavit !")));
     EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 0);
 
     editor->PrinterResolution = [](int& dpi, std::string& name) {
@@ -139,7 +139,7 @@ TEST_F(PictureEditTest, PicturesWithoutResolutionUseThePrinters) {
         return true;
     };
     editor->btnLoadPictureSizeClick();
-    EXPECT_TRUE(ui.Said(U("použito rozlišení [600] DPI výchozí tiskárny Windows [Kancelar]!\r\nRozměr obrázku")));
+    EXPECT_TRUE(ui.WasShown(U("použito rozlišení [600] DPI výchozí tiskárny Windows [Kancelar]!\r\nRozměr obrázku")));
     EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 13);  // 12.7 mm
     EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 6);  // 6.35 mm
 }
@@ -154,7 +154,7 @@ TEST_F(PictureEditTest, AnUnreadablePictureCannotBeMeasured) {
     EXPECT_FALSE(editor->btnLoadPictureSize->isEnabled());
     EXPECT_EQ(ui.Modals, 0);
     editor->btnLoadPictureSizeClick();
-    EXPECT_TRUE(ui.Said(U("Obrázek není načten !")));
+    EXPECT_TRUE(ui.WasShown(U("Obrázek není načten !")));
 }
 
 TEST_F(PictureEditTest, ChecksInTheirOrder) {
@@ -198,7 +198,7 @@ TEST_F(PictureEditTest, ChecksInTheirOrder) {
         c.set(*editor);
         editor->btnOKClick();
         EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
-        EXPECT_TRUE(ui.Said(U(c.message))) << c.name;
+        EXPECT_TRUE(ui.WasShown(U(c.message))) << c.name;
         EXPECT_EQ(ui.Modals, 1) << c.name;
         test::DropLastRow(table);
     }
@@ -216,7 +216,7 @@ TEST_F(PictureEditTest, EditingKeepsItsNumberCopyingReportsIt) {
     EXPECT_EQ(FieldInt(*copy->edtID), 1);
     copy->btnOKClick();
     EXPECT_NE(copy->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Duplicitní pořadové číslo obrázku.")));
+    EXPECT_TRUE(ui.WasShown(U("Duplicitní pořadové číslo obrázku.")));
     SetFieldInt(*copy->edtID, 7);
     copy->btnOKClick();
     EXPECT_EQ(copy->result(), QDialog::Accepted);

@@ -2,12 +2,12 @@
 
 #include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
+#include "gui/TGDirectoryEdit.h"
 #include "gui/TGMemo.h"
 #include "setup/SigningSettingUse.h"
-#include "setup/editors/TFolderEdit.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/VectorDataSet.h"
 
@@ -37,7 +37,7 @@ TEST(SignPathMask, EachMaskGetsThePdfExtension) {
 
 class SignPathEditTest : public ::testing::Test {
 protected:
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::ScratchFolder dir{"sign-path"};
     test::VectorDataSet<TSigningRec> signing{{test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Faktury"; }),
                                               test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = U("Výchozí"); })}};
@@ -84,14 +84,14 @@ TEST_F(SignPathEditTest, ANewFolderWithItsDefaults) {
 TEST_F(SignPathEditTest, ChecksOfTheFolderAndTheSetting) {
     auto editor = NewEditor();
     editor->btnOKClick();
-    EXPECT_TRUE(ui.Said(U("Zadejte adresář s PDF soubory k podepisování.")));
+    EXPECT_TRUE(ui.WasShown(U("Zadejte adresář s PDF soubory k podepisování.")));
 
     // A folder that does not exist: Yes corrects it, No keeps it.
     ui.Forget();
     editor->edDirectory->SetText(dir / "chybi");
     editor->btnOKClick();
     EXPECT_NE(editor->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Chybný (neexistující) adresář s PDF soubory k podepisování.\r\nChcete jej opravit?")));
+    EXPECT_TRUE(ui.WasShown(U("Chybný (neexistující) adresář s PDF soubory k podepisování.\r\nChcete jej opravit?")));
     ui.AnswerQuestions(false);
     editor->btnOKClick();
     EXPECT_EQ(editor->result(), QDialog::Accepted);
@@ -108,7 +108,7 @@ TEST_F(SignPathEditTest, ChecksOfTheFolderAndTheSetting) {
     ui.Forget();
     edit->btnOKClick();
     EXPECT_NE(edit->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Zadejte podle jakého nastavení se má podepisovat")));
+    EXPECT_TRUE(ui.WasShown(U("Zadejte podle jakého nastavení se má podepisovat")));
     // Names are matched without regard to case.
     TAutoSignPathRec renamed = table.Rows()[0];
     renamed.SignSettingName = "FAKTURY";
@@ -124,7 +124,7 @@ TEST_F(SignPathEditTest, AFolderThatCannotBeWrittenIsQuestioned) {
     editor->edDirectory->SetText(folder);
     editor->btnOKClick();
     EXPECT_NE(editor->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Do adresáře s PDF soubory k podepisování nelze zapisovat")));
+    EXPECT_TRUE(ui.WasShown(U("Do adresáře s PDF soubory k podepisování nelze zapisovat")));
 }
 
 TAutoSignPathRec Folder(const std::string& path, const std::string& setting) {
@@ -148,7 +148,7 @@ TEST(SigningSettingUse, DeletingANamedSettingWarns) {
     EXPECT_EQ(DeleteSigningSettingQuestion("Nikdo", folders), "");
     EXPECT_EQ(DeleteSigningSettingQuestion("", folders), "");
 
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     EXPECT_TRUE(ConfirmSigningSettingDelete("Nikdo", folders));
     EXPECT_EQ(ui.Modals, 0);
     EXPECT_TRUE(ConfirmSigningSettingDelete("Sklad", folders));

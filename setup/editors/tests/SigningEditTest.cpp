@@ -9,7 +9,7 @@
 #include "setup/CertificateNames.h"
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
@@ -30,7 +30,7 @@ using test::U;
 
 class SigningEditTest : public ::testing::Test {
 protected:
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::SigningTestKit& kit = test::SharedSigningBench().Kit;
     TCertificateStore store{kit.StoreFolder()};
     test::VectorDataSet<TSigningRec> table;
@@ -65,7 +65,7 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     EXPECT_EQ(editor->lblCertificateDetail->Caption(), "");
 
     editor->btnOKClick();
-    EXPECT_TRUE(ui.Said(U("Zadejte podpisový certifikát.")));
+    EXPECT_TRUE(ui.WasShown(U("Zadejte podpisový certifikát.")));
     EXPECT_NE(editor->result(), QDialog::Accepted);
 
     editor->cbCertificates->SetItemIndex(0);
@@ -142,7 +142,7 @@ TEST_F(SigningEditTest, NamesAreUniqueWhateverTheirCase) {
     add->cbCertificates->SetItemIndex(0);
     add->btnOKClick();
     EXPECT_NE(add->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Název nastavení je již použit.")));
+    EXPECT_TRUE(ui.WasShown(U("Název nastavení je již použit.")));
 
     table.SetCurrentRow(1);
     auto copy = NewEditor(TRecordEditorForm::mdCopy);
@@ -202,7 +202,7 @@ TEST_F(SigningEditTest, CertificatesThatCannotSign) {
     ui.Forget();
     without.btnOKClick();
     EXPECT_NE(without.result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.Said(U("Certifikát nelze použít k podpisu:\r\nK certifikátu chybí soukromý klíč.")));
+    EXPECT_TRUE(ui.WasShown(U("Certifikát nelze použít k podpisu:\r\nK certifikátu chybí soukromý klíč.")));
 }
 
 TEST_F(SigningEditTest, TheSignatureBackgroundIsShown) {

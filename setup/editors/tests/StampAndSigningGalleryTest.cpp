@@ -5,8 +5,9 @@
 #include "setup/editors/TfrmSignPathEdit.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/TfrmTextEdit.h"
+#include "setup/editors/tests/EditorSampleRecords.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
@@ -19,29 +20,19 @@ namespace {
 
 using test::U;
 
-void Save(QWidget& window, const char* name) {
-    QString error;
-    EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QString::fromLatin1(name), &error))
-        << error.toStdString();
-}
+void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 
 TEST(Gallery, StampAndSigningEditors) {
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::ScratchFolder dir("editors-gallery");
 
-    test::VectorDataSet<TPictureRec> pictures{{test::Make<TPictureRec>([&](TPictureRec& r) {
-        r.ID = 3;
-        r.FileName = dir.Write("razitko.bmp", test::BmpFile(300, 150, 11811));
-        r.PositionType = 1;
-        r.PositionX = 150;
-        r.PositionY = 260;
-        r.SizeType = 1;
-        r.SizeWidth = 25;
-        r.SizeHeight = 13;
-        r.AutomatPrintPicture = 3;
-        r.AutomatPrintPictureAfterText = U("Celkem k úhradě");
-        r.Comment = U("Razítko a podpis jednatele");
-    })}};
+    test::VectorDataSet<TPictureRec> pictures{
+        {test::StampPicture(dir.Write("razitko.bmp", test::Bmp300Dpi()), [](TPictureRec& r) {
+            r.ID = 3;
+            r.AutomatPrintPicture = 3;
+            r.AutomatPrintPictureAfterText = U("Celkem k úhradě");
+            r.Comment = U("Razítko a podpis jednatele");
+        })}};
     TfrmPictureEdit picture(nullptr);
     picture.Mode = TRecordEditorForm::mdEdit;
     picture.LoadFromDataSet(&pictures);
@@ -62,19 +53,14 @@ TEST(Gallery, StampAndSigningEditors) {
     metafile.LoadFromDataSet(&pictures);
     Save(metafile, "frmPictureEdit-wmf");
 
-    test::VectorDataSet<TTextRec> texts{{test::Make<TTextRec>([&](TTextRec& r) {
+    test::VectorDataSet<TTextRec> texts{{test::PaidText([](TTextRec& r) {
         r.ID = 2;
         r.Name = U("Zaplaceno hotově");
         r.Text = U("ZAPLACENO#CRLF#hotově dne 12.3.2024");
-        r.PositionType = 2;
         r.PositionX = 5;
         r.PositionY = -8;
-        r.SizeWidth = 60;
         r.SizeHeight = 20;
         r.Font = 2;
-        r.FontAttributes = 2;
-        r.AutomatPrintText = 3;
-        r.AutomatPrintTextAfterText = U("Celkem k úhradě");
         r.Comment = U("Pro pokladnu");
     })}};
     TfrmTextEdit text(nullptr);
@@ -86,18 +72,11 @@ TEST(Gallery, StampAndSigningEditors) {
     TCertificateStore store(kit.StoreFolder());
     const std::vector<TCertificateInfo> certificates = store.Certificates();
     ASSERT_FALSE(certificates.empty());
-    test::VectorDataSet<TSigningRec> signing{{test::Make<TSigningRec>([&](TSigningRec& r) {
+    test::VectorDataSet<TSigningRec> signing{{test::AccountantSigning([&](TSigningRec& r) {
         r.Name = "Faktury";
-        r.DoSignType = 1;
-        r.NeedTSAServer = true;
-        r.SignOnPage = 1;
-        r.SignPosition = 4;
         r.LeftMargin = 62.5f;
         r.BottomMargin = 85;
         r.Reason = U("Potvrzuji pravost a úplnost tohoto dokumentu");
-        r.ContactInfo = "ucetni@firma.cz";
-        r.Location = "Brno";
-        r.TSAServerHTTP = DefaultTsaServers().front();
         r.Comment = U("Vydané faktury");
         r.Certificate = certificates[0].IdString;
     })}};
@@ -107,15 +86,12 @@ TEST(Gallery, StampAndSigningEditors) {
     signingEdit.SetSignatureBackground(dir.Write("pozadi.bmp", test::BmpFile(120, 120, 3780)));
     Save(signingEdit, "frmSigningSettingEdit");
 
-    test::VectorDataSet<TAutoSignPathRec> autoSign{{test::Make<TAutoSignPathRec>([&](TAutoSignPathRec& r) {
-        r.Path = "/srv/ucetnictvi/faktury-pdf/";
-        r.FileSpec = "FA*.PDF";
-        r.State = 1;
-        r.DirectoryAfterSign = "podepsane";
-        r.SignSettingName = "Faktury";
-        r.SignMode = 1;
-        r.Comment = U("Faktury z účetnictví");
-    })}};
+    test::VectorDataSet<TAutoSignPathRec> autoSign{
+        {test::SignedFolder("/srv/ucetnictvi/faktury-pdf/", "Faktury", [](TAutoSignPathRec& r) {
+            r.FileSpec = "FA*.PDF";
+            r.SignMode = 1;
+            r.Comment = U("Faktury z účetnictví");
+        })}};
     TfrmSignPathEdit signPath(nullptr);
     signPath.Mode = TRecordEditorForm::mdEdit;
     signPath.LoadFromDataSet(&autoSign, &signing);

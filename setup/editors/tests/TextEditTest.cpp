@@ -6,7 +6,7 @@
 #include "gui/TGMemo.h"
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
-#include "setup/editors/tests/EditorTestUi.h"
+#include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using test::U;
 
 class TextEditTest : public ::testing::Test {
 protected:
-    test::EditorUi ui;
+    test::ScriptedDialogs ui{"Yes"};
     test::VectorDataSet<TTextRec> table{{test::Make<TTextRec>([&](TTextRec& r) {
         r.ID = 1;
         r.Name = "Kopie";
@@ -118,7 +118,7 @@ TEST_F(TextEditTest, ChecksInTheirOrder) {
         editor->btnOKClick();
         if (c.message) {
             EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
-            EXPECT_TRUE(ui.Said(U(c.message))) << c.name;
+            EXPECT_TRUE(ui.WasShown(U(c.message))) << c.name;
         } else {
             EXPECT_EQ(editor->result(), QDialog::Accepted) << c.name;
             EXPECT_EQ(ui.Modals, 0) << c.name;

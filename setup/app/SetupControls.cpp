@@ -1,26 +1,29 @@
 #include "setup/app/SetupControls.h"
 
 #include "base/Ansi.h"
-
-#include <QDoubleSpinBox>
-#include <QLocale>
+#include "gui/TGSpinEdit.h"
 
 namespace sg {
 
 QWidget* CreateSpinEdit(QWidget* parent, const char* objectName, double min, double max, double step, int decimals) {
-    auto* edit = new QDoubleSpinBox(parent);
+    auto* edit = new TGSpinEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    edit->setDecimals(decimals);
-    edit->setRange(min, max);
-    edit->setSingleStep(step);
-    edit->setKeyboardTracking(false);
+    edit->SetValueType(vtFloat);
+    edit->SetDecimalPlaces(decimals);
+    edit->SetMinValue(min);
+    edit->SetMaxValue(max);
+    edit->SetIncrement(step);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->ArrowKeys = false;
+    edit->WhenValid = wvOnExit;
+    // Grows no wider than it needs unless the layout has room, as a spin box does.
+    edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return edit;
 }
 
-double SpinValue(const QWidget* edit) { return static_cast<const QDoubleSpinBox*>(edit)->value(); }
+double SpinValue(const QWidget* edit) { return static_cast<const TGSpinEdit*>(edit)->Value(); }
 
-void SetSpinValue(QWidget* edit, double value) { static_cast<QDoubleSpinBox*>(edit)->setValue(value); }
+void SetSpinValue(QWidget* edit, double value) { static_cast<TGSpinEdit*>(edit)->SetValue(value); }
 
 QFont ToQFont(const TFont& font) {
     QFont qfont(QString::fromStdString(AnsiToUtf8(font.Name)));

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace sg {
 
-// The numeric fields of the settings window come from this one place, so that the spin and
-// numeric edits of the desktop library replace the plain stand-in here alone.
+// The numeric fields of the settings window: the desktop library's spin edit, set up as the
+// window wants it (decimal values, right-aligned, checked against the range when left; the arrow
+// keys do not step).
 
 // A number field: decimals 0 for whole numbers; step is what the arrows add.
 QWidget* CreateSpinEdit(QWidget* parent, const char* objectName, double min, double max, double step, int decimals);

@@ -4,6 +4,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/TGIniFile.h"
+#include "gui/TGSpinEdit.h"
 #include "setup/Autostart.h"
 #include "testsupport/ChildProcess.h"
 
@@ -274,6 +275,22 @@ TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Msg, WM_TESTPRINT);
     EXPECT_EQ(messages[0].WParam, 4);
+}
+
+// A number typed outside the field's range is refused when the field is left, and says the range;
+// one inside it is read with its decimals.
+TEST_F(SetupForm, NumberFieldsRefuseAValueOutsideTheirRange) {
+    auto form = Open();
+    auto* left = Child<TGSpinEdit>(*form, "edtPDFLeftSpace");
+    left->SetTextValue("5000", false);
+    EXPECT_FALSE(left->TryLeave());
+    ASSERT_EQ(ui_.Questions.size(), 1u);  // an error box
+    EXPECT_THAT(ui_.Questions[0], HasSubstr(Utf8ToAnsi("Hodnota mimo povolené rozmezí!")));
+    EXPECT_THAT(ui_.Questions[0], HasSubstr("-1000,00 do 1000,00"));
+    left->SetTextValue("12,5", false);
+    EXPECT_TRUE(left->TryLeave());
+    EXPECT_DOUBLE_EQ(SpinValue(left), 12.5);
+    EXPECT_EQ(ui_.Questions.size(), 1u);
 }
 
 }  // namespace

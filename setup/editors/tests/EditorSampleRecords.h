@@ -4,11 +4,11 @@
 // a "paid" text, a signing setting and a folder signed on its own. Each test sets what is its
 // own on top (more).
 
-#include "setup/editors/TfrmSigningSettingEdit.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TPictureRec.h"
 #include "settings/TSigningRec.h"
 #include "settings/TTextRec.h"
+#include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "gui/TGHtItemDelegate.h"
 #include "gui/UiBasics.h"
 #include "gui/tests/FakeUiServices.h"
+#include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,7 @@ public:
     TGButton* ok;
 };
 
-void ClickThroughWindow(QWidget* widget) {
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
-}
+using test::ClickThroughWindow;
 
 // How many pixels of the picture are clearly red.
 int RedPixels(const QImage& image) {

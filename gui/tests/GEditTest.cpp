@@ -8,6 +8,7 @@
 #include "gui/TextContrast.h"
 #include "gui/UiBasics.h"
 #include "gui/tests/FakeUiServices.h"
+#include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +67,7 @@ public:
     QPushButton* cancel;
 };
 
-// A click as the window system delivers it: to the window, at the widget's place.
-void ClickThroughWindow(QWidget* widget) {
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
-}
+using test::ClickThroughWindow;
 
 class GEditTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "gui/QtText.h"
 #include "gui/TGFilenameEdit.h"
 #include "gui/tests/FakeUiServices.h"
+#include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,7 @@ TEST_F(GFilenameEditTest, RefusedNameKeepsTheFocusAndEscRestores) {
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("/tmp/"));
     QSignalSpy clicked(ok, &QPushButton::clicked);
-    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&dialog, ok->rect().center()));
+    test::ClickThroughWindow(ok);
     EXPECT_EQ(clicked.count(), 0);
     EXPECT_EQ(QApplication::focusWidget(), edit);
     ASSERT_EQ(ui.Messages.size(), 1u);

@@ -86,14 +86,15 @@ function(sg_tests name)
     SG_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     SG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   sg_warnings(${name})
-  set(test_env "QT_QPA_PLATFORM=offscreen")
+  set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(SPOOLGATE_SANITIZE)
     # The programs that tests run inherit it; a report of the suppressed system leaks on their
-    # standard error would read as a message of theirs.
-    list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    # standard error would read as a message of theirs. (A second property rather than a second
+    # ENVIRONMENT entry: gtest_discover_tests splits a list value into separate arguments.)
+    list(APPEND test_properties ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
   # A parameterised test is named by its instance name, not by a print of its parameter (which
   # can be a dump of a whole struct): ctest pads every line to the longest name.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "${test_env}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${test_properties})
 endfunction()

@@ -34,9 +34,11 @@ std::string WithoutBrackets(const std::string& text) {
 
 }  // namespace
 
-std::string FirstLine(std::string_view data) {
+std::string_view FirstLine(std::string_view data) {
     TLineReader reader(data);
-    return SRTrim(reader.GetLine());
+    std::string_view line = reader.GetLine();
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
 }
 
 TPdfRequest ParsePdfRequest(std::string_view firstLine) {

@@ -11,8 +11,9 @@ namespace sg {
 // (ESC "{PDF}", ESC "{PDF:name<TAB>password}") and the printer to print on
 // (ESC "{PRNNAME:name}", with ESC "&l1S" for duplex).
 
-// The first line of the data without its trailing blanks.
-std::string FirstLine(std::string_view data);
+// The first line of the data without its trailing blanks: a view into the data, which may be one
+// line of a hundred megabytes.
+std::string_view FirstLine(std::string_view data);
 
 struct TPdfRequest {
     bool Requested = false;

@@ -4,6 +4,7 @@
 #include "engine/BoxDrawingStrokes.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace sg {
 
@@ -232,6 +233,38 @@ bool DrawSemigraphicByte(ISemigraphicCanvas& canvas, char byte, int inputCodePag
     const auto b = static_cast<unsigned char>(byte);
     if (inputCodePage == 1250 || !(b > 126 || (b >= 24 && b <= 27))) return false;
     return DrawSemigraphicChar(canvas, static_cast<unsigned char>(ConvertTo895CodePage(byte, inputCodePage)), cell);
+}
+
+namespace {
+
+// Takes the drawing of a figure and keeps none of it.
+class TDiscardingCanvas : public ISemigraphicCanvas {
+public:
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    TColor PenColor() const override { return clBlack; }
+    TCellBrush Brush() const override { return brush_; }
+    void SetBrush(const TCellBrush& brush) override { brush_ = brush; }
+    void FillRect(const TRect&) override {}
+    void TextOut(int, int, std::string_view) override {}
+    void StretchPattern(const TRect&, const TMonoPattern&) override {}
+
+private:
+    TCellBrush brush_{};
+};
+
+}  // namespace
+
+bool IsSemigraphicByte(char byte, int inputCodePage) {
+    TDiscardingCanvas canvas;
+    TSemigraphicCell cell;
+    cell.W = 8;
+    cell.H = 16;
+    cell.FontWidth = 8;
+    cell.FontHeight = 16;
+    try {
+        return DrawSemigraphicByte(canvas, byte, inputCodePage, cell);
+    } catch (const std::exception&) { return false; }
 }
 
 }  // namespace sg

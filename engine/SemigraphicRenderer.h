@@ -33,6 +33,10 @@ bool DrawSemigraphicChar(ISemigraphicCanvas& canvas, unsigned char character, co
 // and every other byte give false without drawing.
 bool DrawSemigraphicByte(ISemigraphicCanvas& canvas, char byte, int inputCodePage, const TSemigraphicCell& cell);
 
+// Whether DrawSemigraphicByte draws the byte (true) or leaves it to the font (false); a code page
+// without a table draws none.
+bool IsSemigraphicByte(char byte, int inputCodePage);
+
 // The three shade patterns ("CHAR176" to "CHAR178"), 8 by 16 pixels.
 const TMonoPattern& ShadePattern(unsigned char character);
 

@@ -39,6 +39,9 @@ void TPageCanvasProxy::FillRect(const TRect& rect) { Page().FillRect(rect); }
 void TPageCanvasProxy::ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) {
     Page().ExtTextOut(x, y, text, options);
 }
+void TPageCanvasProxy::TextOutCells(int y, std::string_view text, std::span<const int> cellLefts) {
+    Page().TextOutCells(y, text, cellLefts);
+}
 void TPageCanvasProxy::StretchDraw(const TRect& rect, const TDib& dib) { Page().StretchDraw(rect, dib); }
 bool TPageCanvasProxy::StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) {
     return Page().StretchDrawJpeg(rect, jpeg, width, height);

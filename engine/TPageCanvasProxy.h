@@ -30,6 +30,7 @@ public:
     void Ellipse(const TRect& rect) override;
     void FillRect(const TRect& rect) override;
     void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) override;
+    void TextOutCells(int y, std::string_view text, std::span<const int> cellLefts) override;
     void StretchDraw(const TRect& rect, const TDib& dib) override;
     bool StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) override;
     bool PlayMetafile(const TRect& rect, std::span<const std::uint8_t> emf) override;

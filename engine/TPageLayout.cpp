@@ -350,7 +350,9 @@ void TPageLayout::CountDrawn(long long glyphs) {
 void TPageLayout::PrintLine(std::string_view line) {
     Line = line;
     Column = 0;
-    while (Column < Line.size() && !job_.Request.Cancelled) PrintNextChar();
+    while (Column < Line.size() && !job_.Request.Cancelled) {
+        if (!PrintPlainRun()) PrintNextChar();
+    }
     if (LineFeedPending && !NewPagePending) LineFeed();
     LineFeedPending = true;
 }
@@ -384,6 +386,58 @@ void TPageLayout::PrintNextChar() {
     if (byte >= 32) DrawText(ToWindows(static_cast<char>(byte)));
     AdvanceX();
     ++Column;
+}
+
+// A byte that is printed as a glyph of the font and nothing else: no control byte, no figure.
+bool TPageLayout::IsPlainByte(unsigned char byte) {
+    if (byte < 32) return false;
+    const int altEscape = Settings().AltEscape;
+    if (altEscape != 0 && byte == altEscape) return false;
+    const int codePage = job_.Request.InputCodePage;
+    if (byte <= 126 || codePage == 1250) return true;
+    if (figureCodePage_ != codePage) {
+        figureCodePage_ = codePage;
+        for (int i = 0; i < 128; ++i)
+            figures_[static_cast<std::size_t>(i)] = IsSemigraphicByte(static_cast<char>(128 + i), codePage);
+    }
+    return !figures_[static_cast<std::size_t>(byte - 128)];
+}
+
+// Prints the plain bytes from Column on as one line of cells, each glyph where the character
+// loop would put it: a line of text costs one call to the canvas, not one per character. False
+// when the byte at Column is not plain or raised or lowered script is on.
+bool TPageLayout::PrintPlainRun() {
+    if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal ||
+        !IsPlainByte(static_cast<unsigned char>(Line[Column])))
+        return false;
+    if (LineFeedPending) LineFeed();
+    if (NewPagePending) NewPage();
+    if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal) return false;
+    std::size_t end = Column + 1;
+    while (end < Line.size() && IsPlainByte(static_cast<unsigned char>(Line[end]))) ++end;
+
+    TCanvas& canvas = Canvas();
+    const int pageWidth = PageWidth();
+    const bool upright = canvas.Font().Escapement % 3600 == 0;
+    const int top = CursorY + BaselineShift - LineHeight / 2 - FontHeight / 2;
+    runGlyphs_.clear();
+    runLefts_.clear();
+    long long hidden = 0;
+    for (; Column < end; ++Column) {
+        const char byte = Line[Column];
+        const int left = CursorX + CellWidth / 2 - FontWidth / 2;
+        if (upright && std::min(CursorX, left) > pageWidth) {
+            // Wholly right of the page: counted as drawn, not recorded (BeyondRightEdge).
+            if (byte != ' ' || DrawSpaces) ++hidden;
+        } else if (const char glyph = ToWindows(byte); glyph != ' ' || DrawSpaces) {
+            runGlyphs_.push_back(glyph);
+            runLefts_.push_back(left);
+        }
+        AdvanceX();
+    }
+    if (!runGlyphs_.empty()) canvas.TextOutCells(top, runGlyphs_, runLefts_);
+    CountDrawn(static_cast<long long>(runGlyphs_.size()) + hidden);
+    return true;
 }
 
 bool TPageLayout::HandleControlChar() {

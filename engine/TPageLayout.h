@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sg {
 
@@ -109,6 +110,8 @@ public:
 
 private:
     void PrintNextChar();
+    bool PrintPlainRun();
+    bool IsPlainByte(unsigned char byte);
     bool HandleControlChar();
     void DrawText(char windowsByte);
     bool DrawSemigraphicAtCursor(char byte);
@@ -122,6 +125,12 @@ private:
     IPageSurface& surface_;
     int tableCodePage_ = 0;
     std::array<char, 128> toWindows_{};
+    // Bytes 128 to 255 of the input code page that are drawn as box-drawing figures.
+    int figureCodePage_ = 0;
+    std::array<bool, 128> figures_{};
+    // The characters of a plain run and the left edges of their glyphs.
+    std::string runGlyphs_;
+    std::vector<int> runLefts_;
     // The stamps of the page start are on the sheet being drawn.
     bool sheetStamped_ = false;
 };

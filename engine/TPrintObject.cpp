@@ -193,7 +193,7 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
 std::string TPrintObject::JobTitle() const { return "Spoolgate: " + Utf8ToAnsi(State.InputFileName); }
 
 bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
-    const std::string firstLine = FirstLine(input_.Text);
+    const std::string_view firstLine = FirstLine(input_.Text);
     const bool pathIsInternal = path != nullptr && IsInternalPdfPrinter(path->Printer);
     bool pdfJob = forcePdf;
     if (!forcePdf) {

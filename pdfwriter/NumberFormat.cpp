@@ -90,6 +90,12 @@ std::size_t FormatIntTo(char* out, std::int64_t value) {
 
 std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 15]}; }
 
+void AppendWordHex(std::string& out, std::uint16_t value) {
+    const char digits[] = {kHexDigits[value >> 12], kHexDigits[(value >> 8) & 15], kHexDigits[(value >> 4) & 15],
+                           kHexDigits[value & 15]};
+    out.append(digits, sizeof digits);
+}
+
 std::string WordToHex(std::uint16_t value) {
     return ByteToHex(static_cast<std::uint8_t>(value >> 8)) + ByteToHex(static_cast<std::uint8_t>(value & 0xFF));
 }

@@ -294,22 +294,22 @@ void TPDFPageText::ShowAnsi(std::string text) {
 
 void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
     TPDFContent& content = page_.Content();
+    std::string& bytes = scratch_;
+    bytes.clear();
     if (mode == TPDFFontMode::Ansi) {
-        std::string bytes;
-        bytes.reserve(run.size());
         for (const char16_t ch : run) {
             const std::uint8_t b = ANSIUNICODEToByte(ch);
             bytes.push_back(static_cast<char>(b < 32 ? ' ' : b));
         }
         font_->MarkUsedChars(bytes);
-        std::string literal;
-        AppendPDFLiteral(literal, bytes);
-        content.Raw(literal);
+        literal_.clear();
+        AppendPDFLiteral(literal_, bytes);
+        content.Raw(literal_);
     } else {
-        std::string hex = "<";
-        for (const char16_t ch : run) hex += WordToHex(font_->UseChar(ch));
-        hex += ">";
-        content.Raw(hex);
+        bytes.push_back('<');
+        for (const char16_t ch : run) AppendWordHex(bytes, font_->UseChar(ch));
+        bytes.push_back('>');
+        content.Raw(bytes);
     }
     content.Operator(" Tj");
 }
@@ -354,27 +354,33 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
     BlankNoBreakSpaces(text);
     const double scale = page_.TextSpacing().HorizontalScaling;
     const std::size_t n = text.size();
-    std::vector<double> natural(n);
-    std::vector<double> given(n);
-    std::vector<std::uint8_t> kind(n);
-    std::vector<std::uint8_t> blank(n);
+    natural_.resize(n);
+    given_.resize(n);
+    kind_.resize(n);
+    blank_.resize(n);
+    TPDFFont* ansiFont = nullptr;
+    TPDFFont* unicodeFont = nullptr;
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t ch = text[i];
         const bool ansi = IsAnsiKind(ch);
-        kind[i] = ansi ? 1 : 0;
-        blank[i] = ch == u' ' ? 1 : 0;
-        natural[i] = (ansi ? FontFor(TPDFFontMode::Ansi).CharWidth(ANSIUNICODEToByte(ch))
-                           : FontFor(TPDFFontMode::Unicode).UnicodeWidth(ch)) /
-                     1000.0;
-        if (scale != 100) natural[i] *= scale / 100.0;
-        given[i] = page_.PointLength(advances[i]) / size_;
-        total += given[i];
+        kind_[i] = ansi ? 1 : 0;
+        blank_[i] = ch == u' ' ? 1 : 0;
+        if (ansi) {
+            if (!ansiFont) ansiFont = &FontFor(TPDFFontMode::Ansi);
+            natural_[i] = ansiFont->CharWidth(ANSIUNICODEToByte(ch)) / 1000.0;
+        } else {
+            if (!unicodeFont) unicodeFont = &FontFor(TPDFFontMode::Unicode);
+            natural_[i] = unicodeFont->UnicodeWidth(ch) / 1000.0;
+        }
+        if (scale != 100) natural_[i] *= scale / 100.0;
+        given_[i] = page_.PointLength(advances[i]) / size_;
+        total += given_[i];
     }
-    for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
-        const std::size_t end = ShownEnd(run, blank);
+    for (const TAdvanceRun& run : SplitAdvanceRuns(natural_, given_, kind_, blank_, PlacingTolerance())) {
+        const std::size_t end = ShownEnd(run, blank_);
         if (end > run.Start) {
-            SelectFont(kind[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
+            SelectFont(kind_[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
             if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
             WriteRun(mode_, std::u16string_view(text).substr(run.Start, end - run.Start));
         }

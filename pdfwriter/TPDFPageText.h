@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sg {
 
@@ -108,6 +109,10 @@ private:
         double X = 0;
         double Y = 0;
     } line_;
+    // Kept between texts so that a line of text costs no allocation.
+    std::string scratch_, literal_;
+    std::vector<double> natural_, given_;
+    std::vector<std::uint8_t> kind_, blank_;
 };
 
 }  // namespace sg

@@ -4,12 +4,18 @@
 #include "base/SpoolgateError.h"
 
 #include <numeric>
+#include <stdexcept>
 
 namespace sg {
 
 int TCanvas::TextWidth(std::string_view text) {
     std::vector<int> advances = CharAdvances(text);
     return std::accumulate(advances.begin(), advances.end(), 0);
+}
+
+void TCanvas::TextOutCells(int y, std::string_view text, std::span<const int> cellLefts) {
+    if (cellLefts.size() != text.size()) throw std::invalid_argument("one cell for each character of the text");
+    for (std::size_t i = 0; i < text.size(); ++i) TextOut(cellLefts[i], y, text.substr(i, 1));
 }
 
 int TCanvas::TextHeight(std::string_view) { return GetTextMetrics().height; }

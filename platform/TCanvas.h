@@ -62,6 +62,10 @@ public:
     // The text's background follows the brush: transparent with a clear brush, else filled with
     // the brush colour.
     virtual void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) = 0;
+    // The characters of a line, each drawn as TextOut draws it alone at its own x (cellLefts[i])
+    // and the line's y: what a character printer's page puts down a line at a time. Canvases that
+    // gather text into runs take them at once.
+    virtual void TextOutCells(int y, std::string_view text, std::span<const int> cellLefts);
     // The whole bitmap, stretched into the rectangle, at its own bit depth.
     virtual void StretchDraw(const TRect& rect, const TDib& dib) = 0;
     // A JPEG file's picture of width x height pixels, stretched into the rectangle with the

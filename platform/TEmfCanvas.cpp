@@ -316,27 +316,46 @@ void TEmfCanvas::ExtTextOut(int x, int y, std::string_view text, const TTextOpti
     if (text.empty() && !(flags & ETO_OPAQUE)) return;
 
     UseTextState();
-    std::u16string& wide = wide_;
-    ToUtf16(text, wide);
-    std::vector<int>& advances = advances_;
+    ToUtf16(text, wide_);
     if (options.Advances.empty()) {
-        measurer_.CharAdvancesInto(Font(), wide, advances);
+        measurer_.CharAdvancesInto(Font(), wide_, advances_);
     } else {
-        advances.assign(options.Advances.begin(), options.Advances.end());
+        advances_.assign(options.Advances.begin(), options.Advances.end());
     }
-    if (advances.size() != wide.size()) throw std::logic_error("the measurer gave an advance count unlike the text's");
-    TTextMetric metrics = measurer_.GetTextMetrics(Font());
-    const int escapement = Font().Escapement % 3600;
-    const bool opaque = dc_.Values().bkMode == OPAQUE;
-    const bool joinable = flags == 0 && escapement == 0 && !wide.empty();
+    if (advances_.size() != wide_.size())
+        throw std::logic_error("the measurer gave an advance count unlike the text's");
+    PutText(x, y, wide_, advances_, flags, options.Rect);
+}
 
-    if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, wide, advances)) return;
+void TEmfCanvas::TextOutCells(int y, std::string_view text, std::span<const int> cellLefts) {
+    CheckOpen();
+    if (cellLefts.size() != text.size()) throw std::invalid_argument("one cell for each character of the text");
+    if (text.empty()) return;
+    // The state is the same for every character, so it is set up and measured once.
+    UseTextState();
+    ToUtf16(text, wide_);
+    measurer_.CharAdvancesInto(Font(), wide_, advances_);
+    if (advances_.size() != wide_.size())
+        throw std::logic_error("the measurer gave an advance count unlike the text's");
+    const std::u16string_view wide = wide_;
+    const std::span<const int> advances = advances_;
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        PutText(cellLefts[i], y, wide.substr(i, 1), advances.subspan(i, 1), 0, std::nullopt);
+}
+
+void TEmfCanvas::PutText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
+                         const std::optional<TRect>& rect) {
+    const int escapement = Font().Escapement % 3600;
+    const bool joinable = flags == 0 && escapement == 0 && !text.empty();
+    if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, text, advances)) return;
     FlushText();
+    const TTextMetric metrics = measurer_.GetTextMetrics(Font());
+    const bool opaque = dc_.Values().bkMode == OPAQUE;
     TEmfTextRun::TFont runFont{metrics.aveCharWidth, !Font().Underline && !Font().StrikeOut && !opaque};
-    pending_.emplace(TPendingText{TEmfTextRun(PointL{x, y}, wide, advances, runFont)});
+    pending_.emplace(TPendingText{TEmfTextRun(PointL{x, y}, text, advances, runFont)});
     TPendingText& p = *pending_;
     p.Options = flags;
-    if (options.Rect && flags) p.Rect = ToRectL(*options.Rect);
+    if (rect && flags) p.Rect = ToRectL(*rect);
     p.Joinable = joinable;
     p.OpaqueCell = opaque && flags == 0 && escapement == 0;
     p.CellHeight = metrics.height;

@@ -54,6 +54,7 @@ public:
     void Ellipse(const TRect& rect) override;
     void FillRect(const TRect& rect) override;
     void ExtTextOut(int x, int y, std::string_view text, const TTextOptions& options) override;
+    void TextOutCells(int y, std::string_view text, std::span<const int> cellLefts) override;
     void StretchDraw(const TRect& rect, const TDib& dib) override;
     // Recorded as STRETCHDIBITS of a BI_JPEG bitmap whose data is the JPEG file.
     bool StretchDrawJpeg(const TRect& rect, std::span<const std::uint8_t> jpeg, int width, int height) override;
@@ -104,6 +105,9 @@ private:
     void Emit(const emf::Record& record);
     void Write(const emf::Record& record);
     void FlushText();
+    // Adds text at (x, y) to the pending run, or writes that run and starts a new one.
+    void PutText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
+                 const std::optional<TRect>& rect);
 
     void UsePen();
     void UseBrush();

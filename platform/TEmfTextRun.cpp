@@ -9,11 +9,15 @@ namespace {
 
 // A gap wider than this many average characters starts a new record instead of blanks.
 constexpr long long kMaxBlanks = 256;
+constexpr std::size_t kLineRoom = 160;
 
 }  // namespace
 
 TEmfTextRun::TEmfTextRun(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font)
     : reference_(reference), font_(font) {
+    // Room for a line of a wide report, so that a run grows without copying.
+    text_.reserve(kLineRoom);
+    advances_.reserve(kLineRoom);
     Add(text, advances);
 }
 

@@ -269,6 +269,10 @@ TEST(FirstLine, IsTheFirstLineWithoutTrailingBlanks) {
     EXPECT_EQ(FirstLine("first \x1a  \r\nsecond"), "first \x1a");
     EXPECT_EQ(FirstLine("page\fnext"), "page\f");
     EXPECT_EQ(FirstLine(""), "");
+    // A view into the data: a file of one line of many megabytes is not copied for it.
+    const std::string data = std::string(1000, 'x') + "  \r\nnext";
+    EXPECT_EQ(FirstLine(data).data(), data.data());
+    EXPECT_EQ(FirstLine(data).size(), 1000u);
 }
 
 TEST(FirstLine, PrinterRequestTakesTheListedNameOrReports) {

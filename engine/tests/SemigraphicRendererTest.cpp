@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
 #include <set>
 
@@ -186,6 +187,20 @@ TEST(Semigraphics, DosBytesAreRecognisedThroughCodePage895) {
     EXPECT_FALSE(DrawSemigraphicByte(canvas, 'A', 852, cell));
     EXPECT_FALSE(DrawSemigraphicByte(canvas, '\x1c', 852, cell));
     EXPECT_EQ(canvas.calls.size(), 3u + 9u + 6u);  // ─, ╡ and →
+}
+
+// The question the page engine asks before it prints a line at once agrees with the drawing.
+TEST(Semigraphics, TheTestForAFigureAgreesWithTheDrawing) {
+    for (const int codePage : {852, 437, 895, 1250, 12345}) {
+        for (int b = 0; b < 256; ++b) {
+            RecordingSemigraphicCanvas canvas;
+            bool drawn = false;
+            try {
+                drawn = DrawSemigraphicByte(canvas, static_cast<char>(b), codePage, Cell(0, 0, 10, 20, 1));
+            } catch (const std::exception&) {}
+            EXPECT_EQ(IsSemigraphicByte(static_cast<char>(b), codePage), drawn) << codePage << " " << b;
+        }
+    }
 }
 
 TEST(Semigraphics, AbsurdCellsAreClampedNotOverflowed) {

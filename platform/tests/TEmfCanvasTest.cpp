@@ -138,6 +138,49 @@ TEST_F(EmfCanvasTest, PlainReportPageIsOneRecordPerLine) {
     EXPECT_LT(r.bytes.size(), 66u * (76 + 80 * 6) + 1000);
 }
 
+// A line handed over at once records exactly what the same glyphs drawn one per call record:
+// the run joins, fills gaps and breaks the same way, whatever came before on the page.
+TEST_F(EmfCanvasTest, CellsOfALineAtOnceRecordWhatGlyphsOneByOneRecord) {
+    struct Case {
+        const char* name;
+        TLogBrush brush;
+        bool underline;
+        std::vector<int> lefts;
+        std::string text;
+    };
+    const TLogBrush clear{TBrushStyle::Clear, clWhite};
+    const TLogBrush painted{TBrushStyle::Solid, clYellow};
+    const Case cases[] = {
+        {"even cells", clear, false, {10, 20, 30, 40}, "abcd"},
+        {"fractional cells with a gap", clear, false, {0, 9, 19, 28, 57, 66}, "abcdef"},
+        {"a gap too wide for blanks", clear, false, {0, 10, 5000}, "abc"},
+        {"underlined gap", clear, true, {0, 10, 40}, "abc"},
+        {"painted background", painted, false, {0, 10, 40}, "abc"},
+        {"a step back", clear, false, {50, 60, 10}, "abc"},
+        {"Czech letters", clear, false, {0, 10, 20}, "\xe8\xf8\xec"},
+    };
+    for (const Case& c : cases) {
+        TLogFont font = Courier();
+        font.Underline = c.underline;
+        const auto draw = [&](bool atOnce) {
+            auto canvas = NewCanvas();
+            canvas.SetFont(font);
+            canvas.SetBrush(c.brush);
+            canvas.TextOut(0, 100, "x");  // a run already pending, on another line
+            if (atOnce) {
+                canvas.TextOutCells(200, c.text, c.lefts);
+            } else {
+                for (std::size_t i = 0; i < c.text.size(); ++i) canvas.TextOut(c.lefts[i], 200, c.text.substr(i, 1));
+            }
+            canvas.TextOutCells(200, "z", std::vector<int>{6000});
+            return canvas.Finish();
+        };
+        EXPECT_EQ(draw(true), draw(false)) << c.name;
+    }
+    auto canvas = NewCanvas();
+    EXPECT_THROW(canvas.TextOutCells(0, "ab", std::vector<int>{0}), std::invalid_argument);
+}
+
 TEST_F(EmfCanvasTest, BlanksFillOnePitchEachAndNothingMore) {
     struct Case {
         const char* name;

@@ -80,14 +80,7 @@ bool CopyFile(const std::string& source, const std::string& target) {
     if (GetFileAttributes(dest, attributes) && (attributes & faReadOnly)) ClearReadOnly(dest);
     try {
         TReplacementFile out(dest);
-        std::vector<char> buffer(1 << 16);
-        while (true) {
-            const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) break;
-            out.Write(buffer.data(), static_cast<size_t>(n));
-        }
+        if (!out.WriteFrom(in.Get())) return false;
         out.Commit();
         return true;
     } catch (const IoError&) { return false; }

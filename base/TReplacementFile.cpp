@@ -6,6 +6,7 @@
 #include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "base/TSyncBatch.h"
+#include "base/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -110,6 +112,34 @@ void TReplacementFile::Write(const void* data, std::size_t size) {
         p += n;
         size -= static_cast<std::size_t>(n);
     }
+}
+
+bool TReplacementFile::WriteFrom(int sourceFd) {
+    // In the kernel the bytes go once, without a trip through a buffer of ours; a file system or
+    // a pair of files that cannot do it falls back to reading and writing.
+    for (;;) {
+        const ssize_t n = ::copy_file_range(sourceFd, nullptr, fd_, nullptr, std::size_t{1} << 30, 0);
+        if (n == 0) return true;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
+            errno == EISDIR)
+            break;
+        Fail(errno);
+    }
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+        const ssize_t n = ::read(sourceFd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        Write(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
+bool TReplacementFile::WriteFromFile(const std::string& sourceFile) {
+    const detail::UniqueFd in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+    return in.Valid() && WriteFrom(in.Get());
 }
 
 void TReplacementFile::NameTemporaryFile() {

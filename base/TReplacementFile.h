@@ -43,6 +43,12 @@ public:
 
     void Write(const void* data, std::size_t size);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // Writes what is left of an open file, from its current offset to its end, copied by the
+    // kernel where it can. False (something may be written) when the source cannot be read;
+    // throws IoError as Write does.
+    bool WriteFrom(int sourceFd);
+    // The same for a whole file; false also when it cannot be opened.
+    bool WriteFromFile(const std::string& sourceFile);
     // Flushes the data to the disk and renames the temporary file onto the target. With a batch,
     // the file takes its name at once and reaches the disk with the batch's other files when the
     // batch is flushed: the caller flushes it before anything that counts on the file being safe.

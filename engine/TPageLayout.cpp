@@ -388,19 +388,20 @@ void TPageLayout::PrintNextChar() {
     ++Column;
 }
 
-// A byte that is printed as a glyph of the font and nothing else: no control byte, no figure.
-bool TPageLayout::IsPlainByte(unsigned char byte) {
-    if (byte < 32) return false;
+// No control byte and no box-drawing figure: the glyph is all there is to a plain byte.
+const std::array<bool, 256>& TPageLayout::PlainBytes() {
     const int altEscape = Settings().AltEscape;
-    if (altEscape != 0 && byte == altEscape) return false;
     const int codePage = job_.Request.InputCodePage;
-    if (byte <= 126 || codePage == 1250) return true;
-    if (figureCodePage_ != codePage) {
-        figureCodePage_ = codePage;
-        for (int i = 0; i < 128; ++i)
-            figures_[static_cast<std::size_t>(i)] = IsSemigraphicByte(static_cast<char>(128 + i), codePage);
+    if (plainCodePage_ != codePage || plainAltEscape_ != altEscape) {
+        plainCodePage_ = codePage;
+        plainAltEscape_ = altEscape;
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            plain_[byte] = !IsControlChar(byte, altEscape) &&
+                           (byte <= 126 || codePage == 1250 || !IsSemigraphicByte(static_cast<char>(byte), codePage));
+        }
     }
-    return !figures_[static_cast<std::size_t>(byte - 128)];
+    return plain_;
 }
 
 // Prints the plain bytes from Column on as one line of cells, each glyph where the character
@@ -408,13 +409,14 @@ bool TPageLayout::IsPlainByte(unsigned char byte) {
 // when the byte at Column is not plain or raised or lowered script is on.
 bool TPageLayout::PrintPlainRun() {
     if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal ||
-        !IsPlainByte(static_cast<unsigned char>(Line[Column])))
+        !PlainBytes()[static_cast<unsigned char>(Line[Column])])
         return false;
     if (LineFeedPending) LineFeed();
     if (NewPagePending) NewPage();
     if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal) return false;
+    const std::array<bool, 256>& plain = PlainBytes();
     std::size_t end = Column + 1;
-    while (end < Line.size() && IsPlainByte(static_cast<unsigned char>(Line[end]))) ++end;
+    while (end < Line.size() && plain[static_cast<unsigned char>(Line[end])]) ++end;
 
     TCanvas& canvas = Canvas();
     const int pageWidth = PageWidth();

@@ -111,7 +111,8 @@ public:
 private:
     void PrintNextChar();
     bool PrintPlainRun();
-    bool IsPlainByte(unsigned char byte);
+    // The bytes printed as glyphs of the font and nothing else, for the current code page.
+    const std::array<bool, 256>& PlainBytes();
     bool HandleControlChar();
     void DrawText(char windowsByte);
     bool DrawSemigraphicAtCursor(char byte);
@@ -125,9 +126,9 @@ private:
     IPageSurface& surface_;
     int tableCodePage_ = 0;
     std::array<char, 128> toWindows_{};
-    // Bytes 128 to 255 of the input code page that are drawn as box-drawing figures.
-    int figureCodePage_ = 0;
-    std::array<bool, 128> figures_{};
+    // PlainBytes for this code page and alternative escape byte.
+    int plainCodePage_ = 0, plainAltEscape_ = -1;
+    std::array<bool, 256> plain_{};
     // The characters of a plain run and the left edges of their glyphs.
     std::string runGlyphs_;
     std::vector<int> runLefts_;

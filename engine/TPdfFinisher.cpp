@@ -19,9 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 namespace sg {
 
@@ -234,20 +231,14 @@ bool TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
 }
 
 void TPdfFinisher::Store(const std::string& target) {
-    std::ifstream in(temp_, std::ios::binary);
-    bool readable = static_cast<bool>(in);
+    bool readable = ::access(temp_.c_str(), R_OK) == 0;
     if (readable) {
         try {
             // PDF folders are often shared: a link planted under the PDF's name is replaced, never
-            // written through.
+            // written through. Copied by the kernel or in blocks: a long report's PDF never sits
+            // in memory whole.
             TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
-            // Copied in blocks: a long report's PDF never sits in memory whole.
-            std::vector<char> block(std::size_t{1} << 16);
-            while (in) {
-                in.read(block.data(), static_cast<std::streamsize>(block.size()));
-                if (in.gcount() > 0) file.Write(block.data(), static_cast<std::size_t>(in.gcount()));
-            }
-            readable = in.eof() && !in.bad();
+            readable = file.WriteFromFile(temp_);
             if (readable) file.Commit(job_.Request.SyncBatch);  // else dropped; an old one stays
         } catch (const SpoolgateError& error) {
             throw IoError(Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, std::string(error.Message())),

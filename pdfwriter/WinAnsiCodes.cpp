@@ -48,12 +48,9 @@ std::uint8_t GetCode(std::uint32_t unicode) {
 
 std::uint16_t GetInverselyCode(std::uint8_t code) { return Tables().chars[code]; }
 
-bool IsANSICode(std::uint32_t unicode) {
-    if (unicode == 0xFF) return false;
-    if (unicode < 0x80 || (unicode >= 0xA0 && unicode < 0xFF)) return true;
+bool IsWinAnsiC1Character(std::uint32_t unicode) {
+    if (unicode == 0xFF || IsOwnWinAnsiByte(unicode)) return false;
     return GetCode(unicode) != 0;
 }
-
-std::uint8_t ANSIUNICODEToByte(std::uint32_t unicode) { return IsANSICode(unicode) ? GetCode(unicode) : 0; }
 
 }  // namespace sg

@@ -339,15 +339,27 @@ void TEmfCanvas::TextOutCells(int y, std::string_view text, std::span<const int>
         throw std::logic_error("the measurer gave an advance count unlike the text's");
     const std::u16string_view wide = wide_;
     const std::span<const int> advances = advances_;
-    for (std::size_t i = 0; i < wide.size(); ++i)
-        PutText(cellLefts[i], y, wide.substr(i, 1), advances.subspan(i, 1), 0, std::nullopt);
+    const bool joinable = Font().Escapement % 3600 == 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const std::u16string_view glyph = wide.substr(i, 1);
+        const std::span<const int> advance = advances.subspan(i, 1);
+        if (joinable && pending_ && pending_->Joinable && pending_->Run.Append(cellLefts[i], y, glyph, advance))
+            continue;
+        StartText(cellLefts[i], y, glyph, advance, 0, std::nullopt);
+    }
 }
 
 void TEmfCanvas::PutText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
                          const std::optional<TRect>& rect) {
+    const bool joinable = flags == 0 && Font().Escapement % 3600 == 0 && !text.empty();
+    if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, text, advances)) return;
+    StartText(x, y, text, advances, flags, rect);
+}
+
+void TEmfCanvas::StartText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
+                           const std::optional<TRect>& rect) {
     const int escapement = Font().Escapement % 3600;
     const bool joinable = flags == 0 && escapement == 0 && !text.empty();
-    if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, text, advances)) return;
     FlushText();
     const TTextMetric metrics = measurer_.GetTextMetrics(Font());
     const bool opaque = dc_.Values().bkMode == OPAQUE;

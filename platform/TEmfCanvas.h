@@ -108,6 +108,9 @@ private:
     // Adds text at (x, y) to the pending run, or writes that run and starts a new one.
     void PutText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
                  const std::optional<TRect>& rect);
+    // Writes the pending run and starts a new one with the text.
+    void StartText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
+                   const std::optional<TRect>& rect);
 
     void UsePen();
     void UseBrush();

@@ -36,6 +36,42 @@ TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
+// A file is copied in whole from where it stands, by the kernel or, from a pipe, by reads; a
+// source that is missing or cannot be read fails the copy and leaves the old file.
+TEST(ReplacementFile, CopiesTheRestOfAFileOrAPipe) {
+    test::ScratchFolder dir;
+    std::string big;
+    for (int i = 0; big.size() < 300'000; ++i) big += "řádek " + std::to_string(i) + "\r\n";
+    const std::string source = dir.Write("source.pdf", big);
+    const std::string target = dir.Path() + "/target.pdf";
+    {
+        TReplacementFile out(target);
+        out.Write("head ");
+        ASSERT_TRUE(out.WriteFromFile(source));
+        out.Commit();
+    }
+    EXPECT_EQ(test::ReadAll(target), "head " + big);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "from a pipe", 11), 11);
+    ::close(fds[1]);
+    {
+        TReplacementFile out(target);
+        ASSERT_TRUE(out.WriteFrom(fds[0]));
+        out.Commit();
+    }
+    ::close(fds[0]);
+    EXPECT_EQ(test::ReadAll(target), "from a pipe");
+
+    {
+        TReplacementFile out(target);
+        EXPECT_FALSE(out.WriteFromFile(dir.Path() + "/missing.pdf"));
+        EXPECT_FALSE(out.WriteFromFile(dir.Path()));  // a folder cannot be read
+    }
+    EXPECT_EQ(test::ReadAll(target), "from a pipe");
+}
+
 // A PDF writer killed halfway leaves no temporary file in the user's folder, where the file
 // system can hold a file without a name.
 TEST(ReplacementFile, AWriterKilledBeforeCommitLeavesNoTrace) {

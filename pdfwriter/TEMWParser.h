@@ -201,6 +201,8 @@ private:
     bool textClipOpen_ = false;
     bool hadClip_ = false;
     std::optional<std::uint32_t> savedFill_;
+    // A text record's advances in page units, kept from record to record.
+    std::vector<double> advances_;
 };
 
 }  // namespace sg

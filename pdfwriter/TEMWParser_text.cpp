@@ -297,11 +297,11 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
             glyphs = true;
         }
         // One advance per character; with ETO_PDY the array holds pairs (x, y) per character.
-        std::vector<double> advances;
+        std::vector<double>& advances = advances_;
+        advances.clear();
         double total = 0;
         if (!dx.empty()) {
             if (dx.size() < n * step) throw EmfError(record.type, currentOffset_, "fewer advances than characters");
-            advances.reserve(n);
             const double scale = XRatio() * xScale_ * std::fabs(yMul_);
             for (std::size_t i = 0; i < n; ++i) {
                 const double advance = dx[i * step];

@@ -91,12 +91,15 @@ bool TPDFFont::GlyphIsBlank(std::uint16_t glyph) const {
 
 void TPDFFont::MarkUsedChars(std::string_view bytes) {
     if (IsStandard() || mode_ != TPDFFontMode::Ansi) return;
+    int first = firstUsed_, last = lastUsed_;
     for (const char c : bytes) {
         const auto code = static_cast<unsigned char>(c);
-        usedCodes_.set(code);
-        firstUsed_ = std::min(firstUsed_, static_cast<int>(code));
-        lastUsed_ = std::max(lastUsed_, static_cast<int>(code));
+        usedCodes_[code] = true;
+        first = std::min(first, static_cast<int>(code));
+        last = std::max(last, static_cast<int>(code));
     }
+    firstUsed_ = first;
+    lastUsed_ = last;
 }
 
 std::string TPDFFont::FontName() const {

@@ -52,9 +52,10 @@ bool TEmfTextRun::Append(int x, int y, std::u16string_view text, std::span<const
         const long long blanks = std::max(1LL, static_cast<long long>(std::nearbyint(double(step) / unit)) - 1);
         if (blanks > kMaxBlanks) return false;
         const long long each = gap / blanks;
-        std::vector<int> fill(static_cast<std::size_t>(blanks), static_cast<int>(each));
-        fill.back() = static_cast<int>(gap - each * (blanks - 1));
-        Add(std::u16string(static_cast<std::size_t>(blanks), u' '), fill);
+        text_.append(static_cast<std::size_t>(blanks), u' ');
+        advances_.insert(advances_.end(), static_cast<std::size_t>(blanks - 1), static_cast<std::int32_t>(each));
+        advances_.push_back(static_cast<std::int32_t>(gap - each * (blanks - 1)));
+        width_ += gap;
     } else {
         advances_.back() = static_cast<std::int32_t>(step);
         width_ += step - lastAdvance;

@@ -1,10 +1,10 @@
 #include "pdfsign/TGFileTSPClient.h"
 
 #include "base/Ansi.h"
+#include "base/TCurlLibrary.h"
 #include "pdfsign/OpenSslParts.h"
 #include "pdfsign/SigningError.h"
 
-#include <curl/curl.h>
 #include <openssl/rand.h>
 
 #include <memory>
@@ -23,6 +23,11 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) 
     reply->append(data, size * count);
     return size * count;
 }
+
+struct TCurlDelete {
+    void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
+};
 
 }  // namespace
 
@@ -85,26 +90,26 @@ std::string TGFileTSPClient::TokenFromReply(std::string_view reply, std::string_
 }
 
 std::string TGFileTSPClient::PostRequest(const std::string& request) const {
-    std::unique_ptr<CURL, TOpenSslFree<curl_easy_cleanup>> curl(curl_easy_init());
+    std::unique_ptr<CURL, TCurlDelete> curl(Curl().easy_init());
     if (!curl) Fail("Nelze spustit HTTP klienta.");
     std::string reply;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/timestamp-query");
-    std::unique_ptr<curl_slist, TOpenSslFree<curl_slist_free_all>> ownedHeaders(headers);
+    curl_slist* headers = Curl().slist_append(nullptr, "Content-Type: application/timestamp-query");
+    std::unique_ptr<curl_slist, TCurlDelete> ownedHeaders(headers);
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs_);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    const CURLcode result = curl_easy_perform(c);
-    if (result != CURLE_OK) Fail(std::string("Server neodpověděl: ") + curl_easy_strerror(result) + ".");
+    Curl().easy_setopt(c, CURLOPT_URL, url_.c_str());
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(c, CURLOPT_POST, 1L);
+    Curl().easy_setopt(c, CURLOPT_POSTFIELDS, request.data());
+    Curl().easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
+    Curl().easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs_);
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
+    Curl().easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    const CURLcode result = Curl().easy_perform(c);
+    if (result != CURLE_OK) Fail(std::string("Server neodpověděl: ") + Curl().easy_strerror(result) + ".");
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     if (code != 200) Fail("Server odpověděl chybou HTTP " + std::to_string(code) + ".");
     return reply;
 }

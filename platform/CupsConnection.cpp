@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "platform/CupsWaiting.h"
 #include "platform/PrinterError.h"
+#include "platform/TCupsLibrary.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,10 +56,11 @@ int OnSilence(http_t*, void* data) {
 
 Connection Connect(const std::string& printer) {
     lastGiveUp = TGiveUp::None;
-    const char* server = cupsServer();
-    const int port = ippPort();
+    const char* server = Cups().cupsServer();
+    const int port = Cups().ippPort();
     errno = 0;
-    http_t* http = httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+    http_t* http =
+        Cups().httpConnect2(server, port, nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
     if (http == nullptr) {
         // The library closes its socket before it returns, which leaves EBADF in errno and not the
         // connection's own cause.
@@ -75,7 +77,7 @@ Connection Connect(const std::string& printer) {
     Connection connection(http);
     connection.get_deleter().wait = std::make_unique<TWaitState>();
     connection.get_deleter().wait->limitSeconds = CupsSilenceLimitSeconds();
-    httpSetTimeout(http, 1.0, OnSilence, connection.get_deleter().wait.get());
+    Cups().httpSetTimeout(http, 1.0, OnSilence, connection.get_deleter().wait.get());
     return connection;
 }
 
@@ -89,8 +91,8 @@ std::string LastError() {
         break;
     }
     // The library says "Success" for a connection that broke without an answer.
-    const char* text = cupsLastErrorString();
-    if (text == nullptr || *text == '\0' || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+    const char* text = Cups().cupsLastErrorString();
+    if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
     return Utf8ToAnsi(text);
 }
@@ -99,7 +101,7 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMP
 
 void Fail(const char* message, const std::string& queue) {
     const std::string name = Utf8ToAnsi(queue);
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) { throw PrinterNotInstalled(name); }
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) { throw PrinterNotInstalled(name); }
     throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name);
 }
 

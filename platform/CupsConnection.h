@@ -2,6 +2,8 @@
 
 // Private to the CUPS printer layer: a connection to the scheduler and the layer's messages.
 
+#include "platform/TCupsLibrary.h"
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -13,17 +15,17 @@ struct TWaitState;
 struct HttpCloser {
     // The silence count of the connection's waits (CupsConnection.cpp), kept as long as it is.
     std::shared_ptr<TWaitState> wait;
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, HttpCloser>;
 
 struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 
 struct DestDeleter {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
 

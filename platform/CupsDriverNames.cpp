@@ -1,5 +1,7 @@
 #include "platform/CupsDriverNames.h"
 
+#include "platform/TCupsLibrary.h"
+
 // The PPD is the only place that holds the driver's own names for papers and bins; the library
 // marks its PPD functions as deprecated, but CUPS 2 still serves and reads them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -14,7 +16,7 @@ namespace sg::cups {
 namespace {
 
 struct PpdCloser {
-    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+    void operator()(ppd_file_t* ppd) const { Cups().ppdClose(ppd); }
 };
 
 std::string Latin1ToUtf8(std::string_view text) {
@@ -41,7 +43,7 @@ std::string TextOf(const ppd_file_t& ppd, const char* text) {
 
 std::vector<DriverChoice> ChoicesOf(ppd_file_t& ppd, const char* option, std::string* defaultChoice) {
     std::vector<DriverChoice> choices;
-    const ppd_option_t* found = ppdFindOption(&ppd, option);
+    const ppd_option_t* found = Cups().ppdFindOption(&ppd, option);
     if (found == nullptr) return choices;
     for (int i = 0; i < found->num_choices; ++i) {
         const ppd_choice_t& choice = found->choices[i];
@@ -58,8 +60,8 @@ DriverNames ReadDriverNames(http_t* http, const std::string& queue) {
     DriverNames names;
     time_t modified = 0;
     char file[1024] = "";
-    if (cupsGetPPD3(http, queue.c_str(), &modified, file, sizeof file) != HTTP_STATUS_OK) { return names; }
-    std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file));
+    if (Cups().cupsGetPPD3(http, queue.c_str(), &modified, file, sizeof file) != HTTP_STATUS_OK) { return names; }
+    std::unique_ptr<ppd_file_t, PpdCloser> ppd(Cups().ppdOpenFile(file));
     unlink(file);
     if (ppd == nullptr) return names;
     names.pageSizes = ChoicesOf(*ppd, "PageSize", nullptr);

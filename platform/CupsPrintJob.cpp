@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "platform/PrinterError.h"
+#include "platform/TCupsLibrary.h"
 
 namespace sg::cups {
 namespace {
@@ -10,7 +11,7 @@ struct OptionList {
     int count = 0;
     cups_option_t* options = nullptr;
 
-    ~OptionList() { cupsFreeOptions(count, options); }
+    ~OptionList() { Cups().cupsFreeOptions(count, options); }
 };
 
 }  // namespace
@@ -18,11 +19,11 @@ struct OptionList {
 CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket) : queue_(queue), http_(Connect(queue)) {
     OptionList list;
     for (const auto& option : ticket.options) {
-        list.count = cupsAddOption(option.name.c_str(), option.value.c_str(), list.count, &list.options);
+        list.count = Cups().cupsAddOption(option.name.c_str(), option.value.c_str(), list.count, &list.options);
     }
-    id_ = cupsCreateJob(http_.get(), queue_.c_str(), ticket.title.c_str(), list.count, list.options);
+    id_ = Cups().cupsCreateJob(http_.get(), queue_.c_str(), ticket.title.c_str(), list.count, list.options);
     if (id_ == 0) Fail("Tiskárna [%s] nepřijala tiskovou úlohu", queue_);
-    if (cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(), ticket.format.c_str(), 1) !=
+    if (Cups().cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(), ticket.format.c_str(), 1) !=
         HTTP_STATUS_CONTINUE) {
         Withdraw("Tiskárna [%s] nepřijala tiskovou úlohu");
     }
@@ -46,7 +47,7 @@ void CupsPrintJob::Write(std::string_view data) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
     if (data.empty()) return;
-    if (cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
+    if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
         Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
     }
 }
@@ -55,7 +56,7 @@ void CupsPrintJob::Finish() {
     if (state_ != State::Sending) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
-    if (!Succeeded(cupsFinishDocument(http_.get(), queue_.c_str()))) {
+    if (!Succeeded(Cups().cupsFinishDocument(http_.get(), queue_.c_str()))) {
         Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
     }
     state_ = State::Finished;
@@ -69,7 +70,7 @@ void CupsPrintJob::Cancel() noexcept {
     http_.reset();
     try {
         Connection http = Connect(queue_);
-        cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+        Cups().cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
     } catch (...) {
         // The scheduler is gone: a document it never finished receiving does not print.
     }

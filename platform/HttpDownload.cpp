@@ -5,9 +5,10 @@
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/PathNames.h"
+#include "base/SpoolgateError.h"
+#include "base/TCurlLibrary.h"
 #include "base/UniqueFd.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,10 +24,10 @@ namespace {
 using TStatus = THttpDownloadResult::TStatus;
 
 struct TEasyFree {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct TMultiFree {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { Curl().multi_cleanup(m); }
 };
 
 // What the transfer's callbacks share with the loop.
@@ -106,45 +107,48 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
     transfer.fd = fd.Get();
     transfer.maxBytes = options.MaxBytes;
     char errorBuffer[CURL_ERROR_SIZE] = {};  // outlives the handle that writes into it
-    std::unique_ptr<CURL, TEasyFree> easy(curl_easy_init());
-    std::unique_ptr<CURLM, TMultiFree> multi(curl_multi_init());
+    try {
+        Curl();
+    } catch (const SpoolgateError& e) { return Fail(TStatus::Failed, AnsiToUtf8(e.what())); }
+    std::unique_ptr<CURL, TEasyFree> easy(Curl().easy_init());
+    std::unique_ptr<CURLM, TMultiFree> multi(Curl().multi_init());
     if (!easy || !multi) return Fail(TStatus::Failed, "Nelze spustit HTTP klienta.");
     CURL* c = easy.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
     // Plain HTTP would let anyone on the way swap what arrives.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.CaFile.c_str());
-    curl_easy_setopt(c, CURLOPT_PROXY, "");  // straight to the server, as the callers ask
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::max(options.ConnectTimeoutMs, 1L));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max((options.StallTimeoutMs + 999) / 1000, 1L));
-    if (options.TotalTimeoutMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Spoolgate");
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    Curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.CaFile.empty()) Curl().easy_setopt(c, CURLOPT_CAINFO, options.CaFile.c_str());
+    Curl().easy_setopt(c, CURLOPT_PROXY, "");  // straight to the server, as the callers ask
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::max(options.ConnectTimeoutMs, 1L));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max((options.StallTimeoutMs + 999) / 1000, 1L));
+    if (options.TotalTimeoutMs > 0) Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_USERAGENT, "Spoolgate");
 
-    curl_multi_add_handle(multi.get(), c);
+    Curl().multi_add_handle(multi.get(), c);
     int running = 1;
     bool cancelled = false;
     CURLcode result = CURLE_OK;
     while (true) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (Curl().multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            while (CURLMsg* message = Curl().multi_info_read(multi.get(), &left)) {
                 if (message->msg == CURLMSG_DONE) result = message->data.result;
             }
             break;
@@ -153,12 +157,12 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
             cancelled = true;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        Curl().multi_poll(multi.get(), nullptr, 0, 50, nullptr);
     }
-    curl_multi_remove_handle(multi.get(), c);
+    Curl().multi_remove_handle(multi.get(), c);
 
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     if (cancelled) return Fail(TStatus::Cancelled, "Stahování bylo přerušeno.", code);
     if (transfer.tooLarge) return Fail(TStatus::TooLarge, "Soubor na serveru je větší, než má být.", code);
     if (transfer.writeErrno != 0) {
@@ -166,7 +170,7 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
                     code);
     }
     if (result != CURLE_OK) {
-        const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : Curl().easy_strerror(result);
         return Fail(TStatus::Failed, "Server neodpověděl: " + reason + ".", code);
     }
     if (code == 404) return Fail(TStatus::NotFound, "Soubor na serveru není (HTTP 404).", code);

@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "platform/CupsConnection.h"
 #include "platform/PrinterError.h"
+#include "platform/TCupsLibrary.h"
 
 #include <cups/cups.h>
 
@@ -104,18 +105,18 @@ std::string FindQueueByPort(const std::vector<TQueueDevice>& queues, std::string
 std::vector<TQueueDevice> CupsQueueDevices() {
     cups::Connection http = cups::Connect();
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http.get(), &dests);
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
-        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+    const int count = Cups().cupsGetDests2(http.get(), &dests);
+    if (count == 0 && Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
         throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {});
     }
     std::vector<TQueueDevice> queues;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance != nullptr) continue;  // a saved set of options, not a printer
-        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+        const char* uri = Cups().cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
         queues.push_back({dests[i].name, uri != nullptr ? uri : ""});
     }
-    cupsFreeDests(count, dests);
+    Cups().cupsFreeDests(count, dests);
     return queues;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/CupsDriverNames.h"
 #include "platform/CupsPrintJob.h"
 #include "platform/PrinterError.h"
+#include "platform/TCupsLibrary.h"
 
 #include <cmath>
 #include <string_view>
@@ -15,14 +16,14 @@ namespace {
 using namespace sg::cups;
 
 std::string StringOf(ipp_attribute_t* attr, int index = 0) {
-    const char* text = attr != nullptr ? ippGetString(attr, index, nullptr) : nullptr;
+    const char* text = attr != nullptr ? Cups().ippGetString(attr, index, nullptr) : nullptr;
     return text != nullptr ? text : "";
 }
 
 std::vector<std::string> StringsOf(ipp_attribute_t* attr) {
     std::vector<std::string> values;
-    for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i) {
-        if (const char* text = ippGetString(attr, i, nullptr)) values.emplace_back(text);
+    for (int i = 0; attr != nullptr && i < Cups().ippGetCount(attr); ++i) {
+        if (const char* text = Cups().ippGetString(attr, i, nullptr)) values.emplace_back(text);
     }
     return values;
 }
@@ -44,22 +45,22 @@ std::string DriverText(const std::vector<DriverChoice>& choices, size_t count, s
 // sizes twice (a size and its transverse form, say), where positions do not pair.
 std::string DriverPaperText(const std::vector<DriverChoice>& pageSizes, const std::string& media) {
     for (const auto& choice : pageSizes) {
-        const pwg_media_t* pwg = pwgMediaForPPD(choice.keyword.c_str());
+        const pwg_media_t* pwg = Cups().pwgMediaForPPD(choice.keyword.c_str());
         if (pwg != nullptr && pwg->pwg != nullptr && media == pwg->pwg) return choice.text;
     }
     return {};
 }
 
 struct DestInfoDeleter {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t* info) const { Cups().cupsFreeDestInfo(info); }
 };
 
 class QueueReader {
 public:
     explicit QueueReader(const std::string& queue) : queue_(queue), http_(Connect(queue)) {
-        dest_.reset(cupsGetNamedDest(http_.get(), queue_.c_str(), nullptr));
+        dest_.reset(Cups().cupsGetNamedDest(http_.get(), queue_.c_str(), nullptr));
         if (dest_ == nullptr) Fail("Nelze zjistit vlastnosti tiskárny [%s]", queue_);
-        info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
+        info_.reset(Cups().cupsCopyDestInfo(http_.get(), dest_.get()));
         if (info_ == nullptr) Fail("Nelze zjistit vlastnosti tiskárny [%s]", queue_);
     }
 
@@ -90,18 +91,18 @@ public:
         result.defaultSides = StringOf(Default("sides"));
         if (ipp_attribute_t* col = Default("media-col"); col != nullptr && result.defaultSource.empty()) {
             result.defaultSource =
-                StringOf(ippFindAttribute(ippGetCollection(col, 0), "media-source", IPP_TAG_KEYWORD));
+                StringOf(Cups().ippFindAttribute(Cups().ippGetCollection(col, 0), "media-source", IPP_TAG_KEYWORD));
         }
         if (ipp_attribute_t* orientation = Default("orientation-requested");
-            orientation != nullptr && ippGetValueTag(orientation) == IPP_TAG_ENUM) {
-            const int value = ippGetInteger(orientation, 0);
+            orientation != nullptr && Cups().ippGetValueTag(orientation) == IPP_TAG_ENUM) {
+            const int value = Cups().ippGetInteger(orientation, 0);
             result.defaultLandscape = value == IPP_ORIENT_LANDSCAPE || value == IPP_ORIENT_REVERSE_LANDSCAPE;
         }
         if (ipp_attribute_t* resolution = Default("printer-resolution");
-            resolution != nullptr && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
+            resolution != nullptr && Cups().ippGetValueTag(resolution) == IPP_TAG_RESOLUTION) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
-            const int x = ippGetResolution(resolution, 0, &y, &units);
+            const int x = Cups().ippGetResolution(resolution, 0, &y, &units);
             result.resolution = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
         }
         return result;
@@ -109,17 +110,17 @@ public:
 
 private:
     ipp_attribute_t* Supported(const char* name) {
-        return cupsFindDestSupported(http_.get(), dest_.get(), info_.get(), name);
+        return Cups().cupsFindDestSupported(http_.get(), dest_.get(), info_.get(), name);
     }
     ipp_attribute_t* Default(const char* name) {
-        return cupsFindDestDefault(http_.get(), dest_.get(), info_.get(), name);
+        return Cups().cupsFindDestDefault(http_.get(), dest_.get(), info_.get(), name);
     }
     std::string StringOption(const char* name) {
-        const char* value = cupsGetOption(name, dest_->num_options, dest_->options);
+        const char* value = Cups().cupsGetOption(name, dest_->num_options, dest_->options);
         return value != nullptr ? value : "";
     }
     std::string Localized(const char* option, const std::string& value) {
-        const char* text = cupsLocalizeDestValue(http_.get(), dest_.get(), info_.get(), option, value.c_str());
+        const char* text = Cups().cupsLocalizeDestValue(http_.get(), dest_.get(), info_.get(), option, value.c_str());
         return text != nullptr ? text : value;
     }
 
@@ -127,8 +128,8 @@ private:
         TQueueMedia media;
         media.media = keyword;
         cups_size_t size{};
-        if (cupsGetDestMediaByName(http_.get(), dest_.get(), info_.get(), keyword.c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                   &size)) {
+        if (Cups().cupsGetDestMediaByName(http_.get(), dest_.get(), info_.get(), keyword.c_str(),
+                                          CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
             media.width = size.width;
             media.length = size.length;
             media.left = size.left;
@@ -136,11 +137,11 @@ private:
             media.right = size.right;
             media.top = size.top;
             if (driverText.empty()) {
-                const char* text =
-                    cupsLocalizeDestMedia(http_.get(), dest_.get(), info_.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+                const char* text = Cups().cupsLocalizeDestMedia(http_.get(), dest_.get(), info_.get(),
+                                                                CUPS_MEDIA_FLAGS_DEFAULT, &size);
                 if (text != nullptr) driverText = text;
             }
-        } else if (const pwg_media_t* pwg = pwgMediaForPWG(keyword.c_str())) {
+        } else if (const pwg_media_t* pwg = Cups().pwgMediaForPWG(keyword.c_str())) {
             media.width = pwg->width;
             media.length = pwg->length;
         }
@@ -160,20 +161,20 @@ std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
     Connection http = Connect();
     static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-make-and-model",
                                               "printer-location"};
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response(cupsDoRequest(http.get(), request, "/"));
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+    IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
     std::vector<TPrinterQueue> queues;
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
-    if (response == nullptr || !Succeeded(cupsLastError())) {
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
+    if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
         throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {});
     }
     TPrinterQueue queue;
-    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr != nullptr;
-         attr = ippNextAttribute(response.get())) {
-        const char* name = ippGetName(attr);
-        if (name == nullptr || ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+    for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
+         attr = Cups().ippNextAttribute(response.get())) {
+        const char* name = Cups().ippGetName(attr);
+        if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
             if (!queue.name.empty()) queues.push_back(std::move(queue));
             queue = {};
             continue;
@@ -186,7 +187,7 @@ std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
 
 std::string TCupsPrinterSystem::DefaultQueue() {
     Connection http = Connect();
-    Dest dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    Dest dest(Cups().cupsGetNamedDest(http.get(), nullptr, nullptr));
     return dest != nullptr ? dest->name : "";
 }
 

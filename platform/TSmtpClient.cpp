@@ -3,16 +3,16 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/SpoolgateError.h"
+#include "base/TCurlLibrary.h"
 #include "platform/TMimeMessage.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <mutex>
 
 namespace sg {
 
@@ -21,15 +21,10 @@ namespace {
 using TStage = TSmtpResult::TStage;
 
 struct TCurlDelete {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
+    void operator()(CURLU* url) const { Curl().url_cleanup(url); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What one sending learns on the way: the step it is at, the server's answers, the recipient it
 // named last. Commands are looked at by their first word only: what follows AUTH (the
@@ -193,24 +188,26 @@ TSmtpEndpoint SmtpEndpoint(const std::string& server, int port, bool ssl) {
 
 TSmtpResult TSmtpClient::Send(const std::string& from, const std::vector<std::string>& recipients,
                               TMimeMessage& message, const TSmtpProgressCallback& progress) {
-    GlobalInit();
+    try {
+        Curl();  // opened here, so that a missing library is a failure of this sending
+    } catch (const SpoolgateError& e) { return Failure(TStage::Connect, e.what()); }
     const TSmtpEndpoint endpoint = SmtpEndpoint(server_.Server, server_.Port, server_.SSL);
     if (endpoint.Host.empty()) return Failure(TStage::Connect, Utf8ToAnsi("Není zadán SMTP server"));
 
-    std::unique_ptr<CURLU, TCurlDelete> url(curl_url());
+    std::unique_ptr<CURLU, TCurlDelete> url(Curl().url());
     const std::string path = "/" + HelloName();
     const std::string port = std::to_string(endpoint.Port);
-    if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, server_.SSL ? "smtps" : "smtp", 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_HOST, endpoint.Host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK) {
+    if (!url || Curl().url_set(url.get(), CURLUPART_SCHEME, server_.SSL ? "smtps" : "smtp", 0) != CURLUE_OK ||
+        Curl().url_set(url.get(), CURLUPART_HOST, endpoint.Host.c_str(), 0) != CURLUE_OK ||
+        Curl().url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK ||
+        Curl().url_set(url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE) != CURLUE_OK) {
         return Failure(TStage::Connect, Format(Utf8ToAnsi("Neplatný SMTP server [%s]").c_str(), endpoint.Host));
     }
 
-    std::unique_ptr<CURL, TCurlDelete> curl(curl_easy_init());
+    std::unique_ptr<CURL, TCurlDelete> curl(Curl().easy_init());
     std::unique_ptr<curl_slist, TCurlDelete> rcpt;
     for (const std::string& recipient : recipients) {
-        curl_slist* next = curl_slist_append(rcpt.get(), ("<" + recipient + ">").c_str());
+        curl_slist* next = Curl().slist_append(rcpt.get(), ("<" + recipient + ">").c_str());
         if (next == nullptr) return Failure(TStage::Connect, "out of memory");
         rcpt.release();
         rcpt.reset(next);
@@ -226,38 +223,38 @@ TSmtpResult TSmtpClient::Send(const std::string& from, const std::vector<std::st
     const std::string mailFrom = "<" + from + ">";
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_CURLU, url.get());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, server_.SSL || login ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(c, CURLOPT_CURLU, url.get());
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().easy_setopt(c, CURLOPT_USE_SSL, server_.SSL || login ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!server_.CaFile.empty()) {
-        curl_easy_setopt(c, CURLOPT_CAINFO, server_.CaFile.c_str());
-        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+        Curl().easy_setopt(c, CURLOPT_CAINFO, server_.CaFile.c_str());
+        Curl().easy_setopt(c, CURLOPT_CAPATH, nullptr);
     }
-    if (!server_.User.empty()) curl_easy_setopt(c, CURLOPT_USERNAME, server_.User.c_str());
-    if (!server_.Password.empty()) curl_easy_setopt(c, CURLOPT_PASSWORD, server_.Password.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
-    curl_easy_setopt(c, CURLOPT_READDATA, &session);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(session.Total));
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &session);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &session);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(server_.ConnectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(server_.ResponseTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(server_.ResponseTimeout.count()));
+    if (!server_.User.empty()) Curl().easy_setopt(c, CURLOPT_USERNAME, server_.User.c_str());
+    if (!server_.Password.empty()) Curl().easy_setopt(c, CURLOPT_PASSWORD, server_.Password.c_str());
+    Curl().easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    Curl().easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
+    Curl().easy_setopt(c, CURLOPT_READDATA, &session);
+    Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(session.Total));
+    Curl().easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
+    Curl().easy_setopt(c, CURLOPT_DEBUGDATA, &session);
+    Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &session);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(server_.ConnectTimeout.count()));
+    Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(server_.ResponseTimeout.count()));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(server_.ResponseTimeout.count()));
 
     if (progress) progress(TSmtpProgress{});
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = Curl().easy_perform(c);
 
     TSmtpResult result;
     if (code == CURLE_OK) {
@@ -272,7 +269,7 @@ TSmtpResult TSmtpClient::Send(const std::string& from, const std::vector<std::st
         result.FailedAt = session.RefusalStage;
         result.RefusedRecipient = session.RefusedRecipient;
     } else {
-        result.Answer = error[0] != '\0' ? error : curl_easy_strerror(code);
+        result.Answer = error[0] != '\0' ? error : Curl().easy_strerror(code);
     }
     return result;
 }

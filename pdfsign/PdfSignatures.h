@@ -15,6 +15,10 @@ struct TPdfFacts {
     int Pages = 0;
 };
 
+// InspectPdf and SignPdfBytes read the PDF with libqpdf (PdfSignatures.cpp); the rest
+// (PdfSignatures_parts.cpp) needs no PDF reader, so that Jobfeed, which starts without libqpdf,
+// can take those two from a module it loads when it signs.
+
 // Reads a PDF (any version, object and cross-reference streams included). Raises SigningError:
 // Encrypted for a PDF that needs a password to open, NotPdf for anything that is not a readable,
 // undamaged PDF (a damaged cross-reference is not repaired: an update must build on the file as

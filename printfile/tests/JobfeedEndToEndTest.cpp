@@ -180,5 +180,21 @@ TEST_F(JobfeedEndToEnd, LoadsQtOnlyForAWindow) {
     EXPECT_THAT(errors_, Not(HasSubstr("Cannot load")));
 }
 
+// The program starts without libqpdf, libcurl and the CUPS client library, which pull in dozens of
+// libraries of their own; a PDF stored without signing or mail never loads the first two.
+TEST_F(JobfeedEndToEnd, StartsWithoutQpdfCurlAndCups) {
+    const std::string dynamic = Command(std::string("readelf -d '") + SG_JOBFEED_PROGRAM + "'");
+    ASSERT_THAT(dynamic, HasSubstr("(NEEDED)"));
+    for (const char* library : {"libqpdf", "libcurl", "libcups"}) EXPECT_THAT(dynamic, Not(HasSubstr(library)));
+
+    test::CupsTestServer cups;
+    extraEnvironment_ = {{"LD_DEBUG", "files"}};
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}), 0);
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    EXPECT_THAT(errors_, Not(HasSubstr("libqpdf")));
+    EXPECT_THAT(errors_, Not(HasSubstr("libcurl")));
+    EXPECT_THAT(errors_, Not(HasSubstr("jobfeed-signing")));
+}
+
 }  // namespace
 }  // namespace sg

@@ -8,18 +8,8 @@
 #include "platform/TCupsLibrary.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace sg {
-
-int CupsSilenceLimitSeconds() {
-    const char* value = std::getenv("SPOOLGATE_CUPS_SILENCE_SECONDS");
-    if (value == nullptr || *value == '\0') return kCupsSilenceLimitSeconds;
-    char* end = nullptr;
-    const long seconds = std::strtol(value, &end, 10);
-    if (*end != '\0' || seconds < 1 || seconds > kCupsSilenceLimitSeconds) return kCupsSilenceLimitSeconds;
-    return static_cast<int>(seconds);
-}
 
 namespace cups {
 

@@ -48,11 +48,21 @@ std::string Unescaped(const std::string& value) {
             continue;
         }
         switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         default:
             out += '\\';
             out += value[i];
@@ -145,7 +155,8 @@ std::string ComposeValue(const std::string& text) {
 std::vector<std::string> ComposeArguments(const TMailClientMail& mail) {
     std::string to;
     for (std::size_t i = 0; i < mail.Recipients.size(); ++i) to += (i == 0 ? "" : ",") + mail.Recipients[i];
-    std::string form = "to='" + to + "',subject='" + ComposeValue(mail.Subject) + "',body='" + ComposeValue(mail.Body) + "'";
+    std::string form =
+        "to='" + to + "',subject='" + ComposeValue(mail.Subject) + "',body='" + ComposeValue(mail.Body) + "'";
     if (!mail.Attachment.empty()) form += ",attachment='" + FileUrl(mail.Attachment) + "'";
     return {"-compose", form};
 }
@@ -162,7 +173,8 @@ std::vector<std::string> SplitDesktopExec(const std::string& exec) {
         if (quoted) {
             if (c == '"') {
                 quoted = false;
-            } else if (c == '\\' && i + 1 < value.size() && std::string("\"`$\\").find(value[i + 1]) != std::string::npos) {
+            } else if (c == '\\' && i + 1 < value.size() &&
+                       std::string("\"`$\\").find(value[i + 1]) != std::string::npos) {
                 current += value[++i];
             } else {
                 current += c;

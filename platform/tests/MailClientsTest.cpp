@@ -55,11 +55,13 @@ TEST(MailClientCommand, EachClientGetsTheMailInItsOwnForm) {
     mail.Subject = "Faktura č. 7 & 'vzor'";
     mail.Body = "Dobrý den,\r\nposíláme fakturu.";
     mail.Attachment = "/tmp/Faktura #7.PDF";
-    const std::string link = "mailto:a%40x.test,b%40y.test?subject=Faktura%20%C4%8D.%207%20%26%20%27vzor%27"
-                             "&body=Dobr%C3%BD%20den%2C%0D%0Apos%C3%ADl%C3%A1me%20fakturu."
-                             "&attach=file%3A%2F%2F%2Ftmp%2FFaktura%2520%25237.PDF";
-    const std::string compose = "to='a@x.test,b@y.test',subject='Faktura č. 7 & ’vzor’',body='Dobrý den,\r\n"
-                                "posíláme fakturu.',attachment='file:///tmp/Faktura%20%237.PDF'";
+    const std::string link =
+        "mailto:a%40x.test,b%40y.test?subject=Faktura%20%C4%8D.%207%20%26%20%27vzor%27"
+        "&body=Dobr%C3%BD%20den%2C%0D%0Apos%C3%ADl%C3%A1me%20fakturu."
+        "&attach=file%3A%2F%2F%2Ftmp%2FFaktura%2520%25237.PDF";
+    const std::string compose =
+        "to='a@x.test,b@y.test',subject='Faktura č. 7 & ’vzor’',body='Dobrý den,\r\n"
+        "posíláme fakturu.',attachment='file:///tmp/Faktura%20%237.PDF'";
     struct Case {
         const char* exec;
         std::vector<std::string> command;
@@ -69,7 +71,8 @@ TEST(MailClientCommand, EachClientGetsTheMailInItsOwnForm) {
         {"\"/opt/Pošta Plus/mail\" --title=%c %u %f", {"/opt/Pošta Plus/mail", "--title=Pošta", link}},
         {"/usr/lib/thunderbird/thunderbird %u", {"/usr/lib/thunderbird/thunderbird", "-compose", compose}},
         {"flatpak run --command=thunderbird --file-forwarding org.mozilla.Thunderbird @@u %u @@",
-         {"flatpak", "run", "--command=thunderbird", "--file-forwarding", "org.mozilla.Thunderbird", "-compose", compose}},
+         {"flatpak", "run", "--command=thunderbird", "--file-forwarding", "org.mozilla.Thunderbird", "-compose",
+          compose}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exec);

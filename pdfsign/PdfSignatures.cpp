@@ -40,6 +40,10 @@ void Open(QPDF& pdf, std::string_view bytes) {
     try {
         pdf.processMemoryFile("PDF", bytes.data(), bytes.size());
         pdf.getAllPages();
+        // Every object of the cross-reference table is read now, not when the signing first
+        // meets it: an entry that points at another object (or at nothing) is damage, and a
+        // signature built on it would name objects the file does not hold where it says.
+        for (QPDFObjectHandle& object : pdf.getAllObjects()) object.getTypeCode();
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) Fail(TKind::Encrypted, "Soubor PDF je zaheslovaný.");
         Fail(TKind::NotPdf, std::string("Soubor není čitelný PDF dokument: ") + e.getMessageDetail());

@@ -131,6 +131,9 @@ TEST_F(PdfSign, RefusesWhatItCannotSign) {
         // Readers count the offsets from the header: an update would point beside its objects.
         {"Od: podatelna\r\n" + test::DataFile("writer-page.pdf"), SigningError::TKind::NotPdf},
         {"%PDF-\r\n" + test::DataFile("writer-page.pdf"), SigningError::TKind::NotPdf},
+        // The cross-reference entry of a form field points at another object: the signature
+        // would be added beside a field the file does not hold where it says.
+        {test::DataFile("xref-entry-of-another-object.pdf"), SigningError::TKind::NotPdf},
     };
     for (const auto& c : cases) {
         try {

@@ -97,7 +97,9 @@ void AppendWordHex(std::string& out, std::uint16_t value) {
 }
 
 std::string WordToHex(std::uint16_t value) {
-    return ByteToHex(static_cast<std::uint8_t>(value >> 8)) + ByteToHex(static_cast<std::uint8_t>(value & 0xFF));
+    std::string out;
+    AppendWordHex(out, value);
+    return out;
 }
 
 }  // namespace sg

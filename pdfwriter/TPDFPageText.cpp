@@ -419,7 +419,7 @@ void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double
         std::string hex = "<";
         for (std::size_t i = start; i < end; ++i) {
             font_->UseGlyph(glyphs[i]);
-            hex += WordToHex(glyphs[i]);
+            AppendWordHex(hex, glyphs[i]);
         }
         hex += ">";
         page_.Content().Raw(hex);

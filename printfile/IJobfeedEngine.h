@@ -6,6 +6,13 @@
 
 namespace sg {
 
+// What became of a file handed to the print engine.
+enum class TPrintResult {
+    Printed,  // the output is complete
+    Failed,   // nothing complete came out; the engine has said why
+    InUse,    // another program still has the file open, or keeps writing it: left alone for later
+};
+
 // What Jobfeed needs of the print engine and the printer layer.
 class IJobfeedEngine {
 public:
@@ -16,8 +23,8 @@ public:
     virtual bool CanPrint(const TJobfeedOptions& options) = 0;
     // Prints the file (a file-system name) with the settings and the options' overrides: every
     // copy, the PDF made again when a dialog asks for it. Printer name, port and password are
-    // Windows text here. True only when the output is complete; the engine shows its own errors.
-    virtual bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) = 0;
+    // Windows text here. The engine shows its own errors.
+    virtual TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options) = 0;
     // Signs the PDF (a file-system name) in place with the options' signing setting (-N), or
     // opens the sign dialog for it (-Z). True when it was signed; the engine shows its own errors.
     virtual bool SignFile(const std::string& /*fileName*/, const TJobfeedOptions& /*options*/) { return false; }

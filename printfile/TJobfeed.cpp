@@ -69,12 +69,17 @@ TJobfeedOptions TJobfeed::ToWindowsText(const TJobfeedOptions& options) {
     return out;
 }
 
-int TJobfeed::Run(const std::vector<std::string>& arguments) {
+TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     const std::string error = Utf8ToAnsi("Chyba");
     TJobfeedArguments decoder;
     const bool go = decoder.Decode(arguments);
     for (const TJobfeedArguments::TMessage& m : decoder.Messages) show_(error, m.Text);
-    if (!go) return 0;
+    if (!go) return TJobfeedExit::CommandLine;
+    if (decoder.Options.FileName.empty()) {
+        show_(error, Utf8ToAnsi("Není zadán soubor k tisku.\r\n"
+                                "Použití: jobfeed <soubor> [-K=852] [-S=HP|EP] [-T=<tiskárna>] [-C=<kopie>] ..."));
+        return TJobfeedExit::CommandLine;
+    }
 
     const TJobfeedOptions options = ToWindowsText(decoder.Options);
     if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
@@ -82,26 +87,38 @@ int TJobfeed::Run(const std::vector<std::string>& arguments) {
     const bool sign = !options.SignSetting.empty() && SUpperCase(ExtractFileExt(options.FileName)) == ".PDF";
     if (!sign && !engine_.CanPrint(options)) {
         show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
-        return 0;
+        return TJobfeedExit::Failed;
     }
     const std::string file = ResolveFileArgument(options);
     if (file.empty()) {
         // Nothing to print: no box for the programs that call us, a line for whoever reads one.
         if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
-        return 0;
+        return TJobfeedExit::NoFile;
     }
     try {
-        if (sign)
-            engine_.SignFile(file, options);
-        else
-            PrintClaimed(file, options);
-    } catch (const std::exception& e) { show_(error, e.what()); }
-    return 0;
+        if (sign) return engine_.SignFile(file, options) ? TJobfeedExit::Done : TJobfeedExit::Failed;
+        return PrintClaimed(file, options);
+    } catch (const std::exception& e) {
+        show_(error, e.what());
+        return TJobfeedExit::Failed;
+    }
 }
 
-bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
+void TJobfeed::Tell(const char* utf8Format, const std::string& fileName) const {
+    if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(fileName)));
+}
+
+TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
-    if (!claim) return false;  // another Jobfeed has it, or it is gone
+    if (!claim) {
+        // The monitor or another Jobfeed prints it now, or it has just gone.
+        if (!EntryExists(fileName)) {
+            Tell("Soubor [%s] neexistuje, nic nebylo vytištěno.", fileName);
+            return TJobfeedExit::NoFile;
+        }
+        Tell("Soubor [%s] právě tiskne jiný program, zde nebyl vytištěn.", fileName);
+        return TJobfeedExit::InUse;
+    }
     const TFileIdentity read = TFileIdentity::Of(fileName);
     // Without the journal (no runtime folder) the file is still printed; a kill between the job
     // and the deletion may then print it twice, never lose it.
@@ -121,16 +138,24 @@ bool TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& 
         // once what that job stored is on the disk.
         if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();
     } else {
-        if (!engine_.PrintFile(fileName, options)) return false;
+        switch (engine_.PrintFile(fileName, options)) {
+        case TPrintResult::Printed:
+            break;
+        case TPrintResult::InUse:
+            Tell("Soubor [%s] má otevřený jiný program, nebyl vytištěn a zůstává k tisku.", fileName);
+            return TJobfeedExit::InUse;
+        case TPrintResult::Failed:
+            Tell("Soubor [%s] nebyl vytištěn a zůstává k tisku.", fileName);
+            return TJobfeedExit::Failed;
+        }
         // The engine syncs each PDF as it stores it.
         if (journal) journal->Finished(fileName, read, TJobJournal::TOutput::Durable);
     }
     // A report appended, or a new file put in its place, while it printed stays for later.
     const TDeleteResult deleted = DeleteIfUnchanged(fileName, read);
-    if (deleted == TDeleteResult::Changed && Note)
-        Note(Format(Utf8ToAnsi("Soubor [%s] se během tisku změnil, nebyl smazán.").c_str(), fileName));
+    if (deleted == TDeleteResult::Changed) Tell("Soubor [%s] se během tisku změnil, nebyl smazán.", fileName);
     if (journal && deleted != TDeleteResult::Failed) journal->Drop({read});
-    return true;
+    return TJobfeedExit::Done;
 }
 
 }  // namespace sg

@@ -9,9 +9,19 @@
 
 namespace sg {
 
+// How a run of Jobfeed ended: the program's exit code. Anything but Done leaves the file where it
+// was, for a later try.
+enum class TJobfeedExit : int {
+    Done = 0,         // printed (the file deleted), or the PDF signed
+    Failed = 1,       // the job failed or was cancelled; it was shown why
+    CommandLine = 2,  // a switch that stops the tool, or no file named: nothing was tried
+    NoFile = 3,       // the file does not exist
+    InUse = 4,        // another program has the file open, keeps writing it, or prints it now
+};
+
 // Jobfeed's run: read the command line, print the one file, delete it once it is printed. Every
-// problem is shown to the user; the exit code is 0 whatever happens, as the programs that call
-// Jobfeed expect.
+// problem is told: in a box, or for what the monitor may hand over as a matter of course (a file
+// gone or still in use) in a line for the log; the exit code says how the run ended.
 class TJobfeed {
 public:
     // show(caption, text): a plain message box (Windows-1250 texts).
@@ -20,7 +30,7 @@ public:
     // claimFolder: where the claims on spool files are kept ("" the per-user runtime folder).
     TJobfeed(IJobfeedEngine& engine, TShow show, std::string claimFolder = {});
 
-    int Run(const std::vector<std::string>& arguments);
+    TJobfeedExit Run(const std::vector<std::string>& arguments);
 
     // A line for the log or standard error only, never a box (Windows-1250): a spool file that is
     // not there is no error for the monitor, which may hand over a file another Jobfeed has just
@@ -41,7 +51,8 @@ public:
     static constexpr const char* kCaption = "Spoolgate - JOBFEED.EXE";
 
 private:
-    bool PrintClaimed(const std::string& fileName, const TJobfeedOptions& options);
+    TJobfeedExit PrintClaimed(const std::string& fileName, const TJobfeedOptions& options);
+    void Tell(const char* utf8Format, const std::string& fileName) const;
 
     IJobfeedEngine& engine_;
     TShow show_;

@@ -70,14 +70,15 @@ void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
     }
 }
 
-bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
+TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
     LoadSettings(options);
     // Our own files answer a lease and are printed at once, as the caller hands them over when
-    // done. Where no lease can be had, a writer that pauses is waited for; one that never stops
-    // leaves the file for later.
+    // done. Where no lease can be had, a writer that pauses is waited for; one that never stops,
+    // or a program that holds the file open, leaves it for later.
     TSpoolFileReadiness readiness(std::chrono::milliseconds(0), Openers);
     readiness.SetUncheckedSettle(UncheckedSpoolSettle(engine_.Ini.SpyTimeout));
-    if (readiness.WaitWhileSettling(fileName, SettleLimit).State == TSpoolFileState::Settling) return false;
+    const TSpoolFileState state = readiness.WaitWhileSettling(fileName, SettleLimit).State;
+    if (state == TSpoolFileState::Settling || state == TSpoolFileState::InUse) return TPrintResult::InUse;
     TIniPrint& ini = engine_.Ini;
     if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
     if (options.PcFand != 0) ini.PcFand = options.PcFand > 0;
@@ -96,7 +97,7 @@ bool TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOption
         result = PrintSpoolFile(engine_, fileName, nullptr, false);
         if (!result || engine_.State.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
     }
-    return result;
+    return result ? TPrintResult::Printed : TPrintResult::Failed;
 }
 
 }  // namespace sg

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         engine.PrinterByPort = GetPrinterNameByPort;
         TJobfeed jobfeed(engine, show);
         jobfeed.Note = [](const std::string& text) { std::cerr << AnsiToUtf8(text) << std::endl; };
-        jobfeed.Run(ProgramArguments());
+        return static_cast<int>(jobfeed.Run(ProgramArguments()));
     } catch (const std::exception& e) { show(TJobfeed::kCaption, e.what()); }
-    return 0;  // always: the callers read no failure from the exit code
+    return static_cast<int>(TJobfeedExit::Failed);
 }

@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,9 +48,12 @@ protected:
         return (root_ / name).string();
     }
 
-    // Runs Jobfeed; answers its exit code, its standard error in errors_.
+    // Runs Jobfeed (with the test's settings file unless the arguments name one, or none at all);
+    // answers its exit code, its standard error in errors_.
     int Jobfeed(std::vector<std::string> arguments) {
-        arguments.push_back("-I=" + (root_ / "SPOOLGATE.INI").string());
+        const bool ownSettings = std::any_of(arguments.begin(), arguments.end(),
+                                             [](const std::string& a) { return a.rfind("-I=", 0) == 0; });
+        if (!arguments.empty() && !ownSettings) arguments.push_back("-I=" + (root_ / "SPOOLGATE.INI").string());
         std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"},
                                                                         {"HOME", (root_ / "home").string()},
                                                                         {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
@@ -141,25 +146,44 @@ TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {
     EXPECT_THAT(Command("pdftotext -upw " + password + " '" + pdf + "' - 2>&1"), HasSubstr("FAKTURA"));
 }
 
-TEST_F(JobfeedEndToEnd, BadArgumentsGiveAMessageAndNoOutput) {
+// Nothing printed: a message on standard error (there is no display) and an exit code that a
+// calling script can read, the file where it was.
+TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
+    const std::string held = Invoice("DRZENA.TXT");
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);  // as a program still writing it
+    ASSERT_GE(fd, 0);
+    // A PDF folder that cannot be made: the job fails.
+    const std::string blocked = (root_ / "blocked").string();
+    std::ofstream(blocked) << "a file, not a folder";
+    const std::string failing = (root_ / "FAILING.INI").string();
+    std::ofstream(failing, std::ios::binary) << Utf8ToAnsi(
+        "[System]\r\nPrinterName=PDF - vestavěná tiskárna Spoolgateu\r\nPDFAutoSave=1\r\n"
+        "PDFFilePath=" +
+        blocked + "/PDF\r\nPDFAutosaveNameType=0\r\nOpenAfterSave=0\r\n");
     struct Case {
         std::vector<std::string> arguments;
+        int exit;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{Invoice(), "-T=Kasa", "-X=1"}, "-X=1"},
-        {{(root_ / "CHYBI.TXT").string(), "-T=Kasa"}, "CHYBI.TXT"},
-        {{Invoice(), "-T=Kasa", "-C=100"}, ""},
-        {{Invoice(), "-T=Kasa", "-K=999"}, ""},
+        {{}, 2, "Není zadán soubor k tisku."},
+        {{Invoice(), "-T=Kasa", "-X=1"}, 2, "-X=1"},
+        {{Invoice(), "-T=Kasa", "-C=100"}, 2, "1 až 99"},
+        {{Invoice(), "-T=Kasa", "-K=999"}, 2, "-K"},
+        {{(root_ / "CHYBI.TXT").string(), "-T=Kasa"}, 3, "CHYBI.TXT"},
+        {{held, "-T=Kasa"}, 4, "DRZENA.TXT"},
+        {{Invoice("SELHANI.TXT"), "-I=" + failing}, 1, "SELHANI.TXT"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
-        EXPECT_EQ(Jobfeed(c.arguments), 0);
-        EXPECT_FALSE(errors_.empty());
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(Jobfeed(c.arguments), c.exit);
         EXPECT_THAT(errors_, HasSubstr(c.message));
     }
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(root_ / "SELHANI.TXT"));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
 }
@@ -174,7 +198,7 @@ TEST_F(JobfeedEndToEnd, LoadsQtOnlyForAWindow) {
     EXPECT_THAT(errors_, Not(HasSubstr("libQt6")));
     EXPECT_THAT(errors_, Not(HasSubstr("jobfeed-desktop")));
 
-    EXPECT_EQ(Jobfeed({Invoice(), "-X=1"}), 0);
+    EXPECT_EQ(Jobfeed({Invoice(), "-X=1"}), 2);
     EXPECT_THAT(errors_, HasSubstr("jobfeed-desktop.so"));
     EXPECT_THAT(errors_, HasSubstr("-X=1"));
     EXPECT_THAT(errors_, Not(HasSubstr("Cannot load")));

@@ -25,19 +25,20 @@ using test::Exists;
 class FakeJobEngine : public IJobfeedEngine {
 public:
     bool CanPrint(const TJobfeedOptions&) override { return canPrint; }
-    bool PrintFile(const std::string& fileName, const TJobfeedOptions& options) override {
+    TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options) override {
         printed.push_back(fileName);
         last = options;
-        return print ? print(fileName) : true;
+        return print ? print(fileName) : TPrintResult::Printed;
     }
     bool SignFile(const std::string& fileName, const TJobfeedOptions& options) override {
         signedFiles.push_back(fileName);
         last = options;
-        return true;
+        return signs;
     }
 
     bool canPrint = true;
-    std::function<bool(const std::string&)> print;
+    bool signs = true;
+    std::function<TPrintResult(const std::string&)> print;
     std::vector<std::string> printed;
     std::vector<std::string> signedFiles;
     TJobfeedOptions last;
@@ -45,7 +46,7 @@ public:
 
 class JobfeedRun : public ::testing::Test {
 protected:
-    int Run(const std::vector<std::string>& args) {
+    TJobfeedExit Run(const std::vector<std::string>& args) {
         TJobfeed jobfeed(
             engine,
             [this](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); },
@@ -65,41 +66,110 @@ TEST_F(JobfeedRun, AFileThatChangedWhileItPrintedStays) {
     const std::string file = dir.Write("report.txt", "first");
     engine.print = [&](const std::string& f) {
         std::ofstream(f, std::ios::app) << " second";
-        return true;
+        return TPrintResult::Printed;
     };
-    EXPECT_EQ(Run({file, "-K=852"}), 0);
+    EXPECT_EQ(Run({file, "-K=852"}), TJobfeedExit::Done);
     EXPECT_TRUE(Exists(file));
     EXPECT_EQ(test::ReadAll(file), "first second");
 }
 
 TEST_F(JobfeedRun, PrintsAndDeletesOnlyAfterSuccess) {
     const std::string ok = dir.Write("faktura 1.txt", "x");
-    EXPECT_EQ(Run({ok, "-K=852", "-C=2"}), 0);
+    EXPECT_EQ(Run({ok, "-K=852", "-C=2"}), TJobfeedExit::Done);
     EXPECT_EQ(engine.printed, std::vector<std::string>{ok});
     EXPECT_EQ(engine.last.Copies, 2);
     EXPECT_FALSE(Exists(ok));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(shown.empty());
+}
 
-    const std::string bad = dir.Write("bad.txt", "x");
-    engine.print = [](const std::string&) { return false; };
-    EXPECT_EQ(Run({bad}), 0);
-    EXPECT_TRUE(Exists(bad));
-
-    engine.print = [](const std::string&) -> bool { throw SpoolgateError("porucha"); };
-    EXPECT_EQ(Run({bad}), 0);
-    EXPECT_TRUE(Exists(bad));
-    EXPECT_EQ(shown.back(), Utf8ToAnsi("Chyba") + "|porucha");
+// Every way a run can end without printing: the file stays, the exit code tells a calling script
+// why, and a person reads it, in a box or (for what the monitor hands over as a matter of course)
+// in a line for the log.
+TEST_F(JobfeedRun, EveryRunThatPrintsNothingSaysSoAndEndsWithItsCode) {
+    const std::string file = dir.Write("faktura.txt", "x");
+    const std::string pdf = dir.Write("smlouva.pdf", "%PDF-1.4");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> arrange;
+        TJobfeedExit exit;
+        std::string shown;  // a part of the box's text, "" no box
+        std::string noted;  // a part of the log line, "" no line
+    };
+    std::unique_ptr<TSpoolClaim> other;
+    const std::vector<Case> cases = {
+        {"no arguments", {}, {}, TJobfeedExit::CommandLine, Utf8ToAnsi("Není zadán soubor k tisku."), ""},
+        {"an empty file name", {"", "-K=852"}, {}, TJobfeedExit::CommandLine, Utf8ToAnsi("Není zadán soubor"), ""},
+        {"a switch that stops", {file, "-C=100"}, {}, TJobfeedExit::CommandLine, Utf8ToAnsi("1 až 99"), ""},
+        {"no such file", {dir / "chybi.txt"}, {}, TJobfeedExit::NoFile, "", "chybi.txt"},
+        {"no printer",
+         {file},
+         [&] { engine.canPrint = false; },
+         TJobfeedExit::Failed,
+         Utf8ToAnsi("Není instalovaná žádná tiskárna!"),
+         ""},
+        {"the job fails",
+         {file},
+         [&] { engine.print = [](const std::string&) { return TPrintResult::Failed; }; },
+         TJobfeedExit::Failed,
+         "",
+         "faktura.txt"},
+        {"the job throws",
+         {file},
+         [&] { engine.print = [](const std::string&) -> TPrintResult { throw SpoolgateError("porucha"); }; },
+         TJobfeedExit::Failed,
+         "porucha",
+         ""},
+        {"another program has it open",
+         {file},
+         [&] { engine.print = [](const std::string&) { return TPrintResult::InUse; }; },
+         TJobfeedExit::InUse,
+         "",
+         Utf8ToAnsi("má otevřený jiný program")},
+        {"another Jobfeed prints it",
+         {file},
+         [&] { other = TSpoolClaim::Take(file, claims.Path()); },
+         TJobfeedExit::InUse,
+         "",
+         Utf8ToAnsi("právě tiskne jiný program")},
+        {"the signing fails", {pdf, "-N=Firma"}, [&] { engine.signs = false; }, TJobfeedExit::Failed, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = FakeJobEngine();
+        shown.clear();
+        notes.clear();
+        other.reset();
+        if (c.arrange) c.arrange();
+        EXPECT_EQ(Run(c.args), c.exit);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_THAT(shown[0], ::testing::HasSubstr(c.shown));
+        }
+        if (c.noted.empty()) {
+            EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
+        } else {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_THAT(notes[0], ::testing::HasSubstr(c.noted));
+        }
+        EXPECT_TRUE(Exists(file));
+        EXPECT_TRUE(Exists(pdf));
+    }
 }
 
 TEST_F(JobfeedRun, FindsTheFileByItsDosNameOrItsBlankMarks) {
     // The name as a DOS program wrote it in code page 852, blanks as byte 255.
     const std::string onDisk = dir.Write("účet č 1.txt", "x");
     const std::string dosName = StrToSafeParam(ConvertWinToDosCodePage(Utf8ToAnsi(onDisk), 852));
-    EXPECT_EQ(Run({dosName, "852"}), 0);
+    EXPECT_EQ(Run({dosName, "852"}), TJobfeedExit::Done);
     EXPECT_EQ(engine.printed, std::vector<std::string>{onDisk});
     EXPECT_FALSE(Exists(onDisk));
 
     engine.printed.clear();
-    EXPECT_EQ(Run({dir / "missing.txt"}), 0);  // no box, only a line for a log
+    EXPECT_EQ(Run({dir / "missing.txt"}), TJobfeedExit::NoFile);  // no box, only a line for a log
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(notes.size(), 1u);
@@ -113,7 +183,7 @@ TEST_F(JobfeedRun, ANameThatReallyHoldsAByte255IsFoundAsGiven) {
         "a\xFF"
         "b.txt",
         "x");
-    EXPECT_EQ(Run({onDisk, "-K=852"}), 0);
+    EXPECT_EQ(Run({onDisk, "-K=852"}), TJobfeedExit::Done);
     EXPECT_EQ(engine.printed, std::vector<std::string>{onDisk});
     EXPECT_FALSE(Exists(onDisk));
     EXPECT_TRUE(notes.empty());
@@ -140,7 +210,7 @@ TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{file, "-C=100"}, {file, "-X"}, {file, "-N"}, {file, "-Z"}}) {
         shown.clear();
-        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(Run(args), TJobfeedExit::CommandLine);
         EXPECT_EQ(shown.size(), 1u) << args[1];
     }
     EXPECT_TRUE(engine.printed.empty());
@@ -159,7 +229,7 @@ TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
 TEST_F(JobfeedRun, SignsAPdfWithASigningSetting) {
     engine.canPrint = false;
     const std::string pdf = dir.Write("x.Pdf", "%PDF-1.4");
-    EXPECT_EQ(Run({pdf, "-N=Sign#A", "-Z=A"}), 0);
+    EXPECT_EQ(Run({pdf, "-N=Sign#A", "-Z=A"}), TJobfeedExit::Done);
     EXPECT_EQ(engine.signedFiles, std::vector<std::string>{pdf});
     EXPECT_EQ(engine.last.SignSetting, "Sign A");
     EXPECT_TRUE(engine.last.ShowSignDialog);
@@ -185,7 +255,9 @@ TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {
         EXPECT_TRUE(Exists(file));
     }
     // Nobody else has the file open while it prints, so the engine's own check lets it through.
-    engine.print = [](const std::string& f) { return CanOpenFileExclusive(f); };
+    engine.print = [](const std::string& f) {
+        return CanOpenFileExclusive(f) ? TPrintResult::Printed : TPrintResult::Failed;
+    };
     Run({file});
     EXPECT_EQ(engine.printed.size(), 1u);
     EXPECT_FALSE(Exists(file));

@@ -8,9 +8,12 @@
 #include "base/TSyncBatch.h"
 #include "base/UniqueFd.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +23,23 @@ namespace sg {
 namespace {
 
 bool OwnedByUs(const struct stat& st) { return st.st_uid == ::geteuid(); }
+
+// The process id in a temporary name ".<name>.~<pid>-<n>"; 0 for any other name.
+pid_t WriterOf(std::string_view name) {
+    const std::size_t dash = name.rfind('-');
+    const std::size_t tilde = name.rfind(".~", dash);
+    if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos || tilde == std::string_view::npos ||
+        tilde < 2 || dash + 1 == name.size() || dash == tilde + 2)
+        return 0;
+    const auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = name.substr(tilde + 2, dash - tilde - 2);
+    if (!digits(pid) || !digits(name.substr(dash + 1)) || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 [[noreturn]] void RefuseLink(const std::string& file) {
     throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze uložit: je to symbolický odkaz na cizí soubor nebo do cizí "
@@ -103,6 +123,23 @@ void TReplacementFile::Fail(int errorNumber) const {
     throw detail::FileError("Soubor [%s] nelze uložit", file_, errorNumber);
 }
 
+int TReplacementFile::RemoveAbandoned(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        if (writer <= 0 || writer == ::getpid() || Running(writer)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            !OwnedByUs(st))
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 void TReplacementFile::Write(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -155,26 +192,38 @@ void TReplacementFile::NameTemporaryFile() {
     }
 }
 
+void TReplacementFile::Name() {
+    if (tempName_.empty()) {
+        // Nothing under the name yet: the finished file takes it at once, so that a kill leaves
+        // either no name or the whole file, never a temporary one.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+        if (errno != EEXIST) Fail(errno);
+        NameTemporaryFile();
+    }
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+}
+
 void TReplacementFile::Commit(TSyncBatch* batch) {
     if (committed_) return;
     const std::string dir = ExtractFilePath(target_);
     if (batch != nullptr) {
-        NameTemporaryFile();
+        // Told before the file has any name in the folder, so that whatever the note says, a
+        // kill between the two leaves nothing named.
         if (batch->OnNaming) batch->OnNaming(target_, fd_);
-        if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+        Name();
         committed_ = true;
         batch->Add(fd_, dir);
         fd_ = -1;
         return;
     }
     if (::fsync(fd_) != 0) Fail(errno);
-    NameTemporaryFile();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail(errno);
-    if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+    Name();
     committed_ = true;
-    // Make the rename itself durable; the file is in place already, so this is best effort.
+    // The data reached the disk with the fsync; the file stays open until it has its name.
+    ::close(fd_);
+    fd_ = -1;
+    // Make the name itself durable; the file is in place already, so this is best effort.
     const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

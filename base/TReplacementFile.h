@@ -57,10 +57,17 @@ public:
     // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }
 
+    // Removes the temporary files ".<name>.~<pid>-<n>" that our own writers left in folder when
+    // their process ended between naming and renaming (a kill, a power loss). Only regular files
+    // of this user whose process no longer runs go; the number removed.
+    static int RemoveAbandoned(const std::string& folder);
+
 private:
     [[noreturn]] void Fail(int errorNumber) const;
     // A new file made without a name gets its temporary name now, just before the rename.
     void NameTemporaryFile();
+    // Puts the finished file under the target's name.
+    void Name();
 
     std::string file_;
     std::string target_;

@@ -30,6 +30,9 @@ struct TMonitorSettings {
     bool CheckWebUpdates = false;
     std::string UpdateServer;     // Windows-1250 text
     std::string UpdatePublicKey;  // "" for the key built into the program
+    // The folders the programs write documents and settings into (file-system names): the PDF
+    // folder, the folder of the settings file, the auto-sign folders and their targets.
+    std::vector<std::string> OutputFolders;
     // Stored secrets that could not be read ("Decryption error: ..."), to be shown.
     std::vector<std::string> DecryptionErrors;
 };

@@ -1,6 +1,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Ansi.h"
+#include "base/TReplacementFile.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/TSpoolClaim.h"
 
@@ -71,6 +72,8 @@ void TSpoolgateMonitor::ApplySettings() {
     host_.SetProcessPriority(settings_.AppPriority);
     check_.SetUncheckedSettle(UncheckedSpoolSettle(settings_.SpyTimeout));
     host_.WatchPrintFolders(settings_.Paths);
+    // What a writer killed between naming its file and renaming it left in a folder of ours.
+    for (const std::string& folder : settings_.OutputFolders) TReplacementFile::RemoveAbandoned(folder);
     // A folder that failed before is reported again if it still fails under the new settings.
     reportedFolders_.clear();
 }

@@ -1,5 +1,11 @@
 #include "monitor/TSysSettingsStore.h"
 
+#include "base/Ansi.h"
+#include "base/GStrUtils.h"
+#include "base/PathNames.h"
+#include "base/UserFolders.h"
+#include "engine/SigningPlacement.h"
+
 namespace sg {
 
 TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& iniFile) : engine_(engine) {
@@ -38,6 +44,17 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     out.CheckWebUpdates = ini.CheckWebUpdates;
     out.UpdateServer = ini.UpdateServer;
     out.UpdatePublicKey = ini.UpdatePublicKey;
+    // The product's own PDF folder as it is named, not made: only a PDF job makes it.
+    out.OutputFolders = {ini.PDFFilePath.empty() ? UserDocumentsFolder() + "PDF/" : AnsiToUtf8(ini.PDFFilePath),
+                         ExtractFilePath(ini.IniFileName.string())};
+    for (const TAutoSignPathRec& folder : document_.AutoSignPathList) {
+        if (folder.State != 1 || STrim(folder.Path).empty()) continue;
+        const std::string file = NormalDir(folder.Path) + "x";
+        out.OutputFolders.push_back(AnsiToUtf8(folder.Path));
+        const std::string target =
+            STrim(folder.DirectoryAfterSign).empty() ? std::string("podepsane") : folder.DirectoryAfterSign;
+        out.OutputFolders.push_back(AnsiToUtf8(ExtractFilePath(CombinePath(file, target))));
+    }
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
         if (std::string error = ini.DecryptionError(*secret); !error.empty()) out.DecryptionErrors.push_back(error);
     }

@@ -179,5 +179,56 @@ TEST(ReplacementFile, ReplacingTheNameLeavesTheLinkTargetAlone) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// The process id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// What writers killed between naming and renaming left goes; what a running writer still needs,
+// other names, and what is not a regular file of ours stay.
+TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
+    test::ScratchFolder dir;
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string self = std::to_string(::getpid());
+    struct TCase {
+        std::string name;
+        bool goes;
+    };
+    const TCase cases[] = {
+        {".F0040.PDF.~" + dead + "-0", true},
+        {".SPOOLGATE.INI.~" + dead + "-12", true},
+        {".a-b.pdf.~" + dead + "-3", true},
+        {".F0041.PDF.~" + self + "-0", false},  // this process writes it now
+        {".F0042.PDF.~1-0", false},             // a process that runs
+        {"F0043.PDF.~" + dead + "-0", false},   // no leading dot: a user's own name
+        {".~" + dead + "-0", false},
+        {".F0044.PDF.~" + dead + "-", false},
+        {".F0045.PDF.~" + dead + "x-0", false},
+        {".F0046.PDF.~-0", false},
+        {"F0047.PDF", false},
+    };
+    for (const TCase& c : cases) dir.Write(c.name, "%PDF");
+    const std::string folder = ".F0048.PDF.~" + dead + "-1";
+    dir.MakeDir(folder);
+    const std::string link = ".F0049.PDF.~" + dead + "-0";
+    ASSERT_EQ(::symlink((dir / "F0047.PDF").c_str(), (dir / link).c_str()), 0);
+    std::string foreign;
+    if (::geteuid() == 0) {
+        foreign = dir.Write(".F0050.PDF.~" + dead + "-0", "theirs");
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir.Path()), 3);
+    for (const TCase& c : cases) EXPECT_EQ(test::Exists(dir / c.name), !c.goes) << c.name;
+    EXPECT_TRUE(test::Exists(dir / folder));
+    EXPECT_TRUE(test::Exists(dir / link));
+    if (!foreign.empty()) EXPECT_TRUE(test::Exists(foreign));
+    EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir / "missing"), 0);
+}
+
 }  // namespace
 }  // namespace sg

@@ -16,16 +16,22 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace sg {
 namespace {
@@ -60,6 +66,21 @@ bool BlockDeletion(const fs::path& folder, bool block) {
     const bool held = !std::ofstream(probe).good();
     if (!held) fs::remove(probe);
     return held;
+}
+
+// Whether a process waits for a lock on the file: the kernel lists the waiter after the holder
+// ("->"), with the file's device and inode.
+bool SomebodyWaitsToLock(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && (line + " ").find(id) != std::string::npos) return true;
+    }
+    return false;
 }
 
 class FaultTableSpoolFiles : public test::MonitorRig {
@@ -258,6 +279,36 @@ TEST_F(FaultTableSpoolFiles, KilledMidBurstAndRestartedPrintsEachFileOnce) {
     const std::vector<fs::path> files = DropSpoolFiles(80, kFolders);
     ASSERT_TRUE(WaitUntil([&] { return PdfCount() >= 20; }, kTimeout)) << running->Stderr();
     running->Kill();
+
+    running = StartMonitor("monitor2");
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
+    ExpectEachPrintedOnce(files);
+    StopMonitor(*running);
+}
+
+// Killed at the moment a PDF takes its name: the monitor notes the PDF in the journal of finished
+// jobs just then, and a lock on the journal holds it there. The next start prints the file once,
+// and nothing but the PDFs is left in the PDF folder, not even the temporary name that a kill
+// between naming and renaming a replaced PDF leaves.
+TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind) {
+    std::unique_ptr<ChildProcess> running = StartMonitor();
+    std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
+    // One job done first: the journal is open and the start's own use of it is over.
+    ASSERT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0 && PdfCount() == 1 && JournalRecords() == 0; }, kTimeout))
+        << running->Stderr();
+    const fs::path journal = dir.Root() / "run/spoolgate" / TJobJournal::kFileName;
+    const int held = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    files.push_back(DropSpoolFiles(1, {"prodej"}, 1).front());
+    const bool stopped = WaitUntil([&] { return SomebodyWaitsToLock(journal); }, kTimeout);
+    running->Kill();
+    ::close(held);
+    ASSERT_TRUE(stopped) << running->Stderr();
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    std::ofstream(Install().PdfFolder() / (".F0000.PDF.~" + std::to_string(ended) + "-0")) << "%PDF-1.4";
 
     running = StartMonitor("monitor2");
     EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();

@@ -129,6 +129,16 @@ int TPageLayout::MaxCharWidth() {
 
 void TPageLayout::CalcFontWidth() { FontWidth = CellSize(Canvas().TextWidth("M")) * WidthFactor; }
 
+// The width of the font that ApplyFont makes. A font's width is its average character width, so
+// the made font keeps the canvas font's character widths at its new height. For a fixed-pitch
+// face that is the width of "M" (FontWidth); a proportional face asked for at the width of its
+// "M" would come out about twice its width, each glyph spilling far over its neighbours' cells.
+int TPageLayout::MadeFontWidth() {
+    const TTextMetric metric = Canvas().GetTextMetrics();
+    if (metric.fixedPitch) return FontWidth;
+    return CellSize(static_cast<double>(metric.aveCharWidth) * WidthFactor);
+}
+
 int TPageLayout::CalcPenWidth() {
     if (!Settings().AutoLineSettings) return std::clamp(Settings().LineWidth, 0, MaxPageCellSize);
     return static_cast<int>(MyRound(Canvas().TextWidth("n") / 12.0 + 0.5));
@@ -161,7 +171,7 @@ void TPageLayout::ApplyFont() {
         TLogFont made;
         made.FaceName = font.Name;
         made.Height = Settings().StaticHeight ? BaseFontHeight * HeightFactor : FontHeight;
-        made.Width = FontWidth;
+        made.Width = MadeFontWidth();
         made.Weight = font.Style.Bold ? 700 : 400;
         made.Italic = font.Style.Italic;
         made.Underline = font.Style.Underline;

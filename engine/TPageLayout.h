@@ -117,6 +117,7 @@ private:
     void DrawText(char windowsByte);
     bool DrawSemigraphicAtCursor(char byte);
     void CalcFontWidth();
+    int MadeFontWidth();
     void CalcFontHeight(bool withFactor);
     int CalcPenWidth();
     int CalcLineDistance();

@@ -59,6 +59,16 @@ void TPDFPageText::SetCharSpacingRaw(double value) {
     page_.Content().Operator("Tc");
 }
 
+// A stretch's spacing is what each character advances beyond its natural (scaled) width. PDF
+// scales "Tc" by the horizontal scaling just as it scales the glyphs' widths, so the value
+// written is that advance over the scaling; written as it is, every character of a condensed or
+// widened line would fall short of its cell, and the line would drift off its grid. A scaling of
+// 0 leaves nothing to place (every advance is 0): no spacing then.
+void TPDFPageText::SetRunSpacing(double advance) {
+    const double scale = page_.TextSpacing().HorizontalScaling / 100.0;
+    SetCharSpacingRaw(scale == 0 ? 0 : advance / scale);
+}
+
 void TPDFPageText::SetWordSpacing(double spacing) {
     const double value = page_.PointLength(spacing);
     TPDFTextSpacing& current = page_.TextSpacing();
@@ -381,7 +391,7 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
         const std::size_t end = ShownEnd(run, blank_);
         if (end > run.Start) {
             SelectFont(kind_[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
-            if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+            if (run.HasSpacing) SetRunSpacing(run.Spacing);
             WriteRun(mode_, std::u16string_view(text).substr(run.Start, end - run.Start));
         }
         MoveToNextRun(run);
@@ -450,7 +460,7 @@ void TPDFPageText::ExtGlyphTextOut(std::span<const std::uint16_t> glyphs, double
         for (const TAdvanceRun& run : SplitAdvanceRuns(natural, given, kind, blank, PlacingTolerance())) {
             const std::size_t end = ShownEnd(run, blank);
             if (end > run.Start) {
-                if (run.HasSpacing) SetCharSpacingRaw(run.Spacing);
+                if (run.HasSpacing) SetRunSpacing(run.Spacing);
                 show(run.Start, end);
             }
             MoveToNextRun(run);

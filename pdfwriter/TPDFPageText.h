@@ -67,6 +67,7 @@ private:
     TPDFFont& FontFor(TPDFFontMode mode);
     void SelectFont(TPDFFontMode mode);
     void SetCharSpacingRaw(double value);
+    void SetRunSpacing(double advance);
     void SetTextMatrix(double angle, double x, double y);
     // "advance 0 Td": the line's start moves on along the text (text space units).
     void MoveLine(double advance);

@@ -1,5 +1,6 @@
-#include "engine/TPrintEngineAssembly.h"
+#include "SpoolFixturePrintTest.h"
 
+#include "GrayPage.h"
 #include "OutputTestParts.h"
 #include "base/Ansi.h"
 #include "base/CodePage.h"
@@ -28,27 +29,47 @@ namespace {
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
-// A text line of the layout and the column one of its words must end at (both UTF-8).
-struct ColumnCheck {
-    std::string line;  // a piece of the line that finds it
-    std::string word;
-    std::string endsLike;  // a word of another line whose end must be in the same column
-};
+// Characters (not bytes) before the end of word in line; -1 when it is not there.
+long EndColumn(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) return -1;
+    long column = 0;
+    for (size_t i = 0; i < at + word.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+}
 
-// One spool file of engine/tests/data/spool (written by make-fixtures.py there) and what its
-// PDF must show.
-struct SpoolCase {
-    const char* file;
-    int codePage;
-    int controlCodes;  // 0 all, 1 PCL, 2 Epson
-    int pages;
-    std::vector<std::string> texts;  // UTF-8, each somewhere in the layout
-    std::vector<ColumnCheck> columns;
-    int frameChars;  // width of the frame on page 1 in characters; 0: none
-    double frameCpi;
-};
+long EndColumnOnLineWith(const std::string& layout, const std::string& piece, const std::string& word) {
+    for (const std::string& line : Lines(layout)) {
+        if (line.find(piece) != std::string::npos) return EndColumn(line, word);
+    }
+    return -1;
+}
+
+// The longest run of dark pixels along any row of the page.
+int LongestDarkRow(const test::GrayPage& page) {
+    int longest = 0;
+    for (int y = 0; y < page.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < page.width; ++x) {
+            run = page.Dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+using test::ColumnCheck;
+using test::SpoolCase;
+using test::SpoolFixturePrintTest;
 
 const SpoolCase kCases[] = {
     {"PCL852.PRN",
@@ -76,109 +97,6 @@ const SpoolCase kCases[] = {
      {{"Červená barva", "125", "Cena"}},
      0,
      0.0},
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Characters (not bytes) before the end of word in line; -1 when it is not there.
-long EndColumn(const std::string& line, const std::string& word) {
-    const size_t at = line.find(word);
-    if (at == std::string::npos) return -1;
-    long column = 0;
-    for (size_t i = 0; i < at + word.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
-    }
-    return column;
-}
-
-long EndColumnOnLineWith(const std::string& layout, const std::string& piece, const std::string& word) {
-    for (const std::string& line : Lines(layout)) {
-        if (line.find(piece) != std::string::npos) return EndColumn(line, word);
-    }
-    return -1;
-}
-
-// A grey page as pdftoppm writes it (binary PGM).
-struct GrayPage {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-    bool Dark(int x, int y) const {
-        return static_cast<unsigned char>(pixels[static_cast<size_t>(y * width + x)]) < 128;
-    }
-};
-
-GrayPage ReadPgm(const fs::path& file) {
-    const std::string data = test::ReadBytes(file);
-    std::istringstream in(data);
-    std::string magic;
-    int maxValue = 0;
-    GrayPage page;
-    in >> magic >> page.width >> page.height >> maxValue;
-    in.get();
-    page.pixels = data.substr(static_cast<size_t>(in.tellg()));
-    if (magic != "P5" || page.pixels.size() < static_cast<size_t>(page.width * page.height)) return {};
-    return page;
-}
-
-// The longest run of dark pixels along any row of the page.
-int LongestDarkRow(const GrayPage& page) {
-    int longest = 0;
-    for (int y = 0; y < page.height; ++y) {
-        int run = 0;
-        for (int x = 0; x < page.width; ++x) {
-            run = page.Dark(x, y) ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-    }
-    return longest;
-}
-
-class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
-protected:
-    void SetUp() override {
-        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
-        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
-        path.FileSpec = "*.*";
-    }
-
-    static std::string Fixture(const SpoolCase& c) {
-        return test::ReadBytes(fs::path(SG_TEST_DATA_DIR) / "spool" / c.file);
-    }
-
-    // Prints the data as the case's spool file through the printers; the job id when it went
-    // to a queue, 0 when it did not, -1 when the print failed.
-    int Print(const SpoolCase& c, IPrinterSystem& printers, const std::string& data) {
-        path.CodePage = c.codePage;
-        path.ControlCodeType = c.controlCodes;
-        const fs::path spool = dir.Root() / c.file;
-        test::WriteBytes(spool, data);
-        TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
-                                    {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
-        if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
-        return engine.Output().LastJobId();
-    }
-
-    std::string PrintToPdf(const SpoolCase& c) {
-        test::FakePrinterSystem printers;
-        if (Print(c, printers, Fixture(c)) < 0) return {};
-        std::vector<fs::path> pdfs;
-        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) pdfs.push_back(entry.path());
-        return pdfs.size() == 1 ? pdfs.front().string() : std::string();
-    }
-
-    test::ScratchFolder dir;
-    test::ScriptedEngineHost host;
-    TPrintObject job{host};
-    TCodeList codes;
-    TPathRec path;
-    std::string errors;
 };
 
 TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
@@ -211,7 +129,7 @@ TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
     const fs::path png = dir.Root() / "page";
     test::RunCommand("pdftoppm -r 72 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + pdf + "' '" + png.string() +
                      "'");
-    const GrayPage page = ReadPgm(png.string() + ".pgm");
+    const test::GrayPage page = test::ReadPgm(png.string() + ".pgm");
     ASSERT_GT(page.width, 0);
     // The frame's top and bottom lines run unbroken from corner to corner: the width of the
     // frame's characters at 72 pixels per inch, less one character for the corners' halves, and

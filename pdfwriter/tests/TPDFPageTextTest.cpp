@@ -128,6 +128,14 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
     text_->SetCharacterSpacing(0);
     EXPECT_NE(Content().find("(AAA) Tj\r\n0 Tc\r\n"), std::string::npos) << Content();
 
+    // PDF scales the spacing with the glyphs: at 50 % the natural 0.3335 needs 0.3665 more, which
+    // is written as 0.733 so that each character still advances by the 0.7 it was given.
+    Page().Content().Clear();
+    text_->SetHorizontalScaling(50);
+    text_->ExtUnicodeTextOut(u"AAA", 0, 0, 0, close);
+    EXPECT_NE(Content().find("0.733 Tc\r\n(AAA) Tj\r\n"), std::string::npos) << Content();
+    text_->SetHorizontalScaling(100);
+
     // A wide gap after the second character closes its stretch: a move by what the stretch was
     // given, then the rest at the same spacing (written once). A lone character spreads nothing
     // (never a division by zero).

@@ -112,7 +112,9 @@ void PrintBarcode(TPageLayout& page, std::string_view command) {
     }
     if (r.inlineUp) top -= page.LineHeight;
 
-    TStampPen pen(canvas, left, top, module * modules, barHeight + (r.textOut ? textHeight : 0), r.angle);
+    // The box that is turned holds the caption too, wherever it stands, so that a turned code
+    // with its caption still starts at its x and y.
+    TStampPen pen(canvas, left, top, module * modules, barHeight + textHeight, r.angle);
     double x = 0;
     for (const TBarElement& e : symbol.Elements) {
         const double w = module * (e.Wide ? ratio : e.Modules);

@@ -450,6 +450,48 @@ TEST_F(StampPrintTest, WmfPicturesAreDrawnAsVectorsAtTheirSize) {
     EXPECT_EQ(PixelBox(render(rest), isRed)[2], -1);
 }
 
+// A turned bar code with its caption, inside its height or below it ("OUT"), lies in the box that
+// starts at its x and y: at 254 dpi (10 pixels a millimetre) the ink of each turn starts where
+// the unturned code's does, and a quarter turn swaps its width and height. Only the blank below a
+// caption's digits may move the ink's edge, by well under a millimetre.
+TEST_F(StampPrintTest, TurnedBarcodesKeepTheirCaptionInTheirBox) {
+    if (!Have("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+    const char* const captions[] = {"CODE", "CODE OUT"};
+    const int angles[] = {0, 90, 180, 270};
+    std::string data;
+    for (const char* caption : captions) {
+        for (const int angle : angles) {
+            data +=
+                Barcode("4006381333931;EAN13;40;15;" + std::string(caption) + ";20;30;" + std::to_string(angle)) + "\f";
+        }
+    }
+    const std::string pdf = PrintToPdf(data);
+    ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
+    EXPECT_EQ(errors, "");
+    const auto dark = [](int r, int g, int b) { return r < 128 && g < 128 && b < 128; };
+    constexpr int kSlack = 8;  // pixels: 0.8 mm
+    int page = 0;
+    for (const char* caption : captions) {
+        std::array<int, 4> upright{};
+        for (const int angle : angles) {
+            ++page;
+            SCOPED_TRACE(std::string(caption) + " at " + std::to_string(angle) + " degrees");
+            const std::string stem = (dir.Root() / ("turn" + std::to_string(page))).string();
+            test::RunCommand("pdftoppm -r 254 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                             " -singlefile '" + pdf + "' '" + stem + "'");
+            const std::array<int, 4> box = PixelBox(test::ReadBytes(stem + ".ppm"), dark);
+            ASSERT_GE(box[2], 0) << "nothing drawn";
+            if (angle == 0) upright = box;
+            EXPECT_NEAR(box[0], upright[0], kSlack) << "left edge";
+            EXPECT_NEAR(box[1], upright[1], kSlack) << "top edge";
+            const bool quarter = angle % 180 != 0;
+            const int width = upright[2] - upright[0], height = upright[3] - upright[1];
+            EXPECT_NEAR(box[2] - box[0], quarter ? height : width, kSlack) << "width";
+            EXPECT_NEAR(box[3] - box[1], quarter ? width : height, kSlack) << "height";
+        }
+    }
+}
+
 // A logo, a text stamp, an EAN-13 and a QR code on one page: in a PDF and on a page queue of the
 // private scheduler alike.
 TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {

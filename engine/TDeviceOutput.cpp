@@ -8,6 +8,7 @@
 #include "base/TempFiles.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
+#include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
@@ -132,9 +133,8 @@ bool TDeviceOutput::IsTextOnlyPrinter(const std::string& printer) { return Gener
 void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& setup, const std::string& title) {
     AbortOutput();
     const int index = printer_.IndexOf(STrim(printer));
-    if (index < 0) {
-        throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer));
-    }
+    const std::string cannotStart = Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer);
+    if (index < 0) throw OutputStartError(cannotStart, {});
     printer_.SetPrinterIndex(index);
     bool resetDone = false;
     const int orientation = setup.PageOrientation == 2   ? kPageLandscape
@@ -143,13 +143,11 @@ void TDeviceOutput::StartPrinter(const std::string& printer, const TPageSetup& s
     if (!SetPrinterProperties(printer_, resetDone, setup.PageFormat, setup.PaperBin, setup.DuplexMode, false,
                               orientation) &&
         printer_.DevModeHandle() == nullptr) {
-        throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
-                             printer_.LastError());
+        throw OutputStartError(cannotStart, printer_.LastError());
     }
     geometry_ = printer_.Page();
     if (geometry_.dpi <= 0 || geometry_.printableWidth <= 0 || geometry_.printableHeight <= 0) {
-        throw SpoolgateError(Format(Text("Nelze inicializovat tiskárnu [%s], tisk je zrušen!").c_str(), printer) + " " +
-                             Text("Tiskárna neudává rozměry stránky."));
+        throw OutputStartError(cannotStart, Text("Tiskárna neudává rozměry stránky."));
     }
     options_.clear();
     // The pages of the document are already as wide and as tall as the sheet turns them: asking
@@ -299,23 +297,23 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
     kind_ = TKind::Pdf;
     pageCode_ = setup.PageFormat;
     orientation_ = setup.PageOrientation == 2 ? 1 : 0;
-    std::string shownName;
     try {
         CreatePdfDocument();
         documentFile_ = GetTempFileName(GetSpoolgateTempDir(), "PDF", "PDF");
         HoldDocument();
-        shownName = Utf8ToAnsi(documentFile_);
-        document_->SetFileName(shownName);
+        document_->SetFileName(Utf8ToAnsi(documentFile_));
         document_->BeginDoc();
         StartPage();
     } catch (const PdfPasswordNotGivenError&) {
         Cleanup();
         throw;
     } catch (const std::exception& error) {
+        // Until the file has its name, the folder it was to be made in.
+        const std::string shownName = Utf8ToAnsi(!documentFile_.empty() ? documentFile_ : SpoolgateTempDirName());
         Cleanup();
         // A PDF that could not be begun is no PDF: the job stops here and its file stays.
-        throw SpoolgateError(Format(Text("Chyba při vytváření souboru PDF - [%s]!").c_str(), shownName) + " " +
-                             error.what());
+        throw OutputStartError(Format(Text("Chyba při vytváření souboru PDF - [%s]!").c_str(), shownName),
+                               error.what());
     }
 }
 

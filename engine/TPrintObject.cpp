@@ -8,6 +8,7 @@
 #include "engine/FirstLineRequests.h"
 #include "engine/IPageEngine.h"
 #include "engine/MailNotSentError.h"
+#include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/ReservedPrinterNames.h"
@@ -345,6 +346,16 @@ bool TPrintObject::StartOutput() {
     } catch (const PdfPasswordNotGivenError& error) {
         output_->AbortOutput();
         ReportOnce(error.Message());
+        return false;
+    } catch (const OutputStartError& error) {
+        output_->AbortOutput();
+        // What could not be begun as the message, why as its details: each said once.
+        if (error.Reason().empty()) {
+            ReportError(error.Headline(), nullptr);
+        } else {
+            const SpoolgateError reason(error.Reason());
+            ReportError(error.Headline(), &reason);
+        }
         return false;
     } catch (const std::exception& error) {
         output_->AbortOutput();

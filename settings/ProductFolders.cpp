@@ -24,11 +24,13 @@ std::string GetAppDataConfigFile() {
     return AppDataFolder() + "Config.ini";
 }
 
-std::string GetSpoolgateTempDir() {
+std::string SpoolgateTempDirName() {
     const std::string runtime = UserRuntimeFolder();
-    if (!runtime.empty()) return EnsurePrivateFolder(runtime + "Spoolgate/");
-    return EnsurePrivateFolder(GetTempDir() + Format("Spoolgate-%u/", static_cast<unsigned>(::geteuid())));
+    if (!runtime.empty()) return runtime + "Spoolgate/";
+    return GetTempDir() + Format("Spoolgate-%u/", static_cast<unsigned>(::geteuid()));
 }
+
+std::string GetSpoolgateTempDir() { return EnsurePrivateFolder(SpoolgateTempDirName()); }
 
 std::string GetSpoolgatePDFDir() {
     const std::string dir = UserDocumentsFolder() + "PDF/";

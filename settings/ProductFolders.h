@@ -25,6 +25,8 @@ std::string GetAppDataConfigFile();
 // a file or another user's folder in its place raises IoError. The engine's temporary PDFs and
 // signing copies lie there, and the monitor empties it of "*.PDF" at exit.
 std::string GetSpoolgateTempDir();
+// Its name, without making it (for a message about it).
+std::string SpoolgateTempDirName();
 
 // The default target of saved PDFs: the user's documents folder + "PDF/", created when missing.
 // When it cannot be created the name still comes back; saving there then reports the failure.

@@ -443,6 +443,24 @@ TEST_F(DeviceOutputPdfTest, PasswordOfAnOpenDocumentStays) {
     EXPECT_FALSE(TempPdfsLeft());
 }
 
+// A PDF that cannot be begun names the file (or, before it has a name, the folder it was to be
+// made in) in the headline, and the cause only once, as the details.
+TEST_F(DeviceOutputPdfTest, APdfThatCannotBeBegunIsReportedWithItsNameOnce) {
+    test::WriteBytes(dir.Root() / "run" / "Spoolgate", "a file where the temporary folder belongs");
+    std::vector<std::pair<std::string, std::string>> reports;
+    engine.Request.OnError = [&reports](const std::string& message, const std::exception* error) {
+        reports.emplace_back(message, error != nullptr ? error->what() : "");
+    };
+    EXPECT_FALSE(engine.PrintFile(Spool("x\r\n"), nullptr, true));
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string headline =
+        Utf8ToAnsi("Chyba při vytváření souboru PDF - [") + (dir.Root() / "run" / "Spoolgate").string() + "/]!";
+    EXPECT_EQ(reports[0].first, headline);
+    EXPECT_THAT(reports[0].second, HasSubstr("Spoolgate"));
+    EXPECT_THAT(reports[0].second, Not(HasSubstr(Utf8ToAnsi("Chyba při vytváření souboru PDF"))));
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+}
+
 TEST_F(DeviceOutputPdfTest, CanvasStaysOneObjectFromPageToPage) {
     output.StartPdf({2, 0, 2, 0});
     TCanvas* canvas = output.Canvas();

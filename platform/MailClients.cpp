@@ -1,8 +1,10 @@
 #include "platform/MailClients.h"
 
 #include "base/Ansi.h"
+#include "base/Format.h"
 #include "base/PercentEncoding.h"
 #include "base/UserFolders.h"
+#include "platform/MailError.h"
 
 #include <unistd.h>
 
@@ -139,12 +141,40 @@ std::string MailtoLink(const TMailClientMail& mail) {
     return link;
 }
 
-// A value of Thunderbird's compose form, which ends a quoted value at a quote.
-std::string ComposeValue(const std::string& text) {
+// The compose form of the Thunderbird family is one argument of fields "key='value'" separated by
+// commas. It knows no escape: a quote in a value would end it there, and what follows would be
+// read as fields of its own (a "bcc", another attachment). So no value ever holds a quote: texts
+// have theirs replaced, the file's URL has it encoded, and a value that still holds one (an
+// address, which a checked one never does) is refused.
+std::string ComposeField(const char* key, const std::string& value) {
+    if (value.find('\'') != std::string::npos) {
+        throw MailError(Format(Utf8ToAnsi("Údaj [%s] nelze předat poštovnímu klientovi.").c_str(), Utf8ToAnsi(value)));
+    }
+    return std::string(key) + "='" + value + "'";
+}
+
+// A text of the form: its quotes become the typographic apostrophe, which keeps it readable.
+std::string ComposeText(const std::string& text) {
     std::string out;
     for (const char c : text) {
         if (c == '\'') {
-            out += "\xE2\x80\x99";  // the typographic apostrophe keeps the text readable
+            out += "\xE2\x80\x99";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The attachment's URL with quotes and commas encoded as well: the same file, nothing for the form
+// to split at.
+std::string ComposeFileUrl(const std::string& path) {
+    std::string out;
+    for (const char c : FileUrl(path)) {
+        if (c == '\'') {
+            out += "%27";
+        } else if (c == ',') {
+            out += "%2C";
         } else {
             out += c;
         }
@@ -155,9 +185,9 @@ std::string ComposeValue(const std::string& text) {
 std::vector<std::string> ComposeArguments(const TMailClientMail& mail) {
     std::string to;
     for (std::size_t i = 0; i < mail.Recipients.size(); ++i) to += (i == 0 ? "" : ",") + mail.Recipients[i];
-    std::string form =
-        "to='" + to + "',subject='" + ComposeValue(mail.Subject) + "',body='" + ComposeValue(mail.Body) + "'";
-    if (!mail.Attachment.empty()) form += ",attachment='" + FileUrl(mail.Attachment) + "'";
+    std::string form = ComposeField("to", to) + "," + ComposeField("subject", ComposeText(mail.Subject)) + "," +
+                       ComposeField("body", ComposeText(mail.Body));
+    if (!mail.Attachment.empty()) form += "," + ComposeField("attachment", ComposeFileUrl(mail.Attachment));
     return {"-compose", form};
 }
 

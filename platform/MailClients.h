@@ -35,7 +35,8 @@ struct TMailClientMail {
 // The command that opens the client's compose window with the mail filled in: the entry's command
 // line with a "mailto:" link carrying subject, body and the attachment, or for clients of the
 // Thunderbird family their own "-compose" form. Every value is one argument: nothing in the mail
-// can pass for an option or reach a shell.
+// can pass for an option or reach a shell, nor end its value in the form and add a field of its
+// own. MailError for a recipient the form cannot carry.
 TProcessCommand MailClientCommand(const TMailClient& client, const TMailClientMail& mail);
 
 // A desktop entry's Exec value split into its arguments (quoting and escapes as desktop entries

@@ -2,6 +2,7 @@
 #include "platform/MailClients.h"
 
 #include "base/Ansi.h"
+#include "platform/MailError.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -82,6 +83,17 @@ TEST(MailClientCommand, EachClientGetsTheMailInItsOwnForm) {
         got.insert(got.end(), command.Arguments.begin(), command.Arguments.end());
         EXPECT_EQ(got, c.command);
     }
+}
+
+// An address is no text whose quote could be replaced: the form cannot carry one holding a quote,
+// which a checked address never does, so it is refused rather than sent somewhere else.
+TEST(MailClientCommand, ARecipientTheComposeFormCannotCarryIsRefused) {
+    TMailClientMail mail;
+    mail.Recipients = {"a'@x.test,bcc='b@y.test"};
+    const TMailClient thunderbird{"Thunderbird", "", SplitDesktopExec("thunderbird %u")};
+    EXPECT_THROW(MailClientCommand(thunderbird, mail), MailError);
+    const TMailClient evolution{"Evolution", "", SplitDesktopExec("evolution %U")};
+    EXPECT_EQ(MailClientCommand(evolution, mail).Arguments.at(0).find('\''), std::string::npos);
 }
 
 // The value's own escapes come first (\s is a blank, which then separates), then the quoting.

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,17 @@ std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 void Script(const std::string& file, const std::string& body) {
     std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+// The only mail client of the desktop: "Pošta", whose entry runs the program (a test's script)
+// with the mailto: link.
+void InstallMailClient(const test::ScratchFolder& dir, const std::string& program) {
+    ::setenv("XDG_DATA_HOME", (dir.Path() + "data").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (dir.Path() + "none").c_str(), 1);
+    std::filesystem::create_directories(dir.Path() + "data/applications");
+    std::ofstream(dir.Path() + "data/applications/fake.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Pošta\nExec=" << program
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
 }
 
 TEST(MapiMail, BitnessDecisions) {
@@ -108,15 +120,10 @@ TEST(MapiMail, DesktopClientGetsSubjectBodyAndAttachment) {
 // longer installed leaves the mail to the desktop's default one.
 TEST(MapiMail, TheClientPickedByNameGetsTheMail) {
     test::ScratchFolder dir("mailclient");
-    ::setenv("XDG_DATA_HOME", (dir.Path() + "data").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (dir.Path() + "none").c_str(), 1);
-    std::filesystem::create_directories(dir.Path() + "data/applications");
     const std::string client = dir.Path() + "client";
     Script(client, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir.Path() + "part'; mv '" + dir.Path() +
                        "part' '" + dir.Path() + "client.args'");
-    std::ofstream(dir.Path() + "data/applications/fake.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Pošta\nExec=" << client
-        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    InstallMailClient(dir, client);
     const std::string xdgEmail = dir.Path() + "xdg-email";
     Script(xdgEmail, "printf '%s\\n' \"$@\" > '" + dir.Path() + "xdg.args'");
     test::ScriptedEngineHost host;
@@ -136,6 +143,107 @@ TEST(MapiMail, TheClientPickedByNameGetsTheMail) {
     EXPECT_EQ(SendSimpleMAPI(host, mail, true, xdgEmail), 0);
     EXPECT_THAT(test::ReadAll(dir.Path() + "xdg.args"), HasSubstr("mailto:a@x.test"));
     EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
+// The fields of a "-compose" form as the client reads them: fields part at commas outside quotes;
+// a quote (' or ") right after "=" opens a value, and only the same quote before a comma or at the
+// end closes it.
+std::vector<std::pair<std::string, std::string>> ComposeFields(const std::string& form) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    const auto add = [&fields](const std::string& field) {
+        const std::size_t equals = field.find('=');
+        std::string value = equals == std::string::npos ? std::string() : field.substr(equals + 1);
+        if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        fields.emplace_back(field.substr(0, equals), value);
+    };
+    std::string field;
+    char quote = 0;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const char c = form[i];
+        const bool atEnd = i + 1 == form.size() || form[i + 1] == ',';
+        if (quote != 0) {
+            if (c == quote && atEnd) quote = 0;
+            field += c;
+        } else if ((c == '\'' || c == '"') && !field.empty() && field.back() == '=') {
+            quote = c;
+            field += c;
+        } else if (c == ',') {
+            add(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    add(field);
+    return fields;
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A client of the Thunderbird family takes the mail as one "-compose" form whose values are in
+// quotes. A PDF name, subject or body from the print data that holds a quote must not end its
+// value early and add fields of its own (a Bcc recipient, another attachment).
+TEST(MapiMail, NoValueOfTheComposeFormCanCloseItsQuotes) {
+    test::ScratchFolder dir("compose");
+    const std::string client = dir.Path() + "thunderbird";
+    const std::string args = dir.Path() + "client.args";
+    Script(client, "printf '%s\\0' \"$@\" > '" + args + ".part'; mv '" + args + ".part' '" + args + "'");
+    InstallMailClient(dir, client);
+    struct Case {
+        const char* file;
+        const char* subject;
+        const char* body;
+    } cases[] = {
+        {"x',bcc='someone@example.org',y='.PDF", "Faktura", "Dobrý den"},
+        {"F.PDF", "Faktura',bcc='someone@example.org", "Dobrý den"},
+        {"F.PDF", "Faktura", "Dobrý den',attachment='file:///etc/shadow"},
+        {"a,b'.PDF", "'Faktura'", "x=\"y\",bcc=\"someone@example.org\"'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" | ") + c.subject + " | " + c.body);
+        test::ScriptedEngineHost host;
+        TMapiMail mail;
+        mail.Recipient = "a@x.test";
+        mail.Subject = U(c.subject);
+        mail.Body = U(c.body);
+        mail.FileName = U((dir.Path() + c.file).c_str());
+        mail.MapiClient = U("Pošta");
+        std::filesystem::remove(args);
+        ASSERT_EQ(SendSimpleMAPI(host, mail, true, dir.Path() + "xdg-email"), 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return test::Exists(args); }, std::chrono::seconds(20)));
+        const std::string written = test::ReadAll(args);
+        std::vector<std::string> argv;
+        for (std::size_t start = 0, end; (end = written.find('\0', start)) != std::string::npos; start = end + 1)
+            argv.push_back(written.substr(start, end - start));
+        ASSERT_EQ(argv.size(), 2u);
+        EXPECT_EQ(argv[0], "-compose");
+        const auto fields = ComposeFields(argv[1]);
+        std::vector<std::string> keys;
+        for (const auto& field : fields) keys.push_back(field.first);
+        ASSERT_THAT(keys, ElementsAre("to", "subject", "body", "attachment")) << argv[1];
+        EXPECT_EQ(fields[0].second, "a@x.test");
+        // A quote of the texts becomes the typographic apostrophe; the file's name is encoded.
+        const auto apostrophes = [](std::string text) {
+            for (std::size_t at; (at = text.find('\'')) != std::string::npos;) text.replace(at, 1, "\u2019");
+            return text;
+        };
+        EXPECT_EQ(fields[1].second, apostrophes(c.subject));
+        EXPECT_EQ(fields[2].second, apostrophes(c.body));
+        EXPECT_EQ(PercentDecoded(fields[3].second), "file://" + dir.Path() + c.file);
+    }
 }
 
 class MailBridgeTest : public ::testing::Test {

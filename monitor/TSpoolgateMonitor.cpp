@@ -61,6 +61,13 @@ bool TSpoolgateMonitor::StartForm(bool firstRun) {
 
 void TSpoolgateMonitor::LoadAndApplySettings() {
     TMonitorSettings loaded;
+    // The printer system may be asked while loading, and messages are answered while it answers:
+    // a reload asked for meanwhile is this load (the file is read after the question).
+    loading_ = true;
+    struct TLoading {
+        bool& Flag;
+        ~TLoading() { Flag = false; }
+    } loading{loading_};
     store_.Load(loaded);
     settings_ = std::move(loaded);
     for (const std::string& error : settings_.DecryptionErrors) host_.ReportError(error);
@@ -119,6 +126,7 @@ void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
 }
 
 void TSpoolgateMonitor::ReloadSettings() {
+    if (loading_) return;
     if (Running()) {
         reloadPending_ = true;
         return;

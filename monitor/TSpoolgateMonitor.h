@@ -128,6 +128,7 @@ private:
     TMonitorSettings settings_;
     bool printingEnabled_ = false;
     bool reloadPending_ = false;
+    bool loading_ = false;  // the settings are being loaded
     bool rescanRequested_ = false;
     bool quitRequested_ = false;
     bool passRunning_ = false;

@@ -10,7 +10,9 @@ namespace sg {
 
 TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& iniFile) : engine_(engine) {
     // Settings without a printer take the system's default one, which the engine's output knows.
-    document_.Ini.DefaultPrinter = engine_.Ini.DefaultPrinter;
+    // It is asked at the first load, not here: the program has neither its single-instance lock
+    // nor its messages yet, and a scheduler that never answers would hold up both.
+    defaultPrinter_ = engine_.Ini.DefaultPrinter;
     document_.Ini.SetDefaults();
     if (!iniFile.empty()) document_.Ini.IniFileName = iniFile;
     engine_.Ini = document_.Ini;
@@ -22,6 +24,10 @@ TSysSettingsStore::TSysSettingsStore(TPrintObject& engine, const std::string& in
 }
 
 void TSysSettingsStore::Load(TMonitorSettings& out) {
+    if (!document_.Ini.DefaultPrinter) {
+        document_.Ini.DefaultPrinter = defaultPrinter_;
+        document_.Ini.SetDefaults();
+    }
     // With the capture folder, and the codes in descending order (longer codes first).
     LoadSysSettings(document_, {.CaptureEntry = true, .CodeSortOrder = -1});
     engine_.Ini = document_.Ini;

@@ -4,6 +4,7 @@
 #include "monitor/TMonitorSettings.h"
 #include "settings/TSettingsDocument.h"
 
+#include <functional>
 #include <string>
 
 namespace sg {
@@ -22,6 +23,7 @@ public:
 private:
     TPrintObject& engine_;
     TSettingsDocument document_;
+    std::function<std::string()> defaultPrinter_;  // the system's default printer
 };
 
 }  // namespace sg

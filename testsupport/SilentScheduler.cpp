@@ -10,10 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace sg::test {
 
-SilentScheduler::SilentScheduler() {
+SilentScheduler::SilentScheduler(std::function<void()> onConnection) : onConnection_(std::move(onConnection)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -53,7 +54,9 @@ void SilentScheduler::Hold() {
         if ((fds[0].revents & POLLIN) != 0) {
             // Taken and kept open: the client waits for an answer that never comes.
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) held_.push_back(fd);
+            if (fd < 0) continue;
+            held_.push_back(fd);
+            if (onConnection_) onConnection_();
         }
     }
 }

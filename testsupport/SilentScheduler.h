@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +14,9 @@ namespace sg::test {
 //     cupsSetServer(silent.Address().c_str());   // or CUPS_SERVER for a program
 class SilentScheduler {
 public:
-    SilentScheduler();
+    // onConnection runs on the scheduler's own thread as each connection is taken, while its
+    // client waits for the answer.
+    explicit SilentScheduler(std::function<void()> onConnection = {});
     ~SilentScheduler();
     SilentScheduler(const SilentScheduler&) = delete;
     SilentScheduler& operator=(const SilentScheduler&) = delete;
@@ -27,6 +30,7 @@ private:
     int listener_ = -1;
     int stop_[2] = {-1, -1};
     int port_ = 0;
+    std::function<void()> onConnection_;
     std::vector<int> held_;
     std::thread holder_;
 };

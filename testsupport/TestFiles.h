@@ -3,7 +3,9 @@
 // Small looks at files for tests: content, existence and mode.
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,6 +31,23 @@ inline std::string WithoutSlash(std::string path) {
 inline unsigned ModeOf(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Whether a process holds a lock on the file (waiting: waits for one), as the kernel's list of
+// locks tells: each line names the file by its device and inode, and a waiter, marked "->",
+// follows the lock it waits for.
+inline bool FileLockListed(const std::string& file, bool waiting) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if ((line.find("->") != std::string::npos) == waiting && (line + " ").find(id) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace sg::test

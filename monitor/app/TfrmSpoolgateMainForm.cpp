@@ -201,11 +201,15 @@ void TfrmSpoolgateMainForm::StartForm() {
         }
     }
     bool checkUpdate = false;
+    // The first question to the printer system may wait long for an answer; messages are answered
+    // meanwhile, and what needs the settings waits for the step's end.
+    starting_ = true;
     try {
         checkUpdate = monitor_.StartForm(options_.FirstRun);
     } catch (const std::exception& e) {
         StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
     }
+    starting_ = false;
     UpdateStatus();
     std::vector<TWindowMessage> early;
     early.swap(early_);
@@ -260,9 +264,9 @@ void TfrmSpoolgateMainForm::ReadMessages() {
 }
 
 void TfrmSpoolgateMainForm::HandleMessage(const TWindowMessage& message) {
-    // A test print or the setup asked for before the start step has loaded the settings waits for
-    // it (a reload is the start step's own loading).
-    if (!started_ && (message.Msg == WM_TESTPRINT || message.Msg == WM_OPENSETUP)) {
+    // A test print or the setup asked for before the start step has loaded the settings, or while
+    // it runs, waits for its end (a reload is the start step's own loading).
+    if ((!started_ || starting_) && (message.Msg == WM_TESTPRINT || message.Msg == WM_OPENSETUP)) {
         early_.push_back(message);
         return;
     }
@@ -315,7 +319,7 @@ void TfrmSpoolgateMainForm::UpdateStatus() {
     if (idle_)
         text = "Druhá spuštěná instance, netiskne.";
     else if (!monitor_.PrintingEnabled())
-        text = started_ ? "Tisk je pozastaven." : "Spouští se…";
+        text = started_ && !starting_ ? "Tisk je pozastaven." : "Spouští se…";
     else if (monitor_.Running())
         text = "Tiskne se.";
     else

@@ -146,6 +146,7 @@ private:
     std::vector<std::unique_ptr<QSocketNotifier>> watchNotifiers_;
     std::vector<TWindowMessage> early_;  // messages that came before the start step
     bool started_ = false;
+    bool starting_ = false;  // the start step runs
     bool idle_ = false;
     bool updating_ = false;
 };

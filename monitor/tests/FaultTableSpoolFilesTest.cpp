@@ -18,13 +18,10 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,21 +63,6 @@ bool BlockDeletion(const fs::path& folder, bool block) {
     const bool held = !std::ofstream(probe).good();
     if (!held) fs::remove(probe);
     return held;
-}
-
-// Whether a process waits for a lock on the file: the kernel lists the waiter after the holder
-// ("->"), with the file's device and inode.
-bool SomebodyWaitsToLock(const fs::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    char id[64];
-    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && (line + " ").find(id) != std::string::npos) return true;
-    }
-    return false;
 }
 
 class FaultTableSpoolFiles : public test::MonitorRig {
@@ -301,7 +283,7 @@ TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     files.push_back(DropSpoolFiles(1, {"prodej"}, 1).front());
-    const bool stopped = WaitUntil([&] { return SomebodyWaitsToLock(journal); }, kTimeout);
+    const bool stopped = WaitUntil([&] { return test::FileLockListed(journal, true); }, kTimeout);
     running->Kill();
     ::close(held);
     ASSERT_TRUE(stopped) << running->Stderr();

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -205,6 +206,34 @@ TEST_F(MainForm, ATestPrintAskedForBeforeTheStartWaitsForIt) {
     ASSERT_TRUE(PumpUntil([&] { return engine.printed.size() == 1; }));
     EXPECT_EQ(store.loads, 1);
     EXPECT_EQ(engine.paths[0].CodePage, 852);
+}
+
+// The start step's first load may wait long for the printer system while messages are answered:
+// a test print asked for meanwhile waits for the step's end, a reload is that load itself, and the
+// window says that the program is starting.
+TEST_F(MainForm, MessagesWhileTheStartLoadsTheSettingsWaitForIt) {
+    programs.Write("Test.TXT", "zkouska\r\n");
+    test::ScratchFolder temp;
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.Monitor().TempFolder = temp.Path();
+    std::size_t printedDuringLoad = 0;
+    QString status;
+    store.onLoad = [&] {
+        if (store.loads > 1) return;
+        EXPECT_TRUE(Post(WM_RELOADSETTINGS));
+        EXPECT_TRUE(Post(WM_TESTPRINT, 1, 0));
+        EXPECT_TRUE(Post(WM_STARTFORM));  // shows the window: the messages before it are handled
+        EXPECT_TRUE(PumpUntil([&] { return form.isVisible(); }));
+        printedDuringLoad = engine.printed.size();
+        status = form.findChild<QLabel*>("lblStatus")->text();
+    };
+    form.StartForm();
+    EXPECT_EQ(printedDuringLoad, 0u);
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8("Spouští se"))) << status.toStdString();
+    EXPECT_EQ(store.loads, 1);
+    EXPECT_EQ(engine.printed.size(), 1u);
+    form.hide();
 }
 
 // After the start, WM_STARTFORM shows the window with the menu's commands; unknown numbers and

@@ -2,12 +2,15 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SilentScheduler.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,8 +50,10 @@ protected:
     }
     std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
 
-    void StartMonitor() {
-        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()}, Environment(),
+    void StartMonitor(const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+        std::vector<std::pair<std::string, std::string>> environment = Environment();
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()}, environment,
                                                   (root_ / "monitor").string());
     }
 
@@ -126,6 +131,24 @@ TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
     std::ifstream in(settings, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_FALSE(fs::exists(root_ / "SPOOLGATE.INI.bak"));
+}
+
+// A CUPS scheduler that takes connections and never answers holds up neither the single-instance
+// lock nor the messages: the monitor has both before it first asks the scheduler anything, and -U
+// ends it while that question still waits.
+TEST_F(MonitorEndToEnd, ASilentSchedulerHoldsUpNeitherTheLockNorTheMessages) {
+    const std::string lock = (root_ / "run/spoolgate/Spoolgate.lock").string();
+    std::atomic<int> asked{0}, askedUnlocked{0};
+    test::SilentScheduler silent([&] {
+        ++asked;
+        if (!test::FileLockListed(lock, false)) ++askedUnlocked;
+    });
+    StartMonitor({{"CUPS_SERVER", silent.Address()}});
+    ASSERT_TRUE(WaitUntil([&] { return asked > 0 || test::FileLockListed(lock, false); }, 60s)) << MonitorErrors();
+    EXPECT_EQ(askedUnlocked, 0) << "the scheduler was asked before the lock was taken";
+
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
 }
 
 }  // namespace

@@ -94,11 +94,13 @@ class FakeStore : public ISettingsStore {
 public:
     void Load(TMonitorSettings& out) override {
         ++loads;
+        if (onLoad) onLoad();  // what happens while the settings are read
         out = settings;
     }
     void SaveNoPaths() override { ++saves; }
 
     TMonitorSettings settings;
+    std::function<void()> onLoad;
     int loads = 0;
     int saves = 0;
 };

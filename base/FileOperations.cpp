@@ -6,6 +6,7 @@
 #include "base/PathNames.h"
 #include "base/SoleOpener.h"
 #include "base/TReplacementFile.h"
+#include "base/TrustedLinks.h"
 #include "base/UniqueFd.h"
 
 #include <dirent.h>
@@ -62,12 +63,8 @@ bool ClearOpenDir(int dirFd, bool removeFolders, const std::string& mask) {
 bool ForceDirectories(const std::string& path, unsigned mode) {
     const std::string dir = RemoveBackSlash(path);
     if (dir.empty()) return false;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const std::string parent = RemoveBackSlash(ExtractFilePath(dir));
-    if (!parent.empty() && parent != dir && !ForceDirectories(parent, mode)) return false;
-    if (::mkdir(dir.c_str(), mode & 07777) != 0 && errno != EEXIST) return false;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::string refused;
+    return OpenTrustedFolder(dir, refused, mode).Valid();
 }
 
 bool CopyFile(const std::string& source, const std::string& target) {

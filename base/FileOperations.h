@@ -8,7 +8,8 @@ namespace sg {
 // Copying, deleting and probing files. Paths are file-system names (UTF-8 bytes).
 
 // Creates path and every missing folder above it with the given mode (less the umask); true when
-// path is a folder afterwards.
+// path is a folder afterwards. Links on the way are followed only when they may be trusted
+// (TrustedLinks.h): nothing is made through a link that another user planted.
 bool ForceDirectories(const std::string& path, unsigned mode = 0777);
 
 // Copies source onto target, replacing it; a target that is a folder receives the file under the

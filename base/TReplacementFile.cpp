@@ -6,6 +6,7 @@
 #include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "base/TSyncBatch.h"
+#include "base/TrustedLinks.h"
 #include "base/UniqueFd.h"
 
 #include <dirent.h>
@@ -40,6 +41,20 @@ pid_t WriterOf(std::string_view name) {
 }
 
 bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+[[noreturn]] void RefuseFolderLink(const std::string& file, const std::string& link) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze uložit: cesta k němu vede přes symbolický odkaz [%s] jiného "
+                                    "uživatele.")
+                             .c_str(),
+                         Utf8ToAnsi(file), Utf8ToAnsi(link)),
+                  file, EPERM);
+}
+
+[[noreturn]] void RefuseForeignFile(const std::string& file) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze uložit: soubor toho jména patří jinému uživateli.").c_str(),
+                         Utf8ToAnsi(file)),
+                  file, EPERM);
+}
 
 [[noreturn]] void RefuseLink(const std::string& file) {
     throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze uložit: je to symbolický odkaz na cizí soubor nebo do cizí "
@@ -85,26 +100,37 @@ std::string WriteTarget(const std::string& file, TLinkPolicy links) {
 
 TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsigned> mode, TLinkPolicy links)
     : file_(file), target_(WriteTarget(file, links)) {
-    const std::string name = ExtractFileName(target_);
-    if (name.empty()) Fail(EINVAL);
+    name_ = ExtractFileName(target_);
+    if (name_.empty()) Fail(EINVAL);
+    // The folder is held open once its links were checked: every later step happens in it, so a
+    // link planted on the way meanwhile changes nothing.
+    const std::string dir = ExtractFilePath(target_);
+    std::string refused;
+    dir_ = OpenTrustedFolder(dir.empty() ? "." : dir, refused);
+    if (!dir_.Valid()) {
+        if (!refused.empty()) RefuseFolderLink(file, refused);
+        Fail(errno);
+    }
+    struct stat old {};
+    const bool exists = ::fstatat(dir_.Get(), name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool replacing = exists && S_ISREG(old.st_mode);
+    // A document in a folder that others write to replaces only a file of ours, never one that
+    // another user left under the name.
+    if (links == TLinkPolicy::ReplaceName && replacing && !OwnedByUs(old)) RefuseForeignFile(file);
     // A dot name in the same folder, so that the rename stays within one file system. Created
     // with 0666 so that the umask applies to a new file, as to any document the user saves.
-    head_ = ExtractFilePath(target_) + "." + name + ".~" + std::to_string(::getpid()) + "-";
+    head_ = "." + name_ + ".~" + std::to_string(::getpid()) + "-";
     // Where the file system allows, the new file has no name until Commit: a process killed while
     // it writes leaves nothing behind.
-    const std::string dir = ExtractFilePath(target_);
-    if (::access("/proc/self/fd", F_OK) == 0)
-        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (::access("/proc/self/fd", F_OK) == 0) fd_ = ::openat(dir_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     for (unsigned n = 0; fd_ < 0; ++n) {
         tempName_ = head_ + std::to_string(n);
-        fd_ = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd_ = ::openat(dir_.Get(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd_ < 0 && (errno != EEXIST || n >= 1000)) {
             tempName_.clear();
             Fail(errno);
         }
     }
-    struct stat old {};
-    const bool replacing = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (mode || replacing) {
         if (::fchmod(fd_, mode ? (*mode & 07777) : (old.st_mode & 07777)) != 0) Fail(errno);
     }
@@ -116,7 +142,7 @@ TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsign
 
 TReplacementFile::~TReplacementFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tempName_.empty()) ::unlink(tempName_.c_str());
+    if (!committed_ && !tempName_.empty()) ::unlinkat(dir_.Get(), tempName_.c_str(), 0);
 }
 
 void TReplacementFile::Fail(int errorNumber) const {
@@ -184,7 +210,7 @@ void TReplacementFile::NameTemporaryFile() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (unsigned n = 0;; ++n) {
         const std::string name = head_ + std::to_string(n);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, self.c_str(), dir_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             tempName_ = name;
             return;
         }
@@ -197,11 +223,11 @@ void TReplacementFile::Name() {
         // Nothing under the name yet: the finished file takes it at once, so that a kill leaves
         // either no name or the whole file, never a temporary one.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+        if (::linkat(AT_FDCWD, self.c_str(), dir_.Get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
         if (errno != EEXIST) Fail(errno);
         NameTemporaryFile();
     }
-    if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+    if (::renameat(dir_.Get(), tempName_.c_str(), dir_.Get(), name_.c_str()) != 0) Fail(errno);
 }
 
 void TReplacementFile::Commit(TSyncBatch* batch) {
@@ -224,7 +250,7 @@ void TReplacementFile::Commit(TSyncBatch* batch) {
     ::close(fd_);
     fd_ = -1;
     // Make the name itself durable; the file is in place already, so this is best effort.
-    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::openat(dir_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

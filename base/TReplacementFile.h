@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@ std::string WriteTarget(const std::string& file, TLinkPolicy links);
 // file or the whole new one, never a part. Without Commit the temporary file is removed and the
 // old file stays as it was.
 //
-// A symbolic link at the name is followed or replaced as the policy says (see TLinkPolicy). The new file gets mode
+// A symbolic link at the name is followed or replaced as the policy says (see TLinkPolicy); a link
+// on the way to the folder is followed only when it may be trusted (TrustedLinks.h), else IoError.
+// Everything happens in the folder that was checked, held open meanwhile. The new file gets mode
 // when one is given; otherwise a file that is replaced keeps its permission bits, and a new file
 // gets 0666 less the umask. It keeps the old file's owner and group where the process may give
 // them. Failures raise IoError.
@@ -71,7 +75,9 @@ private:
 
     std::string file_;
     std::string target_;
-    std::string head_;      // the temporary names, less a number
+    std::string name_;      // the target's name in its folder
+    detail::UniqueFd dir_;  // the target's folder
+    std::string head_;      // the temporary names in the folder, less a number
     std::string tempName_;  // empty while the new file has no name
     int fd_ = -1;
     bool committed_ = false;

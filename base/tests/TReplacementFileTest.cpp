@@ -1,5 +1,7 @@
 #include "base/TReplacementFile.h"
 
+#include "base/FileOperations.h"
+#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -12,6 +14,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace sg {
 namespace {
@@ -228,6 +231,106 @@ TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
     EXPECT_TRUE(test::Exists(dir / link));
     if (!foreign.empty()) EXPECT_TRUE(test::Exists(foreign));
     EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir / "missing"), 0);
+}
+
+// Folders that other users write to (mode 0777, as shared folders are) with links planted by
+// "nobody" on the way to the file written: its folder is made and the file written only through
+// links that are ours, or through a link of a folder's owner into his own place; a file of
+// another user under the name is not replaced. Where a write is refused, nothing changes anywhere.
+TEST(ReplacementFile, LinksOnTheWayToTheFolderAreFollowedOnlyWhenTrusted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links and folders to another user";
+    constexpr uid_t kNobody = 65534;
+    struct TCase {
+        const char* What;
+        // Makes the tree below root and answers the file to write (a path through "shared/").
+        std::function<std::string(const std::string& root)> Plant;
+        bool Written;
+    };
+    const auto give = [](const std::string& path, uid_t uid) { EXPECT_EQ(::lchown(path.c_str(), uid, uid), 0); };
+    const auto link = [](const std::string& to, const std::string& at) {
+        EXPECT_EQ(::symlink(to.c_str(), at.c_str()), 0) << at;
+    };
+    const TCase cases[] = {
+        {"a folder link planted into a shared folder, leading to our own folder",
+         [&](const std::string& root) {
+             link(root + "private", root + "shared/podepsane");
+             give(root + "shared/podepsane", kNobody);
+             return root + "shared/podepsane/smlouva.pdf";
+         },
+         false},
+        {"the same link one step further: our link leads to the planted one",
+         [&](const std::string& root) {
+             link(root + "private", root + "shared/planted");
+             give(root + "shared/planted", kNobody);
+             link("planted", root + "shared/podepsane");
+             return root + "shared/podepsane/smlouva.pdf";
+         },
+         false},
+        {"a folder made below a planted link",
+         [&](const std::string& root) {
+             link(root + "private", root + "shared/podepsane");
+             give(root + "shared/podepsane", kNobody);
+             return root + "shared/podepsane/2024/smlouva.pdf";
+         },
+         false},
+        {"the owner of a folder links it to our folder",
+         [&](const std::string& root) {
+             give(root + "shared", kNobody);
+             link("../private", root + "shared/podepsane");
+             give(root + "shared/podepsane", kNobody);
+             return root + "shared/podepsane/smlouva.pdf";
+         },
+         false},
+        {"our own link, and a folder made below it",
+         [&](const std::string& root) {
+             link(root + "private", root + "shared/podepsane");
+             return root + "shared/podepsane/2024/smlouva.pdf";
+         },
+         true},
+        {"the owner of a folder links into his own place",
+         [&](const std::string& root) {
+             give(root + "shared", kNobody);
+             std::filesystem::create_directory(root + "shared/his");
+             give(root + "shared/his", kNobody);
+             link("his", root + "shared/podepsane");
+             give(root + "shared/podepsane", kNobody);
+             return root + "shared/podepsane/smlouva.pdf";
+         },
+         true},
+        {"a file of another user under the name",
+         [&](const std::string& root) {
+             std::ofstream(root + "shared/smlouva.pdf") << "theirs";
+             give(root + "shared/smlouva.pdf", kNobody);
+             return root + "shared/smlouva.pdf";
+         },
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::ScratchFolder dir;
+        const std::string root = dir.Path();
+        for (const char* folder : {"shared", "private"}) std::filesystem::create_directory(root + folder);
+        ::chmod((root + "shared").c_str(), 0777);
+        const std::string mine = dir.Write("private/smlouva.pdf", "3,000 pages");
+        const std::string file = c.Plant(root);
+        const std::string before = test::ReadAll(file);
+        const auto write = [&] {
+            const bool made = ForceDirectories(ExtractFilePath(file));
+            EXPECT_TRUE(made || !c.Written);
+            TReplacementFile out(file, std::nullopt, TLinkPolicy::ReplaceName);
+            out.Write("1 page");
+            out.Commit();
+        };
+        if (c.Written) {
+            EXPECT_NO_THROW(write());
+            EXPECT_EQ(test::ReadAll(file), "1 page");
+        } else {
+            EXPECT_THROW(write(), IoError);
+            EXPECT_EQ(test::ReadAll(file), before);
+            EXPECT_EQ(test::ReadAll(mine), "3,000 pages");
+            EXPECT_EQ(EntryCount(root + "private"), 1u);  // no folder or temporary file made there either
+        }
+    }
 }
 
 }  // namespace

@@ -124,5 +124,26 @@ TEST_F(AutoSign, ReportsWhatItCannotDo) {
     EXPECT_TRUE(engine_.Busy);
 }
 
+// A shared folder (mode 0777) whose target folder "podepsane" another user made a link to a
+// folder of ours: nothing is written through it, the user's own file there stays, and the PDF
+// stays where it was dropped.
+TEST_F(AutoSign, ATargetFolderLinkedByAnotherUserIsNotWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link as another user";
+    const fs::path in = dir_.Root() / "in", mine = dir_.Root() / "mine";
+    fs::permissions(in, fs::perms::all);
+    fs::create_directory(mine);
+    WriteBytes(mine / "smlouva.pdf", "3,000 pages");
+    fs::create_directory_symlink(mine, in / "podepsane");
+    ASSERT_EQ(::lchown((in / "podepsane").c_str(), 65534, 65534), 0);
+    WriteBytes(in / "smlouva.pdf", pdf_);
+
+    pass_.AutoSignPass();
+    EXPECT_EQ(ReadBytes(mine / "smlouva.pdf"), "3,000 pages");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mine), {}), 1);
+    EXPECT_EQ(ReadBytes(in / "smlouva.pdf"), pdf_);
+    ASSERT_FALSE(reports_.empty());
+    EXPECT_NE(reports_.back().find(Utf8ToAnsi("symbolický odkaz")), std::string::npos) << reports_.back();
+}
+
 }  // namespace
 }  // namespace sg

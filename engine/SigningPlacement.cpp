@@ -1,7 +1,13 @@
 #include "engine/SigningPlacement.h"
 
+#include "base/Ansi.h"
+#include "base/GStrUtils.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace sg {
 
@@ -45,6 +51,25 @@ std::string CombinePath(const std::string& fileName, std::string folder) {
     }
     if (base.empty() || base.back() == ':') base += '/';
     return WithSlash(base) + WithSlash(folder) + name;
+}
+
+std::string SignedFileName(const std::string& fileName, const std::string& folder) {
+    return CombinePath(fileName, STrim(folder).empty() ? Utf8ToAnsi("podepsane") : folder);
+}
+
+bool SignsIntoItself(const std::string& folder, const std::string& directoryAfterSign) {
+    const std::string own = WithSlash(Slashes(Trim(folder)));
+    if (own.empty()) return false;
+    const std::string signedName = SignedFileName(own + "x", directoryAfterSign);
+    const std::string target = AnsiToUtf8(signedName.substr(0, signedName.rfind('/') + 1));
+    struct stat a {
+    }, b{};
+    if (::stat(AnsiToUtf8(own).c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+    // Not both there yet: the same folder only when the names say so.
+    return std::filesystem::path(AnsiToUtf8(own)).lexically_normal() ==
+           std::filesystem::path(target).lexically_normal();
 }
 
 void ApplySignPositionPreset(const TSigningRec& setting, int& x, int& y) {

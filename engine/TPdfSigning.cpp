@@ -248,7 +248,7 @@ bool TPdfSigning::SignPdfBySetting(const std::string& fileName, const std::strin
 
 bool TPdfSigning::SignPdfToFolder(const std::string& fileName, const TSigningRec& setting, const std::string& folder,
                                   int x, int y) {
-    const std::string target = CombinePath(fileName, STrim(folder).empty() ? Text("podepsane") : folder);
+    const std::string target = SignedFileName(fileName, folder);
     const std::string targetFolder = target.substr(0, target.rfind('/') + 1);
     if (!targetFolder.empty() && !ForceDirectories(Fs(targetFolder))) {
         job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), targetFolder), nullptr);

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "engine/FileList.h"
+#include "engine/SigningPlacement.h"
 #include "engine/TPdfSigning.h"
 #include "engine/TPrintObject.h"
 #include "pdfsign/PdfSignatures.h"
@@ -52,14 +53,28 @@ void TAutoSignPass::SignAllAutoSignPaths() {
     }
     // A reload may replace the list between two files: work on copies.
     const TAutoSignPathList folders = *engine_.Request.AutoSignPathList;
+    refusedNow_.clear();
     for (const TAutoSignPathRec& record : folders) {
         if (record.State > 0 && !STrim(record.Path).empty()) SignAutoSignDirectory(FolderOf(record), record);
     }
+    // A folder set right is reported again should it go wrong once more.
+    refusedFolders_ = refusedNow_;
 }
 
 bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const TAutoSignPathRec& record) {
     std::string folder = folderName;
     if (folder.back() != '/') folder += '/';
+    if (SignsIntoItself(Utf8ToAnsi(folder), record.DirectoryAfterSign)) {
+        refusedNow_.insert(folder);
+        if (refusedFolders_.insert(folder).second) {
+            report_(Format(Utf8ToAnsi("Adresář [%s] pro podepsané soubory je týž jako adresář [%s], jehož PDF soubory "
+                                      "se podepisují: podepisovaly by se stále znovu. PDF soubory v něm se "
+                                      "nepodepíší, dokud nezadáte jiný adresář pro podepsané soubory.")
+                               .c_str(),
+                           STrim(record.DirectoryAfterSign), Utf8ToAnsi(folder)));
+        }
+        return true;
+    }
     std::vector<std::string> masks = SplitMasks(record.FileSpec);
     if (masks.empty()) masks.push_back("*.PDF");
     TFileList files;

@@ -5,6 +5,7 @@
 #include "settings/TSigningRec.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TPrintObject;
 // them). A PDF still being written or held open by another program is left for a pass a second
 // later; a PDF already signed is left alone unless the folder moves signed files elsewhere.
 // The pass holds the engine (Busy) so that a print pass never runs at the same time.
+//
+// A folder whose signed files would go back into itself is not signed (it would sign the same
+// files at every pass); it is reported once.
 class TAutoSignPass {
 public:
     using TReport = std::function<void(const std::string& text)>;
@@ -46,6 +50,8 @@ private:
     TPrintObject& engine_;
     ISpoolFileCheck& check_;
     TReport report_;
+    // The folders reported as signing into themselves: last pass's, and this pass's.
+    std::set<std::string> refusedFolders_, refusedNow_;
 };
 
 }  // namespace sg

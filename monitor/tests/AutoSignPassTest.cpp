@@ -124,6 +124,32 @@ TEST_F(AutoSign, ReportsWhatItCannotDo) {
     EXPECT_TRUE(engine_.Busy);
 }
 
+// Signed files that would go back into the folder itself (under any spelling, or through a link)
+// would be signed again at every pass: such a folder is reported once and its PDFs stay as they
+// are, until the folder gets a target of its own.
+TEST_F(AutoSign, AFolderThatSignsIntoItselfIsReportedOnceAndLeftAlone) {
+    const fs::path in = dir_.Root() / "in";
+    fs::create_directory_symlink(in, dir_.Root() / "link");
+    for (const std::string& target :
+         {std::string("."), std::string("./"), in.string(), std::string("../in"), (dir_.Root() / "link").string()}) {
+        SCOPED_TRACE(target);
+        reports_.clear();
+        folders_[0].DirectoryAfterSign = target;
+        WriteBytes(in / "a.pdf", pdf_);
+        for (int pass = 0; pass < 3; ++pass) pass_.AutoSignPass();
+        EXPECT_EQ(ReadBytes(in / "a.pdf"), pdf_);
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_NE(reports_[0].find(Utf8ToAnsi("podepisovaly by se stále znovu")), std::string::npos) << reports_[0];
+
+        folders_[0].DirectoryAfterSign = "podepsane";
+        pass_.AutoSignPass();
+        EXPECT_FALSE(fs::exists(in / "a.pdf"));
+        EXPECT_TRUE(IsSignedPDF((in / "podepsane/a.pdf").string()));
+        EXPECT_EQ(reports_.size(), 1u);
+        fs::remove(in / "podepsane/a.pdf");
+    }
+}
+
 // A shared folder (mode 0777) whose target folder "podepsane" another user made a link to a
 // folder of ours: nothing is written through it, the user's own file there stays, and the PDF
 // stays where it was dropped.

@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
+#include "engine/SigningPlacement.h"
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
 #include "gui/TGCheckBox.h"
@@ -147,6 +148,14 @@ bool TfrmSignPathEdit::Validate() {
             edDirectory->setFocus();
             return false;
         }
+    }
+    if (SignsIntoItself(folder, cbDirectoryAfterSign->Text())) {
+        // The monitor would sign its own signed files again at every pass.
+        cbDirectoryAfterSign->setFocus();
+        ExclMsgDlg(
+            Ansi("Podepsané soubory nelze přesouvat do adresáře, jehož PDF soubory se podepisují: "
+                 "podepisovaly by se stále znovu.\r\nZadejte jiný adresář pro podepsané soubory."));
+        return false;
     }
     if (cbSignSettingName->ItemIndex() < 0) {
         cbSignSettingName->setFocus();

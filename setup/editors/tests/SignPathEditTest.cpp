@@ -9,12 +9,15 @@
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 #include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace sg {
 namespace {
@@ -125,6 +128,33 @@ TEST_F(SignPathEditTest, AFolderThatCannotBeWrittenIsQuestioned) {
     editor->btnOKClick();
     EXPECT_NE(editor->result(), QDialog::Accepted);
     EXPECT_TRUE(ui.WasShown(U("Do adresáře s PDF soubory k podepisování nelze zapisovat")));
+}
+
+// Signed files moved back into the folder itself, under any spelling or picked in the browser,
+// would be signed again at every pass: refused; a folder of their own is taken.
+TEST_F(SignPathEditTest, ATargetThatIsTheFolderItselfIsRefused) {
+    const std::string folder = dir.MakeDir("faktury");
+    std::filesystem::create_directory_symlink(folder, dir / "odkaz");
+    auto editor = NewEditor();
+    editor->edDirectory->SetText(folder);
+    for (const std::string& target : {std::string("."), std::string(" ./ "), folder, test::WithoutSlash(folder),
+                                      std::string("../faktury"), dir / "odkaz"}) {
+        SCOPED_TRACE(target);
+        ui.Forget();
+        editor->cbDirectoryAfterSign->SetText(target);
+        editor->btnOKClick();
+        EXPECT_NE(editor->result(), QDialog::Accepted);
+        EXPECT_TRUE(ui.WasShown(U("Podepsané soubory nelze přesouvat do adresáře, jehož PDF soubory se podepisují")));
+    }
+    for (const std::string& target : {std::string("podepsane"), std::string("../podepsane"), std::string("")}) {
+        SCOPED_TRACE(target);
+        ui.Forget();
+        editor->cbDirectoryAfterSign->SetText(target);
+        editor->btnOKClick();
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        EXPECT_EQ(ui.Modals, 0);
+        editor->setResult(QDialog::Rejected);
+    }
 }
 
 TAutoSignPathRec Folder(const std::string& path, const std::string& setting) {

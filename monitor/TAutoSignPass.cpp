@@ -59,6 +59,7 @@ void TAutoSignPass::SignAllAutoSignPaths() {
     }
     // A folder set right is reported again should it go wrong once more.
     refusedFolders_ = refusedNow_;
+    std::erase_if(declined_, [](const auto& entry) { return !(TFileIdentity::Of(entry.first) == entry.second); });
 }
 
 bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const TAutoSignPathRec& record) {
@@ -83,6 +84,10 @@ bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const T
     for (const TFileEntry& entry : files) {
         const std::string file = folder + entry.Name;
         if (std::find(inProgress.begin(), inProgress.end(), file) != inProgress.end()) continue;
+        if (const auto declined = declined_.find(file); declined != declined_.end()) {
+            if (TFileIdentity::Of(file) == declined->second) continue;  // the user's answer stands
+            declined_.erase(declined);
+        }
         const TSpoolCheck ready = check_.Check(file);
         if (ready.State == TSpoolReadiness::NotYet) AutoSignRetry = true;
         if (ready.State != TSpoolReadiness::Ready) continue;
@@ -117,6 +122,10 @@ bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPa
     }
     if (record.SignMode == 1) {
         signing.ShowSignSaveDialog(Utf8ToAnsi(fileName), record.DirectoryAfterSign, false, setting->Name);
+        // What is left under the name is what the user decided on (closed without signing, or
+        // signed in place): not asked about again until it changes.
+        const TFileIdentity after = TFileIdentity::Of(fileName);
+        if (!after.Empty()) declined_[fileName] = after;
         return false;
     }
     const TSigningRec copy = *setting;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TSigningRec.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ class TPrintObject;
 // The pass holds the engine (Busy) so that a print pass never runs at the same time.
 //
 // A folder whose signed files would go back into itself is not signed (it would sign the same
-// files at every pass); it is reported once.
+// files at every pass); it is reported once. A PDF whose sign dialog the user closed without
+// signing is not offered again until the file changes.
 class TAutoSignPass {
 public:
     using TReport = std::function<void(const std::string& text)>;
@@ -50,6 +53,8 @@ private:
     TPrintObject& engine_;
     ISpoolFileCheck& check_;
     TReport report_;
+    // The files whose dialog ended without signing them, as they were then.
+    std::map<std::string, TFileIdentity> declined_;
     // The folders reported as signing into themselves: last pass's, and this pass's.
     std::set<std::string> refusedFolders_, refusedNow_;
 };

@@ -150,6 +150,26 @@ TEST_F(AutoSign, AFolderThatSignsIntoItselfIsReportedOnceAndLeftAlone) {
     }
 }
 
+// A sign dialog the user closed without signing is not opened again for the same file, however
+// many passes follow; a changed file, or another one, gets its dialog.
+TEST_F(AutoSign, ACancelledSignDialogIsNotReopenedUntilTheFileChanges) {
+    folders_[0].SignMode = 1;
+    std::vector<std::string> asked;
+    engine_.Request.SignDialog = [&](const std::string& file, const std::string&, bool, const std::string&) {
+        asked.push_back(fs::path(file).filename().string());  // and Storno
+    };
+    const fs::path a = dir_.Root() / "in/a.pdf";
+    WriteBytes(a, pdf_);
+    for (int pass = 0; pass < 3; ++pass) pass_.AutoSignPass();
+    EXPECT_EQ(asked, std::vector<std::string>{"a.pdf"});
+
+    WriteBytes(a, pdf_ + "\n");
+    WriteBytes(dir_.Root() / "in/b.pdf", pdf_);
+    for (int pass = 0; pass < 3; ++pass) pass_.AutoSignPass();
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.pdf", "a.pdf", "b.pdf"}));
+    EXPECT_TRUE(reports_.empty()) << reports_.at(0);
+}
+
 // A shared folder (mode 0777) whose target folder "podepsane" another user made a link to a
 // folder of ours: nothing is written through it, the user's own file there stays, and the PDF
 // stays where it was dropped.

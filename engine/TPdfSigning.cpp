@@ -133,7 +133,10 @@ bool TPdfSigning::SignPdf(const std::string& source, const std::string& target, 
     TSigningIdentity identity;
     try {
         if (!TCertificateStore(StoreFolder).FindCertificate(setting.Certificate, identity)) {
-            job_.ReportError(Format(Text("Nelze načíst certifikát [%s].").c_str(), ShownId(setting.Certificate)),
+            job_.ReportError(Format(Text("Nelze načíst certifikát [%s].").c_str(), ShownId(setting.Certificate)) +
+                                 "\r\n" +
+                                 Format(Text("V úložišti certifikátů [%s] takový certifikát není.").c_str(),
+                                        Utf8ToAnsi(StoreFolder)),
                              nullptr);
             return false;
         }

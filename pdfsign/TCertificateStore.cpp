@@ -1,6 +1,8 @@
 #include "pdfsign/TCertificateStore.h"
 
 #include "base/Ansi.h"
+#include "base/ErrnoText.h"
+#include "base/Format.h"
 #include "base/UserFolders.h"
 #include "pdfsign/CertificateIds.h"
 #include "pdfsign/OpenSslParts.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -24,20 +27,25 @@ namespace fs = std::filesystem;
 
 struct TStoreFile {
     std::string Bytes;
+    bool Ours = false;     // owned by the user
     bool Private = false;  // owned by the user, readable by no one else
 };
 
-// Reads a regular file without following a symbolic link; nullopt when that is not possible.
+// Reads a regular file without following a symbolic link; nullopt with errno when that is not
+// possible.
 std::optional<TStoreFile> ReadStoreFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     TStoreFile file;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 1024 * 1024) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EFBIG : EINVAL;
         ::close(fd);
+        errno = error;
         return std::nullopt;
     }
-    file.Private = st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    file.Ours = st.st_uid == ::geteuid();
+    file.Private = file.Ours && (st.st_mode & 077) == 0;
     char buffer[8192];
     ssize_t n;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0) file.Bytes.append(buffer, static_cast<std::size_t>(n));
@@ -70,6 +78,26 @@ struct TLoaded {
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
+std::string NameOf(const std::string& path) { return Utf8ToAnsi(fs::path(path).filename().string()); }
+
+// Why the password file beside a PKCS#12 file gives no password; "" when it does (password).
+std::string ReadPassword(const std::string& path, std::string& password) {
+    const std::string passPath = path + ".pass";
+    const auto passFile = ReadStoreFile(passPath);
+    const std::string name = NameOf(passPath);
+    if (!passFile && errno == ENOENT) {
+        return Format(U("Certifikát v souboru [%s] je chráněn heslem a soubor s heslem [%s] chybí.").c_str(),
+                      NameOf(path), name);
+    }
+    if (!passFile) return Format(U("Soubor s heslem [%s] nelze přečíst (%s).").c_str(), name, ErrnoText(errno));
+    if (!passFile->Ours) return Format(U("Soubor s heslem [%s] patří jinému uživateli.").c_str(), name);
+    if (!passFile->Private) {
+        return Format(U("Soubor s heslem [%s] smí číst jen jeho vlastník (chmod 600).").c_str(), name);
+    }
+    password = passFile->Bytes.substr(0, passFile->Bytes.find_first_of("\r\n"));
+    return {};
+}
+
 TLoaded LoadPkcs12(const std::string& path, const std::string& bytes) {
     TLoaded out;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -78,12 +106,11 @@ TLoaded LoadPkcs12(const std::string& path, const std::string& bytes) {
     std::string password;
     bool withPassword = PKCS12_verify_mac(p12.get(), "", 0) == 1 || PKCS12_verify_mac(p12.get(), nullptr, 0) == 1;
     if (!withPassword) {
-        const auto passFile = ReadStoreFile(path + ".pass");
-        if (passFile && passFile->Private) {
-            password = passFile->Bytes.substr(0, passFile->Bytes.find_first_of("\r\n"));
-            withPassword = PKCS12_verify_mac(p12.get(), password.c_str(), -1) == 1;
-        } else if (passFile) {
-            out.Problem = U("Soubor s heslem k certifikátu smí číst jen jeho vlastník.");
+        out.Problem = ReadPassword(path, password);
+        withPassword = out.Problem.empty() && PKCS12_verify_mac(p12.get(), password.c_str(), -1) == 1;
+        if (out.Problem.empty() && !withPassword) {
+            out.Problem = Format(U("Heslo v souboru [%s] neodpovídá certifikátu v souboru [%s].").c_str(),
+                                 NameOf(path + ".pass"), NameOf(path));
         }
     }
     EVP_PKEY* key = nullptr;
@@ -97,7 +124,8 @@ TLoaded LoadPkcs12(const std::string& path, const std::string& bytes) {
     OPENSSL_cleanse(password.data(), password.size());
     OpenSslErrorText();
     if (cert == nullptr) {
-        if (out.Problem.empty()) out.Problem = U("Certifikát nelze otevřít bez hesla a heslo k němu není uloženo.");
+        if (out.Problem.empty())
+            out.Problem = Format(U("Certifikát v souboru [%s] nelze otevřít.").c_str(), NameOf(path));
         EVP_PKEY_free(key);
         sk_X509_pop_free(ca, X509_free);
         return out;
@@ -223,8 +251,14 @@ std::vector<TCertificateInfo> TCertificateStore::Certificates() const {
 }
 
 bool TCertificateStore::FindCertificate(const std::string& idString, TSigningIdentity& identity) const {
+    // Files that could not be opened may hold the certificate: their reasons are the answer when
+    // no other file does.
+    std::string unopened;
     for (const auto& path : StoreFiles(folder_)) {
         auto entry = LoadEntry(path);
+        if (entry && entry->Info.IdString.empty() && !entry->Info.Refused.empty()) {
+            unopened += (unopened.empty() ? "" : "\r\n") + entry->Info.Refused;
+        }
         if (!entry || entry->Info.IdString.empty() || !IsEqualCertificateIdString(entry->Info.IdString, idString)) {
             continue;
         }
@@ -244,6 +278,7 @@ bool TCertificateStore::FindCertificate(const std::string& idString, TSigningIde
         for (const auto& c : entry->Loaded.Chain) identity.ChainDer.push_back(ToDer(c.get()));
         return true;
     }
+    if (!unopened.empty()) throw SigningError(SigningError::TKind::Certificate, unopened);
     return false;
 }
 

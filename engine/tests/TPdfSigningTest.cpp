@@ -204,5 +204,45 @@ TEST_F(PdfSigning, FailuresLeaveTheSource) {
     EXPECT_EQ(reports_.at(0), A("Nastavení [Nic] pro podepsání PDF nebylo nalezeno. PDF nelze podepsat."));
 }
 
+// A certificate whose PKCS#12 file needs a password: when its password file is missing, wrong or
+// readable by others, the report says which and names the file, and nothing is signed.
+TEST_F(PdfSigning, APasswordFileThatDoesNotOpenTheCertificateIsNamed) {
+    const std::string store = (dir_.Root() / "locked/").string();
+    fs::create_directories(store);
+    test::RunCommand("openssl pkcs12 -export -inkey '" + kit_->Folder() + "signer.key' -in '" + kit_->Folder() +
+                     "signer.pem' -passout pass:tajne -out '" + store + "s.p12' 2>&1; chmod 600 '" + store + "s.p12'");
+    const std::string pass = store + "s.p12.pass";
+    const struct {
+        const char* password;  // nullptr: no password file
+        fs::perms mode;
+        const char* reason;
+    } cases[] = {
+        {nullptr, fs::perms::none,
+         "Certifikát v souboru [s.p12] je chráněn heslem a soubor s heslem [s.p12.pass] chybí."},
+        {"jine\n", fs::perms::owner_read, "Heslo v souboru [s.p12.pass] neodpovídá certifikátu v souboru [s.p12]."},
+        {"tajne\n", fs::perms::owner_read | fs::perms::others_read,
+         "Soubor s heslem [s.p12.pass] smí číst jen jeho vlastník (chmod 600)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove(pass);
+        if (c.password != nullptr) {
+            WriteBytes(pass, c.password);
+            fs::permissions(pass, c.mode);
+        }
+        reports_.clear();
+        TPdfSigning signing = Signing();
+        signing.StoreFolder = store;
+        EXPECT_FALSE(signing.SignPdf(source_, source_, list_[0], "", "", "", -1, -1, -1, -1));
+        EXPECT_EQ(reports_,
+                  std::vector<std::string>{A("Nelze načíst certifikát [Jan Novák / 01 A2 FF].\r\n") + A(c.reason)});
+        EXPECT_EQ(ReadBytes(source_), original_);
+    }
+    fs::permissions(pass, fs::perms::owner_read);
+    TPdfSigning signing = Signing();
+    signing.StoreFolder = store;
+    EXPECT_TRUE(signing.SignPdf(source_, source_, list_[0], "", "", "", -1, -1, -1, -1));
+}
+
 }  // namespace
 }  // namespace sg

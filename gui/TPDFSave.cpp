@@ -297,7 +297,12 @@ void TPDFSave::SetJob(IPdfSaveJob* job, bool passwordHidden) {
 
 void TPDFSave::SetFileName(const std::string& fileName) {
     std::string name = STrim(fileName);
-    if (SUpper(ExtractFileExt(name)) == ".PDF") name.resize(name.size() - 4);
+    // A file signed into a folder keeps its name: the extension is kept as it was written.
+    nameExt_ = ".PDF";
+    if (SUpper(ExtractFileExt(name)) == ".PDF") {
+        nameExt_ = name.substr(name.size() - 4);
+        name.resize(name.size() - 4);
+    }
     edtName_->SetText(name);
     NameChanged();
 }
@@ -398,6 +403,7 @@ void TPDFSave::SetSaveMode(bool saveMode, bool inPlace) {
             SignToggled();
         }
         chkSign_->hide();
+        NameChanged();
     }
     UpdateFileExists();
     UpdateLayout();
@@ -438,7 +444,7 @@ void TPDFSave::NameChanged() {
     if (folder.empty()) folder = folder_;
     if (folder.empty()) folder = Utf8ToAnsi(UserDocumentsFolder());
     std::string target = NormalDir(folder) + name;
-    if (ExtractFileExt(name).empty()) target += ".PDF";
+    if (ExtractFileExt(name).empty()) target += saveMode_ ? std::string(".PDF") : nameExt_;
     edtFileName_->SetFileName(target);
     UpdateFileExists();
 }

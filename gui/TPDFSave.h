@@ -174,6 +174,7 @@ private:
     int pageIndex_ = -1;
     bool saveMode_ = true;
     bool inPlace_ = false;
+    std::string nameExt_ = ".PDF";  // in sign-only mode, the extension a name without one gets
     int reactivate_ = -1;
     std::string previewFile_;
     std::string shownPreview_;

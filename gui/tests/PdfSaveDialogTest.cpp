@@ -363,6 +363,26 @@ TEST_F(PdfSaveDialogTest, SignOnlyModeSignsInPlaceOrIntoTheFolder) {
     EXPECT_EQ(Read(dir_.filePath(QStringLiteral("podepsane/job.PDF"))), before + "%signed%signed");
 }
 
+// Signing a PDF into a folder keeps its name as it was, the extension's letters included; a name
+// without an extension gets ".PDF".
+TEST_F(PdfSaveDialogTest, SignOnlyIntoAFolderKeepsTheNameOfTheFile) {
+    for (const auto& [name, target] : std::vector<std::pair<std::string, std::string>>{
+             {"smlouva.pdf", "smlouva.pdf"}, {"Smlouva.Pdf", "Smlouva.Pdf"}, {"F 7.PDF", "F 7.PDF"}, {"x", "x.PDF"}}) {
+        SCOPED_TRACE(name);
+        TPDFSave folder;
+        folder.SetJob(&job_, false);
+        folder.SetSigningList(Settings());
+        folder.SetSignSetting("Firma");
+        folder.SetFolder(Ansi("podepsane"));
+        folder.SetFileName(name);
+        folder.SetSourceFile(FromQString(source_));
+        folder.SetSaveMode(false, false);
+        ASSERT_TRUE(folder.DoSave());
+        EXPECT_EQ(folder.TargetFile(), Ansi("podepsane") + "/" + target);
+        EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("podepsane/") + QString::fromStdString(target))));
+    }
+}
+
 TEST_F(PdfSaveDialogTest, ThePreviewsPlaceIsKeptPerUser) {
     const QString config = dir_.filePath(QStringLiteral("cfg/Config.ini"));
     QDir().mkpath(dir_.filePath(QStringLiteral("cfg")));

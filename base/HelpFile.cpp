@@ -1,10 +1,14 @@
 #include "base/HelpFile.h"
 
+#include "base/Ansi.h"
+#include "base/Format.h"
 #include "base/PercentEncoding.h"
 #include "base/Process.h"
 #include "base/SpoolgateError.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace sg {
 namespace {
@@ -13,19 +17,29 @@ std::string WithSlash(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';
 }
 
+// "Nápovědu [<page>] nelze otevřít" (Windows-1250).
+std::string CannotOpen(const std::string& programFolder) {
+    return Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(WithSlash(programFolder) + kHelpFileName) +
+           Utf8ToAnsi("] nelze otevřít");
+}
+
 }  // namespace
 
 std::string HelpUrl(const std::string& programFolder, int context) {
     return FileUrl(WithSlash(programFolder) + kHelpFileName) + "#kontext-" + std::to_string(context);
 }
 
-bool ShowHelp(const std::string& programFolder, int context) {
+pid_t StartHelp(const std::string& programFolder, int context) {
     const std::string page = WithSlash(programFolder) + kHelpFileName;
-    if (::access(page.c_str(), R_OK) != 0) return false;
+    if (::access(page.c_str(), R_OK) != 0) throw IoError(CannotOpen(programFolder) + ".", page, errno);
     try {
-        StartDetachedProcess({"xdg-open", {HelpUrl(programFolder, context)}}, WithSlash(programFolder));
-        return true;
-    } catch (const IoError&) { return false; }
+        return StartProcess({"xdg-open", {HelpUrl(programFolder, context)}}, WithSlash(programFolder));
+    } catch (const IoError& e) { throw IoError(CannotOpen(programFolder) + ": " + e.what(), page, e.ErrorNumber()); }
+}
+
+std::string HelpFailureText(const std::string& programFolder, int exitCode) {
+    return CannotOpen(programFolder) +
+           Format(Utf8ToAnsi(": žádný prohlížeč ji nezobrazil (xdg-open skončil s kódem %d).").c_str(), exitCode);
 }
 
 }  // namespace sg

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace sg {
@@ -14,7 +16,11 @@ inline constexpr int kMainHelpContext = 1000;
 // "file://<folder>/spoolgate.html#kontext-<context>", the path percent-encoded.
 std::string HelpUrl(const std::string& programFolder, int context);
 
-// Opens the help at the context. False when the page is missing or no browser could be started.
-bool ShowHelp(const std::string& programFolder, int context);
+// Starts the desktop's opener (xdg-open) on the help at the context and returns its process,
+// which ends with a code other than 0 when no program could show the page. IoError with the
+// message for the user when the page is missing or the opener cannot be started.
+pid_t StartHelp(const std::string& programFolder, int context);
+// What the user is told when the opener ended with exitCode (not 0). Windows-1250.
+std::string HelpFailureText(const std::string& programFolder, int exitCode);
 
 }  // namespace sg

@@ -84,7 +84,20 @@ int WaitForProcess(pid_t pid) {
 }
 
 void StartDetachedProcess(const TProcessCommand& command, const std::string& workingDir) {
-    const pid_t pid = StartProcess(command, workingDir);
+    ReapInBackground(StartProcess(command, workingDir));
+}
+
+std::optional<int> PollProcess(pid_t pid) {
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {}
+    if (done != pid) return std::nullopt;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+void ReapInBackground(pid_t pid) {
     std::thread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}

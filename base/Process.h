@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ pid_t StartProcess(const TProcessCommand& command, const std::string& workingDir
 int WaitForProcess(pid_t pid);
 // Starts the program and lets it run on its own; its end is collected in the background.
 void StartDetachedProcess(const TProcessCommand& command, const std::string& workingDir = {});
+// Whether the process has ended, without waiting: its exit code (128 + the signal that ended it)
+// once it has, and it is then collected; nothing while it runs (or when it is not our child).
+std::optional<int> PollProcess(pid_t pid);
+// Collects the process's end in the background, whenever it comes.
+void ReapInBackground(pid_t pid);
 
 // What opening a file means: a program file is started with parameters split as a command line
 // (CommandLine.h); any other file is handed to the desktop's opener (xdg-open), which shows it in

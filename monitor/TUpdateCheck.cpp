@@ -75,6 +75,17 @@ std::int64_t SizeOf(const std::string& file) {
     return ::lstat(file.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
+// Whether the address is fetched over HTTPS: nothing else is ever asked for an update.
+bool IsHttpsAddress(const std::string& url) {
+    static const std::string scheme = "https://";
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        const char c = url[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TUpdateCheck::TUpdateCheck(IUpdateHost& host, TOptions options) : host_(host), options_(std::move(options)) {
@@ -124,6 +135,20 @@ bool TUpdateCheck::DueToday(bool manual) {
 }
 
 bool TUpdateCheck::Run(bool manual, const std::string& folder) {
+    if (!IsHttpsAddress(options_.UpdateServer)) {
+        // Said as it is: no connection is tried, so "cannot connect" would send the user looking
+        // for a network fault.
+        const std::string text = Format(T("Aktualizaci nelze provést: adresa serveru [%s] nezačíná \"https://\". "
+                                          "Nové verze se stahují jen zabezpečeným spojením (HTTPS).")
+                                            .c_str(),
+                                        options_.UpdateServer);
+        if (manual) {
+            host_.ShowMessage(text);
+        } else {
+            host_.ReportError(text);
+        }
+        return false;
+    }
     const std::string url = FileUrl(kVersionFileName);
     const std::string versionFile = GetTempFileName(folder, "VER", "INF");
     THttpDownloadOptions fetch;

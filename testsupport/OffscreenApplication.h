@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 
 namespace sg::test {
 
@@ -26,6 +29,20 @@ bool PumpUntil(Condition condition, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Once the event loop of a modal window runs, calls onShown with each shown dialog of type T, then
+// closes every shown dialog (Esc), so that a test never hangs on a window it did not expect.
+template <class T>
+void WhenDialogShown(std::function<void(T&)> onShown) {
+    QTimer::singleShot(0, [onShown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            if (auto* wanted = qobject_cast<T*>(dialog)) onShown(*wanted);
+            dialog->reject();
+        }
+    });
 }
 
 }  // namespace sg::test

@@ -1,5 +1,7 @@
 #include "base/HelpFile.h"
 
+#include "base/SpoolgateError.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,7 +26,7 @@ TEST(HelpFile, ThePageHasAPartForEveryContextTheProgramsOpen) {
     }
 }
 
-TEST(HelpFile, AMissingPageOpensNothing) { EXPECT_FALSE(ShowHelp("/nonexistent/folder/", kMainHelpContext)); }
+TEST(HelpFile, AMissingPageOpensNothing) { EXPECT_THROW(StartHelp("/nonexistent/folder/", kMainHelpContext), IoError); }
 
 }  // namespace
 }  // namespace sg

@@ -17,7 +17,9 @@ TUpdateQuestion::TUpdateQuestion(const std::string& question, const std::string&
     TopMost = true;
     setObjectName(QStringLiteral("UpdateQuestion"));
     setWindowTitle(ToQString(Utf8ToAnsi("Aktualizace programu")));
-    setModal(true);
+    // Modal to no window: the caller waits for the answer, yet the monitor's tray menu stays
+    // usable meanwhile.
+    setWindowModality(Qt::WindowModal);
 
     lblCaption = new TGLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));

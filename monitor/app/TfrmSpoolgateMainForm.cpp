@@ -7,6 +7,7 @@
 #include "base/ProgramInfo.h"
 #include "base/SpoolgateError.h"
 #include "gui/GDialogs.h"
+#include "gui/HelpPage.h"
 #include "gui/QtText.h"
 #include "gui/TExceptionDialog.h"
 #include "gui/TSimpleExceptionLog.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -169,9 +171,18 @@ void TfrmSpoolgateMainForm::CreateTray() {
     tray_ = new QSystemTrayIcon(this);
     tray_->setObjectName("TrayIcon");
     tray_->setContextMenu(trayMenu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, &TfrmSpoolgateMainForm::TrayIconActivated);
     tray_->setToolTip(Text("Spoolgate - Tisk sestav DOSu"));
     ShowTrayImage(0);
     tray_->show();
+}
+
+void TfrmSpoolgateMainForm::TrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
+    // The tray itself opens the menu on the right button (Context).
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
+        reason == QSystemTrayIcon::MiddleClick) {
+        trayMenu_->popup(QCursor::pos());
+    }
 }
 
 void TfrmSpoolgateMainForm::PostStartForm() {
@@ -369,15 +380,17 @@ void TfrmSpoolgateMainForm::actCheckUpdateExecute() {
 }
 
 void TfrmSpoolgateMainForm::actHelpExecute() {
-    // The help page beside the program, in the desktop's browser; the error list says when it fails.
-    if (!ShowHelp(options_.ProgramFolder, kMainHelpContext)) {
-        ShowPrintError(Utf8ToAnsi("Nápovědu [") + Utf8ToAnsi(options_.ProgramFolder + kHelpFileName) +
-                       Utf8ToAnsi("] nelze otevřít."));
-    }
+    // The help page beside the program, in the desktop's browser; the error list says when it
+    // fails, also when the desktop finds no browser for it.
+    OpenHelpPage(this, options_.ProgramFolder, kMainHelpContext,
+                 [this](const std::string& message) { ShowPrintError(message); });
 }
 
 void TfrmSpoolgateMainForm::actAboutExecute() {
     TAboutForm about(IniFileInUse(), DefaultIniFile(options_.ProgramFolder));
+    // Modal to no window: the tray menu stays usable while the window is open, and the command
+    // is off until it closes.
+    about.setWindowModality(Qt::WindowModal);
     actAbout_->setEnabled(false);
     about.exec();
     actAbout_->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 #include "monitor/app/TMonitorPlatform.h"
 
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <sys/types.h>
@@ -17,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSocketNotifier;
-class QSystemTrayIcon;
 class QTimer;
 
 namespace sg {
@@ -90,6 +90,8 @@ public:
     void actCheckUpdateExecute();
     void actHelpExecute();
     void actAboutExecute();
+    // A click on the tray icon: either button opens the menu (the right one through the tray).
+    void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     // The setup program's process while it runs, else -1.
     pid_t SetupProcess() const { return setupPid_; }
 

@@ -3,11 +3,13 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "base/Ansi.h"
+#include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/WindowMessages.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -27,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -344,6 +349,55 @@ TEST_F(MainForm, ErrorListFoldsRepeatsAndKeepsTheNewestRows) {
     EXPECT_EQ(list->Cell(0, 1), "Soubor 10");
     list->btnClear->click();
     EXPECT_EQ(list->RowCount(), 0);
+}
+
+// A left click on the tray icon opens the menu as a right one does; while About is open, the
+// program's other windows (the tray icon among them) still take clicks, and the command is off.
+TEST_F(MainForm, TheTrayMenuOpensOnALeftClickAndWhileAboutIsOpen) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.TrayIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(PumpUntil([&] { return form.TrayMenu()->isVisible(); }));
+    form.TrayMenu()->hide();
+
+    QPushButton trayIcon(QStringLiteral("tray"));
+    trayIcon.show();
+    int clicks = 0;
+    QObject::connect(&trayIcon, &QPushButton::clicked, [&clicks] { ++clicks; });
+    bool aboutShown = false;
+    bool commandOff = false;
+    test::WhenDialogShown<TAboutForm>([&](TAboutForm&) {
+        aboutShown = true;
+        commandOff = !Action(form, "actAbout")->isEnabled();
+        QTest::mouseClick(trayIcon.windowHandle(), Qt::LeftButton, {}, trayIcon.rect().center());
+    });
+    form.actAboutExecute();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(commandOff);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Action(form, "actAbout")->isEnabled());
+}
+
+// The help is reported in the error list when its page is missing and when the desktop has no
+// program that shows it (the opener ends with a failure after it was started).
+TEST_F(MainForm, AHelpPageThatCannotBeShownIsReportedInTheErrorList) {
+    test::ScratchFolder bin("opener");
+    const std::string opener = bin.Write("xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const test::ScopedEnv path("PATH", bin.Path() + ":" + std::getenv("PATH"));
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    const std::string page = Utf8ToAnsi("Nápovědu [") + programs.Path() + Utf8ToAnsi("spoolgate.html] nelze otevřít");
+
+    form.actHelpExecute();
+    ASSERT_TRUE(PumpUntil([&] { return form.ErrorList() != nullptr; }));
+    EXPECT_EQ(form.ErrorList()->Cell(0, 1), page + ".");
+
+    programs.Write("spoolgate.html", "<html><body><p id=\"kontext-1000\">Spoolgate</p></body></html>");
+    form.actHelpExecute();
+    ASSERT_TRUE(PumpUntil([&] { return form.ErrorList()->RowCount() == 2; }));
+    EXPECT_EQ(form.ErrorList()->Cell(1, 1),
+              page + Utf8ToAnsi(": žádný prohlížeč ji nezobrazil (xdg-open skončil s kódem 3)."));
 }
 
 }  // namespace

@@ -299,11 +299,16 @@ TEST_F(UpdateCheck, BadVersionFilesAndServersEndTheCheckWithTheirMessage) {
         {"binary", std::string("\0\xff\r\nVerze\0=", 10), "", nothing},
         {"huge", std::string(200000, 'V'), "", nothing},
         {"missing", "-", "", ""},
+        {"plain http", "-", "http://127.0.0.1:9/spoolgate/", ""},
         {"server down", "-", test::LoopbackHttps::DeadUrl("/"), nothing},
         {"server stalls", "-", server_.Url("/stall/"), nothing},
     };
     cases[5].message = U("Na internetu není k dispozici soubor [") + server_.Url("/VERINFO.TXT") +
                        U("].\r\nAktualizaci nelze provést!");
+    const std::string httpsOnly =
+        U("Aktualizaci nelze provést: adresa serveru [http://127.0.0.1:9/spoolgate/] nezačíná "
+          "\"https://\". Nové verze se stahují jen zabezpečeným spojením (HTTPS).");
+    cases[6].message = httpsOnly;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host_ = {};
@@ -324,6 +329,15 @@ TEST_F(UpdateCheck, BadVersionFilesAndServersEndTheCheckWithTheirMessage) {
         EXPECT_TRUE(TempFolderEmpty());
     }
     EXPECT_GT(host_.Pumps, 10);  // the stalled server: events ran all the while
+
+    // Checked by itself once a day, the plain address goes to the error list.
+    host_ = {};
+    TUpdateCheck::TOptions plain = Options();
+    plain.UpdateServer = "HTTP://127.0.0.1:9/spoolgate/";
+    EXPECT_FALSE(Check(false, plain));
+    EXPECT_TRUE(host_.Messages.empty());
+    ASSERT_EQ(host_.Errors.size(), 1u);
+    EXPECT_NE(host_.Errors[0].find("\"https://\""), std::string::npos);
 }
 
 TEST_F(UpdateCheck, StopAfterTheDownloadLeavesNothingBehind) {

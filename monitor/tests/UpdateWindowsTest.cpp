@@ -5,6 +5,7 @@
 #include "gui/TGFormProg.h"
 #include "gui/TGJvProgressDlg.h"
 #include "gui/TGMemo.h"
+#include "gui/TQtUiServices.h"
 #include "monitor/app/TQtUpdateHost.h"
 #include "monitor/app/TUpdateQuestion.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
@@ -18,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 
@@ -68,6 +71,27 @@ TEST(UpdateWindows, GalleryUpdateQuestion) {
     EXPECT_EQ(dialog.btnOK->text(), QStringLiteral("&Aktualizovat"));
     EXPECT_EQ(dialog.btnCancel->text(), QStringLiteral("&Storno"));
     EXPECT_TRUE(dialog.memHistory->isReadOnly());
+}
+
+// The caller waits for the answer, but the program's other windows (the tray icon's among them)
+// still take clicks meanwhile.
+TEST(UpdateWindows, TheQuestionLeavesTheOtherWindowsUsable) {
+    test::EnsureOffscreenApplication();
+    TQtUiServices onScreen(true);
+    IUiServices* previous = SetUiServices(&onScreen);
+    QPushButton trayIcon(QStringLiteral("tray"));
+    trayIcon.show();
+    int clicks = 0;
+    QObject::connect(&trayIcon, &QPushButton::clicked, [&clicks] { ++clicks; });
+    bool asked = false;
+    test::WhenDialogShown<TUpdateQuestion>([&](TUpdateQuestion&) {
+        asked = true;
+        QTest::mouseClick(trayIcon.windowHandle(), Qt::LeftButton, {}, trayIcon.rect().center());
+    });
+    EXPECT_FALSE(TUpdateQuestion::Ask(Utf8ToAnsi("Chcete Spoolgate aktualizovat na verzi [2.1.0] ?"), ""));
+    SetUiServices(previous);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(UpdateWindows, TheStartStepRunsTheAutomaticCheckOnceADay) {

@@ -6,6 +6,7 @@
 #include "gui/QtText.h"
 #include "gui/TExceptionDialog.h"
 #include "gui/TGLabel.h"
+#include "gui/TGLinkLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,22 @@ QLabel* Line(const std::string& utf8, QWidget* parent, bool bold = false) {
     return label;
 }
 
+// "E-mail:" or "Web:" and the address as a link beside it.
+TGLinkLabel* LinkLine(QVBoxLayout* lines, const char* caption, const std::string& address, TGLinkLabelStyle style,
+                      QWidget* parent) {
+    auto* link = new TGLinkLabel(parent);
+    link->SetCaption(address);
+    link->LabelStyle = style;
+    link->Link = address;
+    link->setToolTip(ToQString(address));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Line(caption, parent));
+    row->addWidget(link);
+    row->addStretch();
+    lines->addLayout(row);
+    return link;
+}
+
 }  // namespace
 
 TAboutForm::TAboutForm(const std::string& iniFile, const std::string& defaultIniFile, QWidget* parent)
@@ -45,7 +62,10 @@ TAboutForm::TAboutForm(const std::string& iniFile, const std::string& defaultIni
     text->addSpacing(12);
     text->addWidget(Line("Spojení na autora programu:", this, true));
     for (const char* line : {"Halden Software", "Podpora programu Spoolgate"}) text->addWidget(Line(line, this));
-    text->addWidget(Line(std::string("E-mail: ") + TExceptionDialog::SupportAddress, this));
+    lblMail = LinkLine(text, "E-mail:", TExceptionDialog::SupportAddress, lsMailTo, this);
+    lblMail->setObjectName("lblMail");
+    lblWeb = LinkLine(text, "Web:", kWebAddress, lsInternetLink, this);
+    lblWeb->setObjectName("lblWeb");
     const std::string shown = iniFile.empty() ? defaultIniFile : iniFile;
     if (shown != defaultIniFile) {
         text->addSpacing(12);

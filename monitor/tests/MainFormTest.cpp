@@ -6,8 +6,10 @@
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 
+#include "gui/TGLinkLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/WindowMessages.h"
+#include "testsupport/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
@@ -398,6 +400,17 @@ TEST_F(MainForm, AHelpPageThatCannotBeShownIsReportedInTheErrorList) {
     ASSERT_TRUE(PumpUntil([&] { return form.ErrorList()->RowCount() == 2; }));
     EXPECT_EQ(form.ErrorList()->Cell(1, 1),
               page + Utf8ToAnsi(": žádný prohlížeč ji nezobrazil (xdg-open skončil s kódem 3)."));
+}
+
+// The About window's e-mail and web address are links: a click opens a new mail or the browser.
+TEST(AboutForm, MailAndWebAddressesAreLinks) {
+    test::EnsureOffscreenApplication();
+    test::FakeUiServices ui;
+    TAboutForm about("/opt/spoolgate/SPOOLGATE.INI", "/opt/spoolgate/SPOOLGATE.INI");
+    about.show();
+    for (TGLinkLabel* link : about.findChildren<TGLinkLabel*>()) QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(ui.Urls, (std::vector<std::string>{"mailto:podpora@spoolgate.example", TAboutForm::kWebAddress}));
+    about.hide();
 }
 
 }  // namespace

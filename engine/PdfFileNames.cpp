@@ -87,19 +87,29 @@ std::string WithPdfExtension(std::string_view name) {
 }
 
 std::string ConfinedDataName(std::string_view name) {
-    std::string path = SStrTran(name, "\\", "/");
-    const std::string folder = ExtractFilePath(path);
+    std::string path;
+    for (const char c : name) {
+        // A NUL would end the name where the file system reads it, and no control byte belongs in
+        // a name a user can read or type.
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        path += c == '\\' ? '/' : c;
+    }
     const std::string file = ExtractFileName(path);
+    if (file.find_first_not_of('.') == std::string::npos) return {};  // names no file
+    const std::string folder = ExtractFilePath(path);
     if (folder.empty()) return file;
-    bool safe = folder.front() != '/' && folder.find(':') == std::string::npos;
+    if (folder.front() == '/' || folder.find(':') != std::string::npos) return file;
+    std::string kept;
     size_t start = 0;
-    while (safe && start < folder.size()) {
+    while (start < folder.size()) {
         const size_t end = folder.find('/', start);
         const std::string_view part = std::string_view(folder).substr(start, end - start);
-        if (part == "..") safe = false;
         start = end + 1;
+        if (part == "..") return file;
+        if (!part.empty() && part != ".") kept.append(part).append("/");
     }
-    return safe ? folder + file : file;
+    return kept + file;
 }
 
 }  // namespace sg

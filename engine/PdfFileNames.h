@@ -20,9 +20,10 @@ std::string FormatDateTimePattern(std::string_view pattern, std::chrono::system_
 // appended. An empty name stays empty.
 std::string WithPdfExtension(std::string_view name);
 
-// A name that came from the print data, made safe to store under the PDF folder: "\" becomes "/",
-// and a folder part that is absolute, names a drive or climbs with ".." is dropped, so that the
-// data can choose a sub-folder of the PDF folder but never a place outside it.
+// A name that came from the print data, made safe to store under the PDF folder: control bytes
+// (a NUL among them) go, "\" becomes "/", and a folder part that is absolute, names a drive or
+// climbs with ".." is dropped, so that the data can choose a sub-folder of the PDF folder but
+// never a place outside it. A name whose last part is empty or dots alone names no file: "".
 std::string ConfinedDataName(std::string_view name);
 
 }  // namespace sg

@@ -9,6 +9,7 @@
 #include "base/SpoolgateError.h"
 #include "base/TReplacementFile.h"
 #include "base/TempFiles.h"
+#include "base/UniqueFd.h"
 #include "engine/EngineText.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
@@ -16,9 +17,11 @@
 #include "engine/TPrintObject.h"
 #include "settings/ProductFolders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 namespace sg {
 
@@ -37,6 +40,25 @@ bool Exists(const std::string& name) {
 std::string WithoutPdfExtension(const std::string& name) {
     const std::string ext = ExtractFileExt(name);
     return SUpper(ext) == ".PDF" ? name.substr(0, name.size() - ext.size()) : name;
+}
+
+// A file that already stands under a PDF's name is replaced only when it is a PDF, or empty (a
+// unique name claimed for it): a name from the print data or the settings never takes the place
+// of another of the user's documents. A link there is no matter: the name is replaced, never the
+// file behind it.
+void RefuseToReplaceAnythingButAPdf(const std::string& target) {
+    const std::string path = Fs(target);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+    if (S_ISREG(info.st_mode)) {
+        if (info.st_size == 0) return;
+        const detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        char head[5] = {};
+        if (fd.Valid() && ::pread(fd.Get(), head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+            std::memcmp(head, "%PDF-", sizeof head) == 0)
+            return;
+    }
+    throw IoError(Format(Text("Soubor [%s] nelze nahradit: není to PDF soubor.").c_str(), target), path, EEXIST);
 }
 
 // Deletes the temporary PDF however finishing ends.
@@ -231,6 +253,7 @@ bool TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& f
 }
 
 void TPdfFinisher::Store(const std::string& target) {
+    RefuseToReplaceAnythingButAPdf(target);
     bool readable = ::access(temp_.c_str(), R_OK) == 0;
     if (readable) {
         try {

@@ -265,6 +265,29 @@ TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(test::ReadBytes(dir.Root() / "pdf" / "REPORT.PDF").substr(0, 5), "%PDF-");
 }
 
+// A name from the print data, with "replace" as the rule for existing files: a NUL in it does not
+// cut it short where the file system reads it, so the user's own document of the shorter name
+// stays, and a file under the PDF's name that is not a PDF is never replaced.
+TEST_F(DeviceOutputPdfTest, ANameFromTheDataReplacesNothingButAPdf) {
+    using namespace std::string_literals;
+    const fs::path pdf = dir.Root() / "pdf";
+    test::WriteBytes(pdf / "report.xlsx", "the user's sheet");
+    ASSERT_TRUE(engine.PrintFile(Spool("\x1b{PDF:report.xlsx\0.x}Text\r\n"s), nullptr, false)) << Errors();
+    EXPECT_EQ(test::ReadBytes(pdf / "report.xlsx"), "the user's sheet");
+    EXPECT_THAT(PdfFolder(), ElementsAre("report.xlsx", "report.xlsx.PDF"));
+
+    test::WriteBytes(pdf / "ucet.PDF", "not a PDF at all");
+    test::WriteBytes(pdf / "stary.PDF", "%PDF-1.4 an older one");
+    const std::string kept = Spool("\x1b{PDF:ucet}Text\r\n");
+    EXPECT_FALSE(engine.PrintFile(kept, nullptr, false));
+    EXPECT_THAT(Errors(), HasSubstr("není to PDF soubor"));
+    EXPECT_EQ(test::ReadBytes(pdf / "ucet.PDF"), "not a PDF at all");
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_TRUE(engine.PrintFile(Spool("\x1b{PDF:stary}Text\r\n"), nullptr, false)) << Errors();
+    EXPECT_NE(test::ReadBytes(pdf / "stary.PDF"), "%PDF-1.4 an older one");
+    EXPECT_FALSE(TempPdfsLeft());
+}
+
 TEST_F(DeviceOutputPdfTest, TheTemporaryDocumentIsHeldOpenWhileTheJobRuns) {
     // A monitor starting meanwhile clears what nobody holds: a running job's document must not go.
     std::vector<bool> held;

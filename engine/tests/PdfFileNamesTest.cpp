@@ -34,12 +34,18 @@ TEST(PdfFileNamesTest, PdfExtensionAndNamesFromTheData) {
     EXPECT_EQ(WithPdfExtension(""), "");
 
     struct Case {
-        const char* data;
+        std::string data;
         const char* confined;
     };
+    using namespace std::string_literals;
     for (const Case& c : {Case{"a.pdf", "a.pdf"}, Case{"out/a.pdf", "out/a.pdf"}, Case{"out\\sub\\a", "out/sub/a"},
                           Case{"C:\\OUT\\a.txt", "a.txt"}, Case{"/etc/a.pdf", "a.pdf"}, Case{"../a.pdf", "a.pdf"},
-                          Case{"out/../../a.pdf", "a.pdf"}}) {
+                          Case{"out/../../a.pdf", "a.pdf"},
+                          // The file system would end a name at a NUL; control bytes name nothing a user can type.
+                          Case{"report.xlsx\0.x"s, "report.xlsx.x"}, Case{"a\x01\tb\r\n\x1f\x7f.pdf", "ab.pdf"},
+                          Case{"out/\0/a"s, "out/a"},
+                          // A name that names no file is none.
+                          Case{"out/", ""}, Case{"..", ""}, Case{"out/..", ""}, Case{"\0"s, ""}}) {
         EXPECT_EQ(ConfinedDataName(c.data), c.confined) << c.data;
     }
 }

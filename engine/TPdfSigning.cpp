@@ -253,7 +253,11 @@ bool TPdfSigning::SignPdfToFolder(const std::string& fileName, const TSigningRec
                                   int x, int y) {
     const std::string target = SignedFileName(fileName, folder);
     const std::string targetFolder = target.substr(0, target.rfind('/') + 1);
-    if (!targetFolder.empty() && !ForceDirectories(Fs(targetFolder))) {
+    // A folder that is there but may not be written through (a link of another user) is not
+    // "missing": the signing says why it cannot be written.
+    struct stat st {};
+    if (!targetFolder.empty() && !ForceDirectories(Fs(targetFolder)) &&
+        !(::stat(Fs(targetFolder).c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), targetFolder), nullptr);
     }
     return SignPdf(fileName, target, setting, setting.Reason, setting.ContactInfo, setting.Location, x, y, -1, -1);

@@ -187,8 +187,9 @@ TEST_F(AutoSign, ATargetFolderLinkedByAnotherUserIsNotWrittenThrough) {
     EXPECT_EQ(ReadBytes(mine / "smlouva.pdf"), "3,000 pages");
     EXPECT_EQ(std::distance(fs::directory_iterator(mine), {}), 1);
     EXPECT_EQ(ReadBytes(in / "smlouva.pdf"), pdf_);
-    ASSERT_FALSE(reports_.empty());
-    EXPECT_NE(reports_.back().find(Utf8ToAnsi("symbolický odkaz")), std::string::npos) << reports_.back();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(Utf8ToAnsi("symbolický odkaz [") + (in / "podepsane").string() + "]"), std::string::npos)
+        << reports_[0];
 }
 
 }  // namespace

@@ -104,6 +104,18 @@ void ReapInBackground(pid_t pid) {
     }).detach();
 }
 
+std::optional<int> WaitForProcessAWhile(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& pump) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (const std::optional<int> code = PollProcess(pid)) return code;
+        if (pump) pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (const std::optional<int> code = PollProcess(pid)) return code;
+    ReapInBackground(pid);
+    return std::nullopt;
+}
+
 TProcessCommand OpenFileCommand(const std::string& file, const std::string& parameters) {
     if (!IsProgramFile(file)) return {"xdg-open", {file}};
     TProcessCommand command{file, {}};

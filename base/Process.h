@@ -1,6 +1,9 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,11 @@ void StartDetachedProcess(const TProcessCommand& command, const std::string& wor
 std::optional<int> PollProcess(pid_t pid);
 // Collects the process's end in the background, whenever it comes.
 void ReapInBackground(pid_t pid);
+// Waits at most limit for the process to end, calling pump (when given) between looks: its exit
+// code as PollProcess gives it, or nothing when it still runs; its end is then collected in the
+// background.
+std::optional<int> WaitForProcessAWhile(pid_t pid, std::chrono::milliseconds limit,
+                                        const std::function<void()>& pump = {});
 
 // What opening a file means: a program file is started with parameters split as a command line
 // (CommandLine.h); any other file is handed to the desktop's opener (xdg-open), which shows it in

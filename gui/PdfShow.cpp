@@ -1,13 +1,15 @@
 #include "gui/PdfShow.h"
 
 #include "base/Ansi.h"
+#include "base/Process.h"
+#include "base/SpoolgateError.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TPDFViewer.h"
 #include "gui/TQtUiServices.h"
 
+#include <QCoreApplication>
 #include <QPointer>
-#include <QProcess>
 
 namespace sg {
 
@@ -23,13 +25,21 @@ QPointer<TPDFViewer>& Current() {
     return current;
 }
 
-bool XdgOpen(const std::string& fsName) {
-    if (!HasDisplay()) return false;
-    // The name is one argument of its own: no shell ever reads it.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(fsName)});
-}
+bool XdgOpen(const std::string& fsName) { return HasDisplay() && RunDesktopOpener("xdg-open", fsName); }
 
 }  // namespace
+
+bool RunDesktopOpener(const std::string& program, const std::string& fsName, std::chrono::milliseconds answerWait) {
+    pid_t pid = 0;
+    try {
+        // The name is one argument of its own: no shell ever reads it.
+        pid = StartProcess({program, {fsName}});
+    } catch (const IoError&) { return false; }
+    // Clicks and keys wait meanwhile, so that nobody asks for the same thing twice.
+    const std::optional<int> code = WaitForProcessAWhile(
+        pid, answerWait, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    return !code || *code == 0;
+}
 
 TPdfShellOpener SetPdfShellOpener(TPdfShellOpener opener) {
     TPdfShellOpener previous = std::move(Opener());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -13,8 +14,18 @@ using TPdfShellOpener = std::function<bool(const std::string& fsName)>;
 // the previous one.
 TPdfShellOpener SetPdfShellOpener(TPdfShellOpener opener);
 // The PDF (Windows-1250 name) in the desktop's viewer through xdg-open; false without a display
-// or when xdg-open cannot be started.
+// or when xdg-open did not hand it to a viewer.
 bool OpenInShellViewer(const std::string& fileName);
+
+// How long the desktop's opener is given to answer.
+constexpr std::chrono::seconds kDesktopOpenerAnswer{5};
+// Starts the desktop's opener (a program such as xdg-open) with the file and waits for its answer,
+// the program's timers and messages running meanwhile: true when it handed the file to a viewer
+// (it ended with 0), or still runs after answerWait (where it knows no desktop, it runs the viewer
+// itself until the viewer closes); false when it could not be started or ended with a failure,
+// such as 3 for "no program for PDF files".
+bool RunDesktopOpener(const std::string& program, const std::string& fsName,
+                      std::chrono::milliseconds answerWait = kDesktopOpenerAnswer);
 
 // Shows a PDF: in the desktop's viewer unless internal is asked for, and in the program's own
 // viewer window when internal is asked for or the desktop's viewer could not be started (modal or

@@ -1,6 +1,7 @@
 #include "gui/TControlPDFViewer.h"
 
 #include "base/Ansi.h"
+#include "base/Format.h"
 #include "gui/GDialogs.h"
 #include "gui/IPdfPrinting.h"
 #include "gui/IUiServices.h"
@@ -265,7 +266,12 @@ bool TControlPDFViewer::Print() {
 }
 
 bool TControlPDFViewer::OpenInDefaultViewer() {
-    if (fileName_.empty() || !OpenInShellViewer(fileName_)) return false;
+    if (fileName_.empty()) return false;
+    if (!OpenInShellViewer(fileName_)) {
+        // No viewer of the desktop took it: it stays shown here, and the user hears why.
+        ExclMsgDlg(Format(U("Nelze zobrazit PDF soubor [%s] ve výchozím prohlížeči!").c_str(), fileName_));
+        return false;
+    }
     if (CloseAfterDefaultViewer) QTimer::singleShot(0, window(), &QWidget::close);
     return true;
 }

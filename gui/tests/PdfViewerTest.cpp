@@ -14,12 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
 
 namespace sg {
 namespace {
@@ -159,6 +164,56 @@ TEST_F(PdfViewerTest, PdfShowTakesTheDesktopViewerElseItsOwnWindow) {
     EXPECT_EQ(ui_.Modals, 1);
     FreePDFViewer();
     EXPECT_EQ(CurrentPDFViewer(), nullptr);
+    SetPdfShellOpener(previous);
+}
+
+// xdg-open's answer decides: a viewer that took the file (0), or an opener still running the
+// viewer itself when the wait is over; "no program for PDF files" (3), another failure or no
+// opener at all leave the PDF to the program's own viewer.
+TEST_F(PdfViewerTest, TheDesktopsOpenerCountsOnlyWhenItTookTheFile) {
+    const QString stop = dir_.filePath(QStringLiteral("stop"));
+    const auto opener = [this](const char* name, const std::string& body) {
+        const std::string path = dir_.filePath(QString::fromLatin1(name)).toStdString();
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    const std::string pdf = threePages_.toStdString();
+    EXPECT_TRUE(RunDesktopOpener(opener("took", "[ -f \"$1\" ] && exit 0; exit 2"), pdf));
+    EXPECT_FALSE(RunDesktopOpener(opener("none", "exit 3"), pdf));
+    EXPECT_FALSE(RunDesktopOpener(opener("failed", "exit 4"), pdf));
+    EXPECT_FALSE(RunDesktopOpener(dir_.filePath(QStringLiteral("missing")).toStdString(), pdf));
+    // Runs the viewer itself: still running when the (short) wait is over; collected once it ends.
+    const QString pidFile = dir_.filePath(QStringLiteral("pid"));
+    const std::string runs = opener("runs", "echo $$ > '" + pidFile.toStdString() + "'; while [ ! -e '" +
+                                                stop.toStdString() + "' ]; do sleep 0.05; done");
+    EXPECT_TRUE(RunDesktopOpener(runs, pdf, std::chrono::milliseconds(100)));
+    ASSERT_TRUE(test::PumpUntil([&] { return QFileInfo(pidFile).size() > 0; }, 20000));
+    QFile pidText(pidFile);
+    ASSERT_TRUE(pidText.open(QIODevice::ReadOnly));
+    const QString process = QStringLiteral("/proc/") + QString::fromLatin1(pidText.readAll()).trimmed();
+    QFile(stop).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(test::PumpUntil([&] { return !QFileInfo::exists(process); }, 20000)) << "left as a zombie";
+
+    // The viewer's button: nothing took the file, so the window stays and says so.
+    const std::string none = opener("none", "exit 3");
+    const TPdfShellOpener previous =
+        SetPdfShellOpener([&none](const std::string& name) { return RunDesktopOpener(none, name); });
+    auto* window = new TPDFViewer(nullptr, Ansi(threePages_), "", "");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TPDFViewer> guard(window);
+    window->show();
+    window->Viewer().Action("btnDefaultViewer")->trigger();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(ui_.Modals, 1);
+    EXPECT_NE(ui_.HeadlessTexts.back().find(Ansi(threePages_)), std::string::npos);
+    delete window;
+    // PDFShow then shows it in the program's own viewer.
+    EXPECT_FALSE(PDFShow(Ansi(threePages_), "", "", false, false));
+    ASSERT_NE(CurrentPDFViewer(), nullptr);
+    FreePDFViewer();
     SetPdfShellOpener(previous);
 }
 

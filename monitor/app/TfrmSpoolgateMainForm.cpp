@@ -83,7 +83,11 @@ TfrmSpoolgateMainForm::TfrmSpoolgateMainForm(TMonitorPlatform& platform, IPrintE
     setupWatch_->setInterval(1000);
     connect(setupWatch_, &QTimer::timeout, this, [this] {
         int status = 0;
-        if (setupPid_ > 0 && ::waitpid(setupPid_, &status, WNOHANG) != 0) SetupEnded();
+        if (setupPid_ > 0 && ::waitpid(setupPid_, &status, WNOHANG) != 0) {
+            setupPid_ = -1;
+            SetupEnded();
+        }
+        CollectEndedSetups();
     });
 
     platform_.RegisterWindow(kClassName, kTitle);
@@ -101,9 +105,11 @@ TfrmSpoolgateMainForm::~TfrmSpoolgateMainForm() {
     spyTimer_->stop();
     setupWatch_->stop();
     watchNotifiers_.clear();
-    if (setupPid_ > 0) {
+    // A setup program still open goes on by itself; one that has just ended is collected.
+    if (setupPid_ > 0) closingSetups_.push_back(setupPid_);
+    for (pid_t pid : closingSetups_) {
         int status = 0;
-        ::waitpid(setupPid_, &status, WNOHANG);  // a setup program still open goes on by itself
+        ::waitpid(pid, &status, WNOHANG);
     }
 }
 
@@ -362,13 +368,22 @@ void TfrmSpoolgateMainForm::actSetupExecute() {
 }
 
 void TfrmSpoolgateMainForm::SetupEnded() {
-    if (setupPid_ > 0) {
-        int status = 0;
-        ::waitpid(setupPid_, &status, WNOHANG);
-    }
+    // The setup program says it closed while its process is still ending: the watch collects it.
+    if (setupPid_ > 0) closingSetups_.push_back(setupPid_);
     setupPid_ = -1;
-    setupWatch_->stop();
     actSetup_->setEnabled(true);
+    CollectEndedSetups();
+}
+
+void TfrmSpoolgateMainForm::CollectEndedSetups() {
+    std::erase_if(closingSetups_, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
+    if (setupPid_ <= 0 && closingSetups_.empty())
+        setupWatch_->stop();
+    else if (!setupWatch_->isActive())
+        setupWatch_->start();
 }
 
 void TfrmSpoolgateMainForm::actCheckUpdateExecute() {

@@ -123,6 +123,8 @@ private:
     void ShowMainWindow();
     void UpdateStatus();
     void SetupEnded();
+    // Collects the setup programs that said they closed once their processes have ended.
+    void CollectEndedSetups();
     std::string IniFileInUse() const;
 
     TMonitorPlatform& platform_;
@@ -143,6 +145,8 @@ private:
     TfrmErrors* errors_ = nullptr;
     QTimer* setupWatch_;
     pid_t setupPid_ = -1;
+    // Setup programs that said they closed and whose processes had not ended yet.
+    std::vector<pid_t> closingSetups_;
     int trayImage_ = 0;
     QSocketNotifier* messageNotifier_ = nullptr;
     std::vector<std::unique_ptr<QSocketNotifier>> watchNotifiers_;

@@ -14,6 +14,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
+#include "testsupport/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,23 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <stdexcept>
 
 namespace sg {
@@ -305,6 +311,45 @@ TEST_F(MainForm, SetupStartsWithTheWindowAndTheSettingsFileOfTheMonitor) {
     EXPECT_FALSE(setup->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return setup->isEnabled(); }));
     EXPECT_EQ(form.SetupProcess(), -1);
+    EXPECT_EQ(form.ErrorList(), nullptr);
+}
+
+// The real setup program, closed by its close box: it tells the monitor that it closed and then
+// ends, and the monitor collects the ended process, so that no zombie stays behind.
+TEST_F(MainForm, TheRealSetupProgramIsCollectedAfterItSaidItClosed) {
+    // A private scratch folder serves as the runtime folder where both programs meet.
+    test::ScratchFolder runtime("setup-rooms");
+    const std::string meetingRoom = runtime.MakeDir("spoolgate");
+    std::list<test::ScopedEnv> environment;
+    for (const auto& [name, value] : test::WindowDriverEnvironment("SetupForm", "close"))
+        environment.emplace_back(name, value);
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", runtime.Path()},
+                                                          {"XDG_CONFIG_HOME", runtime / "config"},
+                                                          {"XDG_CONFIG_DIRS", runtime / "xdg"},
+                                                          {"XDG_DATA_HOME", runtime / "data"},
+                                                          {"XDG_STATE_HOME", runtime / "state"},
+                                                          {"CUPS_SERVER", "127.0.0.1:1"}})
+        environment.emplace_back(name, value);
+    environment.emplace_back("DISPLAY", std::nullopt);
+    programs.Write("jobtuner", "#!/bin/sh\nexec '" SG_JOBTUNER_PROGRAM "' \"$@\"\n");
+    ASSERT_EQ(::chmod((programs / "jobtuner").c_str(), 0755), 0);
+    TfrmSpoolgateMainForm::TOptions options = Options();
+    options.IniFile = programs.Write("NASTAV.INI", "[System]\r\nAutoStart=0\r\n");
+    TMonitorPlatform platform(meetingRoom);
+    TfrmSpoolgateMainForm form(platform, engine, store, check, options);
+    form.StartForm();
+    QAction* setup = Action(form, "actSetup");
+    setup->trigger();
+    const pid_t pid = form.SetupProcess();
+    ASSERT_GT(pid, 0);
+    // A setup program that never ends must not outlive the test (it holds the test's output).
+    const auto end = qScopeGuard([pid] {
+        if (::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    });
+    EXPECT_FALSE(setup->isEnabled());
+    EXPECT_TRUE(PumpUntil([&] { return setup->isEnabled(); }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, 60000)) << "a zombie stays";
     EXPECT_EQ(form.ErrorList(), nullptr);
 }
 

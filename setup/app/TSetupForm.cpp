@@ -231,6 +231,7 @@ void TSetupForm::closeEvent(QCloseEvent* event) {
     }
     askOnClose_ = false;
     event->accept();
+    emit Closed();
 }
 
 void TSetupForm::btnOKClick() {

@@ -79,6 +79,10 @@ public:
     // A record was added, edited, copied or deleted outside the editors (tests, the SMTP dialog).
     void MarkRecordsChanged() { recordsChanged_ = true; }
 
+signals:
+    // The window has closed (OK, Storno or the close box): the program's work is done.
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

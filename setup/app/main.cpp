@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     // A handle on the command line replaces the window found by class; 0 talks to no monitor.
     if (line.MonitorWindow) form->SethWind(*line.MonitorWindow);
     SetMainForm(form.get());
+    // The application stays when its last window closes (the wait window and message boxes come
+    // and go): Jobtuner ends with its settings window, and destroying the window tells the monitor.
+    QObject::connect(form.get(), &TSetupForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
     const int code = QApplication::exec();
     SetMainForm(nullptr);

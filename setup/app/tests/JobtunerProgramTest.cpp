@@ -1,13 +1,19 @@
-// The real jobtuner program in its elevated mode: headless, the machine-wide autostart of the
-// settings file it is given, and the answer in its exit code.
+// The real jobtuner program: its window closed the ways a user closes it, with its own event loop
+// running, and its elevated mode (headless, the machine-wide autostart of the settings file it
+// is given, and the answer in its exit code).
+#include "platform/TMessageWindow.h"
 #include "setup/Autostart.h"
 #include "setup/TJobtunerCommandLine.h"
+#include "setup/TMonitorLink.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace sg {
@@ -36,6 +42,46 @@ TEST(JobtunerProgram, TheElevatedModeWritesTheMachineWideEntryWithoutADisplay) {
     dir.Write("blocked", "file");
     EXPECT_EQ(run(dir / "blocked", &err), 1);
     EXPECT_NE(err.find("Nepoda"), std::string::npos) << err;
+}
+
+// Started by the monitor (its window handle first, then -I), Jobtuner ends whichever way its
+// window closes, and tells the monitor that it closed, after the reload that OK asks for.
+TEST(JobtunerProgram, EndsWhenItsWindowClosesAndTellsTheMonitor) {
+    struct Case {
+        const char* How;
+        const char* Button;
+        std::vector<std::uint32_t> Messages;
+    };
+    const Case cases[] = {{"OK", "btnOK", {WM_RELOADSETTINGS, WM_SETUPCLOSED}},
+                          {"Storno", "btnCancel", {WM_SETUPCLOSED}},
+                          {"the close box", "close", {WM_SETUPCLOSED}}};
+    for (const Case& c : cases) {
+        // The scratch folder is private: it serves as the runtime folder where the programs meet.
+        test::ScratchFolder dir("jobtuner-closing");
+        const std::string rooms = dir.MakeDir("spoolgate");
+        const std::string ini = dir.Write("NASTAV.INI", "[System]\r\nAutoStart=0\r\nDelay=5\r\n");
+        TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, rooms);
+        auto environment = test::WindowDriverEnvironment("SetupForm", c.Button);
+        environment.insert(environment.end(), {{"XDG_RUNTIME_DIR", dir.Path()},
+                                               {"XDG_CONFIG_HOME", dir / "config"},
+                                               {"XDG_CONFIG_DIRS", dir / "xdg"},
+                                               {"XDG_DATA_HOME", dir / "data"},
+                                               {"XDG_STATE_HOME", dir / "state"},
+                                               {"CUPS_SERVER", "127.0.0.1:1"},
+                                               {"DISPLAY", ""}});
+        test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {std::to_string(monitor.Handle()), "-I=" + ini}, environment,
+                                    dir / "jobtuner");
+        EXPECT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << c.How << "\n" << jobtuner.Stderr();
+
+        std::vector<std::uint32_t> received;
+        test::WaitUntil(
+            [&] {
+                for (const TWindowMessage& m : monitor.ReadMessages()) received.push_back(m.Msg);
+                return std::find(received.begin(), received.end(), WM_SETUPCLOSED) != received.end();
+            },
+            std::chrono::seconds(10));
+        EXPECT_EQ(received, c.Messages) << c.How;
+    }
 }
 
 }  // namespace

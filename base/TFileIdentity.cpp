@@ -1,15 +1,18 @@
 #include "base/TFileIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
 namespace sg {
 
-TFileIdentity TFileIdentity::Of(const std::string& file) {
+TFileIdentity TFileIdentity::Of(const std::string& file) { return In(AT_FDCWD, file); }
+
+TFileIdentity TFileIdentity::In(int folderFd, const std::string& name) {
     struct stat st {};
     TFileIdentity id;
-    if (::lstat(file.c_str(), &st) != 0) return id;
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return id;
     id.Device = st.st_dev;
     id.Inode = st.st_ino;
     id.Size = st.st_size;
@@ -23,10 +26,14 @@ bool TFileIdentity::operator==(const TFileIdentity& other) const {
 }
 
 TDeleteResult DeleteIfUnchanged(const std::string& file, const TFileIdentity& identity) {
-    const TFileIdentity now = TFileIdentity::Of(file);
+    return DeleteIfUnchanged(AT_FDCWD, file, identity);
+}
+
+TDeleteResult DeleteIfUnchanged(int folderFd, const std::string& name, const TFileIdentity& identity) {
+    const TFileIdentity now = TFileIdentity::In(folderFd, name);
     if (now.Empty()) return TDeleteResult::Gone;
     if (identity.Empty() || !(now == identity)) return TDeleteResult::Changed;
-    if (::unlink(file.c_str()) == 0) return TDeleteResult::Deleted;
+    if (::unlinkat(folderFd, name.c_str(), 0) == 0) return TDeleteResult::Deleted;
     return errno == ENOENT ? TDeleteResult::Gone : TDeleteResult::Failed;
 }
 

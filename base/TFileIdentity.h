@@ -19,6 +19,8 @@ struct TFileIdentity {
     // The identity of the file the name stands for now (a link is not followed); an empty
     // identity (Size -1) when there is none.
     static TFileIdentity Of(const std::string& file);
+    // The same for a name in the folder open in folderFd.
+    static TFileIdentity In(int folderFd, const std::string& name);
 
     bool Empty() const { return Size < 0; }
     bool operator==(const TFileIdentity& other) const;
@@ -30,5 +32,8 @@ enum class TDeleteResult { Deleted, Gone, Changed, Failed };
 // Deletes the file when it is still what identity describes; a file that changed or was replaced
 // stays. Failed when it could not be deleted (errno tells why).
 TDeleteResult DeleteIfUnchanged(const std::string& file, const TFileIdentity& identity);
+// The same for a name in the folder open in folderFd: what is deleted is the file of that folder,
+// wherever its path may lead meanwhile.
+TDeleteResult DeleteIfUnchanged(int folderFd, const std::string& name, const TFileIdentity& identity);
 
 }  // namespace sg

@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/TReplacementFile.h"
+#include "base/TrustedLinks.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/TSpoolClaim.h"
 
@@ -119,7 +120,10 @@ void TSpoolgateMonitor::ScanPass() {
 void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
     if (settings_.RenameFiles && pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < settings_.Paths.size()) {
         const TPathRec& path = settings_.Paths[static_cast<std::size_t>(pathIndex)];
-        RenameSpoolFiles(SpoolFolderOf(path), path.FileSpec, check_);
+        // Never in a folder reached through another user's link (the pass reports it).
+        const std::string folder = SpoolFolderOf(path);
+        std::string refused;
+        if (OpenTrustedFolder(folder, refused).Valid()) RenameSpoolFiles(folder, path.FileSpec, check_);
     }
     rescanRequested_ = true;
     if (!Running() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);

@@ -2,6 +2,7 @@
 
 #include "base/TFileIdentity.h"
 #include "base/TSyncBatch.h"
+#include "base/UniqueFd.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
@@ -110,10 +111,14 @@ private:
     void RememberFailure(const std::string& fileName, const std::string& message);
     // The journal of finished jobs, opened at first use; null (reported once) when it cannot be.
     TJobJournal* Journal();
-    bool DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed);
+    struct TPrinted;
+    bool DeletePrintedFile(const TPrinted& file);
     // Syncs the PDFs of the files printed so far and then deletes those files.
     void DeletePrintedFiles();
     bool FolderReadable(const std::string& folder);
+    // The spool folder, reached through trusted links only and held open; null (reported once)
+    // when it cannot be, or when another user's link lies on the way.
+    std::shared_ptr<const detail::UniqueFd> OpenSpoolFolder(const std::string& folder);
     // Forgets the Jobfeed processes that have ended; true when the file's one still runs.
     bool JobfeedRunning(const std::string& fileName);
     void ReapJobfeeds();
@@ -140,6 +145,7 @@ private:
         std::string File;
         TFileIdentity Read;
         std::unique_ptr<TSpoolClaim> Claim;
+        std::shared_ptr<const detail::UniqueFd> Folder;  // the checked folder it is deleted from
         bool Found = false;
         TJobJournal::TOutput Output = TJobJournal::TOutput::Pending;
     };
@@ -155,7 +161,8 @@ private:
         TFileIdentity Failed;
     };
     std::map<std::string, TRetry> retries_;
-    std::string claimRoom_;  // where this pass keeps its claims
+    std::string claimRoom_;                                // where this pass keeps its claims
+    std::shared_ptr<const detail::UniqueFd> spoolFolder_;  // the folder the pass is in, checked
     std::unique_ptr<TJobJournal> journal_;
     bool journalReported_ = false;
     std::set<std::pair<dev_t, ino_t>> undeletable_;  // printed files whose deletion failed, reported

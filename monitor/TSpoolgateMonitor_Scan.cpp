@@ -3,6 +3,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/TFileIdentity.h"
+#include "base/TrustedLinks.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/TSpoolClaim.h"
 
@@ -11,6 +12,7 @@
 #include "base/FileMask.h"
 #include "base/FileOperations.h"
 #include "base/Format.h"
+#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "engine/FileList.h"
 #include "monitor/JobfeedCommand.h"
@@ -30,6 +32,10 @@
 namespace sg {
 
 namespace {
+
+bool SameFile(const TFileIdentity& a, const TFileIdentity& b) {
+    return !a.Empty() && !b.Empty() && a.Device == b.Device && a.Inode == b.Inode;
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -91,10 +97,31 @@ bool TSpoolgateMonitor::FolderReadable(const std::string& folder) {
     return false;
 }
 
+std::shared_ptr<const detail::UniqueFd> TSpoolgateMonitor::OpenSpoolFolder(const std::string& folder) {
+    // Print folders are often shared: another user may have put a link on the way. The folder is
+    // reached through trusted links only and held open, so that every file of the pass is the
+    // folder's own, wherever its path leads meanwhile.
+    std::string refused;
+    auto held = std::make_shared<const detail::UniqueFd>(OpenTrustedFolder(folder, refused));
+    if (!refused.empty()) {
+        if (reportedFolders_.insert(folder).second) {
+            host_.ReportError(Format(Utf8ToAnsi("Soubory tiskového adresáře [%s] se netisknou: cesta k němu vede přes "
+                                                "symbolický odkaz [%s] jiného uživatele.")
+                                         .c_str(),
+                                     Utf8ToAnsi(folder), Utf8ToAnsi(refused)));
+        }
+        return nullptr;
+    }
+    if (!FolderReadable(folder) || !held->Valid()) return nullptr;
+    return held;
+}
+
 bool TSpoolgateMonitor::ProcessPrintDirectory(const std::string& folderName, const TPathRec& path) {
     std::string folder = folderName;
     if (folder.back() != '/') folder += '/';
-    if (!FolderReadable(folder)) return true;
+    const std::shared_ptr<const detail::UniqueFd> held = OpenSpoolFolder(folder);
+    if (!held) return true;
+    spoolFolder_ = held;
 
     std::vector<std::string> masks = SplitMasks(path.FileSpec);
     if (masks.empty()) masks.push_back("*.*");
@@ -113,6 +140,7 @@ bool TSpoolgateMonitor::ProcessPrintDirectory(const std::string& folderName, con
         }
     }
     DeletePrintedFiles();
+    spoolFolder_.reset();
     if (printingEnabled_) host_.ShowTrayImage(0);
     return true;
 }
@@ -128,6 +156,10 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         if (check.State != TSpoolReadiness::Ready) return;  // left for a later pass, never touched
         // A file whose last try failed waits out its pause instead of failing every pass.
         if (WaitingForRetry(fileName)) return;
+        // Its name must still lead to the file of the folder that was checked.
+        const std::shared_ptr<const detail::UniqueFd> folder = spoolFolder_;
+        const std::string name = ExtractFileName(fileName);
+        if (folder && !SameFile(TFileIdentity::Of(fileName), TFileIdentity::In(folder->Get(), name))) return;
 
         if (settings_.ExternalPrint) {
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
@@ -143,7 +175,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             // file: deleted with this batch, not printed again.
             if (const std::optional<TJobJournal::TEntry> done = journal->Find(read)) {
                 if (TJobJournal::JobFinished(*done)) {
-                    printed_.push_back({fileName, read, std::move(claim), true, done->Output});
+                    printed_.push_back({fileName, read, std::move(claim), folder, true, done->Output});
                     if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
                     return;
                 }
@@ -189,7 +221,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         }
         record();
         retries_.erase(fileName);
-        printed_.push_back({fileName, read, std::move(claim)});
+        printed_.push_back({fileName, read, std::move(claim), folder});
         if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
     } catch (const std::exception& e) {
         // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
@@ -266,13 +298,18 @@ void TSpoolgateMonitor::DeletePrintedFiles() {
     });
     if (pending) TJobJournal::SyncPendingOutput();
     for (const TPrinted& file : printed) {
-        if (DeletePrintedFile(file.File, file.Read)) done.push_back(file.Read);
+        if (DeletePrintedFile(file)) done.push_back(file.Read);
     }
     if (journal) journal->Drop(done);
 }
 
-bool TSpoolgateMonitor::DeletePrintedFile(const std::string& fileName, const TFileIdentity& printed) {
-    switch (DeleteIfUnchanged(fileName, printed)) {
+bool TSpoolgateMonitor::DeletePrintedFile(const TPrinted& file) {
+    const std::string& fileName = file.File;
+    const TFileIdentity& printed = file.Read;
+    // In the folder that was checked, not wherever the path leads now.
+    const TDeleteResult result = file.Folder ? DeleteIfUnchanged(file.Folder->Get(), ExtractFileName(fileName), printed)
+                                             : DeleteIfUnchanged(fileName, printed);
+    switch (result) {
     case TDeleteResult::Deleted:
     case TDeleteResult::Gone:
         undeletable_.erase({printed.Device, printed.Inode});

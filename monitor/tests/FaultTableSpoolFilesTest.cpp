@@ -18,10 +18,12 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,6 +236,101 @@ TEST_F(FaultTableSpoolFiles, PrintedButNotDeletedIsNeverPrintedAgain) {
     EXPECT_FALSE(Exists(earlier));
     EXPECT_FALSE(Exists(stuck));
     EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
+}
+
+// A print folder that every user may write, whose "KTISKU/" another user replaced with a link: a
+// link there is followed only when it is ours, or the folder owner's leading into the owner's own
+// place. Through any other (into a private folder of the monitor's user, say) nothing is printed,
+// renamed or deleted, and the folder is reported once, naming the link.
+TEST_F(FaultTableSpoolFiles, ALinkPlantedInASharedPrintFolderLeadsNowhere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of a second user (nobody) can be made only as root";
+    const uid_t me = ::geteuid(), nobody = 65534;
+    struct TCase {
+        const char* what;
+        uid_t folderOwner, linkOwner, targetOwner;
+        bool followed;
+    };
+    const TCase cases[] = {
+        {"another user's link into our private folder", me, nobody, me, false},
+        {"the folder owner's link into a folder of ours", nobody, nobody, me, false},
+        {"the folder owner's link into his own folder", nobody, nobody, nobody, true},
+        {"our own link in another user's folder", nobody, me, me, true},
+    };
+    store.settings.Paths.clear();
+    std::vector<std::string> spoolFiles;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        const std::string n = std::to_string(i);
+        const fs::path folder = dir.MakeDir("shared" + n), target = dir.MakeDir("private" + n);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0700), 0);
+        const std::string file = dir.Write("private" + n + "/F" + n + ".TXT", "private " + n);
+        ASSERT_EQ(::chown(file.c_str(), c.targetOwner, c.targetOwner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        const timespec longAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};  // quiet long since
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), longAgo, 0), 0);
+        fs::create_directory_symlink(target, folder / "KTISKU");
+        ASSERT_EQ(::lchown((folder / "KTISKU").c_str(), c.linkOwner, c.linkOwner), 0);
+        spoolFiles.push_back(file);
+        TPathRec path;
+        path.Path = folder.string();
+        path.CodePage = 852;
+        path.Status = 1;
+        store.settings.Paths.push_back(path);
+    }
+
+    store.settings.RenameFiles = true;
+    monitor.StartForm(false);
+    for (std::size_t i = 0; i < std::size(cases); ++i) monitor.PrintPathChanged(static_cast<int>(i));
+    monitor.ScanPass();
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        const std::string job = "F" + std::to_string(i) + ".TXT:private " + std::to_string(i);
+        EXPECT_EQ(std::count(jobs.begin(), jobs.end(), job), c.followed ? 1 : 0) << c.what;
+        EXPECT_EQ(Exists(spoolFiles[i]), !c.followed) << c.what;
+        if (c.followed) continue;
+        ++refused;
+        const std::string link = "shared" + std::to_string(i) + "/KTISKU";
+        EXPECT_EQ(std::count_if(host.errors.begin(), host.errors.end(),
+                                [&](const std::string& e) { return e.find(link) != std::string::npos; }),
+                  1)
+            << c.what;
+    }
+    EXPECT_EQ(host.errors.size(), refused);
+}
+
+// The same link planted while a pass runs: the pass goes on in the folder it checked, so the next
+// file, whose name now leads into the private folder, is not printed there, and the file printed
+// is deleted from the checked folder, not from the private one.
+TEST_F(FaultTableSpoolFiles, ALinkPlantedDuringAPassChangesNothingItDoes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of a second user (nobody) can be made only as root";
+    ASSERT_EQ(::chmod((dir / "a").c_str(), 0777), 0);
+    Spool("A.TXT", "a");
+    Spool("B.TXT", "b");
+    const std::string privateFirst = dir.Write("private/A.TXT", "private a");
+    const std::string privateSecond = dir.Write("private/B.TXT", "private b");
+    onPrint = [&](const std::string&) {
+        if (jobs.size() == 1) {
+            fs::rename(dir / "a/KTISKU", dir / "a/moved");
+            fs::create_directory_symlink(dir / "private", dir / "a/KTISKU");
+            EXPECT_EQ(::lchown((dir / "a/KTISKU").c_str(), 65534, 65534), 0);
+        }
+        return true;
+    };
+    monitor.StartForm(false);
+    EXPECT_EQ(jobs, std::vector<std::string>{"A.TXT:a"});
+    EXPECT_FALSE(Exists(dir / "a/moved/A.TXT"));
+    EXPECT_TRUE(Exists(dir / "a/moved/B.TXT"));
+    EXPECT_TRUE(Exists(privateFirst) && Exists(privateSecond));
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+
+    monitor.ScanPass();
+    EXPECT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("a/KTISKU"), std::string::npos);
 }
 
 // The monitor is killed after its jobs finished and before it could delete their files (held

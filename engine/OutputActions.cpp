@@ -156,7 +156,11 @@ void PdfSign(TPageLayout& page, std::string param) {
 
 void Orientation(TPageLayout& page, int orientation) {
     if (page.Landscape() == (orientation == 2)) return;
-    page.Flush();
+    // The PDF writer turns its current page: a pending form feed goes first, so that the turn
+    // takes the next page. A printer cannot turn a sheet and starts a new document, which is a new
+    // sheet by itself; flushing the form feed there would end the first document with an empty
+    // sheet.
+    if (page.Surface().IsPdf()) page.Flush();
     TOutputChange change;
     change.PageOrientation = orientation;
     page.ChangeOutput(change, false);

@@ -301,5 +301,25 @@ TEST(ActionExecutorTest, LandscapeTurnsThePdfPageInPlace) {
     EXPECT_EQ(printer.output.ended, 2);
 }
 
+// A form feed before the turn: the PDF turns the next page, not the one printed on. A printer's
+// new document is the next sheet by itself: the first document ends with its one page, not with
+// an empty sheet after it.
+TEST(ActionExecutorTest, FormFeedBeforeATurnMakesNoEmptySheet) {
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf ? "PDF" : "printer");
+        PageJob job;
+        if (pdf) job.job.Ini.PrinterName = InternalPdfPrinterName();
+        ASSERT_TRUE(job.Print("A\f" + esc + "&l1OB", 1));
+        const auto pages = job.TextPages();
+        ASSERT_EQ(pages.size(), 2u);
+        ASSERT_EQ(pages[0].size(), 1u);
+        EXPECT_EQ(pages[0][0].Text, "A");
+        ASSERT_EQ(pages[1].size(), 1u);
+        EXPECT_EQ(pages[1][0].Text, "B");
+        EXPECT_EQ(job.output.documents, pdf ? 1 : 2);
+        EXPECT_TRUE(job.output.IsLandscape());
+    }
+}
+
 }  // namespace
 }  // namespace sg

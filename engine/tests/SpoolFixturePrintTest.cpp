@@ -179,6 +179,31 @@ TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
     EXPECT_EQ(errors, "");
 }
 
+// A form feed and then a turn to landscape on a page queue: the sheet cannot be turned, so the
+// print goes on in a second job; the first job holds its one page, no empty sheet after it.
+TEST_F(SpoolFixturePrintTest, FormFeedBeforeATurnEndsTheFirstJobWithItsPage) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
+    TCupsPrinterSystem printers;
+    path.Printer = "Office_Laser";
+    const SpoolCase c{"TURN.TXT", 852, 1, 2, {}, {}, 0, 0.0};
+    const int last = Print(c, printers, "Na vysku\r\n\f\x1b&l1ONa sirku\r\n");
+    ASSERT_GT(last, 0) << errors << test::HostErrors(host);
+    cups.WaitForJob("Office_Laser", last);
+    const std::vector<int> ids = cups.CapturedJobIds("Office_Laser");
+    ASSERT_EQ(ids.size(), 2u);
+    const char* const sizes[] = {"595 x 842", "842 x 595"};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const fs::path pdf = dir.Root() / ("job" + std::to_string(i) + ".pdf");
+        test::WriteBytes(pdf, cups.WaitForJob("Office_Laser", ids[i]).data);
+        const std::string info = test::RunCommand("pdfinfo '" + pdf.string() + "' 2>&1");
+        EXPECT_THAT(info, HasSubstr("Pages:           1\n")) << "job " << i + 1 << "\n" << info;
+        EXPECT_THAT(info, HasSubstr(sizes[i])) << "job " << i + 1 << "\n" << info;
+    }
+    EXPECT_EQ(errors, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, SpoolFixturePrintTest, ::testing::ValuesIn(kCases), [](const auto& param) {
     const std::string file = param.param.file;
     return file.substr(0, file.find('.'));

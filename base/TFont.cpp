@@ -1,21 +1,8 @@
 #include "base/TFont.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include "base/MulDiv.h"
 
 namespace sg {
-namespace {
-
-// a * b / c rounded to nearest, halves away from zero, as the platform's MulDiv.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return 0;
-    double v = static_cast<double>(static_cast<std::int64_t>(a) * b) / c;
-    v = std::clamp(std::round(v), -2147483647.0, 2147483647.0);
-    return static_cast<int>(v);
-}
-
-}  // namespace
 
 void TFont::SetSize(int points) {
     size_ = points;

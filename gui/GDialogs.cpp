@@ -1,6 +1,7 @@
 #include "gui/GDialogs.h"
 
 #include "base/Ansi.h"
+#include "base/MulDiv.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TMessageForm.h"

@@ -1,5 +1,6 @@
 #include "gui/UiBasics.h"
 
+#include "base/MulDiv.h"
 #include "gui/QtText.h"
 
 #include <QApplication>
@@ -133,15 +134,6 @@ TShortCut FromKeySequence(const QKeySequence& sequence) {
     if (modifiers & Qt::ControlModifier) result |= scCtrl;
     if (modifiers & Qt::AltModifier) result |= scAlt;
     return static_cast<TShortCut>(result);
-}
-
-int MulDiv(int number, int numerator, int denominator) {
-    if (denominator == 0) return -1;
-    const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-    const std::int64_t d = std::llabs(denominator);
-    std::int64_t q = (std::llabs(product) + d / 2) / d;
-    if ((product < 0) != (denominator < 0)) q = -q;
-    return static_cast<int>(q);
 }
 
 int DialogUnitsToPixelsX(int units, const QFont* font) {

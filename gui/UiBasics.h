@@ -64,10 +64,6 @@ TColor FromQColor(const QColor& color);
 QKeySequence ToKeySequence(TShortCut shortCut);
 TShortCut FromKeySequence(const QKeySequence& sequence);
 
-// number * numerator / denominator with a 64-bit product, rounded to the nearest integer with
-// halves away from zero; -1 when the denominator is 0.
-int MulDiv(int number, int numerator, int denominator);
-
 // Dialog units of the font (the application's when none is given) in pixels: a horizontal unit
 // is a quarter of the font's average character width, a vertical one an eighth of its height.
 int DialogUnitsToPixelsX(int units, const QFont* font = nullptr);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/Format.h"
-#include "pdfwriter/MulDiv.h"
+#include "base/MulDiv.h"
 #include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/TPDFOutputFile.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/MulDiv.h"
 #include "pdfwriter/Flate.h"
-#include "pdfwriter/MulDiv.h"
 #include "pdfwriter/PDFPageSizes.h"
 #include "pdfwriter/TPDFActionAnnotation.h"
 #include "pdfwriter/TPDFDocument.h"

@@ -14,17 +14,6 @@
 namespace sg {
 namespace {
 
-TEST(UiBasics, MulDivRoundsHalvesAwayFromZero) {
-    struct Case {
-        int a, b, c, expected;
-    } cases[] = {
-        {50, 7, 4, 88},  {10, 13, 8, 16},  {8, 7, 4, 14},  {8, 13, 8, 13},
-        {14, 13, 8, 23}, {5, 1, 2, 3},     {-5, 1, 2, -3}, {5, -1, 2, -3},
-        {5, 1, -2, -3},  {-5, -1, -2, -3}, {7, 3, 0, -1},  {1000000000, 3, 2, 1500000000},  // the product needs 64 bits
-    };
-    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
-}
-
 TEST(UiBasics, StoredColoursBecomeTheirRgb) {
     test::EnsureOffscreenApplication();
     struct Case {

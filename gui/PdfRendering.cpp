@@ -4,11 +4,36 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfWriter>
 
 #include <cmath>
 
 namespace sg {
+
+namespace {
+
+TPdfViewCopier& Copier() {
+    static TPdfViewCopier copier;
+    return copier;
+}
+
+}  // namespace
+
+TPdfViewCopier SetPdfViewCopier(TPdfViewCopier copier) {
+    TPdfViewCopier previous = std::move(Copier());
+    Copier() = std::move(copier);
+    return previous;
+}
+
+const TPdfViewCopier& PdfViewCopier() { return Copier(); }
+
+QImage RenderPdfPage(QPdfDocument& document, int page, QSize pixels) {
+    // Qt PDF leaves annotations out unless asked.
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    return document.render(page, pixels, options);
+}
 
 std::string RenderPdfForPrinting(QPdfDocument& document, int dotsPerInch) {
     QBuffer buffer;
@@ -29,7 +54,7 @@ std::string RenderPdfForPrinting(QPdfDocument& document, int dotsPerInch) {
             }
             const QSize pixels(static_cast<int>(std::lround(points.width() * dotsPerInch / 72.0)),
                                static_cast<int>(std::lround(points.height() * dotsPerInch / 72.0)));
-            QImage image = document.render(page, pixels);
+            QImage image = RenderPdfPage(document, page, pixels);
             // Transparent parts print as paper.
             QImage paper(image.size(), QImage::Format_RGB32);
             paper.fill(Qt::white);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -184,11 +185,27 @@ QAction* TControlPDFViewer::Action(const char* name) const {
 
 bool TControlPDFViewer::LoadFile(const std::string& fileName, const std::string& password) {
     document_->close();
+    shownCopy_.close();
+    shownCopy_.setData(QByteArray());
     // Passwords are the system's bytes; PDF readers compare them byte for byte.
     document_->setPassword(QString::fromLatin1(password.data(), static_cast<qsizetype>(password.size())));
     bool loaded = false;
     if (!fileName.empty()) {
-        loaded = document_->load(QString::fromStdString(AnsiToUtf8(fileName))) == QPdfDocument::Error::None;
+        const QString path = QString::fromStdString(AnsiToUtf8(fileName));
+        // Qt PDF draws no form widgets: a copy with them in the pages shows a visible signature.
+        std::optional<std::string> copy;
+        QFile file(path);
+        if (PdfViewCopier() && file.open(QIODevice::ReadOnly))
+            copy = PdfViewCopier()(file.readAll().toStdString(), password);
+        if (copy) {
+            shownCopy_.setData(QByteArray::fromStdString(*copy));
+            shownCopy_.open(QIODevice::ReadOnly);
+            document_->setPassword(QString());
+            document_->load(&shownCopy_);
+            loaded = document_->status() == QPdfDocument::Status::Ready;
+        } else {
+            loaded = document_->load(path) == QPdfDocument::Error::None;
+        }
     }
     view_->Reload();
     if (!loaded) {

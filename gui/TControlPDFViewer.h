@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QWidget>
 
 #include <string>
@@ -67,6 +68,7 @@ private:
     QAction* printSeparator_ = nullptr;
     QAction* closeSeparator_ = nullptr;
     std::string fileName_;
+    QBuffer shownCopy_;  // the copy of the file that is shown, when one was made
 };
 
 }  // namespace sg

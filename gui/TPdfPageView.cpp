@@ -1,5 +1,7 @@
 #include "gui/TPdfPageView.h"
 
+#include "gui/PdfRendering.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -135,8 +137,7 @@ QRect TPdfPageView::PageRect(int page) const {
 const QImage& TPdfPageView::Rendered(int page) {
     auto found = cache_.find(page);
     if (found == cache_.end()) {
-        QPdfDocumentRenderOptions options;
-        QImage image = document_.render(page, PageSize(page), options);
+        QImage image = RenderPdfPage(document_, page, PageSize(page));
         found = cache_.insert(page, std::move(image));
     }
     return *found;

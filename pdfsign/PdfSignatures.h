@@ -15,9 +15,10 @@ struct TPdfFacts {
     int Pages = 0;
 };
 
-// InspectPdf and SignPdfBytes read the PDF with libqpdf (PdfSignatures.cpp); the rest
-// (PdfSignatures_parts.cpp) needs no PDF reader, so that Jobfeed, which starts without libqpdf,
-// can take those two from a module it loads when it signs.
+// InspectPdf, SignPdfBytes (PdfSignatures.cpp) and PdfWithAnnotationsDrawn
+// (PdfSignatures_view.cpp) read the PDF with libqpdf; the rest (PdfSignatures_parts.cpp) needs no
+// PDF reader, so that Jobfeed, which starts without libqpdf, can take those three from a module it
+// loads when it needs them.
 
 // Reads a PDF (any version, object and cross-reference streams included). Raises SigningError:
 // Encrypted for a PDF that needs a password to open, NotPdf for anything that is not a readable,
@@ -41,5 +42,12 @@ using TCmsMaker = std::function<std::string(std::string_view signedBytes)>;
 // Earlier signatures stay valid. A certification signature becomes an approval signature when the
 // PDF is signed already (a certification must be the first signature). Raises SigningError.
 std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms);
+
+// A copy of a PDF for showing on screen: the appearances of its annotations (above all the widget
+// of a visible signature, which viewers that draw no form fields leave out) drawn into the page
+// content, the annotations gone, and the password (the user's, as the writer encrypts with it,
+// UTF-8) taken off. Only for showing and printing what is shown: the copy holds no signature.
+// Raises SigningError when the PDF cannot be read or the password does not open it.
+std::string PdfWithAnnotationsDrawn(std::string_view bytes, const std::string& password);
 
 }  // namespace sg

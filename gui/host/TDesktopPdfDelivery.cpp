@@ -2,6 +2,7 @@
 
 #include "engine/TPrintObject.h"
 #include "gui/PdfShow.h"
+#include "gui/host/PdfViewCopy.h"
 
 namespace sg {
 
@@ -11,7 +12,8 @@ TDesktopPdfDelivery::TDesktopPdfDelivery(TPrintObject& job, IPrinterSystem& prin
       mail_(dialogs_),
       signing_(mail_),
       printing_(printers),
-      previous_(SetPdfPrinting(&printing_)) {
+      previous_(SetPdfPrinting(&printing_)),
+      previousCopier_(SetPdfViewCopier(&PdfViewCopy)) {
     dialogs_.SetChainHead(signing_);
     dialogs_.InstallSignDialog(job_);
 }
@@ -19,6 +21,7 @@ TDesktopPdfDelivery::TDesktopPdfDelivery(TPrintObject& job, IPrinterSystem& prin
 TDesktopPdfDelivery::~TDesktopPdfDelivery() {
     FreePDFViewer();
     SetPdfPrinting(previous_);
+    SetPdfViewCopier(previousCopier_);
     job_.Request.SignDialog = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TSigningPdfDelivery.h"
+#include "gui/PdfRendering.h"
 #include "gui/host/TDialogPdfDelivery.h"
 #include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TSchedulerPdfPrinting.h"
@@ -12,8 +13,9 @@ class TPrintObject;
 
 // A program's delivery of finished PDFs on the desktop, put together: signing with the user's
 // certificates, over mail, over the save dialog, the viewer and the sign dialog (whose mail button
-// goes back to the head of the chain), and the viewer's printing on the scheduler's queues. Installed for the job and the viewer until it goes (it closes a viewer
-// window that is still open then).
+// goes back to the head of the chain), the viewer's printing on the scheduler's queues, and the
+// viewer's copies that show visible signatures. Installed for the job and the viewer until it goes
+// (it closes a viewer window that is still open then).
 class TDesktopPdfDelivery {
 public:
     TDesktopPdfDelivery(TPrintObject& job, IPrinterSystem& printers);
@@ -32,6 +34,7 @@ private:
     TSigningPdfDelivery signing_;
     TSchedulerPdfPrinting printing_;
     IPdfPrinting* previous_;
+    TPdfViewCopier previousCopier_;
 };
 
 }  // namespace sg

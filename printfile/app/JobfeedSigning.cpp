@@ -3,6 +3,6 @@
 #include "printfile/app/TPdfSignatureFunctions.h"
 
 extern "C" __attribute__((visibility("default"))) const sg::TPdfSignatureFunctions* SgPdfSignatureFunctions() {
-    static const sg::TPdfSignatureFunctions functions{&sg::InspectPdf, &sg::SignPdfBytes};
+    static const sg::TPdfSignatureFunctions functions{&sg::InspectPdf, &sg::SignPdfBytes, &sg::PdfWithAnnotationsDrawn};
     return &functions;
 }

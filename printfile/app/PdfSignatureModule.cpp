@@ -1,6 +1,6 @@
-// Jobfeed's InspectPdf and SignPdfBytes: they open the signing module (jobfeed-signing.so, beside
-// the program) the first time a job signs a PDF and call its functions, so that the program
-// starts without libqpdf. (The other programs link pdfsign's own, PdfSignatures.cpp.)
+// Jobfeed's InspectPdf, SignPdfBytes and PdfWithAnnotationsDrawn: they open the signing module
+// (jobfeed-signing.so, beside the program) the first time a job signs a PDF or the viewer shows a
+// signed one, and call its functions, so that the program starts without libqpdf. (The other programs link pdfsign's own, PdfSignatures.cpp.)
 #include "base/ProgramInfo.h"
 #include "base/SharedLibrary.h"
 #include "printfile/app/TPdfSignatureFunctions.h"
@@ -25,6 +25,10 @@ TPdfFacts InspectPdf(std::string_view bytes) { return Functions().Inspect(bytes)
 
 std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms) {
     return Functions().Sign(original, request, makeCms);
+}
+
+std::string PdfWithAnnotationsDrawn(std::string_view bytes, const std::string& password) {
+    return Functions().DrawAnnotations(bytes, password);
 }
 
 }  // namespace sg

@@ -8,6 +8,7 @@
 #include "engine/TPdfSigning.h"
 #include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "gui/PdfRendering.h"
 #include "gui/PdfShow.h"
 #include "gui/QtText.h"
 #include "gui/TControlPDFViewer.h"
@@ -15,7 +16,9 @@
 #include "gui/TGEdit.h"
 #include "gui/TGFilenameEdit.h"
 #include "gui/TPDFSave.h"
+#include "gui/TPdfPageView.h"
 #include "gui/TQtUiServices.h"
+#include "gui/host/PdfViewCopy.h"
 #include "gui/host/TSchedulerPdfPrinting.h"
 #include "pdfsign/TCertificateStore.h"
 #include "platform/TCupsPrinterSystem.h"
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -39,6 +43,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +131,16 @@ protected:
         test::ChildProcess::Run("/usr/bin/" + program, arguments, {}, dir_ / program, &out, &err);
         return out + err;
     }
+    // One visible signature, "Firma", at the bottom left, with the kit's certificate.
+    static TSigningList VisibleSigning(const test::SigningTestKit& kit) {
+        TSigningList signing(1);
+        signing[0].Name = "Firma";
+        signing[0].DoSignType = 1;
+        signing[0].SignPosition = 3;
+        signing[0].Reason = Utf8ToAnsi("Schvaluji tento dokument");
+        signing[0].Certificate = TCertificateStore(kit.StoreFolder()).Certificates().at(0).IdString;
+        return signing;
+    }
     std::string Spool(const std::string& name) const {
         return dir_.Write(name, "Faktura 117\r\nKovovyroba Novak, Brno\r\nCelkem 48 275,00 Kc\r\n");
     }
@@ -202,12 +217,7 @@ TEST_F(DialogPdfDeliveryTest, ACancelledDialogKeepsTheSpoolFileAndStoresNothing)
 
 TEST_F(DialogPdfDeliveryTest, SignOnlyDialogSignsAnExistingPdfIntoItsFolder) {
     const test::SigningTestKit& kit = test::SharedSigningBench().Kit;
-    TSigningList signing(1);
-    signing[0].Name = "Firma";
-    signing[0].DoSignType = 1;
-    signing[0].SignPosition = 3;
-    signing[0].Reason = Utf8ToAnsi("Schvaluji tento dokument");
-    signing[0].Certificate = TCertificateStore(kit.StoreFolder()).Certificates().at(0).IdString;
+    TSigningList signing = VisibleSigning(kit);
     job_.Request.SigningList = &signing;
     dialogs_.StoreFolder = kit.StoreFolder();
     dialogs_.InstallSignDialog(job_);
@@ -227,6 +237,55 @@ TEST_F(DialogPdfDeliveryTest, SignOnlyDialogSignsAnExistingPdfIntoItsFolder) {
     ASSERT_TRUE(fs::exists(moved)) << ::testing::PrintToString(host_.Texts(test::ScriptedEngineHost::CallKind::Error));
     EXPECT_FALSE(fs::exists(pdf));  // signed into the folder: moved there
     EXPECT_THAT(kit.Pdfsig(moved), HasSubstr("Signature is Valid"));
+}
+
+// The pixels of a visible signature's widget (its light blue field) in a picture of a page.
+int SignatureFieldPixels(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - 237) <= 3 && std::abs(c.green() - 242) <= 3 && c.blue() >= 250) ++count;
+        }
+    }
+    return count;
+}
+
+// The widget of a visible signature is an annotation: the preview, where the user picks its place,
+// and printing from the viewer both draw it, as any PDF viewer does.
+TEST_F(DialogPdfDeliveryTest, TheViewerAndItsPrintShowAVisibleSignature) {
+    const test::SigningTestKit& kit = test::SharedSigningBench().Kit;
+    TSigningList signing = VisibleSigning(kit);
+    job_.Request.SigningList = &signing;
+    job_.Ini.PDFAutoSave = true;
+    ASSERT_TRUE(PrintSpoolFile(job_, Spool("PODPIS.TXT"), &path_, false));
+    const std::string pdf = dir_ / "pdf/PODPIS.PDF";
+    TPdfSigning signer(job_);
+    signer.StoreFolder = kit.StoreFolder();
+    ASSERT_TRUE(signer.SignPdfBySetting(Utf8ToAnsi(pdf), "Firma", -1, -1, false, false, true)) << signer.LastSignError;
+    ASSERT_THAT(kit.Pdfsig(pdf), HasSubstr("Signature is Valid"));
+
+    // As the programs' delivery installs it.
+    const TPdfViewCopier previous = SetPdfViewCopier(&PdfViewCopy);
+    TControlPDFViewer viewer;
+    viewer.resize(600, 900);
+    ASSERT_TRUE(viewer.LoadFile(Utf8ToAnsi(pdf), ""));
+    viewer.View().SetFit(TPdfPageView::TFit::Page);
+    viewer.show();
+    QApplication::processEvents();
+    // 180 x 54 points at the whole page's scale: well over a thousand pixels.
+    EXPECT_GT(SignatureFieldPixels(viewer.View().viewport()->grab().toImage()), 1000);
+
+    // What the viewer's print sends to the printer.
+    QBuffer printed;
+    printed.setData(QByteArray::fromStdString(RenderPdfForPrinting(viewer.Document(), 72)));
+    printed.open(QIODevice::ReadOnly);
+    QPdfDocument sheet;
+    sheet.load(&printed);
+    ASSERT_EQ(sheet.pageCount(), 1);
+    EXPECT_GT(SignatureFieldPixels(sheet.render(0, sheet.pagePointSize(0).toSize())), 1000);
+    SetPdfViewCopier(previous);
 }
 
 TEST_F(DialogPdfDeliveryTest, ViewerPrintsThroughTheScheduler) {

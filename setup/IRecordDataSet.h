@@ -3,9 +3,10 @@
 namespace sg {
 
 // One record table of the settings window as a record editor sees it: rows of one record kind
-// and a current row. An editor reads the current row when it opens on an existing record and
-// posts its fields into the current row when it is confirmed; for a new record or a copy the
-// table has already appended the row the editor fills.
+// and a current row. An editor reads the current row when it opens on an existing record (or
+// on the source of a copy) and posts its fields into the current row when it is confirmed. A new
+// record or a copy gets its row only once its editor has closed with OK: while the editor is
+// open, the current row is the row that was selected.
 template <class TRec>
 class IRecordDataSet {
 public:

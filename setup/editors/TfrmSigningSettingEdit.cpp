@@ -156,8 +156,7 @@ const TCertificateInfo* TfrmSigningSettingEdit::SelectedCertificate() const {
 
 void TfrmSigningSettingEdit::SetDefaults(IRecordDataSet<TSigningRec>* table) {
     // The first setting of an empty table is the default one.
-    const bool first =
-        !table || table->RecordCount() == 0 || (table->RecordCount() == 1 && table->CurrentRow() == 0 && Mode == mdNew);
+    const bool first = !table || table->RecordCount() == 0;
     edtName->SetText(first ? Ansi("Výchozí") : std::string());
     cbDoSignType->SetItemIndex(1);
     cbReason->SetText({});
@@ -233,11 +232,12 @@ bool TfrmSigningSettingEdit::Validate() {
     if (!certificate) return fail(cbCertificates, Ansi("Zadejte podpisový certifikát."));
     if (table_) {
         const std::string wanted = SUpperCase(name);
-        const int current = table_->CurrentRow();
+        // When editing, the current row is the setting itself and its own name is no duplicate.
+        // A new setting or a copy is not in the table while the editor is open: the current row
+        // is then the selected one (the source of a copy), and its name counts like any other.
+        const int own = Mode == mdEdit ? table_->CurrentRow() : -1;
         for (int row = 0; row < table_->RecordCount(); ++row) {
-            // The row this editor fills is the setting itself: when editing, its own name is no
-            // duplicate; a new row or a copy has not been stored yet.
-            if (row == current) continue;
+            if (row == own) continue;
             if (SUpperCase(STrim(table_->Record(row).Name)) == wanted)
                 return fail(edtName, Ansi("Název nastavení je již použit."));
         }

@@ -59,8 +59,8 @@ inline std::string JpegFile(int width, int height, int unit, int density) {
 }
 
 // Changes a row of a test table through the table's own interface; the current row stays.
-template <class TRec>
-void SetRow(VectorDataSet<TRec>& table, int row, const TRec& rec) {
+template <class TTable, class TRec>
+void SetRow(TTable& table, int row, const TRec& rec) {
     const int current = table.CurrentRow();
     table.SetCurrentRow(row);
     table.PostCurrent(rec);

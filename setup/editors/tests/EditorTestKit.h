@@ -2,6 +2,8 @@
 
 #include "gui/TMessageForm.h"
 #include "settings/TSettingsDocument.h"
+#include "setup/TRecordTable.h"
+#include "setup/app/RecordOperations.h"
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
@@ -68,6 +70,36 @@ public:
 private:
     std::string standing_;
 };
+
+// New (mode 0), edit (1) or copy (2) of a record the way the settings window does it
+// (EditRecord): the editor opens on the table as it is, with the selected row current; act plays
+// the user, filling the editor and pressing OK (as often as it likes); a new or copied record
+// gets its row only once the editor has closed with OK. load reads the table into the editor.
+// True when the table changed.
+template <class TEditor, class TRec, class TLoad>
+bool RunEditor(ScriptedDialogs& ui, TRecordTable<TRec>& table, TEditor& editor, int mode, int newId,
+               const std::function<void(TEditor&)>& act, TLoad load) {
+    ui.OnOtherModal = [&](QDialog& dialog) {
+        if (&dialog == &editor) act(editor);
+    };
+    const bool changed = EditRecord(table, editor, mode, newId, load);
+    ui.OnOtherModal = nullptr;
+    return changed;
+}
+
+template <class TEditor, class TRec>
+bool RunEditor(ScriptedDialogs& ui, TRecordTable<TRec>& table, TEditor& editor, int mode, int newId,
+               const std::function<void(TEditor&)>& act) {
+    return RunEditor(ui, table, editor, mode, newId, act, [&] { editor.LoadFromDataSet(&table); });
+}
+
+// A record table of the settings window holding the records, the first one current.
+template <class TRec>
+TRecordTable<TRec> TableOf(const std::vector<TRec>& records) {
+    TRecordTable<TRec> table;
+    table.Load(records);
+    return table;
+}
 
 // Saves a settings document, filled by fill, as the settings window would, into a new
 // SPOOLGATE.INI in the folder, and answers the file's bytes.

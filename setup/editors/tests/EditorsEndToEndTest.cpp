@@ -17,7 +17,6 @@
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
-#include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +25,19 @@ namespace {
 
 using test::U;
 
-// Runs the editor on a new row of the table and stores it when OK passes.
+// Makes a new record through its editor, the way the settings window does (EditRecord): fill
+// plays the user, and OK must pass.
 template <class TEditor, class TRec, class... TMore>
-void Create(TEditor& editor, test::VectorDataSet<TRec>& table, const std::function<void()>& fill, TMore*... more) {
-    editor.Mode = TRecordEditorForm::mdNew;
-    table.Append();
-    editor.LoadFromDataSet(&table, more...);
-    fill();
-    editor.btnOKClick();
-    ASSERT_EQ(editor.result(), QDialog::Accepted);
-    editor.SaveToDataSet(&table);
+void Create(test::ScriptedDialogs& ui, TEditor& editor, TRecordTable<TRec>& table, const std::function<void()>& fill,
+            TMore*... more) {
+    const bool stored = test::RunEditor<TEditor, TRec>(
+        ui, table, editor, TRecordEditorForm::mdNew, table.NextFreeId(),
+        [&](TEditor&) {
+            fill();
+            editor.btnOKClick();
+        },
+        [&] { editor.LoadFromDataSet(&table, more...); });
+    ASSERT_TRUE(stored);
 }
 
 TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
@@ -45,10 +47,10 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
     const std::string picture = dir.Write("razitko.bmp", test::Bmp300Dpi());
     const std::string signFolder = dir.MakeDir("podpisy");
 
-    test::VectorDataSet<TPictureRec> pictures;
+    TRecordTable<TPictureRec> pictures;
     TfrmPictureEdit pictureEdit(nullptr);
     pictureEdit.NextFreeNumber = 1;
-    Create(pictureEdit, pictures, [&] {
+    Create(ui, pictureEdit, pictures, [&] {
         pictureEdit.edtFileName->SetFileName(picture);
         pictureEdit.LoadPreview(picture);
         pictureEdit.cboSizeType->SetItemIndex(1);
@@ -59,16 +61,16 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         pictureEdit.cboAutomatPrintPicture->SetItemIndex(2);
         pictureEdit.mmoComment->SetText(U("Razítko firmy"));
     });
-    EXPECT_EQ(pictures.Rows()[0], test::StampPicture(picture, [](TPictureRec& r) {
+    EXPECT_EQ(pictures.Records()[0], test::StampPicture(picture, [](TPictureRec& r) {
                   r.ID = 1;
                   r.AutomatPrintPicture = 2;
                   r.Comment = U("Razítko firmy");
               }));
 
-    test::VectorDataSet<TTextRec> texts;
+    TRecordTable<TTextRec> texts;
     TfrmTextEdit textEdit(nullptr);
     textEdit.NextFreeNumber = 1;
-    Create(textEdit, texts, [&] {
+    Create(ui, textEdit, texts, [&] {
         textEdit.edtName->SetText("Zaplaceno");
         textEdit.edtText->SetText(U("ZAPLACENO\r\nhotově"));
         textEdit.cboPositionType->SetItemIndex(2);
@@ -79,7 +81,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         textEdit.cboAutomatPrintText->SetItemIndex(3);
         textEdit.edtAutomatPrintTextAfterText->SetText(U("Celkem k úhradě"));
     });
-    EXPECT_EQ(texts.Rows()[0], test::PaidText([](TTextRec& r) {
+    EXPECT_EQ(texts.Records()[0], test::PaidText([](TTextRec& r) {
                   r.ID = 1;
                   r.Name = "Zaplaceno";
                   r.Text = U("ZAPLACENO#CRLF#hotově");
@@ -88,9 +90,9 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
               }));
 
     TCertificateStore store(kit.StoreFolder());
-    test::VectorDataSet<TSigningRec> signing;
+    TRecordTable<TSigningRec> signing;
     TfrmSigningSettingEdit signingEdit(nullptr, store);
-    Create(signingEdit, signing, [&] {
+    Create(ui, signingEdit, signing, [&] {
         signingEdit.cbCertificates->SetItemIndex(0);
         signingEdit.cbReason->SetItemIndex(0);
         signingEdit.edtContactInfo->SetText("ucetni@firma.cz");
@@ -102,7 +104,7 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
         SetFieldFloat(*signingEdit.edtBottomMargin, 80);
     });
     const std::string certificate = U("Jan Novák\x03\x03") + "01 A2 FF\x03";
-    EXPECT_EQ(signing.Rows()[0], test::AccountantSigning([&](TSigningRec& r) {
+    EXPECT_EQ(signing.Records()[0], test::AccountantSigning([&](TSigningRec& r) {
                   r.Name = U("Výchozí");
                   r.LeftMargin = 10.5f;
                   r.BottomMargin = 80;
@@ -110,26 +112,26 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
                   r.Certificate = certificate;
               }));
 
-    test::VectorDataSet<TAutoSignPathRec> autoSign;
+    TRecordTable<TAutoSignPathRec> autoSign;
     TfrmSignPathEdit signPathEdit(nullptr);
     Create(
-        signPathEdit, autoSign,
+        ui, signPathEdit, autoSign,
         [&] {
             signPathEdit.edDirectory->SetText(signFolder);
             signPathEdit.dbFileSpec->SetText("*.pdf");
         },
         static_cast<const IRecordDataSet<TSigningRec>*>(&signing));
-    EXPECT_EQ(autoSign.Rows()[0],
+    EXPECT_EQ(autoSign.Records()[0],
               test::SignedFolder(signFolder, U("Výchozí"), [](TAutoSignPathRec& r) { r.FileSpec = "*.PDF"; }));
-    EXPECT_EQ(ui.Modals, 0);
+    EXPECT_EQ(ui.Modals, 4);  // the four editors, and no message
 
     TSettingsDocument document;
     document.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
     document.Ini.SetDefaults();
-    document.PictureList = pictures.Rows();
-    document.TextList = texts.Rows();
-    document.SigningList = signing.Rows();
-    document.AutoSignPathList = autoSign.Rows();
+    document.PictureList = pictures.Records();
+    document.TextList = texts.Records();
+    document.SigningList = signing.Records();
+    document.AutoSignPathList = autoSign.Records();
     SaveSysSettings(document);
     const std::string saved = test::ReadBytes(dir.Root() / "SPOOLGATE.INI");
     for (const std::string& line : {
@@ -147,10 +149,10 @@ TEST(EditorsEndToEnd, OneRecordOfEachKindIntoTheSettingsFile) {
     TSettingsDocument reread;
     reread.Ini.IniFileName = document.Ini.IniFileName;
     LoadSysSettings(reread);
-    EXPECT_EQ(reread.PictureList, pictures.Rows());
-    EXPECT_EQ(reread.TextList, texts.Rows());
-    EXPECT_EQ(reread.SigningList, signing.Rows());
-    EXPECT_EQ(reread.AutoSignPathList, autoSign.Rows());
+    EXPECT_EQ(reread.PictureList, pictures.Records());
+    EXPECT_EQ(reread.TextList, texts.Records());
+    EXPECT_EQ(reread.SigningList, signing.Records());
+    EXPECT_EQ(reread.AutoSignPathList, autoSign.Records());
 }
 
 }  // namespace

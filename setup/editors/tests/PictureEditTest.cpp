@@ -10,7 +10,6 @@
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
-#include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -27,48 +26,48 @@ class PictureEditTest : public ::testing::Test {
 protected:
     test::ScriptedDialogs ui{"Yes"};
     test::ScratchFolder dir{"picture-edit"};
-    test::VectorDataSet<TPictureRec> table{{test::Make<TPictureRec>([&](TPictureRec& r) {
+    TRecordTable<TPictureRec> table = test::TableOf<TPictureRec>({test::Make<TPictureRec>([&](TPictureRec& r) {
         r.ID = 1;
         r.FileName = "razitko.bmp";
-    })}};
+    })});
     std::string bmp = dir.Write("podpis.bmp", test::Bmp300Dpi());
 
-    // An editor on a new row of the table, the way the settings window opens it.
+    // An editor opened the way the settings window opens it, on the table as it is.
     std::unique_ptr<TfrmPictureEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
         auto editor = std::make_unique<TfrmPictureEdit>(nullptr);
         editor->Mode = mode;
-        editor->NextFreeNumber = 2;
+        editor->NextFreeNumber = table.NextFreeId();
         editor->PrinterResolution = [](int&, std::string&) { return false; };
-        if (mode != TRecordEditorForm::mdEdit) {
-            // A copy starts as the current row.
-            const TPictureRec source =
-                mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TPictureRec{};
-            table.Append(source);
-        }
         editor->LoadFromDataSet(&table);
         return editor;
+    }
+    // New (0), edit (1) or copy (2) through the settings window's own path; act plays the user.
+    bool Run(int mode, const std::function<void(TfrmPictureEdit&)>& act) {
+        TfrmPictureEdit editor(nullptr);
+        editor.NextFreeNumber = table.NextFreeId();
+        editor.PrinterResolution = [](int&, std::string&) { return false; };
+        return test::RunEditor(ui, table, editor, mode, 0, act);
     }
 };
 
 TEST_F(PictureEditTest, A300DpiPictureMeasures25By13Millimetres) {
-    auto editor = NewEditor();
-    EXPECT_EQ(FieldInt(*editor->edtID), 2);
-    editor->edtFileName->SetFileName(bmp);
-    editor->LoadPreview(editor->edtFileName->FileName());
-    EXPECT_FALSE(editor->imgPreview->pixmap().isNull());
-    // Choosing the fixed size with both sizes 0 measures the picture.
-    editor->cboSizeType->SetItemIndex(1);
-    editor->cboSizeTypeChange();
-    EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 25);
-    EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 13);
-    EXPECT_NEAR(editor->AspectRatio(), 25.0 / 13, 1e-9);
-    EXPECT_TRUE(editor->btnLoadPictureSize->isEnabled());
-    EXPECT_EQ(ui.Modals, 0);
-
-    editor->btnOKClick();
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
-    editor->SaveToDataSet(&table);
-    const TPictureRec& rec = table.Rows().back();
+    ASSERT_TRUE(Run(0, [&](TfrmPictureEdit& editor) {
+        EXPECT_EQ(FieldInt(*editor.edtID), 2);
+        editor.edtFileName->SetFileName(bmp);
+        editor.LoadPreview(editor.edtFileName->FileName());
+        EXPECT_FALSE(editor.imgPreview->pixmap().isNull());
+        // Choosing the fixed size with both sizes 0 measures the picture.
+        editor.cboSizeType->SetItemIndex(1);
+        editor.cboSizeTypeChange();
+        EXPECT_EQ(FieldInt(*editor.edtSizeWidth), 25);
+        EXPECT_EQ(FieldInt(*editor.edtSizeHeight), 13);
+        EXPECT_NEAR(editor.AspectRatio(), 25.0 / 13, 1e-9);
+        EXPECT_TRUE(editor.btnLoadPictureSize->isEnabled());
+        editor.btnOKClick();
+    }));
+    EXPECT_EQ(ui.Modals, 1);  // the editor, and no message
+    ASSERT_EQ(table.RecordCount(), 2);
+    const TPictureRec rec = table.Records().back();
     EXPECT_EQ(rec.ID, 2);
     EXPECT_EQ(rec.FileName, bmp);
     EXPECT_EQ(rec.SizeType, 1);
@@ -194,42 +193,56 @@ TEST_F(PictureEditTest, ChecksInTheirOrder) {
     };
     for (const Case& c : cases) {
         ui.Forget();
-        auto editor = NewEditor();
-        c.set(*editor);
-        editor->btnOKClick();
-        EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
+        // The editor refuses OK and stays open with what was typed; the table stays as it was.
+        EXPECT_FALSE(Run(0, [&](TfrmPictureEdit& editor) {
+            c.set(editor);
+            editor.btnOKClick();
+            EXPECT_TRUE(editor.isVisible()) << c.name;
+        })) << c.name;
         EXPECT_TRUE(ui.WasShown(U(c.message))) << c.name;
-        EXPECT_EQ(ui.Modals, 1) << c.name;
-        test::DropLastRow(table);
+        EXPECT_EQ(ui.Modals, 2) << c.name;  // the editor and its one message
+        EXPECT_EQ(table.RecordCount(), 1) << c.name;
     }
 }
 
+// Only the record being edited may keep its number: a copy keeps the number of its source and a
+// new picture may be given the number of the selected row, and both are refused until the
+// number is changed.
 TEST_F(PictureEditTest, EditingKeepsItsNumberCopyingReportsIt) {
-    TPictureRec first = table.Rows()[0];
+    TPictureRec first = table.Record(0);
     first.FileName = bmp;
     test::SetRow(table, 0, first);
-    auto edit = NewEditor(TRecordEditorForm::mdEdit);
-    edit->btnOKClick();
-    EXPECT_EQ(edit->result(), QDialog::Accepted);
+    EXPECT_TRUE(Run(1, [](TfrmPictureEdit& editor) { editor.btnOKClick(); }));
 
-    auto copy = NewEditor(TRecordEditorForm::mdCopy);
-    EXPECT_EQ(FieldInt(*copy->edtID), 1);
-    copy->btnOKClick();
-    EXPECT_NE(copy->result(), QDialog::Accepted);
+    ASSERT_TRUE(Run(2, [&](TfrmPictureEdit& editor) {
+        EXPECT_EQ(FieldInt(*editor.edtID), 1);
+        editor.btnOKClick();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_TRUE(ui.WasShown(U("Duplicitní pořadové číslo obrázku.")));
+        EXPECT_EQ(FieldInt(*editor.edtID), 1);
+        SetFieldInt(*editor.edtID, 7);
+        editor.btnOKClick();
+    }));
+    ui.Forget();
+    EXPECT_FALSE(Run(0, [&](TfrmPictureEdit& editor) {
+        editor.edtFileName->SetFileName(bmp);
+        SetFieldInt(*editor.edtID, 1);
+        editor.btnOKClick();
+    }));
     EXPECT_TRUE(ui.WasShown(U("Duplicitní pořadové číslo obrázku.")));
-    SetFieldInt(*copy->edtID, 7);
-    copy->btnOKClick();
-    EXPECT_EQ(copy->result(), QDialog::Accepted);
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.Record(0).ID, 1);
+    EXPECT_EQ(table.Record(1).ID, 7);
+    EXPECT_EQ(table.Record(1).FileName, bmp);
 }
 
 TEST_F(PictureEditTest, AMissingFileMayBeKept) {
     ui.AnswerQuestions(false);
-    auto editor = NewEditor();
-    editor->edtFileName->SetFileName("S:\\LOGA\\FIRMA.BMP");
-    editor->btnOKClick();
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
-    editor->SaveToDataSet(&table);
-    EXPECT_EQ(table.Rows().back().FileName, "S:\\LOGA\\FIRMA.BMP");
+    ASSERT_TRUE(Run(0, [](TfrmPictureEdit& editor) {
+        editor.edtFileName->SetFileName("S:\\LOGA\\FIRMA.BMP");
+        editor.btnOKClick();
+    }));
+    EXPECT_EQ(table.Records().back().FileName, "S:\\LOGA\\FIRMA.BMP");
 }
 
 TEST_F(PictureEditTest, LoadingFixesValuesNoEntryStandsFor) {
@@ -251,7 +264,7 @@ TEST_F(PictureEditTest, LoadingFixesValuesNoEntryStandsFor) {
     EXPECT_TRUE(editor->edtPositionX->isEnabled());
     EXPECT_FALSE(editor->edtAutomatPrintPictureAfterText->isEnabled());
     editor->SaveToDataSet(&table);
-    const TPictureRec& rec = table.Rows()[0];
+    const TPictureRec& rec = table.Record(0);
     EXPECT_EQ(rec.Transparent, 1);
     EXPECT_EQ(rec.PositionX, -5);
     EXPECT_EQ(rec.AutomatPrintPicture, 0);

@@ -1,6 +1,7 @@
 #include "setup/editors/TfrmSigningSettingEdit.h"
 
 #include "gui/QtText.h"
+#include "gui/TGButton.h"
 #include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
 #include "gui/TGEdit.h"
@@ -13,7 +14,6 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SigningTestKit.h"
-#include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +33,19 @@ protected:
     test::ScriptedDialogs ui{"Yes"};
     test::SigningTestKit& kit = test::SharedSigningBench().Kit;
     TCertificateStore store{kit.StoreFolder()};
-    test::VectorDataSet<TSigningRec> table;
+    TRecordTable<TSigningRec> table;
 
+    // An editor opened the way the settings window opens it, on the table as it is.
     std::unique_ptr<TfrmSigningSettingEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
         auto editor = std::make_unique<TfrmSigningSettingEdit>(nullptr, store);
         editor->Mode = mode;
-        if (mode != TRecordEditorForm::mdEdit) {
-            // A copy starts as the current row.
-            const TSigningRec source =
-                mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TSigningRec{};
-            table.Append(source);
-        }
         editor->LoadFromDataSet(&table);
         return editor;
+    }
+    // New (0), edit (1) or copy (2) through the settings window's own path; act plays the user.
+    bool Run(int mode, const std::function<void(TfrmSigningSettingEdit&)>& act) {
+        TfrmSigningSettingEdit editor(nullptr, store);
+        return test::RunEditor(ui, table, editor, mode, table.NextFreeId(), act);
     }
 };
 
@@ -53,51 +53,52 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     // Dates are shown in local time; the tool below tells them in UTC.
     test::ScopedEnv utc("TZ", "UTC");
     ::tzset();
-    auto editor = NewEditor();
-    EXPECT_EQ(editor->edtName->Text(), U("Výchozí"));
-    EXPECT_EQ(editor->cbDoSignType->ItemIndex(), 1);
-    ASSERT_EQ(editor->Certificates().size(), 1u);
-    const TCertificateInfo& certificate = editor->Certificates()[0];
-    // The list shows the long name: subject, issuer, friendly name, validity.
-    const std::string shown = FromQString(editor->cbCertificates->itemText(0));
-    EXPECT_EQ(shown.rfind(U("Jan Novák Spoolgate Test CA Podpis Jan "), 0), 0u) << shown;
-    EXPECT_EQ(shown, CertificateLongName(certificate));
-    EXPECT_EQ(editor->lblCertificateDetail->Caption(), "");
+    ASSERT_TRUE(Run(0, [&](TfrmSigningSettingEdit& editor) {
+        EXPECT_EQ(editor.edtName->Text(), U("Výchozí"));
+        EXPECT_EQ(editor.cbDoSignType->ItemIndex(), 1);
+        ASSERT_EQ(editor.Certificates().size(), 1u);
+        const TCertificateInfo& certificate = editor.Certificates()[0];
+        // The list shows the long name: subject, issuer, friendly name, validity.
+        const std::string shown = FromQString(editor.cbCertificates->itemText(0));
+        EXPECT_EQ(shown.rfind(U("Jan Novák Spoolgate Test CA Podpis Jan "), 0), 0u) << shown;
+        EXPECT_EQ(shown, CertificateLongName(certificate));
+        EXPECT_EQ(editor.lblCertificateDetail->Caption(), "");
 
-    editor->btnOKClick();
-    EXPECT_TRUE(ui.WasShown(U("Zadejte podpisový certifikát.")));
-    EXPECT_NE(editor->result(), QDialog::Accepted);
+        editor.btnOKClick();
+        EXPECT_TRUE(ui.WasShown(U("Zadejte podpisový certifikát.")));
+        EXPECT_TRUE(editor.isVisible());
 
-    editor->cbCertificates->SetItemIndex(0);
-    const std::string detail = editor->lblCertificateDetail->Caption();
-    EXPECT_NE(detail.find(U("Jan Novák Spoolgate Test\r\núložiště: My, SN: 01 A2 FF\r\nvydavatel: Spoolgate Test CA, "
-                            "platný od: ")),
-              std::string::npos)
-        << detail;
-    EXPECT_EQ(editor->lblCertificateProblem->Caption(), "");
-    // The validity as the openssl tool reads it.
-    const std::string dates = test::RunCommand(
-        "TZ=UTC openssl x509 -noout -startdate -enddate -dateopt iso_8601 -in '" + kit.Folder() + "signer.pem'");
-    for (const char* key : {"notBefore=", "notAfter="}) {
-        const std::size_t at = dates.find(key);
-        ASSERT_NE(at, std::string::npos) << dates;
-        const std::string iso = dates.substr(at + std::strlen(key), 10);  // yyyy-mm-dd
-        const std::string shown = std::to_string(std::stoi(iso.substr(8, 2))) + "." +
-                                  std::to_string(std::stoi(iso.substr(5, 2))) + "." + iso.substr(0, 4);
-        EXPECT_NE(detail.find(shown), std::string::npos) << shown << " in " << detail;
-    }
+        editor.cbCertificates->SetItemIndex(0);
+        const std::string detail = editor.lblCertificateDetail->Caption();
+        EXPECT_NE(
+            detail.find(U("Jan Novák Spoolgate Test\r\núložiště: My, SN: 01 A2 FF\r\nvydavatel: Spoolgate Test CA, "
+                          "platný od: ")),
+            std::string::npos)
+            << detail;
+        EXPECT_EQ(editor.lblCertificateProblem->Caption(), "");
+        // The validity as the openssl tool reads it.
+        const std::string dates = test::RunCommand(
+            "TZ=UTC openssl x509 -noout -startdate -enddate -dateopt iso_8601 -in '" + kit.Folder() + "signer.pem'");
+        for (const char* key : {"notBefore=", "notAfter="}) {
+            const std::size_t at = dates.find(key);
+            ASSERT_NE(at, std::string::npos) << dates;
+            const std::string iso = dates.substr(at + std::strlen(key), 10);  // yyyy-mm-dd
+            const std::string day = std::to_string(std::stoi(iso.substr(8, 2))) + "." +
+                                    std::to_string(std::stoi(iso.substr(5, 2))) + "." + iso.substr(0, 4);
+            EXPECT_NE(detail.find(day), std::string::npos) << day << " in " << detail;
+        }
 
-    editor->cbReason->SetText(U("Schvaluji tento dokument"));
-    editor->edtLocation->SetText("Brno");
-    editor->chkNeedTSAServer->setChecked(true);
-    EXPECT_EQ(editor->edtTSAServerHTTP->Text(), DefaultTsaServers().front());
-    editor->cbSignPosition->SetItemIndex(4);
-    SetFieldFloat(*editor->edtLeftMargin, 10.5);
-    SetFieldFloat(*editor->edtBottomMargin, 80);
-    editor->btnOKClick();
-    ASSERT_EQ(editor->result(), QDialog::Accepted);
-    editor->SaveToDataSet(&table);
-    const TSigningRec rec = table.Rows()[0];
+        editor.cbReason->SetText(U("Schvaluji tento dokument"));
+        editor.edtLocation->SetText("Brno");
+        editor.chkNeedTSAServer->setChecked(true);
+        EXPECT_EQ(editor.edtTSAServerHTTP->Text(), DefaultTsaServers().front());
+        editor.cbSignPosition->SetItemIndex(4);
+        SetFieldFloat(*editor.edtLeftMargin, 10.5);
+        SetFieldFloat(*editor.edtBottomMargin, 80);
+        editor.btnOKClick();
+    }));
+    ASSERT_EQ(table.RecordCount(), 1);
+    const TSigningRec rec = table.Record(0);
     EXPECT_EQ(rec.Name, U("Výchozí"));
     EXPECT_EQ(rec.DoSignType, 1);
     EXPECT_EQ(rec.Reason, U("Schvaluji tento dokument"));
@@ -107,8 +108,14 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     EXPECT_EQ(rec.SignPosition, 4);
     EXPECT_FLOAT_EQ(rec.LeftMargin, 10.5f);
     EXPECT_FLOAT_EQ(rec.BottomMargin, 80);
-    EXPECT_EQ(rec.Certificate, certificate.IdString);
+    EXPECT_EQ(rec.Certificate, store.Certificates()[0].IdString);
     EXPECT_TRUE(IsEqualCertificateIdString(rec.Certificate, U("Jan Novák\x03\x03") + "01 A2 FF\x03"));
+
+    // The second setting is not named "Výchozí": that name is for the first one only.
+    EXPECT_FALSE(Run(0, [](TfrmSigningSettingEdit& editor) {
+        EXPECT_EQ(editor.edtName->Text(), "");
+        editor.CancelButton()->click();
+    }));
 
     // Opened again, the stored certificate is chosen, also with blanks around its id.
     TSigningRec spaced = rec;
@@ -123,32 +130,44 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
     EXPECT_EQ(gone->cbCertificates->ItemIndex(), -1);
 }
 
+// Settings are found by their names: no two may share one, whatever the letter case and the
+// blanks at the ends, while editing a setting may keep its own.
 TEST_F(SigningEditTest, NamesAreUniqueWhateverTheirCase) {
-    table = test::VectorDataSet<TSigningRec>(
-        std::vector<TSigningRec>{test::Make<TSigningRec>([&](TSigningRec& r) {
-                                     r.Name = "Faktury";
-                                     r.Certificate = "x";
-                                 }),
-                                 test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Sklad"; })});
-    table.SetCurrentRow(0);
-    auto edit = NewEditor(TRecordEditorForm::mdEdit);
-    edit->cbCertificates->SetItemIndex(0);
-    edit->btnOKClick();
-    EXPECT_EQ(edit->result(), QDialog::Accepted);  // its own name
+    table = test::TableOf<TSigningRec>({test::Make<TSigningRec>([&](TSigningRec& r) {
+                                            r.Name = "Faktury";
+                                            r.Certificate = "x";
+                                        }),
+                                        test::Make<TSigningRec>([&](TSigningRec& r) { r.Name = "Sklad"; })});
+    const auto withCertificate = [](const char* name) {
+        return [name](TfrmSigningSettingEdit& editor) {
+            if (name) editor.edtName->SetText(name);
+            editor.cbCertificates->SetItemIndex(0);
+            editor.btnOKClick();
+        };
+    };
+    EXPECT_TRUE(Run(1, withCertificate(nullptr)));  // its own name
 
-    auto add = NewEditor();
-    EXPECT_EQ(add->edtName->Text(), "");
-    add->edtName->SetText("  faktury ");
-    add->cbCertificates->SetItemIndex(0);
-    add->btnOKClick();
-    EXPECT_NE(add->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.WasShown(U("Název nastavení je již použit.")));
-
-    table.SetCurrentRow(1);
-    auto copy = NewEditor(TRecordEditorForm::mdCopy);
-    copy->cbCertificates->SetItemIndex(0);
-    copy->btnOKClick();
-    EXPECT_NE(copy->result(), QDialog::Accepted);
+    struct Case {
+        const char* how;
+        int row;           // selected when the editor opens
+        int mode;          // 0 new, 2 copy
+        const char* name;  // typed, or null to keep what the editor shows
+    } cases[] = {{"new, another's name", 1, 0, "  faktury "},
+                 {"new, the selected row's name", 0, 0, "FAKTURY"},
+                 {"copy", 1, 2, nullptr}};
+    for (const Case& c : cases) {
+        ui.Forget();
+        table.SetCurrentRow(c.row);
+        EXPECT_FALSE(Run(c.mode, [&](TfrmSigningSettingEdit& editor) {
+            withCertificate(c.name)(editor);
+            EXPECT_TRUE(editor.isVisible()) << c.how;
+        })) << c.how;
+        EXPECT_TRUE(ui.WasShown(U("Název nastavení je již použit."))) << c.how;
+        EXPECT_EQ(table.RecordCount(), 2) << c.how;
+    }
+    // A copy under a name of its own is taken.
+    EXPECT_TRUE(Run(2, withCertificate("Faktury 2")));
+    EXPECT_EQ(table.Record(2).Name, "Faktury 2");
 }
 
 TEST_F(SigningEditTest, ControlsFollowTheChoices) {

@@ -7,7 +7,6 @@
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestKit.h"
-#include "testsupport/VectorDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +18,26 @@ using test::U;
 class TextEditTest : public ::testing::Test {
 protected:
     test::ScriptedDialogs ui{"Yes"};
-    test::VectorDataSet<TTextRec> table{{test::Make<TTextRec>([&](TTextRec& r) {
+    TRecordTable<TTextRec> table = test::TableOf<TTextRec>({test::Make<TTextRec>([&](TTextRec& r) {
         r.ID = 1;
         r.Name = "Kopie";
         r.Text = "KOPIE";
         r.SizeHeight = 10;
-    })}};
+    })});
 
+    // An editor opened the way the settings window opens it, on the table as it is.
     std::unique_ptr<TfrmTextEdit> NewEditor(TRecordEditorForm::TMode mode = TRecordEditorForm::mdNew) {
         auto editor = std::make_unique<TfrmTextEdit>(nullptr);
         editor->Mode = mode;
-        editor->NextFreeNumber = 2;
-        if (mode != TRecordEditorForm::mdEdit) {
-            // A copy starts as the current row.
-            const TTextRec source = mode == TRecordEditorForm::mdCopy ? table.Rows()[table.CurrentRow()] : TTextRec{};
-            table.Append(source);
-        }
+        editor->NextFreeNumber = table.NextFreeId();
         editor->LoadFromDataSet(&table);
         return editor;
+    }
+    // New (0), edit (1) or copy (2) through the settings window's own path; act plays the user.
+    bool Run(int mode, const std::function<void(TfrmTextEdit&)>& act) {
+        TfrmTextEdit editor(nullptr);
+        editor.NextFreeNumber = table.NextFreeId();
+        return test::RunEditor(ui, table, editor, mode, 0, act);
     }
     // A text that passes every check.
     static void Fill(TfrmTextEdit& e) {
@@ -47,18 +48,17 @@ protected:
 };
 
 TEST_F(TextEditTest, TwoLinesAreStoredWithLineBreakMarks) {
-    auto editor = NewEditor();
-    Fill(*editor);
-    editor->cboFont->SetItemIndex(2);
-    editor->cboFontAttributes->SetItemIndex(4);
-    editor->cboPositionType->SetItemIndex(1);
-    SetFieldInt(*editor->edtPositionX, 120);
-    SetFieldInt(*editor->edtPositionY, 250);
-    editor->cboAutomatPrintText->SetItemIndex(1);
-    editor->btnOKClick();
-    ASSERT_EQ(editor->result(), QDialog::Accepted);
-    editor->SaveToDataSet(&table);
-    const TTextRec& rec = table.Rows().back();
+    ASSERT_TRUE(Run(0, [](TfrmTextEdit& editor) {
+        Fill(editor);
+        editor.cboFont->SetItemIndex(2);
+        editor.cboFontAttributes->SetItemIndex(4);
+        editor.cboPositionType->SetItemIndex(1);
+        SetFieldInt(*editor.edtPositionX, 120);
+        SetFieldInt(*editor.edtPositionY, 250);
+        editor.cboAutomatPrintText->SetItemIndex(1);
+        editor.btnOKClick();
+    }));
+    const TTextRec rec = table.Records().back();
     EXPECT_EQ(rec.ID, 2);
     EXPECT_EQ(rec.Name, U("Razítko zaplaceno"));  // double quotes are removed
     EXPECT_EQ(rec.Text, U("ZAPLACENO#CRLF#dne 12.3.2024"));
@@ -113,18 +113,32 @@ TEST_F(TextEditTest, ChecksInTheirOrder) {
     };
     for (const Case& c : cases) {
         ui.Forget();
-        auto editor = NewEditor();
-        c.set(*editor);
-        editor->btnOKClick();
+        const bool stored = Run(0, [&](TfrmTextEdit& editor) {
+            c.set(editor);
+            editor.btnOKClick();
+            // A refused text stays in the open editor.
+            EXPECT_EQ(editor.isVisible(), c.message != nullptr) << c.name;
+        });
         if (c.message) {
-            EXPECT_NE(editor->result(), QDialog::Accepted) << c.name;
+            EXPECT_FALSE(stored) << c.name;
             EXPECT_TRUE(ui.WasShown(U(c.message))) << c.name;
+            EXPECT_EQ(table.RecordCount(), 1) << c.name;
         } else {
-            EXPECT_EQ(editor->result(), QDialog::Accepted) << c.name;
-            EXPECT_EQ(ui.Modals, 0) << c.name;
+            EXPECT_TRUE(stored) << c.name;
+            EXPECT_EQ(ui.Modals, 1) << c.name;  // the editor alone
         }
-        test::DropLastRow(table);
     }
+}
+
+// Only the text being edited may keep its number; a copy keeps its source's and is refused.
+TEST_F(TextEditTest, EditingKeepsItsNumberCopyingReportsIt) {
+    EXPECT_TRUE(Run(1, [](TfrmTextEdit& editor) { editor.btnOKClick(); }));
+    EXPECT_FALSE(Run(2, [](TfrmTextEdit& editor) {
+        EXPECT_EQ(FieldInt(*editor.edtID), 1);
+        editor.btnOKClick();
+    }));
+    EXPECT_TRUE(ui.WasShown(U("Pořadové číslo textu je již použito u jiného textu.")));
+    EXPECT_EQ(table.RecordCount(), 1);
 }
 
 TEST_F(TextEditTest, ControlsFollowTheChoices) {

@@ -58,7 +58,45 @@ bool UpdateEntry(const std::string& file, bool write, const std::string& text) {
 
 // A character that makes an Exec argument need quotes in a desktop entry.
 bool NeedsQuotes(const std::string& arg) {
-    return arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+    return arg.empty() || arg.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`") != std::string::npos;
+}
+
+// One argument of an Exec line, in the form the value of the key holds it: quoted where it needs
+// quotes (inside them ", `, $ and \ take a backslash), then escaped as a string value (every
+// backslash doubled, line breaks and tabs as \n, \r, \t) and with every % doubled.
+std::string ExecArgument(const std::string& arg) {
+    std::string quoted = arg;
+    if (NeedsQuotes(arg)) {
+        quoted = "\"";
+        for (char c : arg) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        quoted += '"';
+    }
+    std::string value;
+    for (char c : quoted) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '%':
+            value += "%%";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
 }
 
 }  // namespace
@@ -76,38 +114,34 @@ std::string SystemAutostartFile() {
     return first + "autostart/" + kAutostartEntryName;
 }
 
-std::string AutostartEntryText(const std::string& program) {
-    std::string exec = program;
-    if (NeedsQuotes(program)) {
-        // Inside quotes ", `, $ and \ take a backslash; the string value then escapes every
-        // backslash once more.
-        std::string quoted = "\"";
-        for (char c : program) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-            quoted += c;
-        }
-        quoted += '"';
-        exec.clear();
-        for (char c : quoted) exec += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    std::string escapedPercent;
-    for (char c : exec) escapedPercent += c == '%' ? std::string("%%") : std::string(1, c);
+std::string AutostartEntryText(const std::string& program, const std::string& iniFile) {
+    std::string exec = ExecArgument(program);
+    if (!iniFile.empty()) exec += " " + ExecArgument("-I=" + iniFile);
     std::ostringstream s;
     s << "[Desktop Entry]\n"
       << "Type=Application\n"
       << "Name=Spoolgate\n"
       << "Comment=Print monitor for DOS programs\n"
-      << "Exec=" << escapedPercent << "\n"
+      << "Exec=" << exec << "\n"
       << "Terminal=false\n"
       << "NoDisplay=true\n";
     return s.str();
 }
 
+std::string AutostartIniFile(const std::string& program, const std::string& iniFile) {
+    if (iniFile.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(iniFile, error);
+    if (error) return iniFile;
+    if (file == std::filesystem::path(program).parent_path() / "SPOOLGATE.INI") return {};
+    return file.string();
+}
+
 bool StartInRegistry() { return Exists(SystemAutostartFile()); }
 
-bool SetRunOnStartup(bool silent, const std::string& program, bool on, int type, TAutostartScope scope,
-                     std::vector<std::string>* messages) {
-    const std::string text = AutostartEntryText(program);
+bool SetRunOnStartup(bool silent, const std::string& program, const std::string& iniFile, bool on, int type,
+                     TAutostartScope scope, std::vector<std::string>* messages) {
+    const std::string text = AutostartEntryText(program, iniFile);
     bool changed = false, failed = false;
     const auto report = [&](const char* what, const std::exception& e) {
         failed = true;
@@ -135,8 +169,8 @@ int UpdateOnStartup(const std::string& iniFile, const std::string& program) {
         settings.SetDefaults();
         settings.ReadFromIni(TGIniFile(settings.IniFileName));
         std::vector<std::string> messages;
-        SetRunOnStartup(false, program, settings.AutoStart, settings.AutoStartType, TAutostartScope::MachineOnly,
-                        &messages);
+        SetRunOnStartup(false, program, AutostartIniFile(program, settings.IniFileName.string()), settings.AutoStart,
+                        settings.AutoStartType, TAutostartScope::MachineOnly, &messages);
         for (const std::string& m : messages) std::fprintf(stderr, "%s\n", AnsiToUtf8(m).c_str());
         return messages.empty() ? 0 : 1;
     } catch (const std::exception& e) {

@@ -20,9 +20,14 @@ enum class TAutostartScope { All, MachineOnly };
 std::string UserAutostartFile();
 std::string SystemAutostartFile();
 
-// The desktop entry that starts the program (a UTF-8 path); Exec= quotes the path as desktop
-// entries quote arguments, so that no blank or special character in it changes the command.
-std::string AutostartEntryText(const std::string& program);
+// The desktop entry that starts the program (a UTF-8 path), with "-I=<iniFile>" when iniFile is
+// not empty; Exec= quotes each argument as desktop entries quote arguments, so that no blank or
+// special character in a name changes the command.
+std::string AutostartEntryText(const std::string& program, const std::string& iniFile = {});
+
+// The settings file the entry must name for the monitor (UTF-8, absolute): empty when iniFile is
+// empty or the default one, SPOOLGATE.INI beside the program, which the monitor reads anyway.
+std::string AutostartIniFile(const std::string& program, const std::string& iniFile);
 
 // Whether the machine-wide entry exists: the window then preselects that autostart type.
 bool StartInRegistry();
@@ -32,12 +37,13 @@ bool StartInRegistry();
 // written again. In silent mode the answer is true when something failed (the caller must retry
 // elevated) and nothing is reported; otherwise it is true when anything changed, and every
 // failure is appended to messages (Windows-1250).
-bool SetRunOnStartup(bool silent, const std::string& program, bool on, int type, TAutostartScope scope,
-                     std::vector<std::string>* messages = nullptr);
+// The entries start program on iniFile (as AutostartEntryText; empty: the default file).
+bool SetRunOnStartup(bool silent, const std::string& program, const std::string& iniFile, bool on, int type,
+                     TAutostartScope scope, std::vector<std::string>* messages = nullptr);
 
 // The elevated instance's work: the machine-wide entry as the settings file (Windows-1250 path;
-// empty: the default file) asks. Messages go to standard error; the exit code is 0 when it
-// succeeded, 1 otherwise.
+// empty: the default file) asks, starting the monitor on that file. Messages go to standard
+// error; the exit code is 0 when it succeeded, 1 otherwise.
 int UpdateOnStartup(const std::string& iniFile, const std::string& program);
 
 }  // namespace sg

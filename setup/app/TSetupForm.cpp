@@ -293,7 +293,8 @@ bool TSetupForm::SaveSettings() {
     }
 
     const std::string program = options_.ProgramFolder + "spoolgate";
-    bool elevate = SetRunOnStartup(true, program, doc_.Ini.AutoStart, doc_.Ini.AutoStartType, TAutostartScope::All);
+    bool elevate = SetRunOnStartup(true, program, AutostartIniFile(program, doc_.Ini.IniFileName.string()),
+                                   doc_.Ini.AutoStart, doc_.Ini.AutoStartType, TAutostartScope::All);
     try {
         elevate = ReadLastSettingCanceled(doc_.Ini.IniFileName) || elevate;
     } catch (const std::exception&) {}

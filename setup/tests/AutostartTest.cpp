@@ -1,5 +1,7 @@
 #include "setup/Autostart.h"
 
+#include "base/Ansi.h"
+
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
@@ -52,7 +54,7 @@ TEST_F(AutostartTest, EntriesAppearVanishAndSwitchBetweenUserAndMachine) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.on) + "/" + std::to_string(s.type));
         std::vector<std::string> messages;
-        EXPECT_EQ(SetRunOnStartup(false, program_, s.on, s.type, TAutostartScope::All, &messages), s.changed);
+        EXPECT_EQ(SetRunOnStartup(false, program_, "", s.on, s.type, TAutostartScope::All, &messages), s.changed);
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(Exists(UserAutostartFile()), s.user);
         EXPECT_EQ(Exists(SystemAutostartFile()), s.machine);
@@ -68,12 +70,44 @@ TEST_F(AutostartTest, ExecQuotesThePathSoNoCharacterChangesTheCommand) {
     EXPECT_NE(AutostartEntryText("/opt/sg/spoolgate").find("Exec=/opt/sg/spoolgate\n"), std::string::npos);
 }
 
+// A monitor on another settings file than the one beside it starts on that file after the next
+// login too: the entry names the file, as one quoted argument where it needs quotes.
+TEST_F(AutostartTest, TheEntryStartsTheMonitorOnItsSettingsFile) {
+    EXPECT_EQ(AutostartIniFile(program_, ""), "");
+    EXPECT_EQ(AutostartIniFile(program_, "/opt/spool gate/SPOOLGATE.INI"), "");  // the default file
+    EXPECT_EQ(AutostartIniFile(program_, "/srv/účtárna/NASTAV.INI"), "/srv/účtárna/NASTAV.INI");
+    EXPECT_EQ(AutostartIniFile(program_, "NASTAV.INI"), (fs::current_path() / "NASTAV.INI").string());
+
+    struct Case {
+        const char* ini;
+        const char* exec;
+    } cases[] = {
+        {"", "Exec=/opt/sg/spoolgate\n"},
+        {"/srv/sg/NASTAV.INI", "Exec=/opt/sg/spoolgate -I=/srv/sg/NASTAV.INI\n"},
+        {"/srv/účetní data/NASTAV.INI", "Exec=/opt/sg/spoolgate \"-I=/srv/účetní data/NASTAV.INI\"\n"},
+        {"/srv/$HOME \"x\"/100%.INI", "Exec=/opt/sg/spoolgate \"-I=/srv/\\\\$HOME \\\\\"x\\\\\"/100%%.INI\"\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(AutostartEntryText("/opt/sg/spoolgate", c.ini).find(c.exec), std::string::npos)
+            << c.ini << "\n"
+            << AutostartEntryText("/opt/sg/spoolgate", c.ini);
+
+    // Written for the user, and by the elevated instance for every user, valid for the desktop.
+    const std::string ini = dir_.Write("jiná data/NASTAV.INI", "[System]\r\nAutoStart=1\r\nAutoStartType=1\r\n");
+    ASSERT_TRUE(SetRunOnStartup(false, program_, ini, true, 0, TAutostartScope::All));
+    EXPECT_NE(test::ReadBytes(UserAutostartFile()).find(" \"-I=" + ini + "\"\n"), std::string::npos);
+    EXPECT_EQ(Validate(UserAutostartFile()), "");
+    EXPECT_EQ(UpdateOnStartup(Utf8ToAnsi(ini), program_), 0);  // its argument is Windows-1250
+    EXPECT_NE(test::ReadBytes(SystemAutostartFile()).find(" \"-I=" + ini + "\"\n"), std::string::npos);
+    EXPECT_EQ(Validate(SystemAutostartFile()), "");
+}
+
 TEST_F(AutostartTest, FailuresAreReportedSilentlyAsANeedToElevate) {
     // A file where the machine folder must be: writing fails as it would without root.
     dir_.Write("xdg", "not a folder");
-    EXPECT_TRUE(SetRunOnStartup(true, program_, true, 1, TAutostartScope::All));
+    EXPECT_TRUE(SetRunOnStartup(true, program_, "", true, 1, TAutostartScope::All));
     std::vector<std::string> messages;
-    EXPECT_FALSE(SetRunOnStartup(false, program_, true, 1, TAutostartScope::All, &messages));
+    EXPECT_FALSE(SetRunOnStartup(false, program_, "", true, 1, TAutostartScope::All, &messages));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Nepoda\xf8il se ulo\x9eit automatick\xfd start programu do registru", 0), 0u);
 

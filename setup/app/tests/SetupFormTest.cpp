@@ -78,9 +78,11 @@ TEST_F(SetupForm, OneChangeOfEachKindIsAllTheFileGetsAndTheMonitorReloads) {
     Close(form);
     EXPECT_EQ(Received(monitor), (std::vector<std::uint32_t>{WM_RELOADSETTINGS, WM_SETUPCLOSED}));
     ExpectFile(Fixture("jobtuner-changed.ini"));
-    // The machine-wide autostart of the file (type 1), valid for the desktop.
+    // The machine-wide autostart of the file (type 1), valid for the desktop, starting the
+    // monitor on the settings file of -I.
     EXPECT_TRUE(fs::exists(SystemAutostartFile()));
     EXPECT_FALSE(fs::exists(UserAutostartFile()));
+    EXPECT_THAT(test::ReadBytes(SystemAutostartFile()), HasSubstr("spoolgate -I=" + ini_ + "\n"));
     EXPECT_TRUE(elevatedFor_.empty());
 }
 

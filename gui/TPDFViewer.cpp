@@ -53,7 +53,7 @@ TPDFViewer::TPDFViewer(QWidget* owner, const std::string& fileName, const std::s
     };
     QMenu* file = menu_->addMenu(ToQString(U("&Soubor")));
     item(file, "mnuProperties", "Vlastnosti dokumentu", nullptr, [&v] { v.ShowProperties(); });
-    item(file, "mnuDefaultViewer", "Zobrazit ve výchozím prohlížeči Windows", "Z-DEFAULTVIEWER",
+    item(file, "mnuDefaultViewer", "Zobrazit ve výchozím prohlížeči PDF", "Z-DEFAULTVIEWER",
          [this] { viewer_->OpenInDefaultViewer(); });
     item(file, "mnuPrint", "Tisk", "Z-PRINT", [&v] { v.Print(); });
     file->addSeparator();

@@ -121,7 +121,7 @@ std::string AutostartEntryText(const std::string& program, const std::string& in
     s << "[Desktop Entry]\n"
       << "Type=Application\n"
       << "Name=Spoolgate\n"
-      << "Comment=Print monitor for DOS programs\n"
+      << "Comment=Tisk sestav z DOSu\n"
       << "Exec=" << exec << "\n"
       << "Terminal=false\n"
       << "NoDisplay=true\n";
@@ -150,13 +150,13 @@ bool SetRunOnStartup(bool silent, const std::string& program, const std::string&
     try {
         changed = UpdateEntry(SystemAutostartFile(), on && type == 1, text) || changed;
     } catch (const std::exception& e) {
-        report("Nepodařil se uložit automatický start programu do registru Windows!", e);
+        report("Nepodařilo se uložit automatické spuštění programu pro všechny uživatele!", e);
     }
     if (scope == TAutostartScope::All) {
         try {
             changed = UpdateEntry(UserAutostartFile(), on && type == 0, text) || changed;
         } catch (const std::exception& e) {
-            report("Nepodařil se uložit automatický start programu do menu \"Po spuštění\"!", e);
+            report("Nepodařilo se uložit automatické spuštění programu pro tohoto uživatele!", e);
         }
     }
     return silent ? failed : changed;

@@ -146,6 +146,15 @@ TEST_F(PdfViewerTest, WindowOfAMissingFileIsEmptyAndTheDesktopViewerClosesIt) {
     SetPdfShellOpener(previous);
 }
 
+// The desktop's PDF viewer is no Windows facility here: no command is named after Windows.
+TEST_F(PdfViewerTest, CommandsNameWhatTheyDoOnThisDesktop) {
+    TPDFViewer window(nullptr, Ansi(threePages_), "", "");
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    ASSERT_FALSE(actions.isEmpty());
+    for (const QAction* action : actions)
+        EXPECT_FALSE(action->text().contains(QStringLiteral("Windows"))) << action->text().toStdString();
+}
+
 TEST_F(PdfViewerTest, PdfShowTakesTheDesktopViewerElseItsOwnWindow) {
     int asked = 0;
     bool answer = true;

@@ -170,7 +170,7 @@ QWidget* TSetupForm::BuildLinesTab() {
     auto* left = new QFormLayout();
     chAutostart_ =
         Check(page, "chAutostart",
-              "Automatický start programu při spuštění Windows:", "Spoolgate se spustí sám po přihlášení uživatele.");
+              "Automatické spuštění programu po přihlášení:", "Spoolgate se spustí sám po přihlášení uživatele.");
     cbAutoStartType_ = List(page, "cbAutoStartType");
     left->addRow(chAutostart_);
     left->addRow(Label(page, "Způsob spuštění:"), cbAutoStartType_);
@@ -479,7 +479,7 @@ void TSetupForm::SetTextsAndHints() {
     Fill(cbAppPriority_, {"Normální", "Vyšší", "Nejvyšší (raději nepoužívat)"});
     Fill(cbAutomatSettings_, {"Následující hodnoty nastaví program", "Následující hodnoty zadat ručně"});
     FillNumbered(cbAutoStartType_,
-                 {{"Spuštěním v Start - Programy - Po spuštění", 0}, {"Zápisem v sekci RUN registru", 1}});
+                 {{"Jen pro tohoto uživatele", 0}, {"Pro všechny uživatele počítače (vyžaduje heslo správce)", 1}});
     FillNumbered(cbPDFAutosaveNameType_, {{"Podle jména souboru k tisku", 0},
                                           {"Datem a časem tisku", 1},
                                           {"Pořadovým číslem", 2},

@@ -307,8 +307,8 @@ void TfrmPictureEdit::btnLoadPictureSizeClick() {
             dpi = printerDpi;
             OKMsgDlg(
                 Ansi("Rozlišení obrázku nelze načít, proto bylo pro výpočet rozměru obrázku v mm použito rozlišení ") +
-                "[" + std::to_string(printerDpi) + "]" + Ansi(" DPI výchozí tiskárny Windows ") + "[" + printer +
-                "]!\r\n" + Ansi("Rozměr obrázku si upravte dle vaší potřeby."));
+                "[" + std::to_string(printerDpi) + "]" + Ansi(" DPI výchozí tiskárny ") + "[" + printer + "]!\r\n" +
+                Ansi("Rozměr obrázku si upravte dle vaší potřeby."));
         }
     }
     if (dpi > 0) {

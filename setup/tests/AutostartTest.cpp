@@ -64,6 +64,12 @@ TEST_F(AutostartTest, EntriesAppearVanishAndSwitchBetweenUserAndMachine) {
     }
 }
 
+// The entry speaks the user's language, as the rest of the program.
+TEST_F(AutostartTest, TheEntryIsDescribedInCzech) {
+    EXPECT_NE(AutostartEntryText("/opt/sg/spoolgate").find("\nComment=Tisk sestav z DOSu\n"), std::string::npos)
+        << AutostartEntryText("/opt/sg/spoolgate");
+}
+
 TEST_F(AutostartTest, ExecQuotesThePathSoNoCharacterChangesTheCommand) {
     const std::string text = AutostartEntryText("/opt/a \"b\" $c%/spoolgate");
     EXPECT_NE(text.find("Exec=\"/opt/a \\\\\"b\\\\\" \\\\$c%%/spoolgate\"\n"), std::string::npos) << text;
@@ -109,7 +115,20 @@ TEST_F(AutostartTest, FailuresAreReportedSilentlyAsANeedToElevate) {
     std::vector<std::string> messages;
     EXPECT_FALSE(SetRunOnStartup(false, program_, "", true, 1, TAutostartScope::All, &messages));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Nepoda\xf8il se ulo\x9eit automatick\xfd start programu do registru", 0), 0u);
+    EXPECT_EQ(
+        messages[0].rfind(Utf8ToAnsi("Nepodařilo se uložit automatické spuštění programu pro všechny uživatele!"), 0),
+        0u)
+        << messages[0];
+    // And the per-user entry, where the user's own folder is taken.
+    dir_.Write("user", "not a folder");
+    messages.clear();
+    EXPECT_FALSE(SetRunOnStartup(false, program_, "", true, 0, TAutostartScope::All, &messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0].rfind(Utf8ToAnsi("Nepodařilo se uložit automatické spuštění programu pro tohoto uživatele!"), 0),
+        0u)
+        << messages[0];
+    fs::remove(dir_ / "user");
 
     // The elevated instance does only the machine-wide entry, never a per-user one.
     fs::remove(dir_ / "xdg");

@@ -10,9 +10,12 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSocketNotifier>
+#include <QTabWidget>
 
 #include <fstream>
 
@@ -277,6 +280,29 @@ TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Msg, WM_TESTPRINT);
     EXPECT_EQ(messages[0].WParam, 4);
+}
+
+// The window describes what the program does here: no caption, list entry or hint names Windows
+// for a facility of this system (the code page's own name, "Windows Latin 2", excepted).
+TEST_F(SetupForm, NoTextNamesWindowsForWhatThisSystemDoes) {
+    auto form = Open();
+    std::vector<QString> texts;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        texts.push_back(w->toolTip());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) texts.push_back(l->text());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) texts.push_back(c->itemText(i));
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i) texts.push_back(t->tabText(i));
+    }
+    for (const QString& text : texts) {
+        const QString rest = QString(text).remove(QStringLiteral("Windows Latin"));
+        EXPECT_FALSE(rest.contains(QStringLiteral("Windows")) || rest.contains(QStringLiteral("registr")))
+            << text.toStdString();
+    }
+    EXPECT_EQ(Child<TGCheckBox>(*form, "chAutostart")->text().toStdString(),
+              "Automatické spuštění programu po přihlášení:");
 }
 
 // A number typed outside the field's range is refused when the field is left, and says the range;

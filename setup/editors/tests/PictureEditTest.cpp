@@ -138,7 +138,7 @@ TEST_F(PictureEditTest, PicturesWithoutResolutionUseThePrinters) {
         return true;
     };
     editor->btnLoadPictureSizeClick();
-    EXPECT_TRUE(ui.WasShown(U("použito rozlišení [600] DPI výchozí tiskárny Windows [Kancelar]!\r\nRozměr obrázku")));
+    EXPECT_TRUE(ui.WasShown(U("použito rozlišení [600] DPI výchozí tiskárny [Kancelar]!\r\nRozměr obrázku")));
     EXPECT_EQ(FieldInt(*editor->edtSizeWidth), 13);  // 12.7 mm
     EXPECT_EQ(FieldInt(*editor->edtSizeHeight), 6);  // 6.35 mm
 }

@@ -52,7 +52,7 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
         page.ChangeOutput(change, true);
     } catch (const PdfPasswordNotGivenError& error) {
         job.Request.Cancelled = true;
-        job.ReportOnce(error.Message());
+        job.ReportError(error.Message(), nullptr);
         return;
     } catch (const std::exception& error) {
         job.Request.Cancelled = true;

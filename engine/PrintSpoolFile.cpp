@@ -14,6 +14,8 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         engine.Request.CopiesLeft = 0;
     }
     engine.Request.Cancelled = false;
+    // The failure of a job that raised is told once for the file too.
+    const TPrintObject::TReportScope reports(engine, fileName);
     IEngineHost& host = engine.Host();
     bool result = false;
     do {

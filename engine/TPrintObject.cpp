@@ -62,6 +62,7 @@ TPrintObject::TPrintObject(IEngineHost& host) : host_(host) {
 TPrintObject::~TPrintObject() = default;
 
 void TPrintObject::ReportError(const std::string& message, const std::exception* error) {
+    if (!jobHost_.FirstTelling(TOncePerFileHost::ReportText(message, error))) return;
     host_.HideWaitWindow();
     ReactivateWindow = true;
     if (Request.OnError) {
@@ -88,7 +89,15 @@ void TPrintObject::ResetJob(const std::string& fileName) {
     input_ = {};
 }
 
+TPrintObject::TReportScope::TReportScope(TPrintObject& job, const std::string& fileName)
+    : job_(job), previous_(job.jobHost_.JobFile()) {
+    job_.jobHost_.SetJobFile(fileName);
+}
+
+TPrintObject::TReportScope::~TReportScope() { job_.jobHost_.SetJobFile(std::move(previous_)); }
+
 bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf) {
+    const TReportScope reports(*this, fileName);
     // A file that is gone leaves the last job's state as it was, these two aside.
     State.PcFandLeftMargin = -1;
     State.PasswordSource = TPasswordSource::None;
@@ -164,10 +173,6 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     RestoreDuplex();
     if (result) notices_.Done(fileName);
     return result;
-}
-
-void TPrintObject::ReportOnce(const std::string& message) {
-    if (notices_.Give(State.InputFileName, message)) ReportError(message, nullptr);
 }
 
 void TPrintObject::RestoreDuplex() {
@@ -299,8 +304,9 @@ bool TPrintObject::SelectPrinter() {
         return false;
     }
     if (!output_->AnyPrinterInstalled()) {
-        ReportOnce(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
-                          Utf8ToAnsi(State.InputFileName)));
+        ReportError(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
+                           Utf8ToAnsi(State.InputFileName)),
+                    nullptr);
         return false;
     }
     // No printer named: the system's default printer as it is now.
@@ -308,9 +314,11 @@ bool TPrintObject::SelectPrinter() {
         State.PrinterName = output_->DefaultPrinter();
     }
     if (State.PrinterName.empty()) {
-        ReportOnce(Format(
-            Text("Není nastavena výchozí tiskárna ani tiskárna v nastavení, soubor [%s] zůstává k tisku.").c_str(),
-            Utf8ToAnsi(State.InputFileName)));
+        ReportError(Format(Text("Není nastavena výchozí tiskárna ani tiskárna v nastavení, soubor [%s] zůstává k "
+                                "tisku.")
+                               .c_str(),
+                           Utf8ToAnsi(State.InputFileName)),
+                    nullptr);
         return false;
     }
     if (const auto listed = output_->FindPrinter(State.PrinterName)) {
@@ -318,7 +326,7 @@ bool TPrintObject::SelectPrinter() {
     } else {
         const std::string fallback = output_->DefaultPrinter();
         if (fallback.empty()) {
-            ReportOnce(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName));
+            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), nullptr);
             return false;
         }
         ReportError(Format(Text("Nenalezena tiskárna [%s] - tisk proveden na výchozí").c_str(), State.PrinterName),
@@ -345,7 +353,7 @@ bool TPrintObject::StartOutput() {
         }
     } catch (const PdfPasswordNotGivenError& error) {
         output_->AbortOutput();
-        ReportOnce(error.Message());
+        ReportError(error.Message(), nullptr);
         return false;
     } catch (const OutputStartError& error) {
         output_->AbortOutput();

@@ -4,6 +4,7 @@
 #include "engine/IEngineHost.h"
 #include "engine/IJobOutput.h"
 #include "engine/InputPrePasses.h"
+#include "engine/TOncePerFileHost.h"
 #include "engine/TSpoolFileNotices.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TCodeRec.h"
@@ -33,7 +34,8 @@ class TSyncBatch;
 //
 // PrintFile answers true only when the job is done and the spool file may go: the output was
 // ended and handed on completely (or the file holds nothing to print). Anything else answers
-// false and the file stays for the next pass. The spool file itself is only ever read.
+// false and the file stays for the next pass. What the job reports about its file is told once
+// while the file stays as it is (TOncePerFileHost). The spool file itself is only ever read.
 class TPrintObject {
 public:
     explicit TPrintObject(IEngineHost& host);
@@ -52,14 +54,32 @@ public:
     bool PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf);
 
     // An error of the job: to OnError when set, else to the host (the exception dialog when there
-    // is an exception, else a warning box). Hides the wait window and sets ReactivateWindow.
+    // is an exception, else a warning box). Hides the wait window and sets ReactivateWindow. While
+    // a spool file's job runs, an error already told about the file as it is now is not told again.
     void ReportError(const std::string& message, const std::exception* error);
+
+    // While it lives, the reports of the engine are about the spool file: each is told once while
+    // the file stays as it is (PrintFile keeps one for its job; a caller keeps one around its
+    // retries of the same file, so that its own report of a failure is told once too).
+    class TReportScope {
+    public:
+        TReportScope(TPrintObject& job, const std::string& fileName);
+        ~TReportScope();
+        TReportScope(const TReportScope&) = delete;
+        TReportScope& operator=(const TReportScope&) = delete;
+
+    private:
+        TPrintObject& job_;
+        std::string previous_;
+    };
 
     // The settings of the running job: a copy of Ini made at the start of each job, which the
     // data may change (text commands, the default font) without touching Ini.
     const TIniPrint& JobSettings() const { return jobIni_; }
     const TPreparedInput& Input() const { return input_; }
-    IEngineHost& Host() { return host_; }
+    // The program's host as the job reaches it (what the job already told about its spool file is
+    // not told again).
+    IEngineHost& Host() { return jobHost_; }
 
     // Which rows of the control-code table apply to the job: every row, or the rows for all
     // printers and those of one set. The values are those of a code row's and a print folder's
@@ -159,8 +179,6 @@ public:
 
     // What was already said or asked about files that stay for the next pass.
     TSpoolFileNotices& Notices() { return notices_; }
-    // A failure that keeps the file for the next pass, reported once per file.
-    void ReportOnce(const std::string& message);
 
     // The page setup the job asks of its output now, and the title of its printer documents.
     TPageSetup Setup() const { return Page; }
@@ -185,6 +203,7 @@ private:
     TPreparedInput input_;
     int pumpCounter_ = 0;
     TSpoolFileNotices notices_;
+    TOncePerFileHost jobHost_{host_, notices_};
 };
 
 }  // namespace sg

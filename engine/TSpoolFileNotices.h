@@ -8,8 +8,8 @@
 
 namespace sg {
 
-// What the engine already said or asked about spool files that stay for the next pass (no
-// printer installed, a PDF password not given): said once per file, not on every pass, until
+// What the engine already said or asked about spool files that stay for the next pass (every
+// report of their jobs, a PDF password not given): said once per file, not on every pass, until
 // the file changes (size, time of the last change, inode), it is printed, or Forget is called
 // because the settings were loaded again.
 class TSpoolFileNotices {

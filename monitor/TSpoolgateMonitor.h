@@ -71,8 +71,8 @@ public:
 
     // The clock of the pauses between the tries on a file that failed (tests set it).
     std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
-    // The pause after the n-th try that left its file behind (a Jobfeed that ended without
-    // printing it, a job that raised): 2 s, doubling, at most 10 min.
+    // The pause after the n-th try that left its file behind (a job that failed or raised, a
+    // Jobfeed that ended without printing it): 2 s, doubling, at most 10 min.
     static std::chrono::milliseconds RetryPause(int failures);
 
     // Where the claims on spool files and the journal of finished jobs are kept ("" is the
@@ -107,7 +107,10 @@ private:
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
     // A file whose last try failed waits out its pause (true), unless it changed since.
     bool WaitingForRetry(const std::string& fileName);
-    // A job on the file raised: it stays, is reported once and tried again after a pause.
+    // A job on the file failed (it raised, answered "not printed", or its Jobfeed ended and left
+    // it): it stays, and is tried again after a pause that grows while the file stays as it is.
+    // message ("" when the job said why itself) is reported at the first failure of the file as
+    // it is, not at the next ones.
     void RememberFailure(const std::string& fileName, const std::string& message);
     // The journal of finished jobs, opened at first use; null (reported once) when it cannot be.
     TJobJournal* Journal();
@@ -153,7 +156,7 @@ private:
     std::vector<TPrinted> printed_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
-    // Spool files that a Jobfeed ended on without printing them, or whose job raised: how often,
+    // Spool files whose job failed, or that a Jobfeed ended on without printing them: how often,
     // when to try again, and the file as it was then (a changed file is tried at once).
     struct TRetry {
         int Failures = 0;

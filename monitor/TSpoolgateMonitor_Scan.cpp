@@ -217,6 +217,8 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         unhook();
         if (!printed) {
             if (noted || recorded) journal->Drop({read});  // failed after its PDF: stays, printed again
+            // The engine has said why, once for the file as it is: it waits out a pause.
+            RememberFailure(fileName, {});
             return;
         }
         record();
@@ -248,7 +250,7 @@ void TSpoolgateMonitor::RememberFailure(const std::string& fileName, const std::
     retry.Failures = again ? retry.Failures + 1 : 1;
     retry.Failed = now;
     retry.NotBefore = Now() + RetryPause(retry.Failures);
-    if (!again) host_.ReportError(message);
+    if (!again && !message.empty()) host_.ReportError(message);
 }
 
 TJobJournal* TSpoolgateMonitor::Journal() {
@@ -370,9 +372,8 @@ void TSpoolgateMonitor::ReapJobfeeds() {
             continue;
         }
         if (Exists(it->first)) {
-            TRetry& retry = retries_[it->first];
-            ++retry.Failures;
-            retry.NotBefore = Now() + RetryPause(retry.Failures);
+            // Jobfeed has said why; the file as it is now waits out a pause, a changed one does not.
+            RememberFailure(it->first, {});
         } else {
             retries_.erase(it->first);
         }

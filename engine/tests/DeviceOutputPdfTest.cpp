@@ -39,11 +39,13 @@ namespace fs = std::filesystem;
 class RecordingDelivery : public IPdfDelivery {
 public:
     std::vector<std::string> calls;
-    bool dialogStores = false;
+    bool dialogShown = true;    // false: as without a display
+    bool dialogStores = false;  // false: the user cancels it
     bool signOk = true;
 
     bool SaveDialog(TPrintObject&, const TDialogRequest& request, bool&, bool&) override {
         calls.push_back("dialog " + request.Folder + "|" + request.FileName);
+        if (!dialogShown) throw DeliveryUnavailableError("dialog nelze zobrazit");
         return dialogStores;
     }
     void SendMail(TPrintObject&, const TMail& mail) override {
@@ -253,6 +255,33 @@ TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDial
     EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|100%"));
     EXPECT_EQ(PdfFolder().size(), 3u);
     EXPECT_FALSE(TempPdfsLeft());
+}
+
+// A file that stays because its output fails is reported once, not at every try: the same report
+// is told again only when the file changed (or the settings were loaded again).
+TEST_F(DeviceOutputPdfTest, AFailureIsReportedOnceWhileTheFileStaysAsItIs) {
+    test::WriteBytes(dir.Root() / "blocker", "a file where the folder should be");
+    engine.Ini.PDFFilePath = (dir.Root() / "blocker" / "PDF").string();
+    delivery.dialogShown = false;
+    const std::string file = Spool("Text\r\n");
+    const auto told = [this] {
+        return host.Count(test::ScriptedEngineHost::CallKind::Error) +
+               host.Count(test::ScriptedEngineHost::CallKind::Warning);
+    };
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    const int once = told();
+    EXPECT_GE(once, 2) << Errors();  // the folder, and what becomes of the file
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_EQ(told(), once) << Errors();
+
+    test::WriteBytes(file, "Text\r\nmore\r\n");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_EQ(told(), 2 * once) << Errors();
+    engine.Notices().Forget();  // the settings loaded again
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_EQ(told(), 3 * once) << Errors();
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace sg {
@@ -131,6 +132,9 @@ TEST_F(ExternalPrint, AFileJobfeedLeavesBehindIsTriedAgainAfterGrowingPauses) {
     now += TSpoolgateMonitor::RetryPause(2);
     passUntilEnded(3);
     EXPECT_TRUE(Exists(file));
+    // A new report under the name is not the file that failed: it is given to Jobfeed at once.
+    std::ofstream(file, std::ios::app) << "y";
+    passUntilEnded(4);
 
     EXPECT_EQ(TSpoolgateMonitor::RetryPause(2), 2 * TSpoolgateMonitor::RetryPause(1));
     EXPECT_EQ(TSpoolgateMonitor::RetryPause(50), std::chrono::minutes(10));

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ struct FaultRow {
 };
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
+
+// How many lines of the text hold the part.
+std::size_t LinesWith(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) count += line.find(part) != std::string::npos;
+    return count;
+}
 
 class FaultTableOutput : public ::testing::TestWithParam<FaultRow> {
 public:
@@ -194,6 +203,8 @@ TEST_P(FaultTableOutput, EachSpoolFileIsPrintedOnceOrKept) {
         EXPECT_NE(cups_->WaitForJob(kQueue, ids.front()).data.find("Faktura 2026/1214"), std::string::npos);
     }
     EXPECT_EQ(Leftovers().size(), row.toPrinter ? 0u : 1u) << Errors();  // the PDF itself
+    // Reported once, however often the file was tried while the fault lasted.
+    if (*row.message != '\0') EXPECT_EQ(LinesWith(Errors(), row.message), 1u) << Errors();
 }
 
 // Starts the monitor with the PDF folder mounted read-only in a mount namespace of its own (which

@@ -47,6 +47,8 @@ TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {
     const std::string ok = dir.Write("a/KTISKU/ok.txt", "x"), bad = dir.Write("b/KTISKU/bad.txt", "x");
     const std::string idle = dir.Write("off/KTISKU/idle.txt", "x");
     engine.print = [&](const std::string& f) { return f != bad; };
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    monitor.Now = [&now] { return now; };
 
     Start();
 
@@ -62,6 +64,7 @@ TEST_F(ScanPass, DeletesWhatWasPrintedAndKeepsWhatFailed) {
     EXPECT_EQ(host.trayImage, 0);
 
     engine.print = nullptr;
+    now += TSpoolgateMonitor::RetryPause(1);  // the failed file waits out its pause
     monitor.tmPrintTimer();
     EXPECT_FALSE(Exists(bad));
 }
@@ -119,40 +122,53 @@ TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {
     EXPECT_EQ(host.errors.size(), 2u);
 }
 
-// Nothing an exception says proves that the file can never print (a full disk, a runtime folder
-// that cannot be made): it stays, reported once, and is tried again after growing pauses, at once
-// when it changed.
-TEST_F(ScanPass, AFileWhoseJobRaisedStaysAndIsTriedAgainAfterAPause) {
+// A job that fails, whether it raised (nothing it says proves that the file can never print: a
+// full disk, a runtime folder that cannot be made) or answered "not printed" after saying why (a
+// queue that rejects jobs, CUPS down, a PDF folder that cannot be written): the file stays, the
+// failure is reported once, and the file is tried again after growing pauses, at once when it
+// changed.
+TEST_F(ScanPass, AFileWhoseJobFailedStaysAndIsTriedAgainAfterAPause) {
     SpoolFolder("a");
     store.settings.Paths = {Folder(dir / "a")};
-    const std::string file = dir.Write("a/KTISKU/x.txt", "x");
-    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    monitor.Now = [&now] { return now; };
-    bool broken = true;
-    engine.print = [&](const std::string&) -> bool {
-        if (broken) throw SpoolgateError("porucha");
-        return true;
-    };
-
     Start();
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0], Utf8ToAnsi("Chyba při tisku ") + file + " :: porucha");
-    EXPECT_TRUE(Exists(file));
-    EXPECT_FALSE(engine.busy);
+    for (const bool raises : {true, false}) {
+        SCOPED_TRACE(raises ? "the job raises" : "the job answers not printed");
+        const std::string file = dir.Write("a/KTISKU/x.txt", "x");
+        auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        monitor.Now = [&now] { return now; };
+        engine.printed.clear();
+        host.errors.clear();
+        bool broken = true;
+        engine.print = [&](const std::string&) -> bool {
+            if (broken && raises) throw SpoolgateError("porucha");
+            return !broken;
+        };
 
-    monitor.ScanPass();  // within the pause: not tried, not reported again
-    EXPECT_EQ(engine.printed.size(), 1u);
-    EXPECT_TRUE(host.spyTimerOn);  // looked at again when the pause is over
-    now += TSpoolgateMonitor::RetryPause(1);
-    monitor.ScanPass();
-    EXPECT_EQ(engine.printed.size(), 2u);
-    EXPECT_EQ(host.errors.size(), 1u);
+        monitor.ScanPass();
+        EXPECT_EQ(engine.printed.size(), 1u);
+        // The engine says itself why a job did not print; the monitor says why one raised.
+        ASSERT_EQ(host.errors.size(), raises ? 1u : 0u);
+        if (raises) { EXPECT_EQ(host.errors[0], Utf8ToAnsi("Chyba při tisku ") + file + " :: porucha"); }
+        EXPECT_TRUE(Exists(file));
+        EXPECT_FALSE(engine.busy);
 
-    std::ofstream(file, std::ios::app) << "y";  // a new report: tried at once
-    broken = false;
-    monitor.ScanPass();
-    EXPECT_EQ(engine.printed.size(), 3u);
-    EXPECT_FALSE(Exists(file));
+        monitor.ScanPass();  // within the pause: not tried, not reported again
+        EXPECT_EQ(engine.printed.size(), 1u);
+        EXPECT_TRUE(host.spyTimerOn);  // looked at again when the pause is over
+        now += TSpoolgateMonitor::RetryPause(1);
+        monitor.ScanPass();
+        EXPECT_EQ(engine.printed.size(), 2u);
+        now += TSpoolgateMonitor::RetryPause(1);  // the second pause is longer
+        monitor.ScanPass();
+        EXPECT_EQ(engine.printed.size(), 2u);
+        EXPECT_EQ(host.errors.size(), raises ? 1u : 0u);
+
+        std::ofstream(file, std::ios::app) << "y";  // a new report: tried at once
+        broken = false;
+        monitor.ScanPass();
+        EXPECT_EQ(engine.printed.size(), 3u);
+        EXPECT_FALSE(Exists(file));
+    }
 }
 
 TEST_F(ScanPass, MasksMatchWithoutRegardToCaseAndVisitEachFileOnce) {

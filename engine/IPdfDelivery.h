@@ -22,9 +22,10 @@ public:
         std::string Recipient, Subject, Body;
         std::string SourceFile;  // the finished PDF, which the dialog copies where the user says
     };
-    // The PDF save dialog, modal. True when it stored or delivered the PDF somewhere; its
-    // show-after-save box comes back in showAfterSave, and reactivate says whether it opened a
-    // viewer or a mail window.
+    // The PDF save dialog, modal. True when it stored or delivered the PDF somewhere, false when
+    // the user closed it without ("Storno": the job ends without a PDF); DeliveryUnavailableError
+    // when it cannot be shown (no display), so that the spool file stays. Its show-after-save box
+    // comes back in showAfterSave, and reactivate says whether it opened a viewer or a mail window.
     virtual bool SaveDialog(TPrintObject& job, const TDialogRequest& request, bool& showAfterSave,
                             bool& reactivate) = 0;
 

@@ -92,6 +92,7 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
     const TIniPrint& ini = job_.JobSettings();
     temp_ = tempFile;
     delivered_ = false;
+    answered_ = false;
     name_.clear();
     std::string folder = ini.PDFFilePath.empty() ? Utf8ToAnsi(GetSpoolgatePDFDir()) : ini.PDFFilePath;
 
@@ -116,8 +117,9 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
         }
         DoNormalDialog(folder, name, job_.State.MailTo);
     }
-    // A dialog that asked for the PDF to be made again with a new password delivers it then.
-    if (!delivered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
+    // A dialog that asked for the PDF to be made again with a new password delivers it then; one
+    // the user cancelled ("Storno") is the user's answer, and the job ends without a PDF.
+    if (!delivered_ && !answered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
         throw SpoolgateError(
             Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.State.InputFileName)));
     }
@@ -230,6 +232,7 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
     bool showAfterSave = job_.JobSettings().ShowPDFAfterSave;
     bool reactivate = false;
     if (delivery_.SaveDialog(job_, request, showAfterSave, reactivate)) delivered_ = true;
+    answered_ = true;
     job_.ReactivateWindow = job_.ReactivateWindow || reactivate;
     SetShowPdfAfterSave(showAfterSave);
 }

@@ -19,9 +19,12 @@ public:
     TPdfFinisher(TPrintObject& job, IPdfDelivery& delivery);
 
     // Delivers the finished PDF tempFile (a file-system name) and deletes it. Returns normally
-    // only when the PDF was stored (or handed to the dialog or the mail); otherwise an exception
-    // says why, and the job's spool file stays for another try. So does a mail that the data's
-    // "{PDFOUTMAIL" asked for and that did not go (MailNotSentError; the stored PDF stays).
+    // only when the PDF was stored (or handed to the dialog or the mail), or when the user
+    // cancelled the save dialog: the job is then done without a PDF, as the user decided.
+    // Otherwise an exception says why, and the job's spool file stays for another try; a save
+    // dialog that cannot be shown (no display) raises DeliveryUnavailableError. So does a mail
+    // that the data's "{PDFOUTMAIL" asked for and that did not go (MailNotSentError; the stored
+    // PDF stays).
     // Failures the job can live with (a viewer, or a mail the settings ask for after every save)
     // are reported through the job.
     void FinishPdfOutput(const std::string& tempFile);
@@ -54,6 +57,7 @@ private:
     std::string temp_;
     std::string name_;  // the name N of the PDF, for the mail subject
     bool delivered_ = false;
+    bool answered_ = false;  // the save dialog was shown and closed, whatever the user chose
 };
 
 }  // namespace sg

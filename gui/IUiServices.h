@@ -29,6 +29,10 @@ struct TFileDialogRequest {
     bool ConfirmOverwrite = false;
 };
 
+// A result that no window gives: callers of ExecModal pass it as the headless result when they must
+// tell a window that nobody could see from one that was closed.
+constexpr int kModalNotShown = -1000;
+
 class IUiServices {
 public:
     virtual ~IUiServices() = default;

@@ -251,10 +251,34 @@ TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDial
 
     // Action 0: nothing is stored, the dialog decides; without a dialog the job stays.
     engine.Ini.PDFExistsFileAction = 0;
+    delivery.dialogShown = false;
     EXPECT_FALSE(engine.PrintFile(Spool("New\r\n", "100%.TXT"), nullptr, true));
     EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|100%"));
     EXPECT_EQ(PdfFolder().size(), 3u);
     EXPECT_FALSE(TempPdfsLeft());
+}
+
+// "Storno" in the save dialog is the user's answer, not a fault: whichever road led there, the job
+// ends without a PDF and without an error, so its spool file is done and not asked about again.
+TEST_F(DeviceOutputPdfTest, ACancelledSaveDialogEndsTheJobWithoutAPdf) {
+    struct Road {
+        const char* name;
+        bool autoSave;
+        int existsAction;
+    };
+    test::WriteBytes(dir.Root() / "pdf" / "REPORT.PDF", "old");
+    for (const Road& road : {Road{"no automatic saving", false, 2}, Road{"the target exists", true, 0}}) {
+        SCOPED_TRACE(road.name);
+        engine.Ini.PDFAutoSave = road.autoSave;
+        engine.Ini.PDFExistsFileAction = road.existsAction;
+        delivery.calls.clear();
+        EXPECT_TRUE(engine.PrintFile(Spool("Text\r\n"), nullptr, true));
+        EXPECT_THAT(delivery.calls, ElementsAre(HasSubstr("dialog ")));
+        EXPECT_EQ(Errors(), "");
+        EXPECT_THAT(PdfFolder(), ElementsAre("REPORT.PDF"));
+        EXPECT_EQ(test::ReadBytes(dir.Root() / "pdf" / "REPORT.PDF"), "old");
+        EXPECT_FALSE(TempPdfsLeft());
+    }
 }
 
 // A file that stays because its output fails is reported once, not at every try: the same report
@@ -308,6 +332,7 @@ TEST_F(DeviceOutputPdfTest, ANameFromTheDataReplacesNothingButAPdf) {
     test::WriteBytes(pdf / "ucet.PDF", "not a PDF at all");
     test::WriteBytes(pdf / "stary.PDF", "%PDF-1.4 an older one");
     const std::string kept = Spool("\x1b{PDF:ucet}Text\r\n");
+    delivery.dialogShown = false;  // as without a display: nobody chose another name
     EXPECT_FALSE(engine.PrintFile(kept, nullptr, false));
     EXPECT_THAT(Errors(), HasSubstr("není to PDF soubor"));
     EXPECT_EQ(test::ReadBytes(pdf / "ucet.PDF"), "not a PDF at all");
@@ -336,6 +361,7 @@ TEST_F(DeviceOutputPdfTest, TheTemporaryDocumentIsHeldOpenWhileTheJobRuns) {
 TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
     test::WriteBytes(dir.Root() / "blocker", "a file where the folder should be");
     engine.Ini.PDFFilePath = (dir.Root() / "blocker" / "PDF").string();
+    delivery.dialogShown = false;  // as without a display, where nobody can choose another folder
     const std::string file = Spool("Text\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir.Root() / "blocker" / "PDF").string()));
@@ -480,6 +506,14 @@ TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {
     TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf());
     EXPECT_THAT(PdfFolder(), IsEmpty());
     EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|REPORT"));
+
+    // Cancelled, it ends the job all the same; a dialog nobody could see keeps the file.
+    delivery.dialogStores = false;
+    EXPECT_NO_THROW(TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf()));
+    delivery.dialogShown = false;
+    EXPECT_THROW(TPdfFinisher(engine, delivery).FinishPdfOutput(TempPdf()), DeliveryUnavailableError);
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_FALSE(TempPdfsLeft());
 }
 
 TEST_F(DeviceOutputPdfTest, PasswordOfAnOpenDocumentStays) {

@@ -2,7 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/FileOperations.h"
+#include "base/Format.h"
 #include "base/PathNames.h"
+#include "engine/DeliveryUnavailableError.h"
 #include "engine/SigningPlacement.h"
 #include "engine/TPrintObject.h"
 #include "gui/IUiServices.h"
@@ -71,7 +73,13 @@ bool TDialogPdfDelivery::SaveDialog(TPrintObject& job, const TDialogRequest& req
     }
     dialog.SetSourceFile(request.SourceFile);
     const std::string headless = FromQString(dialog.windowTitle()) + ": " + request.FileName;
-    const int result = UiServices().ExecModal(dialog, headless, QDialog::Rejected);
+    const int result = UiServices().ExecModal(dialog, headless, kModalNotShown);
+    // Nobody saw it, so nobody decided: the PDF is not saved, and its spool file stays.
+    if (result == kModalNotShown) {
+        throw DeliveryUnavailableError(Format(
+            Utf8ToAnsi("Dialog pro uložení PDF souboru [%s] nelze zobrazit: není k dispozici obrazovka.").c_str(),
+            request.FileName));
+    }
     reactivate = dialog.OpenedOtherWindow();
     showAfterSave = dialog.GetShowAfterSave();
     return result == QDialog::Accepted;

@@ -207,12 +207,39 @@ TEST_F(DialogPdfDeliveryTest, NameFolderPasswordShowAndMailEndInTheRightFile) {
     EXPECT_TRUE(fs::exists(second));
 }
 
-TEST_F(DialogPdfDeliveryTest, ACancelledDialogKeepsTheSpoolFileAndStoresNothing) {
+// "Storno" is the user's answer: nothing is stored, nothing is reported, and the job is done, so
+// that the dialog does not come back for the same file at the next pass.
+TEST_F(DialogPdfDeliveryTest, ACancelledDialogEndsTheJobAndStoresNothing) {
     ModalScript script({[](QWidget& save) { Child<QPushButton>(save, "btnCancel").click(); }});
     const std::string spool = Spool("ZRUSIT.TXT");
+    EXPECT_TRUE(PrintSpoolFile(job_, spool, &path_, false));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(fs::is_empty(dir_ / "pdf"));
+    EXPECT_EQ(host_.Count(test::ScriptedEngineHost::CallKind::Error) +
+                  host_.Count(test::ScriptedEngineHost::CallKind::Warning),
+              0);
+}
+
+// Where nobody can see the dialog, nobody decided: the spool file stays for a later try, and that
+// is said once, not at every try.
+TEST_F(DialogPdfDeliveryTest, WithoutADisplayTheSpoolFileStaysAndThatIsSaidOnce) {
+    TQtUiServices offScreen{false};
+    SetUiServices(&offScreen);
+    const std::string spool = Spool("BEZOBRAZOVKY.TXT");
     EXPECT_FALSE(PrintSpoolFile(job_, spool, &path_, false));
+    EXPECT_FALSE(PrintSpoolFile(job_, spool, &path_, false));
+    SetUiServices(&onScreen_);
     EXPECT_TRUE(fs::exists(spool));
     EXPECT_TRUE(fs::is_empty(dir_ / "pdf"));
+    std::vector<std::string> told;
+    for (const auto& event : host_.Events()) {
+        if (event.Call == test::ScriptedEngineHost::CallKind::Error ||
+            event.Call == test::ScriptedEngineHost::CallKind::Warning) {
+            told.push_back(event.Text + " " + event.ErrorText);
+        }
+    }
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_THAT(told[0], HasSubstr(Utf8ToAnsi("nelze zobrazit: není k dispozici obrazovka")));
 }
 
 TEST_F(DialogPdfDeliveryTest, SignOnlyDialogSignsAnExistingPdfIntoItsFolder) {

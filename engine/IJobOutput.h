@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/Ansi.h"
+#include "engine/DeliveryUnavailableError.h"
+#include "engine/IPdfDelivery.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +56,14 @@ public:
     // Sends the data unchanged as one raw job, titled title, letting the host's events run between
     // blocks. Throws unless the printer took every byte.
     virtual void PrintRaw(const std::string& printer, const std::string& title, std::string_view data) = 0;
+
+    // Mails a PDF that an earlier job of the same spool file stored and whose mail, which the data
+    // asked for, did not go. Throws MailNotSentError when it does not go this time either, after
+    // its reason was shown.
+    virtual void MailStoredPdf(const IPdfDelivery::TMail& mail) {
+        (void)mail;
+        throw DeliveryUnavailableError(Utf8ToAnsi("Odeslání PDF souboru mailem zatím není k dispozici"));
+    }
 };
 
 }  // namespace sg

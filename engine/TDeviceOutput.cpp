@@ -412,6 +412,10 @@ void TDeviceOutput::EndOutput() {
     documentHold_.Reset();
 }
 
+void TDeviceOutput::MailStoredPdf(const IPdfDelivery::TMail& mail) {
+    TPdfFinisher(job_, delivery_).MailStoredPdf(mail);
+}
+
 void TDeviceOutput::HoldDocument() {
     documentHold_.Reset(::open(documentFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }

@@ -141,9 +141,11 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         delivered_ = true;
     }
     bool mailed = true;
+    IPdfDelivery::TMail mail;
     if (job_.State.OutMail) {
         if (job_.State.SignRequested || HasDefaultSigning(true)) Sign(target, true);
-        mailed = DoSendMail(job_.State.OutMailTo, target);
+        mail = MailOf(job_.State.OutMailTo, target);
+        mailed = SendMail(mail);
         job_.ReactivateWindow = false;
     }
     if (view) {
@@ -160,11 +162,21 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
     }
     if (!mailed) {
         // The data asked for the mail: the stored PDF stays where it is, and the spool file waits
-        // for another try, which stores the same PDF again and mails it.
-        throw MailNotSentError(
-            Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(), target,
-                   Utf8ToAnsi(job_.State.InputFileName)));
+        // for another try, which mails this PDF (signed as it is) instead of making another.
+        job_.RememberUnsentMail(mail);
+        MailNotSent(target);
     }
+}
+
+void TPdfFinisher::MailStoredPdf(const IPdfDelivery::TMail& mail) {
+    const bool mailed = SendMail(mail);
+    job_.ReactivateWindow = false;
+    if (!mailed) MailNotSent(mail.File);
+}
+
+void TPdfFinisher::MailNotSent(const std::string& pdf) const {
+    throw MailNotSentError(Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(),
+                                  pdf, Utf8ToAnsi(job_.State.InputFileName)));
 }
 
 void TPdfFinisher::CaseAutoSave(std::string folder) {
@@ -237,13 +249,18 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
     SetShowPdfAfterSave(showAfterSave);
 }
 
-bool TPdfFinisher::DoSendMail(const std::string& recipient, const std::string& file) {
+IPdfDelivery::TMail TPdfFinisher::MailOf(const std::string& recipient, const std::string& file) const {
     IPdfDelivery::TMail mail;
     mail.Recipient = recipient;
     mail.Subject = STrim(job_.State.MailSubject);
     if (mail.Subject.empty()) mail.Subject = WithoutPdfExtension(name_);
     mail.Body = job_.State.MailBody;
     mail.File = file;
+    return mail;
+}
+
+bool TPdfFinisher::SendMail(const IPdfDelivery::TMail& mail) {
+    const std::string& file = mail.File;
     try {
         delivery_.SendMail(job_, mail);
         return true;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "engine/IPdfDelivery.h"
+
 #include <string>
 
 namespace sg {
 
 class TPrintObject;
-class IPdfDelivery;
 
 // What becomes of a PDF the internal writer has finished: under which name and in which folder it
 // is stored, whether it is signed, mailed and shown, or whether the user decides in the save
@@ -22,12 +23,16 @@ public:
     // only when the PDF was stored (or handed to the dialog or the mail), or when the user
     // cancelled the save dialog: the job is then done without a PDF, as the user decided.
     // Otherwise an exception says why, and the job's spool file stays for another try; a save
-    // dialog that cannot be shown (no display) raises DeliveryUnavailableError. So does a mail
-    // that the data's "{PDFOUTMAIL" asked for and that did not go (MailNotSentError; the stored
-    // PDF stays).
+    // dialog that cannot be shown (no display) raises DeliveryUnavailableError. A mail that the
+    // data's "{PDFOUTMAIL" asked for and that did not go raises MailNotSentError; the stored PDF
+    // stays, and the job remembers it for the next try (TPrintObject::RememberUnsentMail).
     // Failures the job can live with (a viewer, or a mail the settings ask for after every save)
     // are reported through the job.
     void FinishPdfOutput(const std::string& tempFile);
+
+    // Mails the PDF that an earlier job of the spool file stored (the mail as that job made it);
+    // MailNotSentError when it did not go.
+    void MailStoredPdf(const IPdfDelivery::TMail& mail);
 
     // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty.
     std::string MakePdfFileName();
@@ -45,7 +50,11 @@ private:
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);
     // Hands the stored PDF to the mail; false when it did not go (the reason was shown).
-    bool DoSendMail(const std::string& recipient, const std::string& file);
+    bool DoSendMail(const std::string& recipient, const std::string& file) { return SendMail(MailOf(recipient, file)); }
+    IPdfDelivery::TMail MailOf(const std::string& recipient, const std::string& file) const;
+    bool SendMail(const IPdfDelivery::TMail& mail);
+    // The failure of a mail that the data asked for.
+    [[noreturn]] void MailNotSent(const std::string& pdf) const;
     // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot.
     void Store(const std::string& target);
     bool MakeFolder(const std::string& folder);

@@ -14,6 +14,7 @@
 #include "engine/ReservedPrinterNames.h"
 #include "engine/SpoolFile.h"
 #include "engine/TLineReader.h"
+#include "engine/TUnsentMails.h"
 #include "platform/TSpoolFileProbe.h"
 #include "settings/TSettingsDocument.h"
 
@@ -136,6 +137,14 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     default:
         break;
     }
+    read_.Device = probe.Stat.st_dev;
+    read_.Inode = probe.Stat.st_ino;
+    read_.Size = probe.Stat.st_size;
+    read_.Changed = probe.Stat.st_mtim;
+    if (const std::optional<bool> mailed = MailUnsentPdf()) {
+        if (*mailed) notices_.Done(fileName);
+        return *mailed;
+    }
     std::string data;
     try {
         data = ReadSpoolFile(fileName);
@@ -173,6 +182,44 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     RestoreDuplex();
     if (result) notices_.Done(fileName);
     return result;
+}
+
+std::optional<bool> TPrintObject::MailUnsentPdf() {
+    TUnsentMails unsent(Request.UnsentMailFolder);
+    const std::optional<TUnsentMails::TEntry> entry = unsent.Find(read_);
+    if (!entry) return std::nullopt;
+    if (output_ == nullptr) return std::nullopt;  // the job says there is no output
+    IPdfDelivery::TMail mail;
+    mail.Recipient = entry->Recipient;
+    mail.Subject = entry->Subject;
+    mail.Body = entry->Body;
+    mail.File = entry->Pdf;
+    try {
+        output_->MailStoredPdf(mail);
+    } catch (const MailNotSentError& error) {
+        ReportError(error.Message(), nullptr);
+        return false;
+    } catch (const std::exception& error) {
+        ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(State.InputFileName)), &error);
+        return false;
+    }
+    unsent.Forget(read_);
+    return true;
+}
+
+void TPrintObject::RememberUnsentMail(const IPdfDelivery::TMail& mail) {
+    TUnsentMails::TEntry entry;
+    entry.SpoolFile = State.InputFileName;
+    entry.Read = read_;
+    entry.Pdf = mail.File;
+    entry.Stored = TFileIdentity::Of(AnsiToUtf8(mail.File));
+    entry.Recipient = mail.Recipient;
+    entry.Subject = mail.Subject;
+    entry.Body = mail.Body;
+    // Unremembered (no runtime folder), the next try makes and stores the PDF again: a second
+    // copy, nothing lost.
+    if (entry.Stored.Empty() || !(TFileIdentity::Of(State.InputFileName) == read_)) return;
+    TUnsentMails(Request.UnsentMailFolder).Remember(entry);
 }
 
 void TPrintObject::RestoreDuplex() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
 #include "base/TFont.h"
 #include "engine/IEngineHost.h"
 #include "engine/IJobOutput.h"
+#include "engine/IPdfDelivery.h"
 #include "engine/InputPrePasses.h"
 #include "engine/TOncePerFileHost.h"
 #include "engine/TSpoolFileNotices.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +36,11 @@ class TSyncBatch;
 // other output gets the data after the input passes.
 //
 // PrintFile answers true only when the job is done and the spool file may go: the output was
-// ended and handed on completely (or the file holds nothing to print). Anything else answers
-// false and the file stays for the next pass. What the job reports about its file is told once
-// while the file stays as it is (TOncePerFileHost). The spool file itself is only ever read.
+// ended and handed on completely (or the file holds nothing to print, or the user cancelled the
+// PDF save dialog). Anything else answers false and the file stays for the next pass. What the
+// job reports about its file is told once while the file stays as it is (TOncePerFileHost), and
+// a PDF it stored whose mail did not go is mailed by the next job of the same file instead of
+// being made again (TUnsentMails). The spool file itself is only ever read.
 class TPrintObject {
 public:
     explicit TPrintObject(IEngineHost& host);
@@ -72,6 +77,10 @@ public:
         TPrintObject& job_;
         std::string previous_;
     };
+
+    // The mail of the stored PDF that the job's data asked for did not go: the next job of the
+    // same spool file, unchanged, mails this PDF instead of making another.
+    void RememberUnsentMail(const IPdfDelivery::TMail& mail);
 
     // The settings of the running job: a copy of Ini made at the start of each job, which the
     // data may change (text commands, the default font) without touching Ini.
@@ -130,6 +139,9 @@ public:
         // Where stored PDFs wait to be synced to the disk together; null: each is synced as it
         // is stored. A caller with a batch flushes it before it deletes the spool files.
         TSyncBatch* SyncBatch = nullptr;
+        // Where the mails of stored PDFs that did not go wait for the next try ("" the per-user
+        // runtime folder; see TUnsentMails).
+        std::string UnsentMailFolder;
     };
 
     // What one job builds up: the output it chose and the requests of its data. PrintFile starts
@@ -195,6 +207,9 @@ private:
     bool CloseOutput(bool result);
     void PrintLines();
     void RestoreDuplex();
+    // The PDF an earlier job of this spool file stored, mailed now: true when it went, false when
+    // it did not; nothing when there is none to mail and the job runs.
+    std::optional<bool> MailUnsentPdf();
 
     IEngineHost& host_;
     IJobOutput* output_ = nullptr;
@@ -202,6 +217,7 @@ private:
     TIniPrint jobIni_;
     TPreparedInput input_;
     int pumpCounter_ = 0;
+    TFileIdentity read_;  // the running job's spool file as it was read
     TSpoolFileNotices notices_;
     TOncePerFileHost jobHost_{host_, notices_};
 };

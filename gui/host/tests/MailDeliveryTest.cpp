@@ -44,9 +44,23 @@ protected:
     }
 
     // The job's settings for the server, and the engine with the mail delivery trusting its
-    // certificate.
-    void MailThrough(const test::LoopbackSmtp& smtp) {
-        TIniPrint& ini = job.Ini;
+    // certificate. The composition dialog counts its openings and is cancelled, unless the real
+    // one is asked for (realComposer).
+    void MailThrough(const test::LoopbackSmtp& smtp, bool realComposer = false) {
+        UseServer(job.Ini, smtp);
+        TMailPdfDelivery::TOptions options;
+        options.CaFile = smtp.CaFile();
+        if (!realComposer) {
+            options.Compose = [this](TMailDraft&) {
+                ++composed;
+                return false;
+            };
+        }
+        mail = std::make_unique<TMailPdfDelivery>(UnavailablePdfDelivery(), options);
+        signing = std::make_unique<TSigningPdfDelivery>(*mail);
+        engine = Assemble(job);
+    }
+    static void UseServer(TIniPrint& ini, const test::LoopbackSmtp& smtp) {
         ini.MailsBySMTP = true;
         ini.SMTPServer = smtp.Server();
         ini.SMTPUser = "tiskar";
@@ -54,16 +68,11 @@ protected:
         ini.SMTPMail = U("Účtárna <uctarna@firma.test>");
         ini.SMTPSSL = false;
         ini.SMTPPort = 0;
-        TMailPdfDelivery::TOptions options;
-        options.CaFile = smtp.CaFile();
-        options.Compose = [this](TMailDraft&) {
-            ++composed;
-            return false;
-        };
-        mail = std::make_unique<TMailPdfDelivery>(UnavailablePdfDelivery(), options);
-        signing = std::make_unique<TSigningPdfDelivery>(*mail);
-        engine = std::make_unique<TPrintEngineAssembly>(
-            job, printers, *signing,
+    }
+    // The output side of a job, delivering through the mail delivery made by MailThrough.
+    std::unique_ptr<TPrintEngineAssembly> Assemble(TPrintObject& target) {
+        return std::make_unique<TPrintEngineAssembly>(
+            target, printers, *signing,
             TSystemFontServiceOptions{.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
     }
 
@@ -129,6 +138,62 @@ TEST_F(MailDeliveryTest, RefusedRecipientIsNamedAndTheJobStays) {
     // Then once what stays, and the mail's failure is not told twice.
     ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
     EXPECT_THAT(warnings.back(), HasSubstr(U("zůstává k tisku")));
+}
+
+// The mail the data ask for did not go: the stored PDF is kept and remembered, and later tries of
+// the same spool file mail that PDF, also from a program started anew, instead of making and
+// storing another one under the next number. Each failure is told once.
+TEST_F(MailDeliveryTest, AMailThatDidNotGoIsSentLaterWithTheOnePdfItStored) {
+    test::LoopbackSmtp::TOptions plain;
+    plain.Tls = false;
+    plain.User.clear();
+    plain.Refuse = {"b@y.test"};
+    test::LoopbackSmtp refusing(plain);
+    plain.Refuse.clear();
+    test::LoopbackSmtp accepting(plain);
+    MailThrough(refusing);
+    const auto prepare = [this](TPrintObject& target) {
+        target.Ini.SMTPUser.clear();
+        target.Ini.SMTPPassword.clear();
+        target.Ini.PDFAutosaveNameType = 2;
+        target.Ini.PDFConstFileName = "Dok";
+        target.Request.UnsentMailFolder = dir / "unsent";
+    };
+    prepare(job);
+    std::ofstream(dir / "SPOOLGATE.INI", std::ios::binary) << "[System]\r\nPDFFileOrder=1\r\n";
+    const std::string spool = Spool("a@x.test,b@y.test");
+    const std::string pdf = (dir.Root() / "pdf" / "Dok1.PDF").string();
+    const auto pdfs = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) names.push_back(entry.path().filename());
+        return names;
+    };
+
+    EXPECT_FALSE(PrintSpoolFile(job, spool, &path, false));
+    ASSERT_THAT(pdfs(), ElementsAre("Dok1.PDF"));
+    const std::string stored = test::Sha256Of(pdf);
+    const std::size_t told = host.Texts(Call::Warning).size();
+    EXPECT_EQ(told, 2u);
+    for (int pass = 0; pass < 2; ++pass) EXPECT_FALSE(PrintSpoolFile(job, spool, &path, false));
+    EXPECT_THAT(pdfs(), ElementsAre("Dok1.PDF"));
+    EXPECT_EQ(host.Texts(Call::Warning).size(), told) << ::testing::PrintToString(host.Texts(Call::Warning));
+    EXPECT_EQ(refusing.MessageCount(), 0);
+
+    // The server mended, a program started anew on the same spool file.
+    TPrintObject again(host);
+    test::SetUpInternalPdfJob(again, codes, path, dir.Root());
+    UseServer(again.Ini, accepting);
+    prepare(again);
+    const auto output = Assemble(again);
+    ASSERT_TRUE(PrintSpoolFile(again, spool, &path, false)) << ::testing::PrintToString(host.Texts(Call::Warning));
+    EXPECT_THAT(pdfs(), ElementsAre("Dok1.PDF"));
+    EXPECT_EQ(test::Sha256Of(pdf), stored);
+    ASSERT_EQ(accepting.MessageCount(), 1);
+    const std::string described = test::DescribeMail(accepting.Folder() + "1.eml");
+    EXPECT_THAT(described, HasSubstr("to: a@x.test, b@y.test\n"));
+    EXPECT_THAT(described, HasSubstr("subject: Faktura č. 7 žluťoučký kůň\n"));
+    EXPECT_THAT(described, HasSubstr("attachment: Dok1.PDF " + stored + "\n"));
+    EXPECT_TRUE(fs::is_empty(dir / "unsent"));  // nothing is left to send
 }
 
 // An address that is no address never reaches the server, whatever the data hold.

@@ -100,7 +100,9 @@ TComposeMail MailComposer(const std::string& iniFileName) {
         dialog.SetSubjectAsDefault(draft.SubjectAsDefault);
         dialog.SetBodyAsDefault(draft.BodyAsDefault);
         const std::string headless = Text("Odeslání mailu: ") + draft.Recipient;
-        if (UiServices().ExecModal(dialog, headless, QDialog::Rejected) != QDialog::Accepted) return false;
+        const int result = UiServices().ExecModal(dialog, headless, kModalNotShown);
+        draft.NotShown = result == kModalNotShown;
+        if (result != QDialog::Accepted) return false;
         draft.Recipient = STrim(dialog.Recipient());
         draft.CopyTo = STrim(dialog.CopyTo());
         draft.Subject = STrim(dialog.Subject());
@@ -130,7 +132,15 @@ TMailOutcome TrySendMailSMTP(IEngineHost& host, TIniPrint& ini, TSmtpRequest req
             draft.BodyAsDefault = true;
         }
         draft.Attachments = attachments;
-        if (!compose || !compose(draft)) return TMailOutcome::Cancelled;
+        if (!compose || !compose(draft)) {
+            if (compose && !draft.NotShown) return TMailOutcome::Cancelled;
+            // Nobody could fill in what the data left out: the mail did not go, and that is said.
+            host.ShowWarning(Format(Text("Mail s přílohou [%s] nelze odeslat: chybí adresát nebo předmět a formulář "
+                                         "pro jejich doplnění nelze zobrazit (není k dispozici obrazovka).")
+                                        .c_str(),
+                                    request.FileName));
+            return TMailOutcome::Failed;
+        }
         request.Recipient = draft.Recipient;
         request.CopyTo = draft.CopyTo;
         request.Subject = draft.Subject;

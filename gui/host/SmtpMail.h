@@ -41,6 +41,8 @@ struct TMailDraft {
     std::vector<std::string> Attachments;
     bool SubjectAsDefault = false;
     bool BodyAsDefault = false;
+    // Set by the dialog when it could not be shown (no display): nobody could complete the mail.
+    bool NotShown = false;
 };
 // Shows the composition dialog with the draft; false when it was not closed with OK.
 using TComposeMail = std::function<bool(TMailDraft& draft)>;
@@ -48,7 +50,9 @@ using TComposeMail = std::function<bool(TMailDraft& draft)>;
 TComposeMail MailComposer(const std::string& iniFileName);
 
 // One mail of a finished PDF: recipient or subject missing opens the composition dialog (with the
-// default subject and body of the settings, which it may change in ini); then the settings' copy
+// default subject and body of the settings, which it may change in ini); closed without OK, the
+// mail is Cancelled, and where it cannot be shown (or there is none) the mail Failed, with a
+// warning that says what was missing. Then the settings' copy
 // address joins the copies and SendMailSMTP sends it. After a sending, with confirm on, "Mail byl
 // odeslán na adresu [...]" with its "Tento formulář nadále nezobrazovat" box, which clears confirm.
 struct TSmtpRequest {

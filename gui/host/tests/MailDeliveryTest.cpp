@@ -11,6 +11,7 @@
 #include "engine/TPrintObject.h"
 #include "engine/TSigningPdfDelivery.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/FakeUiServices.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/OffscreenApplication.h"
@@ -194,6 +195,24 @@ TEST_F(MailDeliveryTest, AMailThatDidNotGoIsSentLaterWithTheOnePdfItStored) {
     EXPECT_THAT(described, HasSubstr("subject: Faktura č. 7 žluťoučký kůň\n"));
     EXPECT_THAT(described, HasSubstr("attachment: Dok1.PDF " + stored + "\n"));
     EXPECT_TRUE(fs::is_empty(dir / "unsent"));  // nothing is left to send
+}
+
+// Without a display nobody can fill in the recipient the data left out: that is a mail that did
+// not go, said in words, and the spool file stays.
+TEST_F(MailDeliveryTest, WithoutADisplayAMissingRecipientIsAFailedMail) {
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp, true);
+    job.Request.UnsentMailFolder = dir / "unsent";
+    test::FakeUiServices headless;  // no script: every window answers as without a display
+    const std::string spool = Spool("");
+    EXPECT_FALSE(PrintSpoolFile(job, spool, &path, false));
+    EXPECT_TRUE(test::Exists(spool));
+    EXPECT_EQ(headless.Modals, 1);
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    const std::vector<std::string> warnings = host.Texts(Call::Warning);
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0], HasSubstr(U("chybí adresát nebo předmět")));
+    EXPECT_THAT(warnings[1], HasSubstr(U("zůstává k tisku")));
 }
 
 // An address that is no address never reaches the server, whatever the data hold.

@@ -9,14 +9,15 @@
 namespace sg {
 
 // The multi-line edit of the forms: text in and out with CR LF line ends (Windows-1250), Enter as
-// Tab where asked, Enter left to the dialog's default button without WantReturns, the focused and
-// required colours, and characters Windows-1250 cannot hold refused as they are typed or pasted.
+// Tab unless EnterIsTab is turned off (Enter then starts a new line, or without WantReturns is
+// left to the dialog's default button), the focused and required colours, and characters
+// Windows-1250 cannot hold refused as they are typed or pasted.
 class TGMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TGMemo(QWidget* parent = nullptr);
 
-    bool EnterIsTab = false;
+    bool EnterIsTab = true;
     bool WantReturns = true;
 
     std::string Text() const;

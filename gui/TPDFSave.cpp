@@ -4,6 +4,7 @@
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
 #include "base/UserFolders.h"
+#include "gui/DialogKeys.h"
 #include "gui/QtText.h"
 #include "gui/TControlPDFViewer.h"
 #include "gui/TGCheckBox.h"
@@ -284,6 +285,8 @@ void TPDFSave::BuildForm() {
         reject();
     });
     SetPassword("");
+    // Enter in the name and file fields saves.
+    LeaveEnterToDefaultButton(*this);
 }
 
 // ---------------------------------------------------------------- state from the caller

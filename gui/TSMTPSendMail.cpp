@@ -77,6 +77,7 @@ TSMTPSendMail::TSMTPSendMail(const std::string& iniFileName, const std::string& 
     edtSubject_ = Combo(this, "edtSubject", ReadMru(kSubject));
     edtBody_ = new TGMemo(this);
     edtBody_->setObjectName(QStringLiteral("edtBody"));
+    edtBody_->EnterIsTab = false;  // Enter starts a new line of the body
     listAttachment_ = new TGListbox(this);
     listAttachment_->setObjectName(QStringLiteral("listAttachment"));
     listAttachment_->setMaximumHeight(90);

@@ -40,6 +40,12 @@ TEST(GMemo, LinesEnterAndForeignCharacters) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     memo->setFocus();
 
+    // Enter moves on like Tab, unless the form wants lines typed.
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    memo->setFocus();
+    memo->EnterIsTab = false;
+
     memo->SetText(Utf8ToAnsi("Vážený zákazníku,\r\nfaktura je v příloze."));
     EXPECT_EQ(memo->blockCount(), 2);
     memo->moveCursor(QTextCursor::End);

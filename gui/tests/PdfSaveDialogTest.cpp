@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -143,6 +144,22 @@ TEST_F(PdfSaveDialogTest, TheNameMakesTheTargetInTheFolderAndSaveCopiesThePdf) {
     EXPECT_EQ(Read(dir_.filePath(QStringLiteral("PDF/Dodaci list.PDF"))), Read(source_));
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(QFile::exists(source_));  // the job's own file is the caller's to remove
+}
+
+// Enter in the name (or the file, or a signing field) saves, as the default button does.
+TEST_F(PdfSaveDialogTest, EnterInAnEditSaves) {
+    dialog_->SetFolder(Ansi("PDF"));
+    dialog_->SetFileName("Faktura");
+    dialog_->show();
+    QApplication::setActiveWindow(dialog_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    for (const char* name : {"edtFileName", "edtContactInfo", "edtLocation"})
+        EXPECT_FALSE(Child<TGCustomEdit>(name)->EnterIsTab) << name;
+    auto* name = Child<TGEdit>("edtName");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(Read(dir_.filePath(QStringLiteral("PDF/Faktura.PDF"))), Read(source_));
 }
 
 TEST_F(PdfSaveDialogTest, WithoutAFolderTheNameGoesIntoTheDocumentsFolder) {

@@ -13,10 +13,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace sg {
 namespace {
@@ -81,6 +83,23 @@ TEST_F(SMTPSendMailTest, RecentEntriesKeepTheNewestFifteen) {
     again.BodyMenu()->actions().front()->trigger();
     EXPECT_EQ(again.Body(), U("Dobrý den,\r\nposíláme fakturu."));
     EXPECT_EQ(again.findChild<TGComboBox*>(QStringLiteral("edtRecipient"))->itemText(0), QStringLiteral("a@b.cz"));
+}
+
+// Enter in the body starts a new line; it neither moves on nor sends.
+TEST_F(SMTPSendMailTest, EnterInTheBodyStartsALine) {
+    TSMTPSendMail dialog(Ini(), Mru());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* body = dialog.findChild<TGMemo*>(QStringLiteral("edtBody"));
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("Dobry den,"));
+    QTest::keyClick(body, Qt::Key_Return);
+    QTest::keyClicks(body, QStringLiteral("faktura"));
+    EXPECT_EQ(dialog.Body(), "Dobry den,\r\nfaktura");
+    EXPECT_EQ(QApplication::focusWidget(), body);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.hide();
 }
 
 TEST_F(SMTPSendMailTest, AttachmentsAsLines) {

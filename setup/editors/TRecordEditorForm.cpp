@@ -1,6 +1,7 @@
 #include "setup/editors/TRecordEditorForm.h"
 
 #include "base/ProgramInfo.h"
+#include "gui/DialogKeys.h"
 #include "gui/GDialogs.h"
 #include "gui/HelpPage.h"
 #include "gui/TGButton.h"
@@ -49,6 +50,8 @@ void TRecordEditorForm::btnOKClick() {
 
 void TRecordEditorForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The editor's fields exist by now: Enter in its edits presses OK.
+    LeaveEnterToDefaultButton(*this);
     if (event->spontaneous() || !parentWidget()) return;
     const QRect owner = parentWidget()->window()->frameGeometry();
     move(owner.center() - rect().center());

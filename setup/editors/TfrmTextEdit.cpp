@@ -27,6 +27,7 @@ TfrmTextEdit::TfrmTextEdit(QWidget* owner) : TRecordEditorForm(owner, QString::f
     edtID = NewIntField(this, 0, 1000);
     AddRow(*grid, "Pořadové číslo:", edtID);
     edtText = new TGMemo(this);
+    edtText->EnterIsTab = false;  // Enter starts a new line of the text
     edtText->WantReturns = true;
     edtText->setMinimumHeight(90);
     AddRow(*grid, "Text k vytištění:", edtText);

@@ -1,6 +1,7 @@
 #include "gui/TExceptionDialog.h"
 
 #include "base/Ansi.h"
+#include "base/Format.h"
 #include "base/ProgramInfo.h"
 #include "base/SpoolgateError.h"
 #include "gui/GCustomValidateException.h"
@@ -29,6 +30,9 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -68,16 +72,58 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-std::string ProcessorName() {
+// The value of the first "key : value" line of /proc/cpuinfo with that key, "" when none.
+std::string CpuInfo(const std::string& key) {
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string line;
     while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0) {
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos) return line.substr(colon + 2);
-        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(0, colon);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (name != key) continue;
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        return value == std::string::npos ? std::string() : line.substr(value);
     }
-    return "?";
+    return {};
+}
+
+// The system's name as it calls itself ("Debian GNU/Linux 12 (bookworm)"), else the kernel's.
+std::string OsName(const utsname& uts) {
+    std::ifstream release("/etc/os-release");
+    std::string line;
+    while (std::getline(release, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string name = line.substr(12);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        if (!name.empty()) return name;
+    }
+    return uts.sysname;
+}
+
+// "System   :", "Processor:" and "Display  :" lines. The kernel's release "6.1.76-amd64" gives the
+// version 6.1 and the build 76; its version text stands where a service pack would.
+std::string SystemLines() {
+    utsname uts{};
+    ::uname(&uts);
+    int major = 0, minor = 0, build = 0;
+    std::sscanf(uts.release, "%d.%d.%d", &major, &minor, &build);
+    std::string text = Format("System   : %s %s, Version: %d.%d, Build: %X, \"%s\"\r\n", OsName(uts),
+                              std::string(uts.sysname), major, minor, build, std::string(uts.version));
+    std::string vendor = CpuInfo("vendor_id");
+    if (vendor.empty()) vendor = uts.machine;
+    std::string name = CpuInfo("model name");
+    if (name.empty()) name = uts.machine;
+    const int mhz = static_cast<int>(std::lround(std::atof(CpuInfo("cpu MHz").c_str())));
+    const std::string flags = " " + CpuInfo("flags") + " ";
+    const bool mmx = flags.find(" mmx ") != std::string::npos;
+    text +=
+        Format("Processor: %s, %s, %d MHz %s%s\r\n", vendor, name, mhz, std::string(mmx ? "MMX" : ""), std::string());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        text += Format("Display  : %dx%d pixels, %d bpp\r\n", size.width(), size.height(), screen->depth());
+    }
+    return text;
 }
 
 }  // namespace
@@ -139,19 +185,23 @@ TExceptionDialog::TExceptionDialog(const std::string& logFile) : QDialog(nullptr
     connect(DetailsBtn, &QPushButton::clicked, this, [this] { SetDetailsShown(!DetailsShown()); });
     resize(415, 255);
     SetDetailsShown(false);
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 namespace {
 
-// The calls that led to the report, innermost first, with C++ names readable where the program
-// exports them. Taken where the report is made: the handler that caught the exception.
-std::string CallStack() {
-    void* frames[48];
-    const int count = ::backtrace(frames, 48);
+// The calls that led here, innermost first, without the innermost skip frames (those of the
+// report itself); C++ names readable where the program exports them.
+[[gnu::noinline]] std::vector<std::string> CallStack(int skip, void*& innermost) {
+    void* frames[64];
+    const int count = ::backtrace(frames, 64);
+    const int first = std::min(count, skip + 1);  // without this function itself
+    innermost = first < count ? frames[first] : nullptr;
     std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, count), std::free);
-    if (!symbols) return {};
-    std::string text = "Call stack:\r\n";
-    for (int i = 1; i < count; ++i) {  // without this function itself
+    std::vector<std::string> lines;
+    if (!symbols) return lines;
+    for (int i = first; i < count; ++i) {
         std::string line = symbols.get()[i];
         const size_t open = line.find('(');
         const size_t plus = line.find('+', open == std::string::npos ? 0 : open);
@@ -162,20 +212,31 @@ std::string CallStack() {
                 std::free);
             if (status == 0 && name) line = line.substr(0, open + 1) + name.get() + line.substr(plus);
         }
-        text += "  " + line + "\r\n";
+        lines.push_back(line);
     }
-    return text;
+    return lines;
 }
 
 }  // namespace
 
-void TExceptionDialog::BuildReport(const std::exception& error, const std::string& prefix, bool withActiveControls) {
+[[gnu::noinline]] void TExceptionDialog::BuildReport(const std::exception& error, const std::string& prefix,
+                                                     bool withActiveControls, int reportFrames) {
+    // C++ keeps no record of where an exception was raised: the stack and the address are those
+    // of the code that handed it to the report, the nearest place to it that is known.
+    void* address = nullptr;
+    const std::vector<std::string> frames = CallStack(1 + reportFrames, address);
+    stack_.clear();
+    if (!frames.empty()) {
+        stack_ = "Stack list, generated " + StampDateTime() + "\r\n";
+        for (const std::string& frame : frames) stack_ += "  " + frame + "\r\n";
+    }
     std::string message = error.what();
     if (message.empty() || message.back() != '.') message += '.';
     message_ = WithCrLf(message);
     if (!prefix.empty()) message_ = WithCrLf(prefix) + "\r\n" + message_;
     TextLabel->setPlainText(ToQString(message_).remove(QLatin1Char('\r')));
-    head_ = "Exception class: " + ClassNameOf(error) + "\r\n" + Separator();
+    head_ = "Exception class: " + ClassNameOf(error) + "\r\n" + Format("Exception address: %p", address) + "\r\n" +
+            Separator();
     controls_.clear();
     if (withActiveControls) {
         if (QWidget* w = QApplication::focusWidget()) {
@@ -188,23 +249,18 @@ void TExceptionDialog::BuildReport(const std::exception& error, const std::strin
 }
 
 void TExceptionDialog::CreateDetails() {
+    // The blocks in their order, each closed by a separator line: the stack, the system, the
+    // active controls.
     std::string text = head_;
-    utsname uts{};
-    ::uname(&uts);
-    text += std::string("System   : ") + uts.sysname + " " + uts.release + ", Version: " + uts.version + "\r\n";
-    text += "Processor: " + ProcessorName() + ", " + uts.machine + "\r\n";
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize size = screen->size();
-        text += "Display  : " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + " pixels, " +
-                std::to_string(screen->depth()) + " bpp\r\n";
-    }
-    text += Separator();
+    if (!stack_.empty()) text += stack_ + Separator();
+    text += SystemLines() + Separator();
     if (!controls_.empty()) text += controls_ + Separator();
-    if (const std::string stack = CallStack(); !stack.empty()) text += stack + Separator();
     details_ = text;
     DetailsMemo->setPlainText(ToQString(details_).remove(QLatin1Char('\r')));
     DetailsBtn->setEnabled(true);
     OkBtn->setEnabled(true);
+    // On OK: Enter closes the report, Ctrl+C copies it.
+    OkBtn->setFocus(Qt::OtherFocusReason);
 }
 
 void TExceptionDialog::WriteLog() {
@@ -229,13 +285,23 @@ void TExceptionDialog::SetDetailsShown(bool shown) {
     resize(width(), shown ? 420 : 160);
 }
 
-void TExceptionDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier) {
-        QGuiApplication::clipboard()->setText(ToQString(ReportText()));
-        UiServices().Beep(MB_OK);
-        return;
+bool TExceptionDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+C copies the report wherever the focus is, also in the texts that would copy only
+    // their selection.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+            if (event->type() == QEvent::KeyPress) CopyReport();
+            event->accept();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(event);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TExceptionDialog::CopyReport() {
+    QGuiApplication::clipboard()->setText(ToQString(ReportText()));
+    UiServices().Beep(MB_OK);
 }
 
 void TExceptionDialog::SendMail() {
@@ -248,10 +314,10 @@ void TExceptionDialog::SendMail() {
     UiServices().OpenUrl(FromQString(url.toString(QUrl::FullyEncoded)));
 }
 
-void TExceptionDialog::ShowExceptionReport(const std::exception& error, const std::string& prefix,
-                                           const std::string& logFile) {
+[[gnu::noinline]] void TExceptionDialog::ShowExceptionReport(const std::exception& error, const std::string& prefix,
+                                                             const std::string& logFile) {
     TExceptionDialog dialog(logFile);
-    dialog.BuildReport(error, prefix, true);
+    dialog.BuildReport(error, prefix, true, 1);
     dialog.CreateDetails();
     dialog.WriteLog();
     UiServices().Beep(MB_ICONHAND);
@@ -267,10 +333,10 @@ void TExceptionDialog::ShowExceptionReport(const std::exception& error, const st
     ReportOpen() = wasOpen;
 }
 
-void TExceptionDialog::LogExceptionReport(const std::string& prefix, const std::exception& error,
-                                          const std::string& logFile) {
+[[gnu::noinline]] void TExceptionDialog::LogExceptionReport(const std::string& prefix, const std::exception& error,
+                                                            const std::string& logFile) {
     TExceptionDialog dialog(logFile);
-    dialog.BuildReport(error, "", false);
+    dialog.BuildReport(error, "", false, 1);
     dialog.message_ = WithCrLf(prefix) + "\r\n" + dialog.message_;
     dialog.CreateDetails();
     dialog.WriteLog();

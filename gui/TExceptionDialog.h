@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -33,8 +34,10 @@ public:
     static void LogExceptionReport(const std::string& prefix, const std::exception& error,
                                    const std::string& logFile = {});
 
-    // Steps of the report, public for the tests.
-    void BuildReport(const std::exception& error, const std::string& prefix, bool withActiveControls);
+    // Steps of the report, public for the tests. reportFrames: how many calls of the report's own
+    // lie between BuildReport and the code that handed the exception over.
+    void BuildReport(const std::exception& error, const std::string& prefix, bool withActiveControls,
+                     int reportFrames = 0);
     void CreateDetails();
     void WriteLog();
     // The message, an empty line, the details (Windows-1250, CR LF).
@@ -49,14 +52,16 @@ public:
     QPlainTextEdit* DetailsMemo = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CopyReport();
     void SendMail();
 
     std::string logFile_;
     std::string message_;
     std::string head_;
+    std::string stack_;
     std::string details_;
     std::string controls_;
     bool detailsShown_ = true;

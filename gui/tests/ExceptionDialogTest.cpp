@@ -13,12 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,11 +92,23 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_EQ(lines[3], "Tisk souboru FAKTURA.TXT");
     EXPECT_EQ(lines[4], "Disk je plný.");  // a full stop added
     EXPECT_EQ(lines[5], "");
+    // The details: class and address, then the stack, the system, each block closed by a line.
     EXPECT_EQ(lines[6], "Exception class: IoError");
-    EXPECT_EQ(lines[7], std::string(100, '-'));
-    EXPECT_NE(text.find("System   : "), std::string::npos);
-    EXPECT_NE(text.find("Display  : "), std::string::npos);
-    EXPECT_NE(text.find("Call stack:\r\n  "), std::string::npos);
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex("Exception address: 0x[0-9a-f]+"))) << lines[7];
+    EXPECT_EQ(lines[8], std::string(100, '-'));
+    EXPECT_TRUE(std::regex_match(lines[9], std::regex("Stack list, generated \\d+\\.\\d+\\.\\d{4} \\d+:\\d\\d:\\d\\d")))
+        << lines[9];
+    const auto system = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& line) { return line.rfind("System   : ", 0) == 0; });
+    ASSERT_NE(system, lines.end());
+    ASSERT_LT(system + 3, lines.end());
+    EXPECT_EQ(*(system - 1), std::string(100, '-'));  // the stack's block ends before it
+    EXPECT_TRUE(
+        std::regex_match(*system, std::regex("System   : .+ .+, Version: \\d+\\.\\d+, Build: [0-9A-F]+, \".*\"")))
+        << *system;
+    EXPECT_TRUE(std::regex_match(*(system + 1), std::regex("Processor: .+, .+, \\d+ MHz (MMX)?"))) << *(system + 1);
+    EXPECT_TRUE(std::regex_match(*(system + 2), std::regex("Display  : \\d+x\\d+ pixels, \\d+ bpp"))) << *(system + 2);
+    EXPECT_EQ(*(system + 3), std::string(100, '-'));
 
     TExceptionDialog::LogExceptionReport("", std::runtime_error("Druhá chyba."), log);
     lines = Lines(ReadFile(log));
@@ -150,6 +168,34 @@ TEST_F(ExceptionDialogTest, RoutingAndNoPasswordInTheLog) {
     ASSERT_EQ(ui.Urls.size(), 1u);  // a mail composed for the user, never sent by us
     EXPECT_EQ(ui.Urls[0].rfind("mailto:", 0), 0u);
     EXPECT_EQ(ui.Urls[0].find("Tajne1"), std::string::npos);
+}
+
+// The report opens with the focus on OK, and Ctrl+C copies the whole report wherever the focus
+// is, also in the message text, which would copy only its selection.
+TEST_F(ExceptionDialogTest, CtrlCCopiesTheReportFromAnyControl) {
+    QWidget* focused = nullptr;
+    std::vector<std::string> copies;
+    std::string report;
+    ui.OnModal = [&](QDialog& d) {
+        auto& dialog = static_cast<TExceptionDialog&>(d);
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        focused = QApplication::focusWidget();
+        report = dialog.ReportText();
+        for (QWidget* target : {focused, static_cast<QWidget*>(dialog.TextLabel)}) {
+            QGuiApplication::clipboard()->clear();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+            copies.push_back(FromQString(QGuiApplication::clipboard()->text()));
+        }
+        dialog.OkBtn->click();
+    };
+    TExceptionDialog::ShowExceptionReport(std::runtime_error("Tiskárna neodpovídá"), "", log);
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("OkBtn"));
+    const std::string expected = FromQString(ToQString(report));
+    EXPECT_EQ(copies, (std::vector<std::string>{expected, expected}));
+    EXPECT_NE(report.find("Exception class: std::runtime_error"), std::string::npos);
 }
 
 TEST_F(ExceptionDialogTest, UnwritableLogStillShowsTheReport) {

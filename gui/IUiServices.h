@@ -7,6 +7,7 @@
 #include <string>
 
 class QDialog;
+class QWidget;
 
 namespace sg {
 
@@ -43,7 +44,8 @@ public:
     // The plain message box: the application's title, no icon, "OK".
     virtual void ShowMessage(const std::string& text) = 0;
     // The platform's OK/Cancel question with the question icon and Cancel as the default; true on OK.
-    virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
+    // It belongs to parent (when given) and opens above it, also above a window that stays on top.
+    virtual bool AskOkCancel(const std::string& caption, const std::string& text, QWidget* parent = nullptr) = 0;
     // A sound by its message-box kind (0, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
     // MB_ICONASTERISK).
     virtual void Beep(int kind) = 0;

@@ -41,7 +41,8 @@ TGFormProg::TGFormProg(QWidget* parent) : QDialog(parent) {
 void TGFormProg::btnStopClick() {
     if (Broken) return;
     setEnabled(false);
-    const bool confirmed = !QuestionOnBreak || UiServices().AskOkCancel(FromQString(windowTitle()), MessageOnBreak);
+    const bool confirmed =
+        !QuestionOnBreak || UiServices().AskOkCancel(FromQString(windowTitle()), MessageOnBreak, this);
     setEnabled(true);
     if (!confirmed) return;
     Broken = true;

@@ -79,12 +79,15 @@ void TQtUiServices::ShowMessage(const std::string& text) {
     box.exec();
 }
 
-bool TQtUiServices::AskOkCancel(const std::string& caption, const std::string& text) {
+bool TQtUiServices::AskOkCancel(const std::string& caption, const std::string& text, QWidget* parent) {
     if (!OnScreen()) {
         WriteOut(caption + ": " + text + " [Storno]");
         return false;
     }
-    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text));
+    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+    // A question of a window that stays on top would open behind it.
+    if (parent && (parent->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(ToQString(Utf8ToAnsi("Storno")), QMessageBox::RejectRole);

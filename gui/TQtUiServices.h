@@ -22,7 +22,7 @@ public:
 
     int ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) override;
     void ShowMessage(const std::string& text) override;
-    bool AskOkCancel(const std::string& caption, const std::string& text) override;
+    bool AskOkCancel(const std::string& caption, const std::string& text, QWidget* parent = nullptr) override;
     void Beep(int kind) override;
     bool OpenUrl(const std::string& url) override;
     std::optional<QStringList> RunFileDialog(const TFileDialogRequest& request) override;

@@ -32,6 +32,7 @@ public:
     int Modals = 0;
     std::vector<std::string> Messages;   // ShowMessage texts
     std::vector<std::string> Questions;  // "caption|text" of AskOkCancel
+    std::vector<QWidget*> QuestionParents;
     std::vector<int> Beeps;
     std::vector<std::string> Urls;
     std::vector<std::string> HeadlessTexts;
@@ -50,8 +51,9 @@ public:
         return dialog.result();
     }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    bool AskOkCancel(const std::string& caption, const std::string& text) override {
+    bool AskOkCancel(const std::string& caption, const std::string& text, QWidget* parent) override {
         Questions.push_back(caption + "|" + text);
+        QuestionParents.push_back(parent);
         return OkCancelAnswer;
     }
     void Beep(int kind) override { Beeps.push_back(kind); }

@@ -3,6 +3,7 @@
 #include "gui/QtText.h"
 #include "gui/TGFormProg.h"
 #include "gui/TGJvProgressDlg.h"
+#include "gui/TQtUiServices.h"
 #include "gui/TWaitForm.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -124,6 +126,27 @@ TEST_F(ProgressTest, StopAskedAndConfirmed) {
     stop->click();  // without the question
     EXPECT_TRUE(progress.Breaked);
     EXPECT_EQ(ui.Questions.size(), 3u);
+}
+
+// The stop question belongs to the progress window and stays on top as it does, instead of
+// opening behind it.
+TEST_F(ProgressTest, TheStopQuestionOpensAboveTheProgressWindow) {
+    TQtUiServices onScreen(true);
+    IUiServices* previous = SetUiServices(&onScreen);
+    TGJvProgressDlg progress;
+    progress.StartProgression();
+    progress.Show();
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    test::WhenDialogShown<QMessageBox>([&](QMessageBox& box) {
+        owner = box.parentWidget();
+        onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    progress.Form()->btnStop->click();
+    SetUiServices(previous);
+    EXPECT_EQ(owner, progress.Form());
+    EXPECT_TRUE(onTop);
+    EXPECT_FALSE(progress.Breaked);  // closed with Esc: Storno
 }
 
 TEST_F(ProgressTest, ShowAppliesTextButtonAndStayOnTop) {

@@ -45,7 +45,7 @@ public:
         return dialog.result();
     }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    bool AskOkCancel(const std::string&, const std::string&) override { return false; }
+    bool AskOkCancel(const std::string&, const std::string&, QWidget*) override { return false; }
     void Beep(int) override {}
     bool OpenUrl(const std::string&) override { return false; }
     std::optional<QStringList> RunFileDialog(const TFileDialogRequest&) override { return std::nullopt; }

@@ -4,6 +4,7 @@
 #include "base/TGIniFile.h"
 #include "gui/QtText.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,8 +76,26 @@ std::string ResolutionKey(const std::string& key, const QSize& screen) {
     return key + suffix;
 }
 
-TGFormPlacement::TGFormPlacement(QWidget* form) : QObject(form), form_(form) {
-    if (form) form->installEventFilter(this);
+TGFormPlacement::TGFormPlacement(QWidget* form) : QObject(form), form_(form), defaultSection_(GetDefaultSection(form)) {
+    if (!form) return;
+    form->installEventFilter(this);
+    // A dialog ends through done() (OK, Storno, Esc), which sends no close event.
+    if (auto* dialog = qobject_cast<QDialog*>(form))
+        connect(dialog, &QDialog::finished, this, [this] { SaveOnEnd(false); });
+}
+
+TGFormPlacement::~TGFormPlacement() {
+    // Deleted with its form: a form destroyed while open keeps its place too.
+    if (form_ && !saved_) SaveOnEnd(true);
+}
+
+void TGFormPlacement::SaveOnEnd(bool destroying) {
+    if (!Active) return;
+    try {
+        SaveFormPlacement(destroying);
+    } catch (const std::exception&) {
+        // The window closes anyway; the placement is a convenience.
+    }
 }
 
 std::string TGFormPlacement::FileName() const {
@@ -85,21 +104,24 @@ std::string TGFormPlacement::FileName() const {
     return path.replace_extension(".INI").string();
 }
 
-std::string TGFormPlacement::Section() const { return IniSection.empty() ? GetDefaultSection(form_) : IniSection; }
+std::string TGFormPlacement::Section() const { return IniSection.empty() ? defaultSection_ : IniSection; }
 
 bool TGFormPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_) {
-        try {
-            if (event->type() == QEvent::Show && Active && !restored_) RestoreFormPlacement();
-            if (event->type() == QEvent::Close && Active) SaveFormPlacement();
-        } catch (const std::exception&) {
-            // The window opens and closes anyway; the placement is a convenience.
+        if (event->type() == QEvent::Show && !event->spontaneous()) saved_ = false;  // open again
+        if (event->type() == QEvent::Show && Active && !restored_) {
+            try {
+                RestoreFormPlacement();
+            } catch (const std::exception&) {
+                // The window opens anyway; the placement is a convenience.
+            }
         }
+        if (event->type() == QEvent::Close && !qobject_cast<QDialog*>(form_.data())) SaveOnEnd(false);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TGFormPlacement::SaveFormPlacement() {
+void TGFormPlacement::SaveFormPlacement(bool visible) {
     if (!form_ || (!restored_ && Active)) return;
     if (!(Options & (fpState | fpPosition))) return;
     QScreen* screen = ScreenOf(form_);
@@ -122,7 +144,7 @@ void TGFormPlacement::SaveFormPlacement() {
         ini.WriteString(section, "MinMaxPos", minMaxPos);
         ini.WriteString(section, ResolutionKey("NormPos", resolution), normPos);
         ini.WriteString(section, "NormPos", normPos);
-        ini.WriteString(section, "Visible", "0");
+        ini.WriteString(section, "Visible", visible ? "1" : "0");
     });
     saved_ = true;
 }

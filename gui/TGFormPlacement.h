@@ -14,7 +14,9 @@ namespace sg {
 enum TPlacementOption : unsigned { fpState = 1, fpPosition = 2 };
 
 // Remembers where a window was: restores its position (and, if asked, its state) in an ini file
-// section when it is first shown, and saves them when it is closed. A position that was saved at
+// section when it is first shown, and saves them when it is closed: a dialog when it finishes (OK,
+// Storno, Esc or the close box), another window by its close box, and a window destroyed while
+// still open then ("Visible" 1). A position that was saved at
 // another pixel density, or that lies on no screen any more, is not restored; the window then
 // opens where it would have opened anyway. Keys: "FormVersion", "Flags", "ShowCmd",
 // "PixelsPerInch", "MinMaxPos", "NormPos" (each also with the screen size, "NormPos(1920x1080)"),
@@ -24,6 +26,7 @@ class TGFormPlacement : public QObject {
 public:
     // Watches form from now on.
     explicit TGFormPlacement(QWidget* form);
+    ~TGFormPlacement() override;
 
     bool Active = true;
     // Empty: the program file's name with ".INI" beside it.
@@ -34,7 +37,8 @@ public:
     int Version = 0;
     unsigned Options = fpState | fpPosition;
 
-    void SaveFormPlacement();
+    // visible: the form is being destroyed while open.
+    void SaveFormPlacement(bool visible = false);
     void RestoreFormPlacement();
     bool Restored() const { return restored_; }
 
@@ -44,7 +48,12 @@ private:
     std::string FileName() const;
     std::string Section() const;
 
+    // Saves (when due) at the end of a dialog or of the form.
+    void SaveOnEnd(bool destroying);
+
     QPointer<QWidget> form_;
+    // The form's class name, taken while the form is whole.
+    std::string defaultSection_;
     bool restored_ = false;
     bool saved_ = false;
 };

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace sg {
 namespace {
@@ -74,6 +78,45 @@ TEST_F(FormPlacementTest, SavedOnCloseRestoredOnShow) {
     Window again(ini);
     again.widget.show();
     EXPECT_EQ(again.widget.geometry(), QRect(100, 120, 320, 210));
+}
+
+// A dialog's place is saved however it ends, not only by its close box; a window destroyed while
+// still open saves its place too, marked "Visible".
+TEST_F(FormPlacementTest, SavedWhenADialogEndsAndWhenDestroyedOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&)> end;
+    } cases[] = {
+        {"OK", [](QDialog& d) { d.accept(); }},
+        {"Storno", [](QDialog& d) { d.reject(); }},
+        {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](QDialog& d) { d.close(); }},
+    };
+    int left = 100;
+    for (const Case& c : cases) {
+        QDialog dialog;
+        TGFormPlacement placement(&dialog);
+        placement.IniFileName = ini;
+        placement.IniSection = "TPdfViewer";
+        dialog.setGeometry(40, 50, 300, 200);
+        dialog.show();
+        dialog.setGeometry(left, 120, 300, 200);
+        c.end(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(Read("NormPos"), std::to_string(left) + ",120," + std::to_string(left + 300) + ",320") << c.name;
+        EXPECT_EQ(Read("Visible"), "0") << c.name;
+        left += 10;
+    }
+
+    auto* window = new QWidget;
+    auto* placement = new TGFormPlacement(window);
+    placement->IniFileName = ini;
+    placement->IniSection = "TPdfViewer";
+    window->show();
+    window->setGeometry(200, 150, 320, 210);
+    delete window;
+    EXPECT_EQ(Read("NormPos"), "200,150,520,360");
+    EXPECT_EQ(Read("Visible"), "1");
 }
 
 TEST_F(FormPlacementTest, TheCurrentResolutionsKeyWins) {

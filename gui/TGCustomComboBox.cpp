@@ -14,11 +14,40 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStylePainter>
 
 namespace sg {
 
+namespace {
+
+// The application's style, except that a combo box's list drops below the box as a list of at
+// most its count of rows: some styles open it over the box instead, as tall as the screen.
+class TListPopupStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* ListPopupStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TListPopupStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+}  // namespace
+
 TGCustomComboBox::TGCustomComboBox(QWidget* parent) : QComboBox(parent), delegate_(new TGHtItemDelegate(this)) {
+    setStyle(ListPopupStyle());
     InstallLeaveGuard();
     delegate_->DrawTags = false;
     setItemDelegate(delegate_);

@@ -23,8 +23,9 @@ enum TComboBoxStyle { csDropDown, csDropDownList };
 // The validating combo box of the forms, the same protocol as TGCustomEdit: the value (the text,
 // Windows-1250) is checked when the control is left, a refused value keeps the focus, Esc brings
 // back the last accepted value, Enter moves on like Tab, and the background shows the focus, a
-// required empty value and the disabled state. Items may carry drawing tags (HtmlTextDraw), and
-// the drop-down list may be wider than the control (DropWidth).
+// required empty value and the disabled state. Items may carry drawing tags (HtmlTextDraw), the
+// drop-down list may be wider than the control (DropWidth), and it drops below the control with
+// at most DropDownCount rows, whatever the desktop's style.
 class TGCustomComboBox : public QComboBox, public IGValidating {
     Q_OBJECT
 public:
@@ -56,6 +57,8 @@ public:
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int index);
 
+    int DropDownCount() const { return maxVisibleItems(); }
+    void SetDropDownCount(int rows) { setMaxVisibleItems(rows); }
     int DropWidth() const { return dropWidth_; }
     void SetDropWidth(int width);
     bool HtmlTextDraw() const { return htmlTextDraw_; }

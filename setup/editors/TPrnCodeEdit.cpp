@@ -48,7 +48,7 @@ TPrnCodeEdit::TPrnCodeEdit(QWidget* owner) : TRecordEditorForm(owner, Q("Řídí
     cboAction = new TGComboBox(this);
     cboAction->setObjectName(QStringLiteral("cboAction"));
     cboAction->SetStyle(csDropDownList);
-    cboAction->setMaxVisibleItems(20);
+    cboAction->SetDropDownCount(20);
     std::vector<std::string> actions;
     LoadActionsToList(actions);
     for (const std::string& action : actions) cboAction->AddItem(action);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 
 namespace sg {
@@ -173,6 +174,21 @@ TEST_F(PrnCodeEditTest, RefusesMissingFieldsBadBytesAndDuplicates) {
             EXPECT_TRUE(ui.WasShown(U(c.message))) << (ui.Shown.empty() ? "(nothing shown)" : ui.Shown.back());
         }
     }
+}
+
+// The "Povel:" list drops down with 20 rows, not over the whole screen.
+TEST_F(PrnCodeEditTest, TheCommandListDropsTwentyRows) {
+    TPrnCodeEdit editor;
+    editor.show();
+    TGComboBox& list = *editor.cboAction;
+    ASSERT_GT(list.count(), 20);
+    list.showPopup();
+    QAbstractItemView& view = *list.view();
+    ASSERT_TRUE(view.isVisible());
+    const int row = view.sizeHintForRow(0);
+    const int rows = view.viewport()->height() / row;
+    EXPECT_EQ(rows, 20) << view.viewport()->height() << " / " << row;
+    list.hidePopup();
 }
 
 TEST_F(PrnCodeEditTest, VisualCodeReadsBackIntoTheGridAndTabLeavesIt) {

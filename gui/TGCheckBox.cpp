@@ -1,14 +1,11 @@
 #include "gui/TGCheckBox.h"
 
-#include "base/Ansi.h"
-#include "gui/IUiServices.h"
 #include "gui/TGLeaveGuard.h"
+#include "gui/UiBasics.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimer>
-
-#include <exception>
 
 namespace sg {
 
@@ -44,35 +41,26 @@ void TGCheckBox::SetValue(int value) {
     origValue_ = Value();
 }
 
+void TGCheckBox::SetFocusedColor(TColor color) {
+    focusedColor_ = color;
+    ApplyColor(hasFocus());
+}
+
+bool TGCheckBox::NeedValidate() { return NeedsValidation(WhenValid, Value() != origValue_); }
+
 bool TGCheckBox::Validate() {
-    int value = Value();
+    const TGLeaveProtocol::TNesting nested(leave_);
     std::string errorText;
-    bool error = false;
-    if (OnValidate) {
-        try {
-            OnValidate(*this, value, errorText, error);
-        } catch (const std::exception& e) {
-            error = true;
-            if (errorText.empty()) errorText = e.what();
-        }
-    }
-    if (!error) {
+    int value = Value();
+    const bool accepted =
+        !OnValidate || RunCheck(errorText, [&](bool& error) { OnValidate(*this, value, errorText, error); });
+    if (accepted) {
         origValue_ = Value();
         return true;
     }
-    if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
-    UiServices().ShowMessage(errorText.empty() ? Utf8ToAnsi("Neplatná hodnota.") : errorText);
-    return false;
-}
-
-bool TGCheckBox::TryLeave() {
-    if (leaveChecked_) return true;
-    const bool need =
-        WhenValid == wvAlways ||
-        ((WhenValid == wvOnEditing || WhenValid == wvOnEdit || WhenValid == wvOnExit) && Value() != origValue_);
-    if (need && !Validate()) return false;
-    leaveChecked_ = true;
-    return true;
+    std::function<void(const std::string&)> onError;
+    if (OnError) onError = [this](const std::string& text) { OnError(*this, Value(), text); };
+    return leave_.Refuse(errorText, onError);
 }
 
 void TGCheckBox::StateChanged() {
@@ -86,26 +74,14 @@ void TGCheckBox::StateChanged() {
 }
 
 bool TGCheckBox::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && EnterIsTab &&
-                           (mods == Qt::NoModifier || mods == Qt::ShiftModifier);
-        if ((tab && !(mods & (Qt::ControlModifier | Qt::AltModifier))) || enter) {
-            if (TryLeave()) {
-                QWidget* before = focusWidget();
-                focusNextPrevChild(!(key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier)));
-                if (focusWidget() == before && hasFocus()) leaveChecked_ = false;
-            }
-            return true;
-        }
-    }
+    if (e->type() == QEvent::KeyPress && leave_.HandleKey(*static_cast<QKeyEvent*>(e), EnterIsTab,
+                                                          [this](bool next) { return focusNextPrevChild(next); }))
+        return true;
     return QCheckBox::event(e);
 }
 
 void TGCheckBox::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && Value() != origValue_) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && isEnabled() && Value() != origValue_) {
         setCheckState(IntToCheckBoxState(origValue_));  // OnChange and OnClick as for a click
         e->accept();
         return;
@@ -113,15 +89,43 @@ void TGCheckBox::keyPressEvent(QKeyEvent* e) {
     QCheckBox::keyPressEvent(e);
 }
 
+void TGCheckBox::focusInEvent(QFocusEvent* e) {
+    leave_.FocusIn();
+    QCheckBox::focusInEvent(e);
+    ApplyColor(true);
+    ReportFocus();
+}
+
 void TGCheckBox::focusOutEvent(QFocusEvent* e) {
-    const bool leaving = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-    if (leaving && !leaveChecked_ && window()->isActiveWindow() && !TryLeave()) {
-        QCheckBox::focusOutEvent(e);
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-        return;
-    }
-    leaveChecked_ = false;
+    const bool accepted = leave_.AcceptFocusOut(*e);
     QCheckBox::focusOutEvent(e);
+    if (!accepted) return;
+    ApplyColor(false);
+    if (leave_.FinishFocusOut()) {
+        leave_.EndTabExit([this](Qt::KeyboardModifiers shift) {
+            if (OnTabExit) OnTabExit(*this, shift);
+        });
+    }
+    ReportFocus();
+}
+
+void TGCheckBox::ApplyColor(bool focused) {
+    // Focused: its own background in the focus colour; otherwise none, so the parent's shows.
+    if (focused) {
+        // A system colour as the parent shows it.
+        const QPalette& around = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+        QPalette p = palette();
+        p.setColor(backgroundRole(), ToQColor(focusedColor_, &around));
+        setPalette(p);
+    }
+    setAutoFillBackground(focused);
+    update();
+}
+
+void TGCheckBox::ReportFocus() {
+    leave_.ReportFocus([this] {
+        if (OnFocusChanged) OnFocusChanged(*this);
+    });
 }
 
 }  // namespace sg

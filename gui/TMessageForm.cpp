@@ -170,6 +170,7 @@ TMessageForm::TMessageForm(const TMessageDlgPar& par) : QDialog(nullptr), msg_(p
     if (par.ShowCheckBox) {
         auto* checkBox = new TGCheckBox(this);
         checkBox->setText(ToQString(par.CheckBoxCaption));
+        checkBox->SetFocusedColor(clBtnFace);  // the dialog's own colour: no coloured band
         checkBox_ = checkBox;
         checkBox_->setObjectName(QStringLiteral("CheckBox1"));
         checkBox_->setChecked(par.CheckBoxChecked);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -24,18 +27,30 @@ TEST(GCheckBox, StateMapping) {
     for (int v : {-1, 2, 5, INT_MIN}) EXPECT_EQ(IntToCheckBoxState(v), Qt::PartiallyChecked) << v;
 }
 
-TEST(GCheckBox, EscRestoresAndRefusedStateKeepsTheFocus) {
-    test::EnsureOffscreenApplication();
-    FakeUiServices ui;
+// A dialog with the box and an edit after it, shown and active.
+struct BoxDialog {
+    BoxDialog() {
+        box->setText(QStringLiteral("Podepsat"));
+        box->setMinimumWidth(240);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    bool application = (test::EnsureOffscreenApplication(), true);
     QDialog dialog;
-    auto* box = new TGCheckBox(&dialog);
-    auto* next = new QLineEdit(&dialog);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(box);
-    layout->addWidget(next);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    TGCheckBox* box = new TGCheckBox(&dialog);
+    QLineEdit* next = new QLineEdit(&dialog);
+};
+
+TEST(GCheckBox, EscRestoresAndRefusedStateKeepsTheFocus) {
+    FakeUiServices ui;
+    BoxDialog d;
+    TGCheckBox* box = d.box;
+    QLineEdit* next = d.next;
+    QDialog& dialog = d.dialog;
     box->SetValue(1);
     box->setFocus();
 
@@ -67,6 +82,44 @@ TEST(GCheckBox, EscRestoresAndRefusedStateKeepsTheFocus) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(events, "click ");
+}
+
+// The box shows the focus in its colour, reports a refused state through OnError instead of the
+// message box, and tells OnFocusChanged and OnTabExit as the edits do.
+TEST(GCheckBox, FocusColourErrorEventAndFocusChanges) {
+    FakeUiServices ui;
+    BoxDialog d;
+    TGCheckBox* box = d.box;
+    QLineEdit* next = d.next;
+    next->setFocus();
+    const auto background = [&] {
+        const QImage image = d.dialog.grab(box->geometry()).toImage();
+        return image.pixelColor(image.width() - 4, image.height() / 2);
+    };
+    const QColor plain = background();
+
+    std::vector<std::string> events;
+    box->OnFocusChanged = [&events](TGCheckBox& b) { events.push_back(b.hasFocus() ? "focus" : "left"); };
+    box->OnTabExit = [&events](TGCheckBox&, Qt::KeyboardModifiers) { events.push_back("tab"); };
+    box->OnError = [&events](TGCheckBox&, int value, const std::string& text) {
+        events.push_back("error " + std::to_string(value) + " " + text);
+    };
+    box->OnValidate = [](TGCheckBox&, int& value, std::string& errorText, bool& error) {
+        error = value == 0;
+        errorText = "Musi byt zaskrtnuto";
+    };
+    box->SetValue(1);
+    box->setFocus();
+    EXPECT_EQ(background(), QColor(255, 255, 193));
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(ui.Messages.empty());
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(background(), plain);
+    EXPECT_EQ(events, (std::vector<std::string>{"focus", "error 0 Musi byt zaskrtnuto", "tab", "left"}));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "gui/TMessageForm.h"
 
 #include "base/Ansi.h"
+#include "base/HelpFile.h"
+#include "base/ProgramInfo.h"
 #include "base/TaggedText.h"
+#include "gui/HelpPage.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TGButton.h"
@@ -161,8 +164,13 @@ TMessageForm::TMessageForm(const TMessageDlgPar& par) : QDialog(nullptr), msg_(p
         if (kind == cancelKind) cancel_ = button;
         const int result = info.ModalResult;
         button->setProperty(kResultProperty, result);
-        // The help button has no help to show and does not close the window.
-        if (kind != TMsgDlgBtn::Help) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        if (kind == TMsgDlgBtn::Help) {
+            // The program's help page at the dialog's part; the dialog stays open.
+            connect(button, &QPushButton::clicked, this,
+                    [this] { ShowHelpPage(ProgramFolder(), HelpContext > 0 ? HelpContext : kMainHelpContext); });
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        }
         buttons_.push_back(button);
         x += l.ButtonWidth + l.ButtonSpacing;
     }

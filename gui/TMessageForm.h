@@ -32,6 +32,8 @@ public:
     QPushButton* FocusButton() const;
     QCheckBox* CheckBox() const { return checkBox_; }
     TGLabel* Message() const { return message_; }
+    // The part of the help page the Help button opens; 0 for the start of the page.
+    int HelpContext = 0;
 
     // What Ctrl+C puts on the clipboard (Windows-1250, CR LF).
     std::string ClipboardText() const;

@@ -1,6 +1,7 @@
 // The message dialogs: flag decoding, captions, layout arithmetic, and the windows themselves
 // driven offscreen (buttons, keys, clipboard, check box, the answer without a display).
 #include "base/Ansi.h"
+#include "base/ProgramInfo.h"
 #include "gui/GDialogs.h"
 #include "gui/QtText.h"
 #include "gui/TGButton.h"
@@ -262,6 +263,21 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     // The close box of a Yes/No window also gives IDCANCEL: callers read it as "not yes".
     ui.OnModal = [](QDialog& d) { d.close(); };
     EXPECT_FALSE(YesNoMsgDlg("Znovu?"));
+}
+
+// The Help button asks for the program's help page and leaves the window open; where the page
+// is missing (as beside the tests), an error box names it.
+TEST_F(GDialogsTest, HelpAsksForTheProgramsHelpPage) {
+    std::unique_ptr<TMessageForm> form =
+        CreateMessageDialog({U("Tiskárna neodpovídá."), "", MB_ICONEXCLAMATION | MB_RETRYCANCEL | MB_HELP});
+    ShowActive(form.get());
+    ui.HeadlessTexts.clear();
+    form->findChild<QPushButton*>(QStringLiteral("Help"))->click();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(ui.HeadlessTexts.size(), 1u);
+    EXPECT_NE(ui.HeadlessTexts[0].find(U("Nápovědu [") + ProgramFolder() + U("spoolgate.html] nelze otevřít.")),
+              std::string::npos)
+        << ui.HeadlessTexts[0];
 }
 
 TEST_F(GDialogsTest, CtrlCCopiesTheWindowAsText) {

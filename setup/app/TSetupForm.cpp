@@ -128,6 +128,7 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
     connect(chDocT602_, &QCheckBox::clicked, this, [this] { chDocT602Click(); });
     connect(chkPcFand_, &QCheckBox::clicked, this, [this] { chDocT602Click(); });
     connect(chkShowAllFonts_, &QCheckBox::clicked, this, [this] { chkShowAllFontsClick(); });
+    connect(chkMailsBySMTP_, &QCheckBox::clicked, this, [this] { chkMailsBySMTPChange(); });
     connect(edtSignIco_, &QLineEdit::editingFinished, this, [this] { RefreshSignIcoPreview(); });
     for (TGCheckBox* box : findChildren<TGCheckBox*>())
         connect(box, &QCheckBox::toggled, this, [this] { UpdateControlStates(); });

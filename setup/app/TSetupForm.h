@@ -123,6 +123,8 @@ private:
     void btnDefaultControlCodesClick();
     // The SMTP dialog on the mail settings; its test mail goes out with the values as typed.
     void btnMailsBySMTPClick();
+    // Ticking direct SMTP sending while no server is set opens the SMTP dialog at once.
+    void chkMailsBySMTPChange();
     void btnTestPrintClick();
     void chDocT602Click();
     void chkShowAllFontsClick();

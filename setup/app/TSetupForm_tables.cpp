@@ -4,10 +4,12 @@
 
 #include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/GStrUtils.h"
 #include "gui/GDialogs.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TGButton.h"
+#include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
 #include "gui/TGMemo.h"
 #include "gui/UiBasics.h"
@@ -246,6 +248,11 @@ void TSetupForm::btnMailsBySMTPClick() {
     if (UiServices().ExecModal(form, {}, QDialog::Rejected) != QDialog::Accepted) return;
     form.SaveToSettings(doc_.Ini);
     if (form.Modified()) recordsChanged_ = true;
+}
+
+void TSetupForm::chkMailsBySMTPChange() {
+    UpdateControlStates();
+    if (loadPhase_ == 2 && chkMailsBySMTP_->isChecked() && STrim(doc_.Ini.SMTPServer).empty()) btnMailsBySMTPClick();
 }
 
 void TSetupForm::btnDefaultControlCodesClick() {

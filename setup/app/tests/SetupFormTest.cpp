@@ -265,6 +265,35 @@ TEST_F(SetupForm, TheRecordButtonsOpenTheirEditors) {
     EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Nejprve zadejte \"nastavení\" pro podepisování PDF!")));
 }
 
+// Ticking direct SMTP sending without a server opens the SMTP dialog at once (the button it
+// enables goes there too); with a server it only enables the button.
+TEST_F(SetupForm, TickingSmtpWithoutAServerOpensItsDialog) {
+    struct Case {
+        const char* how;
+        const char* ini;
+        int dialogs;
+    } cases[] = {{"no server", "[System]\r\nMailsBySMTP=0\r\n", 1},
+                 {"a server", "[System]\r\nMailsBySMTP=0\r\nSMTPServer=smtp.example.cz\r\n", 0}};
+    for (const Case& c : cases) {
+        dir_.Write("cfg/SPOOLGATE.INI", c.ini);
+        auto form = Open();
+        std::vector<std::string> shown;
+        ui_.OnModal = [&](QDialog& d) {
+            shown.push_back(d.objectName().toStdString());
+            d.reject();
+        };
+        auto* smtp = Child<TGCheckBox>(*form, "chkMailsBySMTP");
+        smtp->click();
+        EXPECT_TRUE(smtp->isChecked()) << c.how;
+        EXPECT_TRUE(Child<TGButton>(*form, "btnMailsBySMTP")->isEnabled()) << c.how;
+        EXPECT_EQ(shown, std::vector<std::string>(c.dialogs, "frmSMTPSettingsForm")) << c.how;
+        smtp->click();  // unticking asks nothing
+        EXPECT_EQ(shown.size(), static_cast<std::size_t>(c.dialogs)) << c.how;
+        ui_.OnModal = nullptr;
+        Close(form);
+    }
+}
+
 TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
     TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, MessageFolder());
     dir_.Write("program/Test.TXT", "x");

@@ -106,6 +106,7 @@ void TGCustomComboBox::SetHideSel(bool on) {
 }
 
 void TGCustomComboBox::showPopup() {
+    if (OnDropDown) OnDropDown(*this);
     update();
     QComboBox::showPopup();
 }

@@ -41,6 +41,8 @@ public:
     std::function<void(TGCustomComboBox& sender, const std::string& value, const std::string& errorText)> OnError;
     TNotify OnChange;
     TNotify OnFocusChanged;
+    // Runs when the list is about to drop down (the form may select the entry to show).
+    TNotify OnDropDown;
 
     bool DoTabExit() const { return leave_.DoTabExit(); }
     const std::optional<std::string>& OrigValue() const { return origValue_; }

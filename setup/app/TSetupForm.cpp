@@ -27,6 +27,7 @@
 #include "settings/SettingsLists.h"
 #include "setup/Autostart.h"
 #include "setup/Elevation.h"
+#include "setup/TemporaryPdfs.h"
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
 
@@ -40,6 +41,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace sg {
 namespace {
@@ -105,6 +107,11 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
         "Pokud chcete podepisovat PDF dokumenty vytvořené v jiné aplikaci, zadejte adresář, do kterého je aplikace "
         "ukládá. Spoolgate v něm každý nový PDF dokument podepíše a přesune do adresáře pro podepsané soubory."));
     edtSignIco_->Filter = U("JPEG 2000 (*.JPEG2000)|*.JP2;*.J2K;*.JPF;*.JPX;*.JPM;*.MJ2|Všechny soubory (*.*)|*.*");
+    // PDFs that killed jobs left in the temporary folder; what a job may still use stays.
+    try {
+        DeleteStaleTemporaryPdfs(options_.TempFolder.empty() ? GetSpoolgateTempDir() : options_.TempFolder,
+                                 std::time(nullptr));
+    } catch (const std::exception&) {}  // a folder we cannot make has nothing of ours in it
     testPrintMenu_ = new QMenu(this);
     static const char* const captions[] = {"Základní - rozměry stránky a písmo    [%s]", "Tisk obrázků    [%s]",
                                            "Tisk čárových kódů    [%s]", "Tisk QR kódů    [%s]"};
@@ -124,6 +131,7 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
         if (controlsLoaded_) cbPrinterChange();
     });
     connect(cbAltEscape_, &QComboBox::activated, this, [this] { cbAltEscapeChange(); });
+    cbAltEscape_->OnDropDown = [this](TGCustomComboBox&) { cbAltEscapeDropDown(); };
     connect(cbPDFFileDateFormat_, &QComboBox::activated, this, [this] { cbPDFFileDateFormatChange(); });
     connect(chDocT602_, &QCheckBox::clicked, this, [this] { chDocT602Click(); });
     connect(chkPcFand_, &QCheckBox::clicked, this, [this] { chDocT602Click(); });

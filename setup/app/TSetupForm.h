@@ -50,6 +50,8 @@ public:
         IPrinterSystem* Printers = nullptr;
         // The certificate store's folder; empty: the user's store.
         std::string CertificateFolder;
+        // The product's temporary folder, ending in "/"; empty: the user's (GetSpoolgateTempDir).
+        std::string TempFolder;
         // Starts the elevated instance for the settings file and answers its exit code; raises
         // when it cannot be started. Empty: pkexec.
         std::function<int(const std::string& iniFile)> RunElevated;

@@ -67,6 +67,12 @@ bool FloatDiffers(float stored, const QWidget* spin) {
     return std::lround(static_cast<double>(stored) * 10000) != std::lround(SpinValue(spin) * 10000);
 }
 bool Checked(const TGCheckBox* box) { return box->isChecked(); }
+// The number of the chosen paper or bin, or none when it means what the stored one means: the
+// first entry (0, the printer's own default) stands for a stored value below 1 as well.
+bool ChosenPaperOrBin(const QComboBox* box, int stored, int& number) {
+    if (!SelectedNumber(box, number)) return false;
+    return !(number == 0 && stored < 0);
+}
 std::string Text(const QComboBox* box) { return FromQString(box->currentText()); }
 
 }  // namespace
@@ -89,7 +95,8 @@ void TSetupForm::SettingsToControls() {
         int i = IndexOfNumber(box, value);
         if (i < 0 && value > 0)
             i = AddMarked(box, ToQString(Format(U("Č. %d (tiskárna jej nenabízí)").c_str(), value)), value);
-        box->setCurrentIndex(i);
+        // None chosen (no key, or the factory value -1): the first entry, the printer's own default.
+        box->setCurrentIndex(i < 0 ? 0 : i);
     }
     SelectNumber(cbDuplexMode_, s.DuplexMode, 0);
     {
@@ -201,8 +208,8 @@ void TSetupForm::ControlsToSettings() {
     // A name that means the shown printer stays as the file writes it.
     if (!SamePrinterName(s.PrinterName, Text(cbPrinter_))) s.PrinterName = Text(cbPrinter_);
     s.PageOrientation = cbPageOrient_->currentIndex();
-    if (SelectedNumber(cbPrinterPageFormat_, n)) s.PrinterPageFormat = n;
-    if (SelectedNumber(cbPrinterBin_, n)) s.PrinterBin = n;
+    if (ChosenPaperOrBin(cbPrinterPageFormat_, s.PrinterPageFormat, n)) s.PrinterPageFormat = n;
+    if (ChosenPaperOrBin(cbPrinterBin_, s.PrinterBin, n)) s.PrinterBin = n;
     if (SelectedNumber(cbDuplexMode_, n)) s.DuplexMode = n;
     if (!SamePrinterName(s.PDFPrinterName, Text(cbPDFPrinter_))) s.PDFPrinterName = Text(cbPDFPrinter_);
     s.CapturePort = false;
@@ -318,8 +325,8 @@ bool TSetupForm::SettingsModified() {
     if (s.PageOrientation != cbPageOrient_->currentIndex() &&
         !(cbPageOrient_->currentIndex() == 0 && (s.PageOrientation < 0 || s.PageOrientation > 2)))
         return true;
-    if (SelectedNumber(cbPrinterBin_, n) && n != s.PrinterBin) return true;
-    if (SelectedNumber(cbPrinterPageFormat_, n) && n != s.PrinterPageFormat) return true;
+    if (ChosenPaperOrBin(cbPrinterBin_, s.PrinterBin, n) && n != s.PrinterBin) return true;
+    if (ChosenPaperOrBin(cbPrinterPageFormat_, s.PrinterPageFormat, n) && n != s.PrinterPageFormat) return true;
     if (s.PDFFilePath != edtPDFFilePath_->Text() || s.PDFAutoSave != Checked(chkPDFAutoSave_) ||
         s.OpenAfterSave != Checked(chkPDFOpenAfterSave_) ||
         s.UseInternalPDFViewer != Checked(chkUseInternalPDFViewer_) ||
@@ -342,8 +349,9 @@ bool TSetupForm::SettingsModified() {
     if (s.ShowAllFonts != Checked(chkShowAllFonts_) || s.ReactiveActiveWindows != Checked(chkReactiveActiveWindows_) ||
         s.PDFSignAfterSave != Checked(chkPDFSignAfterSave_))
         return true;
+    // The list found the stored name without regard to case; a name in other letters is no change.
     if (s.DefaultSignSetting.empty() ? cbDefaultSignSetting_->currentIndex() > 0
-                                     : s.DefaultSignSetting != Text(cbDefaultSignSetting_))
+                                     : SUpperCase(s.DefaultSignSetting) != SUpperCase(Text(cbDefaultSignSetting_)))
         return true;
     if (s.SignIco != edtSignIco_->Text() || s.Mapi32bite != Checked(chkMapi32bite_)) return true;
     const int font = edtSignFont_->currentIndex() > 0 ? edtSignFont_->currentData().toInt() : 0;

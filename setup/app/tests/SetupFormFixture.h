@@ -70,6 +70,7 @@ protected:
         options.MessageFolder = MessageFolder();
         options.Printers = &printers_;
         options.CertificateFolder = dir_ / "certs/";
+        options.TempFolder = dir_ / "temp/";
         options.RunElevated = [this](const std::string& iniFile) {
             elevatedFor_.push_back(iniFile);
             return elevationResult_;

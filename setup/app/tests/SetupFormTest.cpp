@@ -6,6 +6,7 @@
 #include "base/TGIniFile.h"
 #include "gui/TGSpinEdit.h"
 #include "setup/Autostart.h"
+#include "setup/TemporaryPdfs.h"
 #include "testsupport/ChildProcess.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,10 @@
 #include <QSocketNotifier>
 #include <QTabWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <fstream>
 
 namespace sg {
@@ -292,6 +297,63 @@ TEST_F(SetupForm, TickingSmtpWithoutAServerOpensItsDialog) {
         ui_.OnModal = nullptr;
         Close(form);
     }
+}
+
+// Dropping the alternative escape list down selects the entry of the number in the field.
+TEST_F(SetupForm, TheEscapeListShowsTheCurrentValueWhenItDropsDown) {
+    auto form = Open();
+    auto* list = Child<TGComboBox>(*form, "cbAltEscape");
+    for (const auto& [value, entry] : {std::pair{124, "124     |"}, {254, "254     ¦"}}) {
+        SetSpinValue(Child<QWidget>(*form, "txtAltEscape"), value);
+        list->showPopup();
+        EXPECT_EQ(list->currentText().toStdString(), entry);
+        list->hidePopup();
+    }
+}
+
+// A default signing setting stored in other letters than the setting's name is the same setting:
+// closing the window unchanged asks nothing.
+TEST_F(SetupForm, TheDefaultSigningSettingInOtherLettersIsNoChange) {
+    std::string text = test::ReadBytes(ini_);
+    text.replace(text.find("DefaultSignSetting=Faktury"), 26, "DefaultSignSetting=FAKTURY");
+    dir_.Write("cfg/SPOOLGATE.INI", text);
+    auto form = Open();
+    EXPECT_EQ(Child<TGComboBox>(*form, "cbDefaultSignSetting")->currentText().toStdString(), "Faktury");
+    EXPECT_FALSE(form->SettingsModified());
+    form->close();
+    EXPECT_TRUE(ui_.Questions.empty());
+}
+
+// Without a paper or bin of their own (a file without them, or after "Výchozí nastavení") the
+// lists show their first entry, the printer's own default, never nothing.
+TEST_F(SetupForm, PaperAndBinListsAlwaysShowAnEntry) {
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults);
+        if (!defaults) dir_.Write("cfg/SPOOLGATE.INI", "[System]\r\nAutoStart=0\r\n");
+        auto form = Open();
+        if (defaults) {
+            ui_.Answers = {"Yes"};
+            Click(*form, "btnDefaultValues");
+        }
+        for (const char* name : {"cbPrinterPageFormat", "cbPrinterBin"}) {
+            auto* list = Child<TGComboBox>(*form, name);
+            EXPECT_EQ(list->currentIndex(), 0) << name << " of " << list->count();
+        }
+        if (!defaults) EXPECT_FALSE(form->SettingsModified());  // the first entry means no key
+        Close(form);
+    }
+}
+
+// At its start the window clears the PDFs that killed jobs left in the temporary folder, and only
+// those (the rules are TemporaryPdfs' own).
+TEST_F(SetupForm, OpeningClearsStalePdfsOfTheTemporaryFolder) {
+    const std::string stale = dir_.Write("temp/PDF1A2B.PDF", "%PDF"), fresh = dir_.Write("temp/PDF3C4D.PDF", "%PDF");
+    const std::time_t old = std::time(nullptr) - kStaleTemporaryPdfSeconds - 60;
+    const timespec times[2] = {{old, 0}, {old, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    auto form = Open();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {

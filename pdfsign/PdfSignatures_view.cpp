@@ -26,7 +26,8 @@ std::string PdfWithAnnotationsDrawn(std::string_view bytes, const std::string& p
         const auto buffer = writer.getBufferSharedPointer();
         return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password) throw SigningError(TKind::Encrypted, Utf8ToAnsi("Nesprávné heslo PDF souboru."));
+        if (e.getErrorCode() == qpdf_e_password)
+            throw SigningError(TKind::Encrypted, Utf8ToAnsi("Nesprávné heslo PDF souboru."));
         throw SigningError(TKind::NotPdf, Utf8ToAnsi("Soubor není čitelný PDF dokument: ") + e.getMessageDetail());
     } catch (const std::exception& e) {
         throw SigningError(TKind::NotPdf, Utf8ToAnsi("Soubor není čitelný PDF dokument: ") + e.what());

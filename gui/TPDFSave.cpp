@@ -37,6 +37,9 @@ namespace sg {
 
 namespace {
 
+// The window's inner height while the preview is on (and no place was remembered).
+constexpr int kPreviewClientHeight = 600;
+
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -600,25 +603,50 @@ bool TPDFSave::eventFilter(QObject* watched, QEvent* event) {
 void TPDFSave::PreviewToggled() {
     if (chkPreview_->isChecked()) {
         viewer_->show();
-        QRect place = placement_;
-        if (place.width() > 0 && place.height() > 0) {
-            resize(std::max(place.width(), width()), place.height());
-            move(place.topLeft());
-        } else {
-            resize(width(), height() + 600 - viewer_->height());
-            resize(width(), std::max(height(), 600));
+        // The whole window 600 pixels high inside, the preview taking what the panels leave, or
+        // the place it had (its width only when wider than now).
+        QRect wanted(pos(), QSize(width(), kPreviewClientHeight));
+        if (placement_.width() > 0 && placement_.height() > 0) {
+            wanted = QRect(placement_.topLeft(), QSize(std::max(placement_.width(), width()), placement_.height()));
         }
-        if (QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            if (x() > area.right() || y() > area.bottom()) move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        Place(FitOnScreen(wanted));
         RefreshPreview();
     } else {
-        placement_ = geometry();
+        placement_ = QRect(pos(), size());
         viewer_->hide();
         resize(createdWidth_, height());
     }
     UpdateLayout();
+}
+
+QRect TPDFSave::FitOnScreen(QRect wanted) const {
+    QScreen* screen = this->screen();
+    if (screen == nullptr) return wanted;
+    const QRect area = screen->availableGeometry();
+    // Left or top beyond the screen: back to its centre.
+    if (wanted.left() > area.right() || wanted.top() > area.bottom()) {
+        wanted.moveTopLeft(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+    }
+    // The frame (title bar, borders) is known once the window manager has framed the window.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    wanted.setSize(wanted.size().boundedTo(area.size() - frame));
+    QRect outer(wanted.topLeft(), wanted.size() + frame);
+    if (outer.right() > area.right()) outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
+    if (outer.left() < area.left()) outer.moveLeft(area.left());
+    if (outer.top() < area.top()) outer.moveTop(area.top());
+    return QRect(outer.topLeft(), wanted.size());
+}
+
+void TPDFSave::Place(const QRect& place) {
+    if (place.size() != size()) resize(place.size());
+    if (place.topLeft() != pos()) move(place.topLeft());
+}
+
+void TPDFSave::showEvent(QShowEvent* event) {
+    TBaseDialog::showEvent(event);
+    // Shown, the window has its frame: make sure that it fits, frame and all.
+    if (chkPreview_->isChecked()) QTimer::singleShot(0, this, [this] { Place(FitOnScreen(QRect(pos(), size()))); });
 }
 
 void TPDFSave::closeEvent(QCloseEvent* event) { TBaseDialog::closeEvent(event); }

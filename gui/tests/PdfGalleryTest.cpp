@@ -105,8 +105,8 @@ TEST(Gallery, PdfWindows) {
         TPDFSave dialog;
         prepare(dialog, "Faktura 2024-117", "");
         dialog.SetSourceFile(FromQString(invoice));
+        // At the size the preview gives it: 600 pixels high inside.
         dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
-        dialog.resize(820, 700);
         Save(dialog, "PDFSave-preview");
     }
     {

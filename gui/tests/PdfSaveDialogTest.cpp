@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -400,19 +401,57 @@ TEST_F(PdfSaveDialogTest, SignOnlyIntoAFolderKeepsTheNameOfTheFile) {
     }
 }
 
+// The preview makes the window 600 pixels high inside, panels and buttons included, and the
+// window stays wholly on the screen: its buttons never fall off the bottom. A remembered place
+// that no longer fits the screen (another monitor, another resolution) is brought back onto it.
+TEST_F(PdfSaveDialogTest, ThePreviewKeepsTheWindowOnTheScreen) {
+    const QRect area = dialog_->screen()->availableGeometry();
+    const auto onScreen = [&area](const QWidget& window) { return area.contains(window.frameGeometry()); };
+    dialog_->SetSigningList(Settings());
+    dialog_->SetSignSetting("Firma");
+    dialog_->move(area.left() + 40, area.top() + 30);
+    dialog_->show();
+    Child<TGCheckBox>("chkPreview")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog_->height(), std::min(600, area.height()));
+    EXPECT_TRUE(onScreen(*dialog_)) << dialog_->frameGeometry().y() << "+" << dialog_->frameGeometry().height();
+    EXPECT_TRUE(Child<QPushButton>("btnSave")->isVisible());
+
+    const QString config = dir_.filePath(QStringLiteral("cfg/Config.ini"));
+    QDir().mkpath(dir_.filePath(QStringLiteral("cfg")));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[PDFSave]\r\nShowPreview=1\r\nWinSizePos=%1#%2#%3#%4#\r\n")
+                   .arg(area.width() + 300)
+                   .arg(area.height() + 200)
+                   .arg(area.right() - 100)
+                   .arg(area.bottom() - 50)
+                   .toUtf8());
+    file.close();
+    TPDFSave remembered;
+    remembered.SetConfigFile(config.toStdString());
+    remembered.LoadPDFIniSettings();
+    remembered.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(remembered)) << remembered.frameGeometry().x() << "," << remembered.frameGeometry().y() << " "
+                                      << remembered.frameGeometry().width() << "x"
+                                      << remembered.frameGeometry().height();
+}
+
 TEST_F(PdfSaveDialogTest, ThePreviewsPlaceIsKeptPerUser) {
     const QString config = dir_.filePath(QStringLiteral("cfg/Config.ini"));
     QDir().mkpath(dir_.filePath(QStringLiteral("cfg")));
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[PDFSave]\r\nShowPreview=1\r\nWinSizePos=800#600#10#20#\r\n");
+    // A place that fits the tests' screen (800 x 800).
+    file.write("[PDFSave]\r\nShowPreview=1\r\nWinSizePos=790#600#5#20#\r\n");
     file.close();
     TPDFSave dialog;
     dialog.SetConfigFile(config.toStdString());
     dialog.LoadPDFIniSettings();
     EXPECT_TRUE(dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->isChecked());
-    EXPECT_EQ(dialog.size(), QSize(800, 600));
-    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+    EXPECT_EQ(dialog.size(), QSize(790, 600));
+    EXPECT_EQ(dialog.pos(), QPoint(5, 20));
     dialog.resize(900, 700);
 }
 

@@ -39,7 +39,8 @@ public:
     virtual ~IUiServices() = default;
 
     // Shows the modal window and returns its result. Where nobody could answer (no display), the
-    // window is not shown: headlessText goes to standard error and headlessResult comes back.
+    // window is not shown: headlessText (unless empty: the caller says it itself) goes to standard
+    // error and headlessResult comes back.
     virtual int ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) = 0;
     // The plain message box: the application's title, no icon, "OK".
     virtual void ShowMessage(const std::string& text) = 0;

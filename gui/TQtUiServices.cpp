@@ -66,7 +66,7 @@ bool TQtUiServices::OnScreen() const {
 
 int TQtUiServices::ExecModal(QDialog& dialog, const std::string& headlessText, int headlessResult) {
     if (!OnScreen()) {
-        WriteOut(headlessText);
+        if (!headlessText.empty()) WriteOut(headlessText);
         return headlessResult;
     }
     return dialog.exec();

@@ -99,8 +99,8 @@ TComposeMail MailComposer(const std::string& iniFileName) {
         dialog.SetAttachmentList(draft.Attachments);
         dialog.SetSubjectAsDefault(draft.SubjectAsDefault);
         dialog.SetBodyAsDefault(draft.BodyAsDefault);
-        const std::string headless = Text("Odeslání mailu: ") + draft.Recipient;
-        const int result = UiServices().ExecModal(dialog, headless, kModalNotShown);
+        // Not shown, it is a mail that did not go, which TrySendMailSMTP says (once for a spool file).
+        const int result = UiServices().ExecModal(dialog, {}, kModalNotShown);
         draft.NotShown = result == kModalNotShown;
         if (result != QDialog::Accepted) return false;
         draft.Recipient = STrim(dialog.Recipient());

@@ -72,9 +72,9 @@ bool TDialogPdfDelivery::SaveDialog(TPrintObject& job, const TDialogRequest& req
         dialog.SetSignChecked(true);
     }
     dialog.SetSourceFile(request.SourceFile);
-    const std::string headless = FromQString(dialog.windowTitle()) + ": " + request.FileName;
-    const int result = UiServices().ExecModal(dialog, headless, kModalNotShown);
-    // Nobody saw it, so nobody decided: the PDF is not saved, and its spool file stays.
+    // Nobody saw it, so nobody decided: the PDF is not saved, and its spool file stays. The job
+    // says so, once for the file, rather than a line at every try.
+    const int result = UiServices().ExecModal(dialog, {}, kModalNotShown);
     if (result == kModalNotShown) {
         throw DeliveryUnavailableError(Format(
             Utf8ToAnsi("Dialog pro uložení PDF souboru [%s] nelze zobrazit: není k dispozici obrazovka.").c_str(),

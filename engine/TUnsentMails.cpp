@@ -87,7 +87,8 @@ std::optional<TUnsentMails::TEntry> Parse(const std::string& in) {
          {&entry.SpoolFile, &entry.Pdf, &entry.Recipient, &entry.Subject, &entry.Body, &read, &stored}) {
         if (!Take(in, at, *field)) return std::nullopt;
     }
-    if (at != in.size() || !ParseIdentity(read, entry.Read) || !ParseIdentity(stored, entry.Stored)) return std::nullopt;
+    if (at != in.size() || !ParseIdentity(read, entry.Read) || !ParseIdentity(stored, entry.Stored))
+        return std::nullopt;
     return entry;
 }
 
@@ -123,9 +124,7 @@ std::string TUnsentMails::Folder(bool create) {
     if (folder.empty()) {
         try {
             folder = SpoolgateRuntimeFolder() + "unsent-mails/";
-        } catch (const IoError&) {
-            return {};
-        }
+        } catch (const IoError&) { return {}; }
     }
     if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // Only a folder of our own: nobody else may leave a record for us to mail.
@@ -150,9 +149,7 @@ bool TUnsentMails::Remember(const TEntry& entry) {
     ForgetStale(folder);
     try {
         WriteFileAtomically(folder + RecordName(entry.Read), Serialize(entry), 0600);
-    } catch (const IoError&) {
-        return false;
-    }
+    } catch (const IoError&) { return false; }
     return true;
 }
 

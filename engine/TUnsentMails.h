@@ -15,10 +15,10 @@ namespace sg {
 class TUnsentMails {
 public:
     struct TEntry {
-        std::string SpoolFile;   // file-system name
-        TFileIdentity Read;      // the spool file as its job read it
-        std::string Pdf;         // the stored PDF (Windows-1250, as the mail attaches it)
-        TFileIdentity Stored;    // the stored PDF as it was when its mail failed
+        std::string SpoolFile;                 // file-system name
+        TFileIdentity Read;                    // the spool file as its job read it
+        std::string Pdf;                       // the stored PDF (Windows-1250, as the mail attaches it)
+        TFileIdentity Stored;                  // the stored PDF as it was when its mail failed
         std::string Recipient, Subject, Body;  // Windows-1250
     };
 

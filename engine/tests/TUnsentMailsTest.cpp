@@ -73,8 +73,8 @@ TEST_F(UnsentMails, ADamagedRecordIsIgnored) {
         std::ifstream in(record, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
-    for (const std::string& damaged : {whole.substr(0, whole.size() - 3), std::string("SGMAIL1\n999999:x\n"),
-                                       "X" + whole.substr(1)}) {
+    for (const std::string& damaged :
+         {whole.substr(0, whole.size() - 3), std::string("SGMAIL1\n999999:x\n"), "X" + whole.substr(1)}) {
         std::ofstream(record, std::ios::binary | std::ios::trunc) << damaged;
         EXPECT_FALSE(TUnsentMails(folder).Find(TFileIdentity::Of(spool)));
     }

@@ -82,8 +82,10 @@ void TSpoolgateMonitor::ApplySettings() {
     host_.WatchPrintFolders(settings_.Paths);
     // What a writer killed between naming its file and renaming it left in a folder of ours.
     for (const std::string& folder : settings_.OutputFolders) TReplacementFile::RemoveAbandoned(folder);
-    // A folder that failed before is reported again if it still fails under the new settings.
+    // A folder that failed before is reported again if it still fails under the new settings, and
+    // a file that failed is tried again at once (a printer set up meanwhile, a folder mended).
     reportedFolders_.clear();
+    retries_.clear();
 }
 
 void TSpoolgateMonitor::tmPrintTimer() {

@@ -163,10 +163,14 @@ TEST_F(ScanPass, AFileWhoseJobFailedStaysAndIsTriedAgainAfterAPause) {
         EXPECT_EQ(engine.printed.size(), 2u);
         EXPECT_EQ(host.errors.size(), raises ? 1u : 0u);
 
+        monitor.ReloadSettings();  // new settings (a printer set up meanwhile): tried at once
+        EXPECT_EQ(engine.printed.size(), 3u);
+        EXPECT_EQ(host.errors.size(), raises ? 2u : 0u);
+
         std::ofstream(file, std::ios::app) << "y";  // a new report: tried at once
         broken = false;
         monitor.ScanPass();
-        EXPECT_EQ(engine.printed.size(), 3u);
+        EXPECT_EQ(engine.printed.size(), 4u);
         EXPECT_FALSE(Exists(file));
     }
 }

@@ -82,10 +82,11 @@ long ChildProcess::PeakMemoryKiB() const {
     return 0;
 }
 
-int ChildProcess::InotifyWatchCount() const {
-    if (pid_ <= 0) return 0;
+int ChildProcess::InotifyWatchCount() const { return pid_ > 0 ? sg::test::InotifyWatchCount(pid_) : 0; }
+
+int InotifyWatchCount(pid_t pid) {
     int count = 0;
-    const std::filesystem::path proc = "/proc/" + std::to_string(pid_);
+    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
     std::error_code error;
     for (const auto& fd : std::filesystem::directory_iterator(proc / "fd", error)) {
         std::error_code linkError;

@@ -44,6 +44,9 @@ private:
     std::string logStem_;
 };
 
+// How many inotify watches the process holds now (this one: getpid()).
+int InotifyWatchCount(pid_t pid);
+
 // Polls until the condition holds or the timeout passes; answers whether it held.
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds timeout,

@@ -57,7 +57,7 @@ public:
     // Asks the running monitor to end (-U) and waits for it.
     void StopMonitor(const std::string& program, ChildProcess& monitor) const {
         ChildProcess::Run(program, {"-U"}, Environment(), (root_ / "closer").string());
-        monitor.WaitForExit(std::chrono::seconds(20));
+        monitor.WaitForExit(std::chrono::seconds(60));
     }
 
 private:

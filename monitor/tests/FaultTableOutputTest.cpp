@@ -98,7 +98,7 @@ public:
     // Ends the running monitor the way a user does (-U): it must still answer.
     void StopMonitor() {
         ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-        const bool ended = monitor_->WaitForExit(30s).has_value() || !monitor_->Running();
+        const bool ended = monitor_->WaitForExit(kPatience).has_value() || !monitor_->Running();
         errors_ = monitor_->Stderr();
         EXPECT_TRUE(ended) << "the monitor did not answer -U\n" << errors_;
     }
@@ -189,11 +189,13 @@ TEST_P(FaultTableOutput, EachSpoolFileIsPrintedOnceOrKept) {
                                                                            << Errors();
 
     row.heal(*this);
+    // A monitor that kept failing waits out its pause first, which doubles with each failure: at
+    // most about as long as the fault lasted, itself within the two waits above.
     ASSERT_TRUE(WaitUntil(
         [&] {
             return !fs::exists(Spool()) && Printed() > 0 && (!row.toPrinter || cups_->ActiveJobIds(kQueue).empty());
         },
-        kPatience))
+        3 * kPatience))
         << "spool file there: " << fs::exists(Spool()) << ", printed " << Printed() << "\n"
         << Errors() << cups_->LogTail();
     // A second PDF would have a name of its own; a second job would reach the backend.

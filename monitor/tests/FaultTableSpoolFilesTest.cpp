@@ -342,8 +342,8 @@ TEST_F(FaultTableSpoolFiles, KilledBetweenJobAndDeletionPrintsNothingTwice) {
     if (IsSkipped()) return;
     std::unique_ptr<ChildProcess> running = StartMonitor();
     ASSERT_TRUE(WaitUntil([&] { return PdfCount() == files.size(); }, kTimeout)) << running->Stderr();
-    // Each finished job is recorded right after its PDF; on a build without the record, go on.
-    WaitUntil([&] { return JournalRecords() == files.size(); }, 5s);
+    // Each job is noted in the journal before its PDF takes its name.
+    ASSERT_TRUE(WaitUntil([&] { return JournalRecords() == files.size(); }, kTimeout)) << running->Stderr();
     running->Kill();
     UnblockDeletion();
 

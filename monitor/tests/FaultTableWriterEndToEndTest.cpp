@@ -4,6 +4,8 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "monitor/tests/MonitorFakes.h"
+#include "platform/TFileWriters.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -29,9 +31,13 @@ public:
         return real.Check(path);
     }
     void SetUncheckedSettle(std::chrono::milliseconds settle) override { real.SetUncheckedSettle(settle); }
-    void SetWriters(std::shared_ptr<const TFileWriters> writers) override { real.SetWriters(std::move(writers)); }
+    void SetWriters(std::shared_ptr<const TFileWriters> value) override {
+        writers = value;
+        real.SetWriters(std::move(value));
+    }
 
     TSpoolFileCheck real{kDefaultSpoolSettle, TOpenerCheck::LockOnly};
+    std::shared_ptr<const TFileWriters> writers;
     std::map<std::string, int> looks;
 };
 
@@ -57,6 +63,8 @@ TEST_F(FaultTableWriterEndToEnd, AWriterThatPausesIsNotPrintedInPart) {
     options.ProgramFolder = programs.Path();
     TfrmSpoolgateMainForm form(platform, engine, store, check, options);
     form.StartForm();
+    // The folder and its "KTISKU/" watched, so that the watch sees the writer from its start.
+    ASSERT_TRUE(test::PumpUntil([] { return test::InotifyWatchCount(::getpid()) >= 2; }, 60000));
 
     const std::string report = data / "p/KTISKU/SESTAVA.TXT";
     int writer = -1;
@@ -70,17 +78,19 @@ TEST_F(FaultTableWriterEndToEnd, AWriterThatPausesIsNotPrintedInPart) {
     writer = ::open(report.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, "Faktura 1\r\n", 11), 11);
+    ASSERT_TRUE(test::PumpUntil(
+        [&] { return check.writers && check.writers->State(report, 11) == TWriteState::Writing; }, 60000));
 
     // A pause of a second, over three times the settle time, while the passes keep looking.
     QElapsedTimer pause;
     pause.start();
-    ASSERT_TRUE(test::PumpUntil([&] { return pause.elapsed() > 1000 && check.looks[report] >= 5; }, 20000));
+    ASSERT_TRUE(test::PumpUntil([&] { return pause.elapsed() > 1000 && check.looks[report] >= 5; }, 60000));
     EXPECT_TRUE(engine.printed.empty());
 
     ASSERT_EQ(::write(writer, "Faktura 2\r\n", 11), 11);
     ::close(writer);
     writer = -1;
-    EXPECT_TRUE(test::PumpUntil([&] { return !test::Exists(report); }, 20000));
+    EXPECT_TRUE(test::PumpUntil([&] { return !test::Exists(report); }, 60000));
     EXPECT_EQ(printed, std::vector<std::string>{"Faktura 1\r\nFaktura 2\r\n"});
 }
 

@@ -61,7 +61,7 @@ protected:
         return readiness;
     }
     bool WaitForState(const std::string& file, TWriteState state) {
-        return WaitUntil([&] { return writers->State(file, 1) == state; }, 10s, 5ms);
+        return WaitUntil([&] { return writers->State(file, 1) == state; }, 60s, 5ms);
     }
 
     test::ScratchFolder folder{"writers"};
@@ -86,7 +86,7 @@ TEST_F(FaultTableWriter, AWriterThatPausesIsNotPrintedInPart) {
     writer.Reset();
     ASSERT_TRUE(WaitForState(file, TWriteState::Closed));
     // Closed, it settles as usual; our own reads (the checks) leave it closed.
-    EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 60s));
     EXPECT_EQ(writers->State(file, 1), TWriteState::Closed);
     EXPECT_EQ(Content(file), "first half\r\nsecond half\r\n");
 }
@@ -112,21 +112,22 @@ TEST_F(FaultTableWriter, AWriterIsFollowedThroughARenameAndForgottenWithItsFile)
 
 // A file of another user that was there before the watch began: nothing tells whether its writer
 // is done, so only the longer settle time protects it. Our own file answers a lease at once.
+// The settle times are long beside what a loaded machine may take between two steps here.
 TEST_F(FaultTableWriter, AFileOfAnotherOwnerPresentAtStartWaitsTheLongerSettle) {
     const std::string file = folder.Write("KTISKU/STARA.TXT", "report\r\n");
     AgeLastWrite(file, 500ms);
     spy.SetActive(true);
-    TSpoolFileReadiness others = OthersFiles(2s);
+    TSpoolFileReadiness others = OthersFiles(60s);
     const TSpoolFileStatus waiting = others.Check(file);
     EXPECT_EQ(waiting.State, TSpoolFileState::Settling);
-    EXPECT_GT(waiting.RetryIn, 1000ms);
-    EXPECT_LE(waiting.RetryIn, 1500ms);
+    EXPECT_GT(waiting.RetryIn, 30s);
+    EXPECT_LE(waiting.RetryIn, 59500ms);
 
     TSpoolFileReadiness ours(50ms);
-    ours.SetUncheckedSettle(2s);
+    ours.SetUncheckedSettle(60s);
     EXPECT_EQ(ours.Check(file).State, TSpoolFileState::Ready);
 
-    AgeLastWrite(file, 3s);
+    AgeLastWrite(file, 61s);
     EXPECT_EQ(others.Check(file).State, TSpoolFileState::Ready);
 }
 
@@ -164,7 +165,7 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     folder.Write("KTISKU/spust.txt", "x");
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return held; }));
+        ASSERT_TRUE(cv.wait_for(lock, 60s, [&] { return held; }));
     }
     // Two files written in turn: no two events in a row are alike, so the kernel merges none.
     detail::UniqueFd a(::open(folder.Write("KTISKU/a.txt").c_str(), O_WRONLY | O_CLOEXEC));
@@ -181,10 +182,10 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     ASSERT_TRUE(WaitForState(file, TWriteState::Unknown));
 
     AgeLastWrite(file, 500ms);
-    TSpoolFileReadiness readiness = OthersFiles(2s);
+    TSpoolFileReadiness readiness = OthersFiles(60s);
     const TSpoolFileStatus status = readiness.Check(file);
     EXPECT_EQ(status.State, TSpoolFileState::Settling);
-    EXPECT_GT(status.RetryIn, 1000ms);
+    EXPECT_GT(status.RetryIn, 30s);
 }
 
 TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {

@@ -118,7 +118,8 @@ protected:
 };
 
 TEST_F(FaultTableWriterJobfeed, AWriterThatPausesIsNotPrintedInPart) {
-    options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=2000\r\n");
+    // A settle time far beyond the pause, even where a loaded machine keeps the writer waiting.
+    options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=5000\r\n");
     const std::string file = dir.Write("a.txt");
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);

@@ -1,7 +1,13 @@
 #include "setup/app/SetupControls.h"
 
 #include "base/Ansi.h"
+#include "gui/NumEditText.h"
 #include "gui/TGSpinEdit.h"
+
+#include <QFontMetrics>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace sg {
 
@@ -16,8 +22,15 @@ QWidget* CreateSpinEdit(QWidget* parent, const char* objectName, double min, dou
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->ArrowKeys = false;
     edit->WhenValid = wvOnExit;
-    // Grows no wider than it needs unless the layout has room, as a spin box does.
-    edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // Never narrower than its widest value with the arrows; wider where the layout has room.
+    const QFontMetrics metrics = edit->fontMetrics();
+    int widest = 0;
+    for (const double value : {min, max})
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(
+                                      AnsiToUtf8(FormatFloat("0." + MakeStr('0', decimals), value)))));
+    edit->setMinimumWidth(widest + metrics.horizontalAdvance(QLatin1Char('0')) + edit->UpButton()->sizeHint().width() +
+                          12);
+    edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return edit;
 }
 

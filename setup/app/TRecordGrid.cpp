@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <vector>
 
 namespace sg {
@@ -64,8 +65,14 @@ TRecordGrid::TRecordGrid(IRecordTableView& table, QWidget* parent, bool sortByTi
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
-    for (std::size_t c = 0; c < table_.Columns().size(); ++c)
-        if (table_.Columns()[c].Width > 0) setColumnWidth(static_cast<int>(c), table_.Columns()[c].Width);
+    // Each column as wide as the table asks, and at least as wide as its title (with room for the
+    // sort mark where a title click sorts).
+    horizontalHeader()->setSortIndicatorShown(sortByTitles);
+    for (std::size_t c = 0; c < table_.Columns().size(); ++c) {
+        const int column = static_cast<int>(c);
+        setColumnWidth(column, std::max(table_.Columns()[c].Width, horizontalHeader()->sectionSizeHint(column)));
+    }
+    horizontalHeader()->setSortIndicatorShown(false);
     if (sortByTitles) {
         horizontalHeader()->setSectionsClickable(true);
         connect(horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -34,7 +34,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -79,6 +81,8 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
     };
 
     BuildWindow();
+    // Qt would open the window at two thirds of the screen at most, which cuts the tab bar.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(OpeningSize(screen->availableGeometry()));
     auto* placement = new TGFormPlacement(this);
     placement->IniFileName = GetAppDataConfigFile();
     placement->IniSection = "SetupForm";

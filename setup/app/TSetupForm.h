@@ -60,6 +60,10 @@ public:
     explicit TSetupForm(TOptions options, QWidget* parent = nullptr);
     ~TSetupForm() override;
 
+    // The size the window opens at on a screen with the available area: large enough for every
+    // tab, within the area, never below the minimum size.
+    QSize OpeningSize(const QRect& available) const;
+
     // The monitor's main window; the test-print button shows only with one and "Test.TXT".
     HWND hWind() const { return monitor_.Window; }
     void SethWind(HWND window);

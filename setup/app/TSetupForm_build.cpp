@@ -15,7 +15,9 @@
 #include "setup/app/SetupControls.h"
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
+#include "setup/app/TScrollPage.h"
 
+#include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -49,6 +51,15 @@ TGCheckBox* Check(QWidget* parent, const char* name, const char* caption, const 
 TGComboBox* List(QWidget* parent, const char* name, const char* hint = nullptr) {
     auto* box = Named(new TGComboBox(parent), name);
     box->SetStyle(csDropDownList);
+    // Never narrower than its entries, also when they change: a small window scrolls the page
+    // rather than cut a choice. (A combo box's own minimum is a few letters.)
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fit = [box] { box->setMinimumWidth(box->sizeHint().width()); };
+    QAbstractItemModel* entries = box->model();
+    QObject::connect(entries, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::dataChanged, box, fit);
+    QObject::connect(entries, &QAbstractItemModel::modelReset, box, fit);
     if (hint) box->setToolTip(Q(hint));
     return box;
 }
@@ -83,10 +94,11 @@ void TSetupForm::BuildWindow() {
     pcSettings_ = Named(new QTabWidget(this), "pcSettings");
     root->addWidget(pcSettings_);
     pcSettings_->addTab(BuildPathsTab(), Q("&Adresáře souborů pro tisk"));
-    pcSettings_->addTab(BuildPrinterTab(), Q("&Tiskárna"));
-    pcSettings_->addTab(BuildLinesTab(), Q("Řá&dkování, další volby"));
-    pcSettings_->addTab(BuildFontsTab(), Q("&Fonty"));
-    pcSettings_->addTab(BuildPdfTab(), Q("PDF"));
+    // The pages of controls scroll rather than cut their controls in a small window.
+    pcSettings_->addTab(new TScrollPage(BuildPrinterTab(), this), Q("&Tiskárna"));
+    pcSettings_->addTab(new TScrollPage(BuildLinesTab(), this), Q("Řá&dkování, další volby"));
+    pcSettings_->addTab(new TScrollPage(BuildFontsTab(), this), Q("&Fonty"));
+    pcSettings_->addTab(new TScrollPage(BuildPdfTab(), this), Q("PDF"));
     pcSettings_->addTab(BuildSigningTab(), Q("Podpis PDF"));
     pcSettings_->addTab(BuildCodesTab(), Q("Řídící &sekvence"));
     pcSettings_->addTab(BuildPicturesTab(), Q("Obrázky"));
@@ -106,6 +118,10 @@ void TSetupForm::BuildWindow() {
     buttons->addWidget(btnOK_);
     buttons->addWidget(btnCancel_);
     root->addLayout(buttons);
+}
+
+QSize TSetupForm::OpeningSize(const QRect& available) const {
+    return sizeHint().expandedTo(minimumSize()).boundedTo(available.size()).expandedTo(minimumSize());
 }
 
 QWidget* TSetupForm::BuildPathsTab() {
@@ -164,16 +180,34 @@ QWidget* TSetupForm::BuildPrinterTab() {
 }
 
 QWidget* TSetupForm::BuildLinesTab() {
-    auto* page = new QWidget(this);
+    // Laid out to fit the window at its minimum size: two columns over a band of the margins and
+    // the box lines, compact spacing, the widest lists in a form of their own.
+    auto* page = Named(new QWidget(this), "tabLines");
     auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    const auto compactForm = [] {
+        auto* form = new QFormLayout();
+        form->setVerticalSpacing(4);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        return form;
+    };
 
-    auto* left = new QFormLayout();
+    auto* left = new QVBoxLayout();
+    left->setSpacing(4);
     chAutostart_ =
         Check(page, "chAutostart",
               "Automatické spuštění programu po přihlášení:", "Spoolgate se spustí sám po přihlášení uživatele.");
+    left->addWidget(chAutostart_);
+    auto* lists = compactForm();
+    lists->setRowWrapPolicy(QFormLayout::WrapLongRows);  // a narrow window shows a list below its label
     cbAutoStartType_ = List(page, "cbAutoStartType");
-    left->addRow(chAutostart_);
-    left->addRow(Label(page, "Způsob spuštění:"), cbAutoStartType_);
+    cbAppPriority_ = List(page, "cbAppPriority");
+    lists->addRow(Label(page, "Způsob spuštění:"), cbAutoStartType_);
+    lists->addRow(Label(page, "Priorita programu:"), cbAppPriority_);
+    left->addLayout(lists);
+    auto* numbers = compactForm();
     edtDelay_ = CreateSpinEdit(page, "edtDelay", 0, 3600, 0.1, 2);
     edtDelay_->setToolTip(Q("Po kolika sekundách se adresáře znovu prohlédnou (0 = jen při změně)."));
     edtSpyTimeout_ = CreateSpinEdit(page, "edtSpyTimeout", 200, 60000, 100, 0);
@@ -181,38 +215,26 @@ QWidget* TSetupForm::BuildLinesTab() {
         Q("Jak dlouho se tiskový soubor jiného uživatele nesmí měnit, než se vytiskne, "
           "když nelze zjistit, zda ho ještě někdo zapisuje."));
     edtLinesPerInch_ = CreateSpinEdit(page, "edtLinesPerInch", 0, 100, 0.1, 2);
-    left->addRow(Label(page, "Kontrola adresářů po (s):"), edtDelay_);
-    left->addRow(Label(page, "Soubor jiného uživatele v klidu (ms):"), edtSpyTimeout_);
-    left->addRow(Label(page, "Počet řádků na palec:"), edtLinesPerInch_);
-
-    pcMargins_ = Named(new QTabWidget(page), "pcMargins");
-    const auto marginPage = [&](const char* caption, QWidget*& x, QWidget*& y, const char* nx, const char* ny) {
-        auto* p = new QWidget(pcMargins_);
-        auto* f = new QFormLayout(p);
-        x = CreateSpinEdit(p, nx, -1000, 1000, 0.1, 2);
-        y = CreateSpinEdit(p, ny, -1000, 1000, 0.1, 2);
-        f->addRow(Label(p, "Posun vodorovně (mm):"), x);
-        f->addRow(Label(p, "Posun svisle (mm):"), y);
-        pcMargins_->addTab(p, Q(caption));
-    };
-    marginPage("Tisk na výšku", edtDeltaX_, edtDeltaY_, "edtDeltaX", "edtDeltaY");
-    marginPage("Tisk na šířku", edtDeltaXLandscape_, edtDeltaYLandscape_, "edtDeltaXLandscape", "edtDeltaYLandscape");
-    left->addRow(pcMargins_);
-
-    auto* boxes = Named(new QGroupBox(Q("Čáry rámečků"), page), "grpLines");
-    auto* bf = new QFormLayout(boxes);
-    cbAutomatSettings_ = List(boxes, "cbAutomatSettings");
-    edtLineWidth_ = CreateSpinEdit(boxes, "edtLineWidth", 0, 100, 1, 0);
-    edtLineDistanc_ = CreateSpinEdit(boxes, "edtLineDistanc", 0, 100, 1, 0);
-    bf->addRow(cbAutomatSettings_);
-    bf->addRow(Label(boxes, "Šířka čáry:"), edtLineWidth_);
-    bf->addRow(Label(boxes, "Vzdálenost dvojitých čar:"), edtLineDistanc_);
-    left->addRow(boxes);
+    numbers->addRow(Label(page, "Kontrola adresářů po (s):"), edtDelay_);
+    numbers->addRow(Label(page, "Cizí soubor v klidu (ms):"), edtSpyTimeout_);
+    numbers->addRow(Label(page, "Počet řádků na palec:"), edtLinesPerInch_);
+    auto* alt = new QHBoxLayout();
+    alt->setSpacing(4);
+    txtAltEscape_ = CreateSpinEdit(page, "txtAltEscape", 0, 255, 1, 0);
+    cbAltEscape_ = List(page, "cbAltEscape");
+    // A picker: it shows its entries when it drops down, so it needs little room of its own.
+    cbAltEscape_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbAltEscape_->setMinimumContentsLength(3);
+    cbAltEscape_->SetDropWidth(120);
+    alt->addWidget(txtAltEscape_, 1);
+    alt->addWidget(cbAltEscape_);
+    numbers->addRow(Label(page, "Alternativní escape znak:"), alt);
+    left->addLayout(numbers);
+    left->addStretch(1);
     grid->addLayout(left, 0, 0);
 
-    auto* right = new QFormLayout();
-    cbAppPriority_ = List(page, "cbAppPriority");
-    right->addRow(Label(page, "Priorita programu:"), cbAppPriority_);
+    auto* right = new QVBoxLayout();
+    right->setSpacing(2);
     chkRenameFiles_ = Check(page, "chkRenameFiles", "Před tiskem soubory přejmenovat");
     chkCheckWebUpdates_ = Check(page, "chkCheckWebUpdates", "Kontrolovat a stahovat aktualizace z webu");
     chkExternalPrint_ = Check(page, "chkExternalPrint", "Externí tisk přes JOBFEED.EXE",
@@ -228,15 +250,38 @@ QWidget* TSetupForm::BuildLinesTab() {
     for (QWidget* w : std::initializer_list<QWidget*>{chkRenameFiles_, chkCheckWebUpdates_, chkExternalPrint_,
                                                       chDocT602_, chkPcFand_, chkNotPrintFillChars_,
                                                       chkTruncateEmptyLinesAtDocumentEnd_, chkReactiveActiveWindows_})
-        right->addRow(w);
-    auto* alt = new QHBoxLayout();
-    txtAltEscape_ = CreateSpinEdit(page, "txtAltEscape", 0, 255, 1, 0);
-    cbAltEscape_ = List(page, "cbAltEscape");
-    alt->addWidget(txtAltEscape_);
-    alt->addWidget(cbAltEscape_);
-    right->addRow(Label(page, "Alternativní escape znak:"), alt);
+        right->addWidget(w);
+    right->addStretch(1);
     grid->addLayout(right, 0, 1);
-    grid->setRowStretch(1, 1);
+
+    pcMargins_ = Named(new QTabWidget(page), "pcMargins");
+    const auto marginPage = [&](const char* caption, QWidget*& x, QWidget*& y, const char* nx, const char* ny) {
+        auto* p = new QWidget(pcMargins_);
+        auto* f = compactForm();
+        p->setLayout(f);
+        f->setContentsMargins(6, 4, 6, 4);
+        x = CreateSpinEdit(p, nx, -1000, 1000, 0.1, 2);
+        y = CreateSpinEdit(p, ny, -1000, 1000, 0.1, 2);
+        f->addRow(Label(p, "Posun vodorovně (mm):"), x);
+        f->addRow(Label(p, "Posun svisle (mm):"), y);
+        pcMargins_->addTab(p, Q(caption));
+    };
+    marginPage("Tisk na výšku", edtDeltaX_, edtDeltaY_, "edtDeltaX", "edtDeltaY");
+    marginPage("Tisk na šířku", edtDeltaXLandscape_, edtDeltaYLandscape_, "edtDeltaXLandscape", "edtDeltaYLandscape");
+    grid->addWidget(pcMargins_, 1, 0, Qt::AlignTop);
+
+    auto* boxes = Named(new QGroupBox(Q("Čáry rámečků"), page), "grpLines");
+    auto* bf = compactForm();
+    boxes->setLayout(bf);
+    bf->setContentsMargins(6, 4, 6, 4);
+    cbAutomatSettings_ = List(boxes, "cbAutomatSettings");
+    edtLineWidth_ = CreateSpinEdit(boxes, "edtLineWidth", 0, 100, 1, 0);
+    edtLineDistanc_ = CreateSpinEdit(boxes, "edtLineDistanc", 0, 100, 1, 0);
+    bf->addRow(cbAutomatSettings_);
+    bf->addRow(Label(boxes, "Šířka čáry:"), edtLineWidth_);
+    bf->addRow(Label(boxes, "Vzdálenost dvojitých čar:"), edtLineDistanc_);
+    grid->addWidget(boxes, 1, 1, Qt::AlignTop);
+    grid->setRowStretch(2, 1);
     return page;
 }
 
@@ -280,19 +325,24 @@ QWidget* TSetupForm::BuildFontsTab() {
 }
 
 QWidget* TSetupForm::BuildPdfTab() {
-    auto* page = new QWidget(this);
+    // Two columns that still fit side by side in the window at its minimum size.
+    auto* page = Named(new QWidget(this), "tabPDF");
     auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(2, 4, 2, 4);
+    grid->setHorizontalSpacing(6);
     auto* left = new QFormLayout();
+    left->setRowWrapPolicy(QFormLayout::WrapLongRows);  // a narrow window shows a field below its label
     edtPDFFilePath_ = Named(new TGEdit(page), "edtPDFFilePath");
     left->addRow(Label(page, "Adresář pro PDF soubory:"), edtPDFFilePath_);
     chkMailsBySMTP_ = Check(page, "chkMailsBySMTP", "Maily odesílat přímo pomocí SMTP");
     btnMailsBySMTP_ = Button(page, "btnMailsBySMTP", "Nastavení SMTP");
     btnMailsBySMTP_->setProperty("dialogReady", true);
     connect(btnMailsBySMTP_, &QPushButton::clicked, this, [this] { btnMailsBySMTPClick(); });
-    auto* smtp = new QHBoxLayout();
-    smtp->addWidget(chkMailsBySMTP_);
-    smtp->addWidget(btnMailsBySMTP_);
-    left->addRow(smtp);
+    // The button below its check box, so that the column stays narrow enough for a small window.
+    left->addRow(chkMailsBySMTP_);
+    left->addRow(QString(), btnMailsBySMTP_);
+    left->setAlignment(btnMailsBySMTP_, Qt::AlignLeft);
+    btnMailsBySMTP_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     cbMapiClients_ = List(page, "cbMapiClients");
     left->addRow(Label(page, "Mailový klient:"), cbMapiClients_);
     chkMapi32bite_ = Check(page, "chkMapi32bite", "Mailový klient je instalovaný v 32 bite verzi");
@@ -307,6 +357,7 @@ QWidget* TSetupForm::BuildPdfTab() {
     left->addRow(Label(page, "Ochrana PDF souboru heslem:"), cbPDFProtectionType_);
     edtPassword_ = Named(new TGEdit(page), "edtPassword");
     edtPassword_->setEchoMode(QLineEdit::Password);
+    edtPassword_->setMinimumWidth(edtPassword_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14);
     chkShowPassword_ = Check(page, "chkShowPassword", "Zobrazit");
     auto* pw = new QHBoxLayout();
     pw->addWidget(edtPassword_);
@@ -318,6 +369,8 @@ QWidget* TSetupForm::BuildPdfTab() {
 
     auto* save = Named(new QGroupBox(Q("Ukládání PDF"), page), "grpPDFAutoSave");
     auto* right = new QFormLayout(save);
+    right->setContentsMargins(6, 4, 6, 4);
+    right->setVerticalSpacing(4);
     right->setRowWrapPolicy(QFormLayout::WrapLongRows);
     chkPDFAutoSave_ = Check(save, "chkPDFAutoSave", "Automatické ukládání souborů");
     chkPDFOpenAfterSave_ = Check(save, "chkPDFOpenAfterSave", "Po uložení soubor otevřít");
@@ -339,7 +392,13 @@ QWidget* TSetupForm::BuildPdfTab() {
     order->addWidget(chkPDFFileOrderFillZero_);
     right->addRow(Label(save, "Pořadové číslo:"), order);
     txtPDFFileDateFormat_ = Named(new TGEdit(save), "txtPDFFileDateFormat");
+    // Wide enough for the longest format the picker offers.
+    txtPDFFileDateFormat_->setMinimumWidth(
+        txtPDFFileDateFormat_->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 16);
     cbPDFFileDateFormat_ = List(save, "cbPDFFileDateFormat");
+    // A picker: its entries show when it drops down.
+    cbPDFFileDateFormat_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbPDFFileDateFormat_->setMinimumContentsLength(3);
     cbPDFFileDateFormat_->SetDropWidth(420);
     auto* date = new QHBoxLayout();
     date->addWidget(txtPDFFileDateFormat_);
@@ -478,8 +537,7 @@ void TSetupForm::SetTextsAndHints() {
     for (int i = 0; i < edtSignFont_->count(); ++i) edtSignFont_->setItemData(i, i);
     Fill(cbAppPriority_, {"Normální", "Vyšší", "Nejvyšší (raději nepoužívat)"});
     Fill(cbAutomatSettings_, {"Následující hodnoty nastaví program", "Následující hodnoty zadat ručně"});
-    FillNumbered(cbAutoStartType_,
-                 {{"Jen pro tohoto uživatele", 0}, {"Pro všechny uživatele počítače (vyžaduje heslo správce)", 1}});
+    FillNumbered(cbAutoStartType_, {{"Jen pro tohoto uživatele", 0}, {"Pro všechny uživatele", 1}});
     FillNumbered(cbPDFAutosaveNameType_, {{"Podle jména souboru k tisku", 0},
                                           {"Datem a časem tisku", 1},
                                           {"Pořadovým číslem", 2},

@@ -51,6 +51,7 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     edtSMTPServer = new TGEdit(this);
     edtSMTPPort = new TGNumEdit(this);
     edtSMTPPort->SetDecimalPlaces(0);
+    edtSMTPPort->SetDisplayFormat("0");  // a port number, never "2 525"
     edtSMTPPort->SetButtonWidth(0);
     edtSMTPPort->SetMaxValue(65535);
     edtSMTPPort->WhenValid = wvOnExit;

@@ -7,16 +7,23 @@
 #include "gui/TGSpinEdit.h"
 #include "setup/Autostart.h"
 #include "setup/TemporaryPdfs.h"
+#include "setup/app/TRecordGrid.h"
 #include "testsupport/ChildProcess.h"
 
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -394,6 +401,66 @@ TEST_F(SetupForm, NoTextNamesWindowsForWhatThisSystemDoes) {
     }
     EXPECT_EQ(Child<TGCheckBox>(*form, "chAutostart")->text().toStdString(),
               "Automatické spuštění programu po přihlášení:");
+}
+
+// Whether every control of the page shows all of itself: texts, check boxes and buttons as wide as
+// their text, lists as wide as their entries (the two pickers excepted), the date format as wide
+// as the longest format, each inside the page; and the page itself without scrolling when fits.
+void ExpectNothingCut(QWidget& form, QWidget& page, const std::string& where, bool fits) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(&page)) {
+        if (fits) {
+            EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width()) << where;
+            EXPECT_LE(scroll->widget()->minimumSizeHint().height(), scroll->viewport()->height()) << where;
+        }
+    }
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&form) || qobject_cast<QScrollBar*>(w)) continue;
+        const std::string name = where + " " + w->objectName().toStdString();
+        int needed = 0;
+        if (auto* picture = qobject_cast<QLabel*>(w); picture && !picture->pixmap().isNull()) continue;
+        if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QToolButton*>(w)) needed = w->sizeHint().width();
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) needed = l->sizeHint().width();
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->objectName() != QLatin1String("cbAltEscape") &&
+                                                   c->objectName() != QLatin1String("cbPDFFileDateFormat"))
+            needed = c->sizeHint().width();
+        if (w->objectName() == QLatin1String("txtPDFFileDateFormat"))
+            needed = w->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 8;
+        EXPECT_GE(w->width(), needed) << name;
+        const QRect inPage(w->mapTo(&page, QPoint(0, 0)), w->size());
+        if (fits) EXPECT_TRUE(page.rect().contains(inPage)) << name;
+    }
+}
+
+// The window opens large enough for every tab: the tab bar without scroll buttons, each page and
+// each control whole, the grid titles whole. At its minimum size the tab of lines and options
+// still shows everything without scrolling, and no tab squeezes a control.
+TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
+    auto form = Open();
+    auto* tabs = Child<QTabWidget>(*form, "pcSettings");
+    struct Case {
+        const char* how;
+        QSize size;
+    } cases[] = {{"opening", form->OpeningSize(QRect(0, 0, 1280, 1024))}, {"minimum", QSize(660, 411)}};
+    EXPECT_EQ(form->minimumSize(), QSize(660, 411));
+    for (const Case& c : cases) {
+        form->resize(c.size);
+        const bool opening = c.how == std::string("opening");
+        if (opening) EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "the tab bar is cut";
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const std::string where = std::string(c.how) + " " + tabs->tabText(i).toStdString();
+            const bool fits = opening || tabs->tabText(i).startsWith(QString::fromUtf8("Řá&dkování"));
+            ExpectNothingCut(*form, *tabs->widget(i), where, fits);
+        }
+    }
+    // Every grid title is whole, whatever the width the table asks for.
+    form->resize(cases[0].size);
+    for (TRecordGrid* grid : form->findChildren<TRecordGrid*>())
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                << grid->objectName().toStdString() << " "
+                << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
 // A number typed outside the field's range is refused when the field is left, and says the range;

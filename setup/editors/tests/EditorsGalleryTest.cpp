@@ -70,7 +70,7 @@ TEST(Gallery, RecordEditorsAndSmtpDialog) {
     ini.SetDefaults();
     ini.SMTPMail = "uctarna@firma.cz";
     ini.SMTPServer = "smtp.firma.cz";
-    ini.SMTPPort = 587;
+    ini.SMTPPort = 2525;
     ini.SMTPUser = "uctarna";
     ini.SMTPPassword = "tajne-heslo";
     ini.SMTPCopyTo = "archiv@firma.cz";

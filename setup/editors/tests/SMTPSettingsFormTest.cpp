@@ -56,6 +56,16 @@ TEST_F(SMTPSettingsFormTest, OnlyARealChangeCountsAndEveryFieldIsStored) {
     EXPECT_EQ(ini.SMTPPassword, U("tajné-heslo"));
 }
 
+// A port is a number of its own, shown without a thousands separator ("2 525").
+TEST_F(SMTPSettingsFormTest, ThePortShowsWithoutAThousandsSeparator) {
+    ini.SMTPPort = 2525;
+    TfrmSMTPSettingsForm form;
+    form.LoadFromSettings(ini);
+    EXPECT_EQ(form.edtSMTPPort->GetValueText(), "2525");
+    form.edtSMTPPort->SetValue(65535);
+    EXPECT_EQ(form.edtSMTPPort->GetValueText(), "65535");
+}
+
 TEST_F(SMTPSettingsFormTest, ChecksRequireSenderServerUserAndPasswordInThisOrder) {
     TfrmSMTPSettingsForm form;
     TIniPrint empty;

@@ -59,8 +59,16 @@ std::string QtFileFilter(std::string_view filter) {
             if (!patterns.empty()) patterns += ' ';
             patterns += p == "*.*" ? "*" : p;
         }
+        // The dialog shows the description and matches the patterns in its last parentheses: a
+        // description that names its own patterns ("PDF (*.PDF)") has them replaced, not repeated.
+        std::string description = Trim(parts[i]);
+        if (!description.empty() && description.back() == ')') {
+            const size_t open = description.rfind('(');
+            if (open != std::string::npos && description.find('*', open) != std::string::npos)
+                description = Trim(description.substr(0, open));
+        }
         if (!result.empty()) result += ";;";
-        result += parts[i] + " (" + patterns + ")";
+        result += description + " (" + patterns + ")";
     }
     return result;
 }

@@ -17,8 +17,10 @@ std::string ExtFilename(std::string_view name);
 // "." or "..". Every other character is legal in Linux file names.
 bool ValidEditFileName(std::string_view name);
 // A filter of the forms, "Text|*.pdf;*.PDF|Všechny soubory (*.*)|*.*", in Qt's form
-// "Text (*.pdf *.PDF);;Všechny soubory (*.*) (*)": "*.*" becomes "*", which on Linux also matches
-// names without a dot. A stray double quote at the start is dropped.
+// "Text (*.pdf *.PDF);;Všechny soubory (*)": "*.*" becomes "*", which on Linux also matches names
+// without a dot, and patterns that the description names in its last parentheses give way to the
+// patterns matched, so that the dialog shows them once. A stray double quote at the start is
+// dropped.
 std::string QtFileFilter(std::string_view filter);
 
 }  // namespace sg

@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/ProgramArguments.h"
+#include "gui/QtTranslation.h"
 #include "gui/TExceptionDialog.h"
 #include "gui/TQtUiServices.h"
 #include "gui/WindowHelpers.h"
@@ -24,6 +25,7 @@ int& Prepare(int& argc, char** argv) {
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
     setQuitOnLastWindowClosed(false);
+    InstallQtTranslation(*this);
     static TQtWaitCursorHost waitCursor;
     SetWaitCursorHost(&waitCursor);
     OnException = [](const std::exception& error) { HandleApplicationException(error); };

@@ -53,9 +53,11 @@ TEST(FileNameText, QuotingRoundTrip) {
 }
 
 TEST(FileNameText, FiltersInQtForm) {
-    EXPECT_EQ(QtFileFilter(U("PDF (*.PDF)|*.PDF|Všechny soubory (*.*)|*.*")),
-              U("PDF (*.PDF) (*.PDF);;Všechny soubory (*.*) (*)"));
-    EXPECT_EQ(QtFileFilter("\"All files (*.*)|*.*"), "All files (*.*) (*)");
+    // A description that names its patterns names them once, as the dialog matches them.
+    EXPECT_EQ(QtFileFilter(U("PDF (*.PDF)|*.PDF|Všechny soubory (*.*)|*.*")), U("PDF (*.PDF);;Všechny soubory (*)"));
+    EXPECT_EQ(QtFileFilter("\"All files (*.*)|*.*"), "All files (*)");
+    EXPECT_EQ(QtFileFilter("JPEG 2000 (*.JPEG2000)|*.JP2;*.J2K"), "JPEG 2000 (*.JP2 *.J2K)");
+    EXPECT_EQ(QtFileFilter("Sestavy (DOS)|*.PRN"), "Sestavy (DOS) (*.PRN)");
     EXPECT_EQ(QtFileFilter("Obrázky|*.bmp; *.png"), "Obrázky (*.bmp *.png)");
     EXPECT_EQ(QtFileFilter("broken"), "");
 }
@@ -129,7 +131,7 @@ TEST_F(GFilenameEditTest, DialogStartsAtTheTextAndWritesBackQuoted) {
     EXPECT_EQ(r.InitialDir, FromQString(blankDir));
     EXPECT_EQ(r.FileName, start);
     EXPECT_EQ(r.Title, U("Uložení souboru PDF"));
-    EXPECT_EQ(r.Filter, U("PDF (*.PDF) (*.PDF);;Všechny soubory (*.*) (*)"));
+    EXPECT_EQ(r.Filter, U("PDF (*.PDF);;Všechny soubory (*)"));
     EXPECT_EQ(r.DefaultSuffix, "PDF");
     EXPECT_TRUE(r.ConfirmOverwrite);
 

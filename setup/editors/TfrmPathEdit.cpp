@@ -65,6 +65,7 @@ TfrmPathEdit::TfrmPathEdit(QWidget* owner, TPrinter& printer)
     edDirectory = new TGDirectoryEdit(this);
     edDirectory->setObjectName(QStringLiteral("edDirectory"));
     edDirectory->setToolTip(Q("Hlavní adresář s účetnictvím Abacor."));
+    edDirectory->DialogText = A("Hlavní adresář s účetnictvím Abacor");
     edDirectory->DialogKind = dkWin32;
     edDirectory->ClickKey = 32808;  // Alt+Down
     edDirectory->SetDisabledColor(clGray);

@@ -99,6 +99,9 @@ TEST_F(PathEditTest, NewFolderTakesTheCodePageOfItsConfigFile) {
         editor.dbePoznamka->SetText(U("Faktury střediska Brno"));
     });
     ASSERT_EQ(result, QDialog::Accepted) << (ui.Shown.empty() ? "" : ui.Shown.back());
+    // The folder browser opened at once, with a title of its own.
+    ASSERT_EQ(ui.FileDialogs.size(), 1u);
+    EXPECT_EQ(ui.FileDialogs[0].Title, U("Hlavní adresář s účetnictvím Abacor"));
     ASSERT_EQ(ui.Shown.size(), 2u);
     EXPECT_NE(ui.Shown[0].find(U("nalezeno 3 souborů, které budou vytištěny a poté vymazány.\r\n          FA101.TXT"
                                  "\r\n          FA102.TXT\r\n          FA103.TXT\r\nV pořádku?")),

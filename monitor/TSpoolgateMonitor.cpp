@@ -85,7 +85,7 @@ void TSpoolgateMonitor::ApplySettings() {
     // A folder that failed before is reported again if it still fails under the new settings, and
     // a file that failed is tried again at once (a printer set up meanwhile, a folder mended).
     reportedFolders_.clear();
-    retries_.clear();
+    retries_.Clear();
 }
 
 void TSpoolgateMonitor::tmPrintTimer() {

@@ -6,6 +6,7 @@
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
+#include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "platform/TJobJournal.h"
 
@@ -156,14 +157,8 @@ private:
     std::vector<TPrinted> printed_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
-    // Spool files whose job failed, or that a Jobfeed ended on without printing them: how often,
-    // when to try again, and the file as it was then (a changed file is tried at once).
-    struct TRetry {
-        int Failures = 0;
-        std::chrono::steady_clock::time_point NotBefore;
-        TFileIdentity Failed;
-    };
-    std::map<std::string, TRetry> retries_;
+    // Spool files whose job failed, or that a Jobfeed ended on without printing them.
+    TRetryPauses retries_;
     std::string claimRoom_;                                // where this pass keeps its claims
     std::shared_ptr<const detail::UniqueFd> spoolFolder_;  // the folder the pass is in, checked
     std::unique_ptr<TJobJournal> journal_;

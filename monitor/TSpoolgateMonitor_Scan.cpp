@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <exception>
 #include <optional>
 
@@ -222,7 +221,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             return;
         }
         record();
-        retries_.erase(fileName);
+        retries_.Forget(fileName);
         printed_.push_back({fileName, read, std::move(claim), folder});
         if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
     } catch (const std::exception& e) {
@@ -233,24 +232,15 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
 }
 
 bool TSpoolgateMonitor::WaitingForRetry(const std::string& fileName) {
-    const auto retry = retries_.find(fileName);
-    if (retry == retries_.end()) return false;
-    if (!retry->second.Failed.Empty() && !(TFileIdentity::Of(fileName) == retry->second.Failed)) return false;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(retry->second.NotBefore - Now());
-    if (wait.count() <= 0) return false;
-    const int ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 600000));
+    const std::optional<std::chrono::milliseconds> wait = retries_.WaitLeft(fileName, Now());
+    if (!wait) return false;
+    const int ms = static_cast<int>(wait->count());
     if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
     return true;
 }
 
 void TSpoolgateMonitor::RememberFailure(const std::string& fileName, const std::string& message) {
-    const TFileIdentity now = TFileIdentity::Of(fileName);
-    TRetry& retry = retries_[fileName];
-    const bool again = retry.Failures > 0 && retry.Failed == now;
-    retry.Failures = again ? retry.Failures + 1 : 1;
-    retry.Failed = now;
-    retry.NotBefore = Now() + RetryPause(retry.Failures);
-    if (!again && !message.empty()) host_.ReportError(message);
+    if (retries_.Failed(fileName, Now()) && !message.empty()) host_.ReportError(message);
 }
 
 TJobJournal* TSpoolgateMonitor::Journal() {
@@ -375,7 +365,7 @@ void TSpoolgateMonitor::ReapJobfeeds() {
             // Jobfeed has said why; the file as it is now waits out a pause, a changed one does not.
             RememberFailure(it->first, {});
         } else {
-            retries_.erase(it->first);
+            retries_.Forget(it->first);
         }
         it = jobfeeds_.erase(it);
     }
@@ -384,17 +374,9 @@ void TSpoolgateMonitor::ReapJobfeeds() {
 
 void TSpoolgateMonitor::ForgetGoneRetries() {
     // Files gone by other means (printed by hand, removed) are forgotten.
-    for (auto it = retries_.begin(); it != retries_.end();) {
-        if (jobfeeds_.count(it->first) == 0 && !Exists(it->first))
-            it = retries_.erase(it);
-        else
-            ++it;
-    }
+    retries_.ForgetIf([this](const std::string& file) { return jobfeeds_.count(file) == 0 && !Exists(file); });
 }
 
-std::chrono::milliseconds TSpoolgateMonitor::RetryPause(int failures) {
-    const int doublings = std::clamp(failures - 1, 0, 9);
-    return std::min(std::chrono::milliseconds(2000LL << doublings), std::chrono::milliseconds(600000));
-}
+std::chrono::milliseconds TSpoolgateMonitor::RetryPause(int failures) { return TRetryPauses::Pause(failures); }
 
 }  // namespace sg

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace sg {
 
@@ -32,6 +33,7 @@ bool TAutoSignPass::AutoSignPass() {
     AutoSignRescanRequested = false;
     if (AutoSignBusy || engine_.Busy) return true;  // the engine is taken: try again soon
     AutoSignRetry = false;
+    NextTryInMs = 0;
     AutoSignBusy = true;
     engine_.Busy = true;
     try {
@@ -47,10 +49,14 @@ bool TAutoSignPass::AutoSignPass() {
 void TAutoSignPass::SignAllAutoSignPaths() {
     if (engine_.Request.AutoSignPathList == nullptr || engine_.Request.AutoSignPathList->empty()) return;
     if (engine_.Request.SigningList == nullptr || engine_.Request.SigningList->empty()) {
-        report_(
-            Utf8ToAnsi("Chcete automaticky podepsat PDF dokumenty,\r\nale není zadáno žádné nastavení pro podpis."));
+        if (!noSettingsReported_) {
+            report_(Utf8ToAnsi(
+                "Chcete automaticky podepsat PDF dokumenty,\r\nale není zadáno žádné nastavení pro podpis."));
+        }
+        noSettingsReported_ = true;
         return;
     }
+    noSettingsReported_ = false;
     // A reload may replace the list between two files: work on copies.
     const TAutoSignPathList folders = *engine_.Request.AutoSignPathList;
     refusedNow_.clear();
@@ -60,6 +66,14 @@ void TAutoSignPass::SignAllAutoSignPaths() {
     // A folder set right is reported again should it go wrong once more.
     refusedFolders_ = refusedNow_;
     std::erase_if(declined_, [](const auto& entry) { return !(TFileIdentity::Of(entry.first) == entry.second); });
+    // Files gone (signed by hand, removed) are forgotten.
+    retries_.ForgetIf([](const std::string& file) { return TFileIdentity::Of(file).Empty(); });
+}
+
+void TAutoSignPass::SettingsLoaded() {
+    retries_.Clear();
+    refusedFolders_.clear();
+    noSettingsReported_ = false;
 }
 
 bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const TAutoSignPathRec& record) {
@@ -88,26 +102,55 @@ bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const T
             if (TFileIdentity::Of(file) == declined->second) continue;  // the user's answer stands
             declined_.erase(declined);
         }
+        if (WaitingForRetry(file)) continue;
         const TSpoolCheck ready = check_.Check(file);
         if (ready.State == TSpoolReadiness::NotYet) AutoSignRetry = true;
         if (ready.State != TSpoolReadiness::Ready) continue;
-        try {
-            if (!STrim(record.DirectoryAfterSign).empty() || !IsSignedPDF(file)) {
-                inProgress.push_back(file);
-                try {
-                    SignQueuedPDF(file, record);
-                } catch (...) {
-                    inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
-                    throw;
-                }
-                inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
-            }
-        } catch (const std::exception& e) {
-            report_(Format(Utf8ToAnsi("Chyba při podepisování PDF souboru [%s] :: [%s]").c_str(), Utf8ToAnsi(file),
-                           e.what()));
-        }
+        SignFile(file, record);
     }
     return true;
+}
+
+void TAutoSignPass::SignFile(const std::string& file, const TAutoSignPathRec& record) {
+    // The engine's reports about the file, as the pass's own, are said once while it stays as it is.
+    const TPrintObject::TReportScope reports(engine_, file);
+    auto& inProgress = engine_.FilesInProgress;
+    bool done = true;
+    try {
+        if (!STrim(record.DirectoryAfterSign).empty() || !IsSignedPDF(file)) {
+            inProgress.push_back(file);
+            try {
+                done = SignQueuedPDF(file, record);
+            } catch (...) {
+                inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
+                throw;
+            }
+            inProgress.erase(std::find(inProgress.begin(), inProgress.end(), file));
+        }
+    } catch (const std::exception& e) {
+        done = false;
+        Tell(file,
+             Format(Utf8ToAnsi("Chyba při podepisování PDF souboru [%s] :: [%s]").c_str(), Utf8ToAnsi(file), e.what()));
+    }
+    if (done) {
+        retries_.Forget(file);
+        engine_.Notices().Done(file);
+    } else {
+        retries_.Failed(file, Now());
+        WaitingForRetry(file);  // the pause counts toward the next pass
+    }
+}
+
+bool TAutoSignPass::WaitingForRetry(const std::string& file) {
+    const std::optional<std::chrono::milliseconds> wait = retries_.WaitLeft(file, Now());
+    if (!wait) return false;
+    const int ms = static_cast<int>(wait->count());
+    if (NextTryInMs == 0 || ms < NextTryInMs) NextTryInMs = ms;
+    return true;
+}
+
+void TAutoSignPass::Tell(const std::string& file, const std::string& text) {
+    if (engine_.Notices().Give(file, text)) report_(text);
 }
 
 bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPathRec& record) {
@@ -115,9 +158,10 @@ bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPa
     if (!StoreFolder.empty()) signing.StoreFolder = StoreFolder;
     const TSigningRec* setting = signing.FindSigningSetting(record.SignSettingName);
     if (setting == nullptr) {
-        report_(Format(
-            Utf8ToAnsi("PDF soubor [%s] nelze podepsat, nebylo nalezeno nastavení [%s] pro podepisování!").c_str(),
-            Utf8ToAnsi(fileName), record.SignSettingName));
+        Tell(fileName,
+             Format(
+                 Utf8ToAnsi("PDF soubor [%s] nelze podepsat, nebylo nalezeno nastavení [%s] pro podepisování!").c_str(),
+                 Utf8ToAnsi(fileName), record.SignSettingName));
         return false;
     }
     if (record.SignMode == 1) {
@@ -126,7 +170,7 @@ bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPa
         // signed in place): not asked about again until it changes.
         const TFileIdentity after = TFileIdentity::Of(fileName);
         if (!after.Empty()) declined_[fileName] = after;
-        return false;
+        return true;
     }
     const TSigningRec copy = *setting;
     return signing.SignPdfToFolder(Utf8ToAnsi(fileName), copy, record.DirectoryAfterSign, -1, -1);

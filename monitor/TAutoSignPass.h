@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/TFileIdentity.h"
+#include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TSigningRec.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +26,10 @@ class TPrintObject;
 // A folder whose signed files would go back into itself is not signed (it would sign the same
 // files at every pass); it is reported once. A PDF whose sign dialog the user closed without
 // signing is not offered again until the file changes.
+//
+// A PDF whose signing fails stays where it is. What went wrong is said once for the file as it
+// is, not at every pass, and the file is tried again after a pause (2 s, doubling up to
+// 10 minutes); a file that changed is tried at once, and new settings end every pause.
 class TAutoSignPass {
 public:
     using TReport = std::function<void(const std::string& text)>;
@@ -36,10 +42,20 @@ public:
     void SignAllAutoSignPaths();
     // The PDFs of one folder (a file-system name).
     bool SignAutoSignDirectory(const std::string& folder, const TAutoSignPathRec& record);
-    // One PDF (a file-system name).
+    // One PDF (a file-system name). True when it was dealt with: signed, or shown in the sign
+    // dialog, where the user decides; false when it could not be signed (and that was said).
     bool SignQueuedPDF(const std::string& fileName, const TAutoSignPathRec& record);
     // The folders the pass looks at (file-system names ending in "/"), for the folder watch.
     std::vector<std::string> WatchedFolders() const;
+
+    // The settings were loaded again: they may mend what kept files from being signed, so every
+    // file is tried at once and what still fails is said anew.
+    void SettingsLoaded();
+
+    // The clock of the pauses (tests set it).
+    std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
+    // After a pass: in how many milliseconds the soonest pause of a file ends; 0 when none waits.
+    int NextTryInMs = 0;
 
     bool AutoSignBusy = false;
     bool AutoSignRetry = false;
@@ -50,6 +66,13 @@ public:
     static constexpr int kRetryDelayMs = 1000;
 
 private:
+    // One ready PDF of a folder: signed, or left with a pause when that fails.
+    void SignFile(const std::string& file, const TAutoSignPathRec& record);
+    // A file whose signing failed waits out its pause (true), unless it changed since.
+    bool WaitingForRetry(const std::string& file);
+    // Says the text about the file, unless it was said about the file as it is now.
+    void Tell(const std::string& file, const std::string& text);
+
     TPrintObject& engine_;
     ISpoolFileCheck& check_;
     TReport report_;
@@ -57,6 +80,10 @@ private:
     std::map<std::string, TFileIdentity> declined_;
     // The folders reported as signing into themselves: last pass's, and this pass's.
     std::set<std::string> refusedFolders_, refusedNow_;
+    // The files whose signing failed.
+    TRetryPauses retries_;
+    // Signing wanted with no signing setting at all has been said.
+    bool noSettingsReported_ = false;
 };
 
 }  // namespace sg

@@ -64,6 +64,7 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
         if (std::string error = ini.DecryptionError(*secret); !error.empty()) out.DecryptionErrors.push_back(error);
     }
+    if (OnLoaded) OnLoaded();
 }
 
 void TSysSettingsStore::SaveNoPaths() {

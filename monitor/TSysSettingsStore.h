@@ -20,6 +20,9 @@ public:
     void Load(TMonitorSettings& settings) override;
     void SaveNoPaths() override;
 
+    // After every load, for those who keep state that new settings end (the auto-sign pass).
+    std::function<void()> OnLoaded;
+
 private:
     TPrintObject& engine_;
     TSettingsDocument document_;

@@ -20,7 +20,9 @@ TAutoSignTimer::~TAutoSignTimer() = default;
 
 void TAutoSignTimer::AutoSignPathChanged(bool fromSpy) {
     if (fromSpy) pass_.AutoSignRescanRequested = true;
-    if (!timer_.isActive()) timer_.start(TAutoSignPass::kChangeDelayMs);
+    // A pass waiting for the end of a file's pause comes sooner.
+    if (!timer_.isActive() || timer_.remainingTime() > TAutoSignPass::kChangeDelayMs)
+        timer_.start(TAutoSignPass::kChangeDelayMs);
 }
 
 void TAutoSignTimer::BuildAutoSignSpies() {
@@ -52,7 +54,11 @@ void TAutoSignTimer::AutoSignPathTimerTimer() {
     BuildAutoSignSpies();
     bool retry = pass_.AutoSignPass();
     while (pass_.AutoSignRescanRequested && mayRun_()) retry = pass_.AutoSignPass() || retry;
-    if (retry) timer_.start(TAutoSignPass::kRetryDelayMs);
+    if (retry) {
+        timer_.start(TAutoSignPass::kRetryDelayMs);
+    } else if (pass_.NextTryInMs > 0) {
+        timer_.start(pass_.NextTryInMs);  // a file whose signing failed is tried when its pause ends
+    }
 }
 
 }  // namespace sg

@@ -16,8 +16,9 @@ class TAutoSignPass;
 class TJvDirectorySpy;
 
 // Runs the monitor's auto-sign pass on the event loop: half a second after a change in a watched
-// auto-sign folder, a second after a pass that met a PDF still being written, and every ten
-// seconds in any case (for changes no watch reports, and for folders a settings reload added).
+// auto-sign folder, a second after a pass that met a PDF still being written, when the pause of a
+// PDF whose signing failed ends, and every ten seconds in any case (for changes no watch reports,
+// and for folders a settings reload added).
 class TAutoSignTimer : public QObject {
 public:
     // mayRun: printing is enabled and no print pass or job runs.

@@ -110,12 +110,14 @@ int main(int argc, char** argv) {
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         // The PDFs of the auto-sign folders are signed between the print passes.
         TAutoSignPass autoSign(printObject, check, toErrorList);
+        store.OnLoaded = [&autoSign] { autoSign.SettingsLoaded(); };
         TAutoSignTimer autoSignTimer(autoSign, [&mainForm] {
             return !mainForm.Idle() && mainForm.Monitor().PrintingEnabled() && !mainForm.Monitor().Running();
         });
         mainForm.OnCheckUpdate = [&mainForm](bool manual) { return mainForm.CheckForUpdate(manual); };
         mainForm.PostStartForm();
         const int code = QApplication::exec();
+        store.OnLoaded = nullptr;  // the pass goes before the store
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         return code;
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "base/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "monitor/TAutoSignPass.h"
+#include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "pdfsign/PdfSignatures.h"
 #include "testsupport/ScriptedEngineHost.h"
@@ -101,6 +102,7 @@ TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
     EXPECT_TRUE(reports_.empty()) << reports_.at(0);
 }
 
+// What the pass cannot do is said once, not at every pass.
 TEST_F(AutoSign, ReportsWhatItCannotDo) {
     WriteBytes(dir_.Root() / "in/a.pdf", pdf_);
     folders_[0].SignSettingName = "Nikdo";
@@ -108,10 +110,11 @@ TEST_F(AutoSign, ReportsWhatItCannotDo) {
     pass_.AutoSignPass();
     const std::string missing = Utf8ToAnsi("PDF soubor [") + (dir_.Root() / "in/a.pdf").string() +
                                 Utf8ToAnsi("] nelze podepsat, nebylo nalezeno nastavení [Nikdo] pro podepisování!");
-    EXPECT_EQ(reports_, (std::vector<std::string>{missing, missing}));
+    EXPECT_EQ(reports_, (std::vector<std::string>{missing}));
 
     reports_.clear();
     signing_.clear();
+    pass_.AutoSignPass();
     pass_.AutoSignPass();
     EXPECT_EQ(reports_,
               std::vector<std::string>{Utf8ToAnsi(
@@ -122,6 +125,58 @@ TEST_F(AutoSign, ReportsWhatItCannotDo) {
     engine_.Busy = true;
     EXPECT_TRUE(pass_.AutoSignPass());
     EXPECT_TRUE(engine_.Busy);
+}
+
+// A PDF whose signing keeps failing (here a certificate that is not in the store) is reported once
+// while it stays as it is, and tried again only after a pause that grows with every failure; a
+// changed file is tried, and reported, at once. New settings end the pauses.
+TEST_F(AutoSign, AFailingPdfIsReportedOnceAndTriedAgainAfterItsPause) {
+    using namespace std::chrono_literals;
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    pass_.Now = [&now] { return now; };
+    const std::string certificate = signing_[0].Certificate;
+    const std::string absent = Utf8ToAnsi("Jan Novák") + "\x03\x03" + "99 99\x03";
+    signing_[0].Certificate = absent;
+    const fs::path a = dir_.Root() / "in/a.pdf", signedA = dir_.Root() / "in/podepsane/a.pdf";
+    WriteBytes(a, pdf_);
+    for (int pass = 0; pass < 3; ++pass) pass_.AutoSignPass();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(Utf8ToAnsi("Nelze načíst certifikát")), std::string::npos) << reports_[0];
+    EXPECT_EQ(pass_.NextTryInMs, 2000);
+
+    now += TRetryPauses::Pause(1);  // tried again, failing as before: not said again
+    pass_.AutoSignPass();
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(pass_.NextTryInMs, 4000);
+
+    // Mended, without new settings: the file waits out its longer pause first.
+    signing_[0].Certificate = certificate;
+    now += TRetryPauses::Pause(1);
+    pass_.AutoSignPass();
+    EXPECT_EQ(ReadBytes(a), pdf_);
+    now += TRetryPauses::Pause(2) - TRetryPauses::Pause(1);
+    pass_.AutoSignPass();
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(IsSignedPDF(signedA.string()));
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(pass_.NextTryInMs, 0);
+
+    // A file that changed is tried at once and what it meets is said again.
+    signing_[0].Certificate = absent;
+    const fs::path b = dir_.Root() / "in/b.pdf";
+    WriteBytes(b, pdf_);
+    pass_.AutoSignPass();
+    EXPECT_EQ(reports_.size(), 2u);
+    WriteBytes(b, pdf_ + "\n");
+    pass_.AutoSignPass();
+    EXPECT_EQ(reports_.size(), 3u);
+
+    // New settings may have mended it: tried at once.
+    signing_[0].Certificate = certificate;
+    pass_.SettingsLoaded();
+    pass_.AutoSignPass();
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(reports_.size(), 3u);
 }
 
 // Signed files that would go back into the folder itself (under any spelling, or through a link)

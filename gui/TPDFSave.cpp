@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -187,7 +188,7 @@ void TPDFSave::BuildForm() {
             [this](QPoint at) { mnuSignOnPagePosition_->popup(imgPage_->mapToGlobal(at)); });
 
     auto* signing = new QGridLayout(pnlSigning_);
-    signing->addWidget(Caption("Podepsat dle &nastavení:", cbSignSetting_, pnlSigning_), 0, 0);
+    signing->addWidget(Caption("&Podepsat dle nastavení:", cbSignSetting_, pnlSigning_), 0, 0);
     signing->addWidget(cbSignSetting_, 0, 1);
     signing->addWidget(Caption("Ú&čel:", cbReason_, pnlSigning_), 1, 0);
     signing->addWidget(cbReason_, 1, 1);
@@ -250,7 +251,8 @@ void TPDFSave::BuildForm() {
           "rozhraní."));
     btnShow_ = button("btnShow", "&Zobrazit");
     btnShow_->setToolTip(Q("Zobrazení PDF souboru v prohlížeči."));
-    btnCancel_ = button("btnCancel", "&Storno");
+    // No letter of its own, as Storno goes in Czech dialogs: Esc is its key.
+    btnCancel_ = button("btnCancel", "Storno");
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(chkShowPDFAfterSave_);
@@ -650,5 +652,13 @@ void TPDFSave::showEvent(QShowEvent* event) {
 }
 
 void TPDFSave::closeEvent(QCloseEvent* event) { TBaseDialog::closeEvent(event); }
+
+void TPDFSave::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCancel_->click();
+        return;
+    }
+    TBaseDialog::keyPressEvent(event);
+}
 
 }  // namespace sg

@@ -132,6 +132,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc that no field takes for its own undo is Storno.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -19,9 +19,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace sg {
@@ -379,6 +382,64 @@ TEST_F(PdfSaveDialogTest, SignOnlyModeSignsInPlaceOrIntoTheFolder) {
     ASSERT_TRUE(folder.DoSave());
     EXPECT_EQ(folder.TargetFile(), Ansi("podepsane") + "/job.PDF");
     EXPECT_EQ(Read(dir_.filePath(QStringLiteral("podepsane/job.PDF"))), before + "%signed%signed");
+}
+
+// Every accelerator of the dialog leads to one control, whatever the dialog shows: saving with or
+// without signing, with a password, with the preview, and signing only, in place or into a
+// folder. Storno has none: Esc is its key, and does what the button does.
+TEST_F(PdfSaveDialogTest, EachAcceleratorLeadsToOneControlInEveryMode) {
+    const auto mnemonics = [](const TPDFSave& dialog) {
+        std::map<int, QStringList> owners;
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&dialog)) continue;
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+            if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->buddy() != nullptr)
+                text = label->text();
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (!key.isEmpty()) owners[key[0].toCombined()].push_back(text);
+        }
+        return owners;
+    };
+    const auto setUp = [this](TPDFSave& dialog, const std::string& mode) {
+        dialog.SetJob(&job_, false);
+        dialog.SetTempFolder(dir_.filePath(QStringLiteral("tmp")).toStdString());
+        dialog.SetSourceFile(FromQString(source_));
+        dialog.SetFolder(Ansi("PDF"));
+        dialog.SetFileName("Faktura");
+        dialog.SetSigningList(Settings());
+        if (mode.find("sign") != std::string::npos) dialog.SetSignSetting("Firma");
+        if (mode.find("password") != std::string::npos) dialog.SetPassword("tajne");
+        if (mode.find("only") != std::string::npos)
+            dialog.SetSaveMode(false, mode.find("in place") != std::string::npos);
+        if (mode.find("preview") != std::string::npos)
+            dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
+    };
+    int labels = 0;
+    for (const std::string mode : {"save", "save, sign", "save, password", "save, sign, preview", "sign only, in place",
+                                   "sign only, into a folder", "sign only, in place, preview"}) {
+        SCOPED_TRACE(mode);
+        TPDFSave dialog;
+        setUp(dialog, mode);
+        const std::map<int, QStringList> owners = mnemonics(dialog);
+        for (const auto& [key, texts] : owners) {
+            EXPECT_EQ(texts.size(), 1) << QKeySequence(key).toString().toStdString() << ": "
+                                       << texts.join(QStringLiteral(", ")).toStdString();
+        }
+        labels = std::max(labels, static_cast<int>(owners.size()));
+    }
+    EXPECT_GE(labels, 10);  // the accelerators were found at all
+
+    // Esc ends the dialog as Storno does, also after it opened a viewer of another program.
+    const TPdfShellOpener previous = SetPdfShellOpener([](const std::string&) { return true; });
+    dialog_->show();
+    dialog_->Show();
+    ASSERT_TRUE(dialog_->OpenedOtherWindow());
+    QTest::keyClick(Child<QPushButton>("btnSave"), Qt::Key_Escape);
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_FALSE(dialog_->OpenedOtherWindow());
+    SetPdfShellOpener(previous);
 }
 
 // Signing a PDF into a folder keeps its name as it was, the extension's letters included; a name

@@ -229,7 +229,7 @@ TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
     for (const TCase& c : cases) EXPECT_EQ(test::Exists(dir / c.name), !c.goes) << c.name;
     EXPECT_TRUE(test::Exists(dir / folder));
     EXPECT_TRUE(test::Exists(dir / link));
-    if (!foreign.empty()) EXPECT_TRUE(test::Exists(foreign));
+    if (!foreign.empty()) { EXPECT_TRUE(test::Exists(foreign)); }
     EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir / "missing"), 0);
 }
 

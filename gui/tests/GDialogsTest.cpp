@@ -30,6 +30,13 @@ using B = TMsgDlgBtn;
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
+// A message window's record: its text, caption and flags, no check box.
+TMessageDlgPar Par(std::string msg, std::string caption, int flags) {
+    TMessageDlgPar par;
+    par.Msg = std::move(msg), par.Caption = std::move(caption), par.Flags = flags;
+    return par;
+}
+
 // Shows the window and waits until it has the keyboard.
 void ShowActive(QWidget* window) {
     window->show();
@@ -130,7 +137,7 @@ TEST_F(GDialogsTest, CaptionsByKindMainFormAndTitle) {
         {0x00, "Tisk", false, "Tisk"},
     };
     for (const Case& c : cases) {
-        const std::unique_ptr<TMessageForm> form = CreateMessageDialog({"x", U(c.caption), c.flags});
+        const std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par("x", U(c.caption), c.flags));
         EXPECT_EQ(AnsiToUtf8(FromQString(form->windowTitle())), c.expected) << c.flags;
     }
     // The wrappers take the main window's caption for an empty one.
@@ -227,7 +234,7 @@ TEST_F(GDialogsTest, WrappersShowTheirButtonsAndAnswer) {
 }
 
 TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
-    std::unique_ptr<TMessageForm> form = CreateMessageDialog({"Smazat?", "", 0x24 | 0x100});
+    std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par("Smazat?", "", 0x24 | 0x100));
     EXPECT_EQ(form->DefaultButton()->objectName(), "Yes");
     EXPECT_EQ(form->CancelButton()->objectName(), "No");
     ShowActive(form.get());
@@ -237,13 +244,13 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     EXPECT_EQ(form->result(), IDNO);
     EXPECT_FALSE(form->isVisible());
 
-    form = CreateMessageDialog({"Hotovo", "", MB_OK});
+    form = CreateMessageDialog(Par("Hotovo", "", MB_OK));
     ShowActive(form.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(form->result(), IDOK);
 
     // Without buttons only the close box ends the window, with IDCANCEL; Esc does nothing.
-    form = CreateMessageDialog({"Tiskne se", "", 0x06});
+    form = CreateMessageDialog(Par("Tiskne se", "", 0x06));
     EXPECT_TRUE(form->Buttons().empty());
     ShowActive(form.get());
     QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -252,7 +259,7 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     EXPECT_EQ(form->result(), IDCANCEL);
 
     // Enter presses the focused button of our own kind (it does not move on like Tab).
-    form = CreateMessageDialog({"Smazat?", "", 0x24 | 0x100});
+    form = CreateMessageDialog(Par("Smazat?", "", 0x24 | 0x100));
     ShowActive(form.get());
     auto* no = qobject_cast<TGButton*>(QApplication::focusWidget());
     ASSERT_NE(no, nullptr);
@@ -269,7 +276,7 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
 // is missing (as beside the tests), an error box names it.
 TEST_F(GDialogsTest, HelpAsksForTheProgramsHelpPage) {
     std::unique_ptr<TMessageForm> form =
-        CreateMessageDialog({U("Tiskárna neodpovídá."), "", MB_ICONEXCLAMATION | MB_RETRYCANCEL | MB_HELP});
+        CreateMessageDialog(Par(U("Tiskárna neodpovídá."), "", MB_ICONEXCLAMATION | MB_RETRYCANCEL | MB_HELP));
     ShowActive(form.get());
     ui.HeadlessTexts.clear();
     form->findChild<QPushButton*>(QStringLiteral("Help"))->click();
@@ -282,7 +289,7 @@ TEST_F(GDialogsTest, HelpAsksForTheProgramsHelpPage) {
 
 TEST_F(GDialogsTest, CtrlCCopiesTheWindowAsText) {
     std::unique_ptr<TMessageForm> form =
-        CreateMessageDialog({U("<b>Opravdu</b> odeslat mail na [a@b.cz]?\r\nChyba: <i>[550]</i>"), "Dotaz", 0x24});
+        CreateMessageDialog(Par(U("<b>Opravdu</b> odeslat mail na [a@b.cz]?\r\nChyba: <i>[550]</i>"), "Dotaz", 0x24));
     ShowActive(form.get());
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -322,13 +329,13 @@ TEST_F(GDialogsTest, LongTextsStayOnTheScreen) {
     std::string words;
     for (int i = 0; i < 400; ++i) words += "slovo ";
     for (const std::string& msg : {words, "<b>" + words + "</b>"}) {
-        std::unique_ptr<TMessageForm> form = CreateMessageDialog({msg, "", MB_ICONHAND});
+        std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par(msg, "", MB_ICONHAND));
         EXPECT_LE(form->width(), area.width()) << msg.substr(0, 3);
         EXPECT_GE(form->x(), area.left());
         EXPECT_LE(form->Message()->width(), MessageTextLimit(QGuiApplication::primaryScreen()->geometry().width()) + 2);
     }
     // Plain text wraps, a short tagged text stays on one line, and "&" is shown as it is.
-    std::unique_ptr<TMessageForm> form = CreateMessageDialog({"Tom & Jerry", "", 0});
+    std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par("Tom & Jerry", "", 0));
     EXPECT_EQ(form->Message()->text(), "Tom & Jerry");
     EXPECT_EQ(form->Message()->textFormat(), Qt::PlainText);
 }

@@ -206,7 +206,7 @@ TEST_P(FaultTableOutput, EachSpoolFileIsPrintedOnceOrKept) {
     }
     EXPECT_EQ(Leftovers().size(), row.toPrinter ? 0u : 1u) << Errors();  // the PDF itself
     // Reported once, however often the file was tried while the fault lasted.
-    if (*row.message != '\0') EXPECT_EQ(LinesWith(Errors(), row.message), 1u) << Errors();
+    if (*row.message != '\0') { EXPECT_EQ(LinesWith(Errors(), row.message), 1u) << Errors(); }
 }
 
 // Starts the monitor with the PDF folder mounted read-only in a mount namespace of its own (which

@@ -64,13 +64,13 @@ TEST(WmfReaderTest, NewObjectTakesTheLowestFreeSlot) {
 std::vector<std::uint8_t> Repeated(std::uint16_t function, int count) {
     std::vector<std::uint8_t> wmf = {1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const auto record = [&wmf](std::uint16_t f) {
-        for (const std::uint8_t b : {3, 0, 0, 0}) wmf.push_back(b);
+        wmf.insert(wmf.end(), {3, 0, 0, 0});
         wmf.push_back(static_cast<std::uint8_t>(f));
         wmf.push_back(static_cast<std::uint8_t>(f >> 8));
     };
     record(0x020C);  // SETWINDOWEXT 96 x 96, its two words following
     wmf[wmf.size() - 6] = 5;
-    for (const std::uint8_t b : {96, 0, 96, 0}) wmf.push_back(b);
+    wmf.insert(wmf.end(), {96, 0, 96, 0});
     for (int i = 0; i < count; ++i) record(function);
     record(0);
     return wmf;

@@ -346,7 +346,9 @@ TEST_F(SetupForm, PaperAndBinListsAlwaysShowAnEntry) {
             auto* list = Child<TGComboBox>(*form, name);
             EXPECT_EQ(list->currentIndex(), 0) << name << " of " << list->count();
         }
-        if (!defaults) EXPECT_FALSE(form->SettingsModified());  // the first entry means no key
+        if (!defaults) {
+            EXPECT_FALSE(form->SettingsModified());  // the first entry means no key
+        }
         Close(form);
     }
 }
@@ -427,7 +429,7 @@ void ExpectNothingCut(QWidget& form, QWidget& page, const std::string& where, bo
             needed = w->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 8;
         EXPECT_GE(w->width(), needed) << name;
         const QRect inPage(w->mapTo(&page, QPoint(0, 0)), w->size());
-        if (fits) EXPECT_TRUE(page.rect().contains(inPage)) << name;
+        if (fits) { EXPECT_TRUE(page.rect().contains(inPage)) << name; }
     }
 }
 
@@ -445,7 +447,7 @@ TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
     for (const Case& c : cases) {
         form->resize(c.size);
         const bool opening = c.how == std::string("opening");
-        if (opening) EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "the tab bar is cut";
+        if (opening) { EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "the tab bar is cut"; }
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();

@@ -54,7 +54,7 @@ TEST(EditorKeys, EnterInAnEditPressesOkAndOtherFieldsMoveOn) {
         QSignalSpy ok(form->OkButton(), &QPushButton::clicked);
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(ok.count(), c.pressesOk ? 1 : 0);
-        if (!c.pressesOk) EXPECT_NE(QApplication::focusWidget(), field);
+        if (!c.pressesOk) { EXPECT_NE(QApplication::focusWidget(), field); }
         form->hide();
     }
 

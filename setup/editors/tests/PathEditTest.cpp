@@ -35,6 +35,13 @@ namespace fs = std::filesystem;
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
+// A watched folder's record in code page 852 with its masks, the rest as a new record has it.
+TPathRec Watched(const std::string& folder, const std::string& masks) {
+    TPathRec rec;
+    rec.Path = folder, rec.FileSpec = masks, rec.CodePage = 852, rec.Status = 1;
+    return rec;
+}
+
 class PathEditTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
@@ -155,8 +162,7 @@ TEST_F(PathEditTest, FolderChecksAskAndRefuseAsTheyMust) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::VectorDataSet<TPathRec> table(
-            {TPathRec{c.folder, std::string(c.what) == "no mask" ? "" : "*.TXT", 852, 1}});
+        test::VectorDataSet<TPathRec> table({Watched(c.folder, std::string(c.what) == "no mask" ? "" : "*.TXT")});
         TfrmPathEdit editor(nullptr, printer);
         editor.Mode = TRecordEditorForm::mdEdit;
         editor.LoadFromDataSet(&table);
@@ -189,7 +195,7 @@ TEST_F(PathEditTest, WhatTheListsDoNotOfferIsKeptOnEditing) {
     EXPECT_EQ(table.Rows()[0], stored);
 
     // A folder on the main settings' printer: the printer's own lists are off.
-    test::VectorDataSet<TPathRec> plain({TPathRec{folder, "*.TXT", 852, 1}});
+    test::VectorDataSet<TPathRec> plain({Watched(folder, "*.TXT")});
     TfrmPathEdit second(nullptr, printer);
     second.Mode = TRecordEditorForm::mdEdit;
     second.LoadFromDataSet(&plain);

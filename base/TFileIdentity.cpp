@@ -11,13 +11,21 @@ TFileIdentity TFileIdentity::Of(const std::string& file) { return In(AT_FDCWD, f
 
 TFileIdentity TFileIdentity::In(int folderFd, const std::string& name) {
     struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return From(st);
+}
+
+TFileIdentity TFileIdentity::From(const struct stat& info) {
     TFileIdentity id;
-    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return id;
-    id.Device = st.st_dev;
-    id.Inode = st.st_ino;
-    id.Size = st.st_size;
-    id.Changed = st.st_mtim;
+    id.Device = info.st_dev;
+    id.Inode = info.st_ino;
+    id.Size = info.st_size;
+    id.Changed = info.st_mtim;
     return id;
+}
+
+bool TFileIdentity::SameFile(const TFileIdentity& other) const {
+    return !Empty() && !other.Empty() && Device == other.Device && Inode == other.Inode;
 }
 
 bool TFileIdentity::operator==(const TFileIdentity& other) const {

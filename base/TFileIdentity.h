@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -21,8 +22,12 @@ struct TFileIdentity {
     static TFileIdentity Of(const std::string& file);
     // The same for a name in the folder open in folderFd.
     static TFileIdentity In(int folderFd, const std::string& name);
+    // The identity of the file that info describes.
+    static TFileIdentity From(const struct stat& info);
 
     bool Empty() const { return Size < 0; }
+    // The same file (device and inode), whatever its size and time; never for an empty identity.
+    bool SameFile(const TFileIdentity& other) const;
     bool operator==(const TFileIdentity& other) const;
 };
 

@@ -5,7 +5,8 @@
 
 namespace sg {
 
-bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPathRec* path, bool forcePdf) {
+bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPathRec* path, bool forcePdf,
+                    const TFileIdentity& checked) {
     if (path != nullptr) {
         engine.Request.InputCodePage = path->CodePage;
         engine.Request.CodeMode = static_cast<TPrintObject::TCodeMode>(path->ControlCodeType);
@@ -22,11 +23,11 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         engine.Request.CallerMode = TPrintObject::TCallerMode::Normal;
         engine.Request.RecreatePassword.clear();
         try {
-            result = engine.PrintFile(fileName, path, forcePdf);
+            result = engine.PrintFile(fileName, path, forcePdf, checked);
             while (engine.Request.CallerMode == TPrintObject::TCallerMode::RecreateAsked && result) {
                 engine.Request.CallerMode = TPrintObject::TCallerMode::Recreating;
                 host.ShowWaitWindow(Utf8ToAnsi("Čekejte prosím,\r\nPDF soubor se znovu\r\nvytváří..."));
-                result = engine.PrintFile(fileName, path, forcePdf);
+                result = engine.PrintFile(fileName, path, forcePdf, checked);
             }
             host.HideWaitWindow();
         } catch (const std::exception& error) {

@@ -37,7 +37,14 @@ private:
 
 }  // namespace
 
-std::string ReadSpoolFile(const std::string& fileName) {
+std::string SpoolFileReplacedText(const std::string& fileName) {
+    return Format(Utf8ToAnsi("Tiskový soubor [%s] se netiskne: cesta k němu nyní vede k jinému souboru, než "
+                             "který byl zkontrolován.")
+                      .c_str(),
+                  Utf8ToAnsi(fileName));
+}
+
+std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expected) {
     // O_NONBLOCK keeps a FIFO planted in the folder from blocking the open; it is refused below.
     const TFd fd(::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
@@ -48,6 +55,9 @@ std::string ReadSpoolFile(const std::string& fileName) {
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) throw SpoolError("Tiskový soubor [%s] nelze otevřít", fileName, errno);
     if (!S_ISREG(info.st_mode)) throw SpoolError("Tiskový soubor [%s] není obyčejný soubor", fileName, 0);
+    if (!expected.Empty() && !TFileIdentity::From(info).SameFile(expected)) {
+        throw IoError(SpoolFileReplacedText(fileName), fileName, 0);
+    }
     if (static_cast<unsigned long long>(info.st_size) > MaxSpoolFileSize) {
         throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), Utf8ToAnsi(fileName)),
                           fileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
+
 #include <cstddef>
 #include <string>
 
@@ -13,7 +15,12 @@ namespace sg {
 inline constexpr std::size_t MaxSpoolFileSize = std::size_t{1} << 30;
 
 // The whole file. IoError when it is missing, is a symbolic link, a folder or another special
-// file, or cannot be read; FormatError when it is larger than MaxSpoolFileSize.
-std::string ReadSpoolFile(const std::string& fileName);
+// file, or cannot be read; FormatError when it is larger than MaxSpoolFileSize. With an expected
+// identity, the file opened must be that file (device and inode): IoError (SpoolFileReplacedText)
+// when the name leads to another one now, such as through a link swapped in on the way.
+std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expected = {});
+
+// Why a spool file whose name no longer leads to the file that was checked is not printed.
+std::string SpoolFileReplacedText(const std::string& fileName);
 
 }  // namespace sg

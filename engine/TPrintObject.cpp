@@ -97,7 +97,8 @@ TPrintObject::TReportScope::TReportScope(TPrintObject& job, const std::string& f
 
 TPrintObject::TReportScope::~TReportScope() { job_.jobHost_.SetJobFile(std::move(previous_)); }
 
-bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf) {
+bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf,
+                             const TFileIdentity& checked) {
     const TReportScope reports(*this, fileName);
     // A file that is gone leaves the last job's state as it was, these two aside.
     State.PcFandLeftMargin = -1;
@@ -137,17 +138,19 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     default:
         break;
     }
-    read_.Device = probe.Stat.st_dev;
-    read_.Inode = probe.Stat.st_ino;
-    read_.Size = probe.Stat.st_size;
-    read_.Changed = probe.Stat.st_mtim;
+    read_ = TFileIdentity::From(probe.Stat);
+    // What the caller checked is that one file: a name that leads elsewhere now prints nothing.
+    if (!checked.Empty() && !read_.SameFile(checked)) {
+        ReportError(SpoolFileReplacedText(fileName), nullptr);
+        return false;
+    }
     if (const std::optional<bool> mailed = MailUnsentPdf()) {
         if (*mailed) notices_.Done(fileName);
         return *mailed;
     }
     std::string data;
     try {
-        data = ReadSpoolFile(fileName);
+        data = ReadSpoolFile(fileName, read_);  // the file just checked, not one swapped in since
     } catch (const SpoolgateError& error) {
         ReportError(error.Message(), &error);
         return false;

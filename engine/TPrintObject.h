@@ -54,9 +54,12 @@ public:
     void SetPageEngine(IPageEngine* pages) { pages_ = pages; }
 
     // Prints one file. path gives the print folder's printer and page setup; null means the main
-    // settings alone. forcePdf makes the job a PDF job whatever the data say. Exceptions of the
-    // line loop leave it after the output was dropped.
-    bool PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf);
+    // settings alone. forcePdf makes the job a PDF job whatever the data say. checked, when not
+    // empty, is the file the caller checked (device and inode): when the name leads to another
+    // file by the time the job opens it (a link swapped in on the way), nothing is printed and
+    // the job fails with an error. Exceptions of the line loop leave it after the output was
+    // dropped.
+    bool PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf, const TFileIdentity& checked = {});
 
     // An error of the job: to OnError when set, else to the host (the exception dialog when there
     // is an exception, else a warning box). Hides the wait window and sets ReactivateWindow. While

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
 #include "settings/TPathRec.h"
 
 #include <string>
@@ -24,10 +25,12 @@ public:
     virtual ~IPrintEngine() = default;
 
     // Prints the spool file (a file-system name) with the folder's settings: every copy, and the
-    // PDF made again when a dialog asks for it. True only when the output is complete (an empty
+    // PDF made again when a dialog asks for it. checked is the file the monitor checked (empty for
+    // a file of its own, such as a test print): when the name leads to another file by the time
+    // the engine opens it, nothing is printed. True only when the output is complete (an empty
     // file counts as printed); false leaves the file for the next pass. The engine reports its
     // own failures; an exception is a failure it could not handle.
-    virtual bool PrintFile(const std::string& fileName, const TPathRec& path) = 0;
+    virtual bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) = 0;
 
     // A pass or a job is running.
     virtual bool Busy() const = 0;

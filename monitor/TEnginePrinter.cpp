@@ -4,10 +4,10 @@
 
 namespace sg {
 
-bool TEnginePrinter::PrintFile(const std::string& fileName, const TPathRec& path) {
+bool TEnginePrinter::PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) {
     engine_.Request.Preview = false;
     engine_.Request.Cancelled = false;
-    return PrintSpoolFile(engine_, fileName, &path, false);
+    return PrintSpoolFile(engine_, fileName, &path, false, checked);
 }
 
 namespace {

@@ -11,7 +11,7 @@ class TEnginePrinter : public IPrintEngine {
 public:
     explicit TEnginePrinter(TPrintObject& engine) : engine_(engine) {}
 
-    bool PrintFile(const std::string& fileName, const TPathRec& path) override;
+    bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) override;
     bool Busy() const override { return engine_.Busy; }
     void SetBusy(bool busy) override { engine_.Busy = busy; }
     void SetCancelled(bool cancelled) override { engine_.Request.Cancelled = cancelled; }

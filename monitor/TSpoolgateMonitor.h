@@ -104,7 +104,7 @@ private:
     void ScanPrintPaths();
     bool ProcessPrintDirectory(const std::string& folder, const TPathRec& path);
     void ProcessFile(const std::string& fileName, const TPathRec& path);
-    bool PrintQueuedFile(const std::string& fileName, const TPathRec& path);
+    bool PrintQueuedFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked = {});
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
     // A file whose last try failed waits out its pause (true), unless it changed since.
     bool WaitingForRetry(const std::string& fileName);

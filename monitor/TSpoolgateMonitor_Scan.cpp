@@ -32,10 +32,6 @@ namespace sg {
 
 namespace {
 
-bool SameFile(const TFileIdentity& a, const TFileIdentity& b) {
-    return !a.Empty() && !b.Empty() && a.Device == b.Device && a.Inode == b.Inode;
-}
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -158,7 +154,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         // Its name must still lead to the file of the folder that was checked.
         const std::shared_ptr<const detail::UniqueFd> folder = spoolFolder_;
         const std::string name = ExtractFileName(fileName);
-        if (folder && !SameFile(TFileIdentity::Of(fileName), TFileIdentity::In(folder->Get(), name))) return;
+        if (folder && !TFileIdentity::Of(fileName).SameFile(TFileIdentity::In(folder->Get(), name))) return;
 
         if (settings_.ExternalPrint) {
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
@@ -167,7 +163,10 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
         std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimRoom_);
         if (!claim) return;
-        const TFileIdentity read = TFileIdentity::Of(fileName);
+        // The file of the checked folder: the engine prints that one or nothing, and it is what is
+        // deleted afterwards.
+        const TFileIdentity read = folder ? TFileIdentity::In(folder->Get(), name) : TFileIdentity::Of(fileName);
+        if (read.Empty()) return;  // gone meanwhile
         TJobJournal* journal = Journal();
         if (journal) {
             // Printed before by a program (this one, Jobfeed) that ended before it deleted the
@@ -207,7 +206,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         };
         bool printed = false;
         try {
-            printed = PrintQueuedFile(fileName, path);
+            printed = PrintQueuedFile(fileName, path, read);
         } catch (...) {
             unhook();
             if (noted || recorded) journal->Drop({read});
@@ -256,7 +255,8 @@ TJobJournal* TSpoolgateMonitor::Journal() {
     return journal_.get();
 }
 
-bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPathRec& path) {
+bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPathRec& path,
+                                        const TFileIdentity& checked) {
     engine_.SetCancelled(false);
     // The batch is lent for this job only: other users of the engine sync as they store.
     struct TLend {
@@ -264,7 +264,7 @@ bool TSpoolgateMonitor::PrintQueuedFile(const std::string& fileName, const TPath
         ~TLend() { Engine.SetSyncBatch(nullptr); }
     } lend{engine_};
     engine_.SetSyncBatch(&syncBatch_);
-    return engine_.PrintFile(fileName, path);
+    return engine_.PrintFile(fileName, path, checked);
 }
 
 void TSpoolgateMonitor::DeletePrintedFiles() {

@@ -66,6 +66,19 @@ TEST(SpoolFile, ReadsEveryByteOfARegularFile) {
     EXPECT_EQ(ReadSpoolFile(dir.Root() / "EMPTY.TXT"), "");
 }
 
+// Read for a file that was checked: the name must still lead to that file.
+TEST(SpoolFile, ReadsOnlyTheFileExpected) {
+    test::ScratchFolder dir;
+    test::WriteBytes(dir.Root() / "A.TXT", "spool");
+    test::WriteBytes(dir.Root() / "B.TXT", "private");
+    const std::string file = dir.Root() / "A.TXT";
+    EXPECT_EQ(ReadSpoolFile(file, TFileIdentity::Of(file)), "spool");
+    try {
+        ReadSpoolFile(file, TFileIdentity::Of(dir.Root() / "B.TXT"));
+        ADD_FAILURE() << "another file was read";
+    } catch (const IoError& error) { EXPECT_EQ(error.Message(), SpoolFileReplacedText(file)); }
+}
+
 TEST(SpoolFile, RefusesLinksFoldersPipesAndMissingFiles) {
     test::ScratchFolder dir;
     test::WriteBytes(dir.Root() / "secret", "private");

@@ -84,6 +84,20 @@ TEST_F(PrintObjectTest, OutcomeByTheStateOfTheFile) {
     EXPECT_THAT(Errors()[0], HasSubstr("symbolický odkaz"));
 }
 
+// The caller checked one file; the name may lead to another by the time the job opens it (a
+// link swapped in on the way). Only the file that was checked is printed, whatever else it is.
+TEST_F(PrintObjectTest, PrintsOnlyTheFileTheCallerChecked) {
+    const std::string other = Spool("private", "OTHER.TXT");
+    const std::string file = Spool("spool");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, false, TFileIdentity::Of(other)));
+    EXPECT_THAT(output.events, IsEmpty());
+    EXPECT_THAT(pages.lines, IsEmpty());
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("se netiskne")));
+
+    EXPECT_TRUE(engine.PrintFile(file, nullptr, false, TFileIdentity::Of(file)));
+    EXPECT_THAT(pages.lines, ElementsAre("spool"));
+}
+
 TEST_F(PrintObjectTest, FileThatCannotBeReadIsReportedNotLeftUnseen) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string file = Spool("text");

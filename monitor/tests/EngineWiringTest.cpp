@@ -2,10 +2,22 @@
 #include "base/Ansi.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TSysSettingsStore.h"
+#include "monitor/tests/MonitorFakes.h"
+#include "testsupport/FakeJobParts.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/TestFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace sg {
 namespace {
@@ -83,9 +95,84 @@ TEST(EngineWiring, TheEnginesFlagsAreTheMonitors) {
     };
     TPathRec path;
     path.CodePage = 852;
-    EXPECT_FALSE(printer.PrintFile(file, path));
+    EXPECT_FALSE(printer.PrintFile(file, path, {}));
     EXPECT_FALSE(engine.Request.Cancelled);
     EXPECT_FALSE(errors.empty());
+}
+
+// The engine as the monitor drives it, with a step of the test's own just before the engine
+// opens the file: the moment after the monitor's last check of the file.
+class TBeforeTheEngine : public IPrintEngine {
+public:
+    TBeforeTheEngine(IPrintEngine& engine, std::function<void(const std::string&)> step)
+        : engine_(engine), step_(std::move(step)) {}
+    bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) override {
+        step_(fileName);
+        return engine_.PrintFile(fileName, path, checked);
+    }
+    bool Busy() const override { return engine_.Busy(); }
+    void SetBusy(bool busy) override { engine_.SetBusy(busy); }
+    void SetCancelled(bool cancelled) override { engine_.SetCancelled(cancelled); }
+    TTestPrintSettings TestPrintSettings() const override { return engine_.TestPrintSettings(); }
+    void SetTestPrintSettings(const TTestPrintSettings& settings) override { engine_.SetTestPrintSettings(settings); }
+
+private:
+    IPrintEngine& engine_;
+    std::function<void(const std::string&)> step_;
+};
+
+// A shared print folder whose "KTISKU/" someone replaces with a link into a private folder of the
+// monitor's user, holding a file of the same name, in the moment between the monitor's check of
+// the spool file and the engine's opening it. The engine prints only the file that was checked:
+// the private file is neither printed nor touched, and the spool file, not printed, stays.
+TEST(EngineWiring, ALinkSwappedInAfterTheChecksGetsNothingPrinted) {
+    namespace fs = std::filesystem;
+    test::ScratchFolder dir;
+    const std::string first = dir.Write("a/KTISKU/A.TXT", "Prvni\r\n");
+    const std::string spool = dir.Write("a/KTISKU/F.TXT", "Faktura\r\n");
+    const timespec earlier[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};  // A.TXT prints first
+    ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), earlier, 0), 0);
+    const std::string secret = dir.Write("private/F.TXT", "Tajne\r\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+
+    test::ScriptedEngineHost engineHost;
+    TPrintObject job(engineHost);
+    test::FakeJobOutput output;
+    test::FakePageEngine pages;
+    job.SetOutput(&output);
+    job.SetPageEngine(&pages);
+    std::vector<std::string> printed;  // every line of every job
+    pages.onLine = [&](std::string_view line) { printed.emplace_back(line); };
+    job.Ini.PrinterName = "Laser";
+    job.Request.UnsentMailFolder = dir.MakeDir("mails");
+    TEnginePrinter printer(job);
+    TBeforeTheEngine engine(printer, [&](const std::string& file) {
+        if (fs::path(file).filename() != "F.TXT") return;
+        fs::rename(dir / "a/KTISKU", dir / "a/moved");
+        fs::create_directory_symlink(dir / "private", dir / "a/KTISKU");
+        // Another user's link, where one can be made (as root); the engine refuses any other file.
+        if (::geteuid() == 0) { ASSERT_EQ(::lchown((dir / "a/KTISKU").c_str(), 65534, 65534), 0); }
+    });
+
+    test::FakeHost host;
+    test::FakeStore store;
+    test::FakeCheck check;
+    TPathRec path;
+    path.Path = dir / "a";
+    path.CodePage = 852;
+    path.Status = 1;
+    store.settings.Paths = {path};
+    store.settings.Delay = 5;
+    TSpoolgateMonitor monitor(host, engine, store, check, dir.Path());
+    monitor.ClaimFolder = dir.MakeDir("claims");
+    monitor.StartForm(false);
+
+    EXPECT_EQ(printed, std::vector<std::string>{"Prvni"});  // the first file only
+    EXPECT_FALSE(test::Exists(dir / "a/moved/A.TXT"));
+    EXPECT_EQ(test::ReadAll(dir / "a/moved/F.TXT"), "Faktura\r\n");
+    EXPECT_EQ(test::ReadAll(secret), "Tajne\r\n");
+    EXPECT_THAT(engineHost.Texts(test::ScriptedEngineHost::CallKind::Warning),
+                ::testing::ElementsAre(::testing::HasSubstr(Utf8ToAnsi("se netiskne"))));
 }
 
 }  // namespace

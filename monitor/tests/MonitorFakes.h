@@ -68,9 +68,10 @@ public:
 
 class FakeEngine : public IPrintEngine {
 public:
-    bool PrintFile(const std::string& fileName, const TPathRec& path) override {
+    bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& file) override {
         printed.push_back(fileName);
         paths.push_back(path);
+        checked.push_back(file);
         busy = true;
         const bool result = print ? print(fileName) : true;
         busy = false;  // as the engine does at the end of every job
@@ -85,6 +86,7 @@ public:
     std::function<bool(const std::string&)> print;
     std::vector<std::string> printed;
     std::vector<TPathRec> paths;
+    std::vector<TFileIdentity> checked;  // the file the monitor checked, for each job
     bool busy = false;
     bool cancelled = false;
     TTestPrintSettings settings{true, true, {238, 238, 238, 238, 238}};

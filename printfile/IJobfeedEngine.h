@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TFileIdentity.h"
 #include "printfile/TJobfeedOptions.h"
 
 #include <string>
@@ -23,8 +24,11 @@ public:
     virtual bool CanPrint(const TJobfeedOptions& options) = 0;
     // Prints the file (a file-system name) with the settings and the options' overrides: every
     // copy, the PDF made again when a dialog asks for it. Printer name, port and password are
-    // Windows text here. The engine shows its own errors.
-    virtual TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options) = 0;
+    // Windows text here. checked is the file that Jobfeed checked (empty: whatever the name leads
+    // to): when the name leads to another file by the time the engine opens it, nothing is
+    // printed. The engine shows its own errors.
+    virtual TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options,
+                                   const TFileIdentity& checked) = 0;
     // Signs the PDF (a file-system name) in place with the options' signing setting (-N), or
     // opens the sign dialog for it (-Z). True when it was signed; the engine shows its own errors.
     virtual bool SignFile(const std::string& /*fileName*/, const TJobfeedOptions& /*options*/) { return false; }

@@ -1,9 +1,11 @@
 #include "printfile/TJobfeed.h"
 
 #include "base/TFileIdentity.h"
+#include "base/TrustedLinks.h"
 
 #include "base/Ansi.h"
 #include "base/CodePage.h"
+#include "base/ErrnoText.h"
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
@@ -14,8 +16,10 @@
 #include "platform/TSpoolClaim.h"
 #include "printfile/TJobfeedArguments.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -95,31 +99,82 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
         if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
         return TJobfeedExit::NoFile;
     }
+    TJobfeedExit refused = TJobfeedExit::Failed;
+    const detail::UniqueFd folder = OpenFolderOf(file, sign, refused);
+    if (!folder.Valid()) return refused;
     try {
         if (sign) return engine_.SignFile(file, options) ? TJobfeedExit::Done : TJobfeedExit::Failed;
-        return PrintClaimed(file, options);
+        return PrintClaimed(file, folder.Get(), options);
     } catch (const std::exception& e) {
         show_(error, e.what());
         return TJobfeedExit::Failed;
     }
 }
 
+detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, TJobfeedExit& exit) const {
+    const std::string error = Utf8ToAnsi("Chyba");
+    std::string refused;
+    detail::UniqueFd folder = OpenTrustedFolder(ExtractFilePath(fileName), refused);
+    if (!folder.Valid() && refused.empty()) {
+        const int reason = errno;
+        if (reason == ENOENT || reason == ENOTDIR) {
+            Tell("Soubor [%s] neexistuje, nic nebylo vytištěno.", fileName);  // gone meanwhile
+            exit = TJobfeedExit::NoFile;
+        } else {
+            show_(error, Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(fileName),
+                                ErrnoText(reason)));
+            exit = TJobfeedExit::Failed;
+        }
+        return {};
+    }
+    // The file itself may be a link as well: followed only when it may be trusted, and printed
+    // never, as the monitor never prints through a link named as its spool file.
+    const std::string name = ExtractFileName(fileName);
+    struct stat entry {};
+    struct stat holder {};
+    struct stat target {};
+    const bool link = refused.empty() && ::fstatat(folder.Get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(entry.st_mode);
+    if (link && ::fstat(folder.Get(), &holder) == 0 && ::fstatat(folder.Get(), name.c_str(), &target, 0) == 0 &&
+        !IsTrustedLink(entry, holder, target)) {
+        refused = fileName;
+    }
+    exit = TJobfeedExit::Failed;
+    if (!refused.empty()) {
+        show_(error, Format(Utf8ToAnsi(sign ? "PDF soubor [%s] nebyl podepsán: cesta k němu vede přes symbolický "
+                                              "odkaz [%s] jiného uživatele."
+                                            : "Soubor [%s] nebyl vytištěn: cesta k němu vede přes symbolický odkaz "
+                                              "[%s] jiného uživatele.")
+                                .c_str(),
+                            Utf8ToAnsi(fileName), Utf8ToAnsi(refused)));
+        return {};
+    }
+    if (link && !sign) {
+        show_(error, Format(Utf8ToAnsi("Tiskový soubor [%s] je symbolický odkaz").c_str(), Utf8ToAnsi(fileName)));
+        return {};
+    }
+    return folder;
+}
+
 void TJobfeed::Tell(const char* utf8Format, const std::string& fileName) const {
     if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(fileName)));
 }
 
-TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedOptions& options) {
+TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options) {
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);
-    if (!claim) {
+    // The file of the checked folder: the engine prints that one or nothing, and only that one
+    // is deleted, wherever the name leads meanwhile.
+    const std::string name = ExtractFileName(fileName);
+    const TFileIdentity read = TFileIdentity::In(folder, name);
+    if (!claim || read.Empty()) {
         // The monitor or another Jobfeed prints it now, or it has just gone.
-        if (!EntryExists(fileName)) {
+        if (read.Empty() || !EntryExists(fileName)) {
             Tell("Soubor [%s] neexistuje, nic nebylo vytištěno.", fileName);
             return TJobfeedExit::NoFile;
         }
         Tell("Soubor [%s] právě tiskne jiný program, zde nebyl vytištěn.", fileName);
         return TJobfeedExit::InUse;
     }
-    const TFileIdentity read = TFileIdentity::Of(fileName);
     // Without the journal (no runtime folder) the file is still printed; a kill between the job
     // and the deletion may then print it twice, never lose it.
     std::unique_ptr<TJobJournal> journal;
@@ -138,7 +193,7 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedO
         // once what that job stored is on the disk.
         if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();
     } else {
-        switch (engine_.PrintFile(fileName, options)) {
+        switch (engine_.PrintFile(fileName, options, read)) {
         case TPrintResult::Printed:
             break;
         case TPrintResult::InUse:
@@ -152,7 +207,7 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, const TJobfeedO
         if (journal) journal->Finished(fileName, read, TJobJournal::TOutput::Durable);
     }
     // A report appended, or a new file put in its place, while it printed stays for later.
-    const TDeleteResult deleted = DeleteIfUnchanged(fileName, read);
+    const TDeleteResult deleted = DeleteIfUnchanged(folder, name, read);
     if (deleted == TDeleteResult::Changed) Tell("Soubor [%s] se během tisku změnil, nebyl smazán.", fileName);
     if (journal && deleted != TDeleteResult::Failed) journal->Drop({read});
     return TJobfeedExit::Done;

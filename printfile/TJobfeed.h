@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "printfile/IJobfeedEngine.h"
 #include "printfile/TJobfeedOptions.h"
 
@@ -13,7 +14,7 @@ namespace sg {
 // was, for a later try.
 enum class TJobfeedExit : int {
     Done = 0,         // printed (the file deleted), or the PDF signed
-    Failed = 1,       // the job failed or was cancelled; it was shown why
+    Failed = 1,       // the job failed or was cancelled, or the file was refused; it was shown why
     CommandLine = 2,  // a switch that stops the tool, or no file named: nothing was tried
     NoFile = 3,       // the file does not exist
     InUse = 4,        // another program has the file open, keeps writing it, or prints it now
@@ -51,7 +52,12 @@ public:
     static constexpr const char* kCaption = "Spoolgate - JOBFEED.EXE";
 
 private:
-    TJobfeedExit PrintClaimed(const std::string& fileName, const TJobfeedOptions& options);
+    // The folder of the file, reached through trusted links only and held open for the run (see
+    // OpenTrustedFolder): a shared folder may hold another user's link into a private folder of
+    // ours. Invalid when the file may not be used; exit then says how the run ends, and whoever
+    // runs it was told why.
+    detail::UniqueFd OpenFolderOf(const std::string& fileName, bool sign, TJobfeedExit& exit) const;
+    TJobfeedExit PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options);
     void Tell(const char* utf8Format, const std::string& fileName) const;
 
     IJobfeedEngine& engine_;

@@ -70,7 +70,8 @@ void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
     }
 }
 
-TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options) {
+TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfeedOptions& options,
+                                       const TFileIdentity& checked) {
     LoadSettings(options);
     // Our own files answer a lease and are printed at once, as the caller hands them over when
     // done. Where no lease can be had, a writer that pauses is waited for; one that never stops,
@@ -94,7 +95,7 @@ TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfe
 
     bool result = false;
     for (int copy = 0; copy < options.Copies; ++copy) {
-        result = PrintSpoolFile(engine_, fileName, nullptr, false);
+        result = PrintSpoolFile(engine_, fileName, nullptr, false, checked);
         if (!result || engine_.State.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
     }
     return result ? TPrintResult::Printed : TPrintResult::Failed;

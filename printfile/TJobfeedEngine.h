@@ -24,7 +24,8 @@ public:
     TJobfeedEngine(TPrintObject& engine, IJobOutput* output);
 
     bool CanPrint(const TJobfeedOptions& options) override;
-    TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options) override;
+    TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options,
+                           const TFileIdentity& checked) override;
     bool SignFile(const std::string& fileName, const TJobfeedOptions& options) override;
     // The certificate store to sign with; "" the user's own.
     std::string CertificateStore;

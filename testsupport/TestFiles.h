@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,6 +27,14 @@ inline bool Exists(const std::string& path) {
 inline std::string WithoutSlash(std::string path) {
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+// Gives the file, folder or link (the link itself, which keeps its mode) to the user and group
+// of that number, with that mode; false when it cannot be done (for another user, as root only).
+inline bool GiveTo(const std::string& path, uid_t owner, mode_t mode) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || ::lchown(path.c_str(), owner, owner) != 0) return false;
+    return S_ISLNK(st.st_mode) || ::chmod(path.c_str(), mode) == 0;
 }
 
 inline unsigned ModeOf(const std::string& path) {

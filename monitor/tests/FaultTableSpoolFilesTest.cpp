@@ -262,17 +262,14 @@ TEST_F(FaultTableSpoolFiles, ALinkPlantedInASharedPrintFolderLeadsNowhere) {
         const TCase& c = cases[i];
         const std::string n = std::to_string(i);
         const fs::path folder = dir.MakeDir("shared" + n), target = dir.MakeDir("private" + n);
-        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-        ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
-        ASSERT_EQ(::chmod(target.c_str(), 0700), 0);
+        ASSERT_TRUE(test::GiveTo(folder, c.folderOwner, 0777));
+        ASSERT_TRUE(test::GiveTo(target, c.targetOwner, 0700));
         const std::string file = dir.Write("private" + n + "/F" + n + ".TXT", "private " + n);
-        ASSERT_EQ(::chown(file.c_str(), c.targetOwner, c.targetOwner), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        ASSERT_TRUE(test::GiveTo(file, c.targetOwner, 0600));
         const timespec longAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};  // quiet long since
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), longAgo, 0), 0);
         fs::create_directory_symlink(target, folder / "KTISKU");
-        ASSERT_EQ(::lchown((folder / "KTISKU").c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_TRUE(test::GiveTo(folder / "KTISKU", c.linkOwner, 0));
         spoolFiles.push_back(file);
         TPathRec path;
         path.Path = folder.string();

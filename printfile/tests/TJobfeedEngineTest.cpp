@@ -47,7 +47,7 @@ TEST_F(JobfeedEngine, PrintsEveryCopyOnTheSettingsPrinter) {
     options.Copies = 2;
     options.PageFormat = 9;
     options.OrientationLetter = "L";
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     EXPECT_EQ(Count("printer Laser"), 2);
     EXPECT_EQ(Count("end"), 2);
     EXPECT_EQ(output.setup.PageFormat, 9);
@@ -57,13 +57,13 @@ TEST_F(JobfeedEngine, PrintsEveryCopyOnTheSettingsPrinter) {
 
 TEST_F(JobfeedEngine, PrinterByNameOrPortAndAnUnknownNameSaysSo) {
     options.Port = "LPT1";
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     EXPECT_EQ(Count("raw Matrix"), 1);  // the text-only printer on that port gets the bytes
 
     options.Port.clear();
     options.PrinterName = "Nikde";
     output.events.clear();
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], Utf8ToAnsi("Neexistující tiskárna [Nikde]. Tisk přesměrován na výchozí."));
     EXPECT_EQ(Count("raw Matrix"), 1);  // the printer chosen before stays
@@ -71,7 +71,7 @@ TEST_F(JobfeedEngine, PrinterByNameOrPortAndAnUnknownNameSaysSo) {
 
 TEST_F(JobfeedEngine, ThePasswordReachesEveryJobAsTheDatasOwn) {
     options.Password = "tajne";
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     EXPECT_EQ(engine.State.PdfPassword, "tajne");
     EXPECT_EQ(engine.State.PasswordSource, TPrintObject::TPasswordSource::FromData);
     EXPECT_TRUE(shown.empty());
@@ -89,16 +89,16 @@ TEST_F(JobfeedEngine, AFileHeldOpenIsInUseNotAFailure) {
     const std::string file = dir.Write("a.txt", "text\r\n");
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(jobfeed.PrintFile(file, options), TPrintResult::InUse);
+    EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::InUse);
     EXPECT_TRUE(pages.lines.empty());
     ::close(fd);
-    EXPECT_EQ(jobfeed.PrintFile(file, options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::Printed);
     EXPECT_EQ(pages.lines, std::vector<std::string>{"text"});
 }
 
 TEST_F(JobfeedEngine, AnUnreadableStoredPasswordIsShown) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPDFPassword=nenicitelne\r\n");
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options), TPrintResult::Printed);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Decryption error: ", 0), 0u);
 }
@@ -130,7 +130,7 @@ TEST_F(FaultTableWriterJobfeed, AWriterThatPausesIsNotPrintedInPart) {
         EXPECT_EQ(::write(fd, "line two\r\n", 10), 10);
         ::close(fd);
     });
-    const TPrintResult printed = jobfeed.PrintFile(file, options);
+    const TPrintResult printed = jobfeed.PrintFile(file, options, {});
     writer.join();
     EXPECT_EQ(printed, TPrintResult::Printed);
     EXPECT_EQ(pages.lines, (std::vector<std::string>{"line one", "line two"}));
@@ -139,7 +139,7 @@ TEST_F(FaultTableWriterJobfeed, AWriterThatPausesIsNotPrintedInPart) {
 TEST_F(FaultTableWriterJobfeed, AFileStillWrittenAtTheLimitIsLeftForLater) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=60000\r\n");
     jobfeed.SettleLimit = 50ms;
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options), TPrintResult::InUse);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options, {}), TPrintResult::InUse);
     EXPECT_TRUE(pages.lines.empty());
 }
 

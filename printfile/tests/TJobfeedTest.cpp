@@ -12,6 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -25,9 +28,11 @@ using test::Exists;
 class FakeJobEngine : public IJobfeedEngine {
 public:
     bool CanPrint(const TJobfeedOptions&) override { return canPrint; }
-    TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options) override {
+    TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options,
+                           const TFileIdentity& file) override {
         printed.push_back(fileName);
         last = options;
+        checked = file;
         return print ? print(fileName) : TPrintResult::Printed;
     }
     bool SignFile(const std::string& fileName, const TJobfeedOptions& options) override {
@@ -42,6 +47,7 @@ public:
     std::vector<std::string> printed;
     std::vector<std::string> signedFiles;
     TJobfeedOptions last;
+    TFileIdentity checked;  // the file Jobfeed checked, as the last job got it
 };
 
 class JobfeedRun : public ::testing::Test {
@@ -243,6 +249,88 @@ TEST_F(JobfeedRun, SignsAPdfWithASigningSetting) {
     Run({pdf});
     EXPECT_EQ(engine.printed, (std::vector<std::string>{text, pdf}));
     EXPECT_EQ(engine.signedFiles.size(), 1u);
+}
+
+// A shared folder (every user may write it) where another user planted a link, so that Jobfeed,
+// run by hand, by an accounting program or by the monitor, would read and delete a private file
+// of its user. Links are followed by the rule the monitor keeps for its print folders: ours, or
+// the folder owner's into his own place. A file behind any other link stays where it is, is
+// neither printed nor signed, and the run ends with 1 and a message that names the link.
+TEST_F(JobfeedRun, AFileBehindAnotherUsersLinkIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of a second user (nobody) can be made only as root";
+    const uid_t me = ::geteuid(), nobody = 65534;
+    struct TCase {
+        const char* what;
+        uid_t folderOwner, linkOwner, targetOwner;
+        bool linkIsTheFile;  // else the link stands for the folder "KTISKU/"
+        bool sign;
+        TJobfeedExit exit;
+        const char* shown;  // a part of the box's text, "" no box
+    };
+    const TCase cases[] = {
+        {"another user's link into our private folder", me, nobody, me, false, false, TJobfeedExit::Failed,
+         "jiného uživatele"},
+        {"the folder owner's link into a folder of ours", nobody, nobody, me, false, false, TJobfeedExit::Failed,
+         "jiného uživatele"},
+        {"the folder owner's link into his own folder", nobody, nobody, nobody, false, false, TJobfeedExit::Done, ""},
+        {"our own link in another user's folder", nobody, me, me, false, false, TJobfeedExit::Done, ""},
+        {"another user's link named as the file", me, nobody, me, true, false, TJobfeedExit::Failed,
+         "jiného uživatele"},
+        {"our own link named as the file", me, me, me, true, false, TJobfeedExit::Failed, "je symbolický odkaz"},
+        {"another user's link to a PDF to sign", me, nobody, me, false, true, TJobfeedExit::Failed, "nebyl podepsán"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string n = std::to_string(i);
+        const std::string shared = dir.MakeDir("shared" + n), target = dir.MakeDir("private" + n);
+        ASSERT_TRUE(test::GiveTo(shared, c.folderOwner, 0777));
+        ASSERT_TRUE(test::GiveTo(target, c.targetOwner, 0700));
+        const std::string name = "F" + n + (c.sign ? ".PDF" : ".TXT");
+        const std::string file = dir.Write("private" + n + "/" + name, "private " + n);
+        ASSERT_TRUE(test::GiveTo(file, c.targetOwner, 0600));
+        const std::string link = shared + (c.linkIsTheFile ? name : "KTISKU");
+        std::filesystem::create_symlink(c.linkIsTheFile ? file : target, link);
+        ASSERT_TRUE(test::GiveTo(link, c.linkOwner, 0));
+        const std::string given = c.linkIsTheFile ? link : link + "/" + name;
+
+        engine = FakeJobEngine();
+        shown.clear();
+        notes.clear();
+        EXPECT_EQ(Run(c.sign ? std::vector<std::string>{given, "-N=Firma"} : std::vector<std::string>{given}), c.exit);
+        EXPECT_EQ(Exists(file), c.exit != TJobfeedExit::Done);
+        if (c.exit == TJobfeedExit::Done) {
+            EXPECT_EQ(engine.printed, std::vector<std::string>{given});
+            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+            continue;
+        }
+        EXPECT_TRUE(engine.printed.empty());
+        EXPECT_TRUE(engine.signedFiles.empty());
+        EXPECT_EQ(test::ReadAll(file), "private " + n);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_THAT(shown[0], ::testing::HasSubstr(Utf8ToAnsi(c.shown)));
+        if (!c.linkIsTheFile) { EXPECT_THAT(shown[0], ::testing::HasSubstr("[" + link + "]")); }
+    }
+}
+
+// A link planted while the file prints changes nothing Jobfeed does: the engine is told which
+// file was checked (and prints no other), and the file printed is deleted from the folder that
+// was checked, not from wherever its name leads by then.
+TEST_F(JobfeedRun, ALinkPlantedWhileTheFilePrintsChangesNothingItDeletes) {
+    const std::string file = dir.Write("shared/KTISKU/F.TXT", "spool");
+    const std::string secret = dir.Write("private/F.TXT", "private");
+    const TFileIdentity checked = TFileIdentity::Of(file);
+    engine.print = [&](const std::string&) {
+        std::filesystem::rename(dir / "shared/KTISKU", dir / "shared/moved");
+        std::filesystem::create_directory_symlink(dir / "private", dir / "shared/KTISKU");
+        if (::geteuid() == 0) { EXPECT_EQ(::lchown((dir / "shared/KTISKU").c_str(), 65534, 65534), 0); }
+        return TPrintResult::Printed;
+    };
+    EXPECT_EQ(Run({file}), TJobfeedExit::Done);
+    EXPECT_TRUE(engine.checked.SameFile(checked));
+    EXPECT_FALSE(Exists(dir / "shared/moved/F.TXT"));
+    EXPECT_EQ(test::ReadAll(secret), "private");
+    EXPECT_TRUE(shown.empty() && notes.empty()) << ::testing::PrintToString(shown) << ::testing::PrintToString(notes);
 }
 
 TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {

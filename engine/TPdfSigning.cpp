@@ -5,6 +5,7 @@
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "engine/SignatureFont.h"
 #include "engine/SigningPlacement.h"
 #include "engine/TPrintObject.h"
 #include "pdfsign/CmsSignature.h"
@@ -189,7 +190,16 @@ bool TPdfSigning::SignPdf(const std::string& source, const std::string& target, 
         request.Type = TPdfSignatureRequest::TType::Invisible;
         break;
     }
-    if (request.Type != TPdfSignatureRequest::TType::Invisible) request.FontName = job_.Ini.SignFontPostCriptName;
+    if (request.Type != TPdfSignatureRequest::TType::Invisible) {
+        request.FontName = job_.Ini.SignFontPostCriptName;
+        // The text's letters travel with it: a standard font that is not embedded need not hold
+        // "ě" or "ů", and some readers then leave them out.
+        if (IFontService* fonts = job_.Fonts()) {
+            request.EmbeddedFont = [fonts, name = request.FontName](const std::string& text) {
+                return MakeSignatureFont(*fonts, name, text);
+            };
+        }
+    }
 
     TTimestampSource timestamp;
     if (setting.NeedTSAServer) {

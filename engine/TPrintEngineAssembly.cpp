@@ -35,11 +35,13 @@ TPrintEngineAssembly::TPrintEngineAssembly(TPrintObject& job, IPrinterSystem* pr
     layout_ = std::make_unique<TPageLayout>(job_, *surface_);
     job_.SetOutput(output_.get());
     job_.SetPageEngine(layout_.get());
+    job_.SetFonts(&fonts_);
 }
 
 TPrintEngineAssembly::~TPrintEngineAssembly() {
     job_.SetOutput(nullptr);
     job_.SetPageEngine(nullptr);
+    job_.SetFonts(nullptr);
 }
 
 }  // namespace sg

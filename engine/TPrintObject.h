@@ -25,6 +25,7 @@
 
 namespace sg {
 
+class IFontService;
 class IPageEngine;
 struct TPdfRequest;
 class TSyncBatch;
@@ -52,6 +53,9 @@ public:
     // job that has something to print fails with an error.
     void SetOutput(IJobOutput* output) { output_ = output; }
     void SetPageEngine(IPageEngine* pages) { pages_ = pages; }
+    // The fonts the output draws with, which signing embeds too; null without an output.
+    void SetFonts(IFontService* fonts) { fonts_ = fonts; }
+    IFontService* Fonts() const { return fonts_; }
 
     // Prints one file. path gives the print folder's printer and page setup; null means the main
     // settings alone. forcePdf makes the job a PDF job whatever the data say. checked, when not
@@ -217,6 +221,7 @@ private:
     IEngineHost& host_;
     IJobOutput* output_ = nullptr;
     IPageEngine* pages_ = nullptr;
+    IFontService* fonts_ = nullptr;
     TIniPrint jobIni_;
     TPreparedInput input_;
     int pumpCounter_ = 0;

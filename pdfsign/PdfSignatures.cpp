@@ -9,10 +9,12 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -180,23 +182,48 @@ std::string ShownDate(std::time_t t) {
     return text;
 }
 
-std::string Appearance(const TPdfSignatureRequest& r) {
+// The lines of a visible signature's text as the widget shows them (Windows-1250, control
+// characters as blanks).
+std::vector<std::string> AppearanceLines(const TPdfSignatureRequest& r) {
+    std::vector<std::string> lines = {Utf8ToAnsi("Digitálně podepsal:"), r.Name,
+                                      Utf8ToAnsi("Datum: ") + ShownDate(r.SigningTime)};
+    if (!r.Reason.empty()) lines.push_back(Utf8ToAnsi("Důvod: ") + r.Reason);
+    if (!r.Location.empty()) lines.push_back(Utf8ToAnsi("Místo: ") + r.Location);
+    if (lines.size() > 5) lines.resize(5);
+    for (std::string& line : lines) {
+        line.resize(std::min<std::size_t>(line.size(), 44));
+        for (char& c : line) {
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        }
+    }
+    return lines;
+}
+
+// A line shown with the embedded font: its glyphs by index.
+std::string ShowGlyphs(const std::string& ansi, const TPdfSignatureFont& font) {
+    std::string out = "<";
+    char hex[8];
+    for (const unsigned char c : ansi) {
+        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(font.Glyphs[c]));
+        out += hex;
+    }
+    return out + ">";
+}
+
+// The widget's content: its field (or picture), frame and lines, in the embedded font when there
+// is one, else in the standard font of the /Differences below.
+std::string Appearance(const std::vector<std::string>& lines, bool picture, const TPdfSignatureFont* font) {
     const double w = TPdfSignatureRequest::kWidth, h = TPdfSignatureRequest::kHeight;
     std::ostringstream s;
-    if (r.BackgroundJpx.empty()) {
+    if (!picture) {
         s << "q 0.93 0.95 1 rg 0 0 " << Number(w) << " " << Number(h) << " re f Q\n";
     } else {
         s << "q " << Number(w) << " 0 0 " << Number(h) << " 0 0 cm /Im1 Do Q\n";
     }
     s << "q 0.2 0.3 0.6 RG 1 w 0.5 0.5 " << Number(w - 1) << " " << Number(h - 1) << " re S Q\n";
-    std::vector<std::string> lines = {Utf8ToAnsi("Digitálně podepsal:"), r.Name,
-                                      Utf8ToAnsi("Datum: ") + ShownDate(r.SigningTime)};
-    if (!r.Reason.empty()) lines.push_back(Utf8ToAnsi("Důvod: ") + r.Reason);
-    if (!r.Location.empty()) lines.push_back(Utf8ToAnsi("Místo: ") + r.Location);
     s << "BT /F1 8 Tf 0 0 0 rg 4 " << Number(h - 11) << " Td 10 TL\n";
-    for (std::size_t i = 0; i < lines.size() && i < 5; ++i) {
-        std::string line = lines[i].substr(0, 44);
-        s << ShowString(line) << (i == 0 ? " Tj\n" : " '\n");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        s << (font != nullptr ? ShowGlyphs(lines[i], *font) : ShowString(lines[i])) << (i == 0 ? " Tj\n" : " '\n");
     }
     s << "ET\n";
     return s.str();
@@ -232,6 +259,28 @@ private:
     std::string text_;
     std::map<int, std::pair<std::size_t, int>> offsets_;
 };
+
+// The objects of the embedded font, the Type0 font itself as fontId; the others take new numbers
+// from next.
+void WriteEmbeddedFont(TUpdate& update, int fontId, int& next, const TPdfSignatureFont& font) {
+    const std::string name = QPDFObjectHandle::newName("/" + font.Name).unparse();
+    const int descendantId = next++, descriptorId = next++, programId = next++, toUnicodeId = next++;
+    update.Stream(programId, "<</Filter/FlateDecode/Length1 " + std::to_string(font.ProgramLength), font.Program);
+    std::string box;
+    for (const int value : font.FontBox) box += (box.empty() ? "" : " ") + std::to_string(value);
+    update.Object(descriptorId, "<</Type/FontDescriptor/FontName" + name + "/Flags " + std::to_string(font.Flags) +
+                                    "/FontBBox[" + box + "]/ItalicAngle " + Number(font.ItalicAngle) + "/Ascent " +
+                                    std::to_string(font.Ascent) + "/Descent " + std::to_string(font.Descent) +
+                                    "/CapHeight " + std::to_string(font.CapHeight) + "/StemV " +
+                                    std::to_string(font.StemV) + "/FontFile2 " + Ref(programId) + ">>");
+    update.Object(descendantId, "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
+                                    "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
+                                    "/FontDescriptor " +
+                                    Ref(descriptorId) + "/CIDToGIDMap/Identity/DW 1000/W" + font.Widths + ">>");
+    update.Stream(toUnicodeId, "<<", font.ToUnicode);
+    update.Object(fontId, "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[" +
+                              Ref(descendantId) + "]/ToUnicode " + Ref(toUnicodeId) + ">>");
+}
 
 // A dictionary written again with some keys replaced or added (values in PDF syntax).
 std::string Rewrite(QPDFObjectHandle dict, const std::map<std::string, std::string>& changes) {
@@ -282,11 +331,6 @@ std::string RandomHex() {
         out += hex;
     }
     return out + ">";
-}
-
-TPdfSignatureRequest WithoutPicture(TPdfSignatureRequest request) {
-    request.BackgroundJpx.clear();
-    return request;
 }
 
 }  // namespace
@@ -414,11 +458,18 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
 
     // The appearance: the text of the signature in a frame, or nothing for an invisible one.
     if (visible) {
+        const std::vector<std::string> lines = AppearanceLines(request);
+        std::optional<TPdfSignatureFont> font;
+        if (request.EmbeddedFont) {
+            std::string text;
+            for (const std::string& line : lines) text += line;
+            font = request.EmbeddedFont(text);
+        }
         update.Stream(apId,
                       "<</Type/XObject/Subtype/Form/BBox[0 0 " + Number(ww) + " " + Number(wh) +
                           "]/Resources<</Font<</F1 " + Ref(fontId) + ">>" +
                           (picture ? "/XObject<</Im1 " + Ref(imageId) + ">>" : std::string()) + ">>",
-                      Appearance(picture ? request : WithoutPicture(request)));
+                      Appearance(lines, picture, font ? &*font : nullptr));
         if (picture) {
             update.Stream(imageId,
                           "<</Type/XObject/Subtype/Image/Width " + std::to_string(imageWidth) + "/Height " +
@@ -427,11 +478,15 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
             // JPEG 2000 came with PDF 1.5.
             if (pdf.getPDFVersion() < "1.5") rootChanges["/Version"] = "/1.5";
         }
-        std::string differences = "[128";
-        for (const char* glyph : kCp1250Glyphs) differences += std::string(" /") + glyph;
-        update.Object(fontId, "<</Type/Font/Subtype/Type1/BaseFont/" + FontName(request.FontName) +
-                                  "/Encoding<</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences" + differences +
-                                  "]>>>>");
+        if (font) {
+            WriteEmbeddedFont(update, fontId, next, *font);
+        } else {
+            std::string differences = "[128";
+            for (const char* glyph : kCp1250Glyphs) differences += std::string(" /") + glyph;
+            update.Object(fontId, "<</Type/Font/Subtype/Type1/BaseFont/" + FontName(request.FontName) +
+                                      "/Encoding<</Type/Encoding/BaseEncoding/WinAnsiEncoding/Differences" +
+                                      differences + "]>>>>");
+        }
     } else {
         update.Stream(apId, "<</Type/XObject/Subtype/Form/BBox[0 0 0 0]", "");
     }

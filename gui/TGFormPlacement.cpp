@@ -3,6 +3,7 @@
 #include "base/ProgramInfo.h"
 #include "base/TGIniFile.h"
 #include "gui/QtText.h"
+#include "gui/ScreenFit.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -166,8 +167,12 @@ void TGFormPlacement::RestoreFormPlacement() {
             QRect rect = ParsePlacementRect(normPos, form_->geometry());
             // A window of fixed size keeps its size at the stored place.
             if (form_->minimumSize() == form_->maximumSize()) rect.setSize(form_->size());
-            // An empty rectangle or one on no screen (a monitor since removed) is not used.
-            if (rect.width() > 0 && rect.height() > 0 && OnSomeScreen(rect)) form_->setGeometry(rect);
+            // An empty rectangle or one on no screen (a monitor since removed) is not used. What
+            // is used is kept wholly on the screen, at least as large as the window's minimum.
+            if (rect.width() > 0 && rect.height() > 0 && OnSomeScreen(rect)) {
+                form_->setGeometry(rect);
+                KeepOnScreen(*form_);
+            }
         }
     }
     if (Options & fpState) {

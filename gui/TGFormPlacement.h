@@ -18,7 +18,8 @@ enum TPlacementOption : unsigned { fpState = 1, fpPosition = 2 };
 // Storno, Esc or the close box), another window by its close box, and a window destroyed while
 // still open then ("Visible" 1). A position that was saved at
 // another pixel density, or that lies on no screen any more, is not restored; the window then
-// opens where it would have opened anyway. Keys: "FormVersion", "Flags", "ShowCmd",
+// opens where it would have opened anyway. A restored window lies wholly on its screen, frame
+// included, and is never smaller than its minimum size. Keys: "FormVersion", "Flags", "ShowCmd",
 // "PixelsPerInch", "MinMaxPos", "NormPos" (each also with the screen size, "NormPos(1920x1080)"),
 // "Visible".
 class TGFormPlacement : public QObject {

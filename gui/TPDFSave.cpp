@@ -6,6 +6,7 @@
 #include "base/UserFolders.h"
 #include "gui/DialogKeys.h"
 #include "gui/QtText.h"
+#include "gui/ScreenFit.h"
 #include "gui/TControlPDFViewer.h"
 #include "gui/TGCheckBox.h"
 #include "gui/TGComboBox.h"
@@ -606,49 +607,25 @@ void TPDFSave::PreviewToggled() {
     if (chkPreview_->isChecked()) {
         viewer_->show();
         // The whole window 600 pixels high inside, the preview taking what the panels leave, or
-        // the place it had (its width only when wider than now).
-        QRect wanted(pos(), QSize(width(), kPreviewClientHeight));
+        // the place it had (its width only when wider than now), wholly on the screen.
+        QRect wanted(geometry().topLeft(), QSize(width(), kPreviewClientHeight));
         if (placement_.width() > 0 && placement_.height() > 0) {
             wanted = QRect(placement_.topLeft(), QSize(std::max(placement_.width(), width()), placement_.height()));
         }
-        Place(FitOnScreen(wanted));
+        setGeometry(FitOnScreen(*this, wanted));
         RefreshPreview();
     } else {
-        placement_ = QRect(pos(), size());
+        placement_ = geometry();
         viewer_->hide();
         resize(createdWidth_, height());
     }
     UpdateLayout();
 }
 
-QRect TPDFSave::FitOnScreen(QRect wanted) const {
-    QScreen* screen = this->screen();
-    if (screen == nullptr) return wanted;
-    const QRect area = screen->availableGeometry();
-    // Left or top beyond the screen: back to its centre.
-    if (wanted.left() > area.right() || wanted.top() > area.bottom()) {
-        wanted.moveTopLeft(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
-    }
-    // The frame (title bar, borders) is known once the window manager has framed the window.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    wanted.setSize(wanted.size().boundedTo(area.size() - frame));
-    QRect outer(wanted.topLeft(), wanted.size() + frame);
-    if (outer.right() > area.right()) outer.moveRight(area.right());
-    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
-    if (outer.left() < area.left()) outer.moveLeft(area.left());
-    if (outer.top() < area.top()) outer.moveTop(area.top());
-    return QRect(outer.topLeft(), wanted.size());
-}
-
-void TPDFSave::Place(const QRect& place) {
-    if (place.size() != size()) resize(place.size());
-    if (place.topLeft() != pos()) move(place.topLeft());
-}
-
 void TPDFSave::showEvent(QShowEvent* event) {
     TBaseDialog::showEvent(event);
-    // Shown, the window has its frame: make sure that it fits, frame and all.
-    if (chkPreview_->isChecked()) QTimer::singleShot(0, this, [this] { Place(FitOnScreen(QRect(pos(), size()))); });
+    // Shown, the window gets its frame: it must fit, frame and all.
+    if (chkPreview_->isChecked()) KeepOnScreen(*this);
 }
 
 void TPDFSave::closeEvent(QCloseEvent* event) { TBaseDialog::closeEvent(event); }

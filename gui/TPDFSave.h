@@ -140,11 +140,6 @@ protected:
 private:
     void BuildForm();
     void UpdateLayout();
-    // A place for the window (the frame's top left corner, the window's size) that lies wholly
-    // on the screen, frame included: no larger than the screen's free area, moved back where it
-    // reaches beyond it.
-    QRect FitOnScreen(QRect wanted) const;
-    void Place(const QRect& place);
     void UpdatePasswordControls();
     void NameChanged();
     void FileNameChanged();

@@ -3,9 +3,11 @@
 #include "base/TGIniFile.h"
 #include "gui/TGFormPlacement.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -154,6 +156,55 @@ TEST_F(FormPlacementTest, UnusablePositionsKeepTheDefaultPlace) {
     Window w(ini);
     w.widget.show();
     EXPECT_TRUE(w.widget.windowState() & Qt::WindowMaximized);
+}
+
+// A stored place that reaches beyond the screen (stored at another resolution, or on a larger
+// monitor) is brought wholly onto the screen, frame included: moved in, and shrunk only where the
+// window is larger than the screen, never below its minimum size. A size below the minimum (stored
+// by an older build) grows to it.
+TEST_F(FormPlacementTest, RestoredPlacesStayWithinTheScreen) {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QMargins m;  // what the frame adds on each side
+    {
+        QWidget probe;
+        probe.setGeometry(100, 100, 300, 200);
+        probe.show();
+        const QRect f = probe.frameGeometry(), g = probe.geometry();
+        m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const QSize noMinimum(0, 0);
+    struct Case {
+        const char* name;
+        QRect stored;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {"beyond the bottom edge", QRect(100, a.bottom() - 100, 300, 200), noMinimum,
+         QRect(100, a.bottom() + 1 - m.bottom() - 200, 300, 200)},
+        {"beyond the right edge", QRect(a.right() - 50, 100, 300, 200), noMinimum,
+         QRect(a.right() + 1 - m.right() - 300, 100, 300, 200)},
+        {"beyond the left edge", QRect(a.left() - 100, 100, 300, 200), noMinimum,
+         QRect(a.left() + m.left(), 100, 300, 200)},
+        {"larger than the screen", QRect(a.left() + 20, a.top() + 30, a.width() + 200, a.height() + 300), noMinimum,
+         a.marginsRemoved(m)},
+        {"smaller than its minimum", QRect(100, 120, 100, 80), QSize(300, 200), QRect(100, 120, 300, 200)},
+        {"smaller than its minimum, in the corner", QRect(a.right() - 150, a.bottom() - 120, 100, 80), QSize(300, 200),
+         QRect(a.right() + 1 - m.right() - 300, a.bottom() + 1 - m.bottom() - 200, 300, 200)},
+        {"minimum wider than the screen", QRect(a.left() + 20, a.top() + 30, a.width() + 200, a.height() + 300),
+         QSize(a.width() + 100, 100),
+         QRect(a.left() + m.left(), a.top() + m.top(), a.width() + 100, a.height() - m.top() - m.bottom())},
+    };
+    for (const Case& c : cases) {
+        Store("NormPos" + res, std::to_string(c.stored.left()) + "," + std::to_string(c.stored.top()) + "," +
+                                   std::to_string(c.stored.right() + 1) + "," + std::to_string(c.stored.bottom() + 1));
+        Store("PixelsPerInch", std::to_string(ppi));
+        Window w(ini);
+        w.widget.setMinimumSize(c.minimum);
+        w.widget.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.widget.geometry(), c.expected) << c.name;
+        if (c.minimum.width() <= a.width()) { EXPECT_TRUE(a.contains(w.widget.frameGeometry())) << c.name; }
+    }
 }
 
 TEST_F(FormPlacementTest, FixedSizeAndVersion) {

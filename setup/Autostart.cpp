@@ -165,7 +165,7 @@ bool SetRunOnStartup(bool silent, const std::string& program, const std::string&
 int UpdateOnStartup(const std::string& iniFile, const std::string& program) {
     try {
         TIniPrint settings;
-        if (!iniFile.empty()) settings.IniFileName = AnsiToUtf8(iniFile);
+        if (!iniFile.empty()) settings.IniFileName = iniFile;
         settings.SetDefaults();
         settings.ReadFromIni(TGIniFile(settings.IniFileName));
         std::vector<std::string> messages;

@@ -41,7 +41,7 @@ bool StartInRegistry();
 bool SetRunOnStartup(bool silent, const std::string& program, const std::string& iniFile, bool on, int type,
                      TAutostartScope scope, std::vector<std::string>* messages = nullptr);
 
-// The elevated instance's work: the machine-wide entry as the settings file (Windows-1250 path;
+// The elevated instance's work: the machine-wide entry as the settings file (a file-system name;
 // empty: the default file) asks, starting the monitor on that file. Messages go to standard
 // error; the exit code is 0 when it succeeded, 1 otherwise.
 int UpdateOnStartup(const std::string& iniFile, const std::string& program);

@@ -9,7 +9,7 @@ namespace sg {
 // the machine-wide autostart of the settings file and ends. pkexec gives the instance neither the
 // display nor the environment, so it works headless and answers with its exit code.
 
-// Starts the elevated instance of program for the settings file (Windows-1250 path) and waits for
+// Starts the elevated instance of program for the settings file (a file-system name) and waits for
 // it: its exit code (0 done; 126 and 127 are pkexec's own refusals). Raises IoError when pkexec
 // cannot be started.
 int RunElevated(const std::string& program, const std::string& iniFile);

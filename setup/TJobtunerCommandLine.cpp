@@ -28,9 +28,9 @@ HWND HandleOf(const std::string& text) {
     return static_cast<HWND>(value);
 }
 
-bool FileExists(const std::string& ansiPath) {
+bool FileExists(const std::string& name) {
     struct stat st {};
-    return ::stat(AnsiToUtf8(ansiPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ bool TJobtunerCommandLine::DecodeParams(const std::string& parameter) {
     if (!file.empty() && FileExists(file)) {
         IniFile = file;
     } else {
-        Errors.push_back(Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), value));
+        Errors.push_back(
+            Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), Utf8ToAnsi(value)));
     }
     return true;
 }

@@ -289,7 +289,7 @@ TEST_F(MainForm, SetupStartsWithTheWindowAndTheSettingsFileOfTheMonitor) {
     programs.Write("jobtuner", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\nsleep 1\n");
     ASSERT_EQ(::chmod((programs / "jobtuner").c_str(), 0755), 0);
     TfrmSpoolgateMainForm::TOptions options = Options();
-    options.IniFile = programs / "jiny soubor.ini";
+    options.IniFile = programs / "jiný soubor.ini";
     TMonitorPlatform platform(rooms.Path());
     TfrmSpoolgateMainForm form(platform, engine, store, check, options);
     form.StartForm();

@@ -62,7 +62,7 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
         options_.CertificateFolder.empty() ? TCertificateStore::DefaultFolder() : options_.CertificateFolder);
     doc_.Ini.IniFileName = std::filesystem::path(options_.ProgramFolder) / "SPOOLGATE.INI";
     if (!options_.IniOverride.empty()) {
-        doc_.Ini.IniFileName = AnsiToUtf8(options_.IniOverride);
+        doc_.Ini.IniFileName = options_.IniOverride;
         defaultIni_ = false;
     }
     iniFileAnsi_ = Utf8ToAnsi(doc_.Ini.IniFileName.string());
@@ -317,8 +317,9 @@ bool TSetupForm::SaveSettings() {
             U("Některé změny nastavení se nepodařilo uložit do systému !\r\nVstupte do nastavení "
               "ještě jednou a nechte jej uložit znovu");
         try {
-            const int code = options_.RunElevated ? options_.RunElevated(iniFileAnsi_)
-                                                  : RunElevated(ProgramFileName(), iniFileAnsi_);
+            const std::string iniFile = doc_.Ini.IniFileName.string();
+            const int code =
+                options_.RunElevated ? options_.RunElevated(iniFile) : RunElevated(ProgramFileName(), iniFile);
             if (code != 0) {
                 // The elevated instance ran but did not finish: the same as not starting it.
                 elevationFailed = true;

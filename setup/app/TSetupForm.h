@@ -42,7 +42,7 @@ public:
     struct TOptions {
         // The program folder, ending in "/" (the monitor's program and the test files lie there).
         std::string ProgramFolder;
-        // The settings file from -I (Windows-1250); empty: SPOOLGATE.INI in the program folder.
+        // The settings file from -I (a file-system name); empty: SPOOLGATE.INI in the program folder.
         std::string IniOverride;
         // The message layer's folder ("" the user's runtime folder).
         std::string MessageFolder;

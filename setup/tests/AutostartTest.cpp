@@ -103,7 +103,7 @@ TEST_F(AutostartTest, TheEntryStartsTheMonitorOnItsSettingsFile) {
     ASSERT_TRUE(SetRunOnStartup(false, program_, ini, true, 0, TAutostartScope::All));
     EXPECT_NE(test::ReadBytes(UserAutostartFile()).find(" \"-I=" + ini + "\"\n"), std::string::npos);
     EXPECT_EQ(Validate(UserAutostartFile()), "");
-    EXPECT_EQ(UpdateOnStartup(Utf8ToAnsi(ini), program_), 0);  // its argument is Windows-1250
+    EXPECT_EQ(UpdateOnStartup(ini, program_), 0);  // the name on the disk, as Jobtuner passes it
     EXPECT_NE(test::ReadBytes(SystemAutostartFile()).find(" \"-I=" + ini + "\"\n"), std::string::npos);
     EXPECT_EQ(Validate(SystemAutostartFile()), "");
 }

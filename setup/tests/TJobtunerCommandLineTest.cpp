@@ -11,6 +11,9 @@ namespace {
 TEST(JobtunerCommandLine, HandleAndSettingsFileFromTheArguments) {
     test::ScratchFolder dir("tuner-cl");
     const std::string ini = dir.Write("my ini/NASTAV.INI", "[System]\r\n");
+    // File names are UTF-8 on the command line, as the monitor passes them; the message shows
+    // the name as text.
+    const std::string czech = dir.Write("účetní/NASTAVENÍ.INI", "[System]\r\n");
     struct Case {
         std::vector<std::string> args;
         std::optional<HWND> window;
@@ -25,6 +28,8 @@ TEST(JobtunerCommandLine, HandleAndSettingsFileFromTheArguments) {
         {{"77", "-i:\"" + ini + "\""}, 77u, ini, ""},
         {{"77", "-I  " + ini + "  "}, 77u, ini, ""},
         {{"-I=\"/nic/tu/neni.ini\""}, 0u, "", "\"/nic/tu/neni.ini\""},
+        {{"77", "-I=" + czech}, 77u, czech, ""},
+        {{"-I=/nic/účetní/NASTAVENÍ.INI"}, 0u, "", "/nic/účetní/NASTAVENÍ.INI"},
         {{"-I="}, 0u, "", ""},
         {{"-X=1"}, 0u, "", ""},
     };
@@ -47,11 +52,11 @@ TEST(JobtunerCommandLine, HandleAndSettingsFileFromTheArguments) {
 }
 
 TEST(JobtunerCommandLine, ElevatedModeTakesItsSettingsFileAndNothingElse) {
-    const std::vector<std::string> args = TJobtunerCommandLine::ElevatedArguments("/etc/sg/SPOOLGATE.INI");
+    const std::vector<std::string> args = TJobtunerCommandLine::ElevatedArguments("/etc/účtárna/SPOOLGATE.INI");
     TJobtunerCommandLine line;
     line.Decode(args);
     EXPECT_TRUE(line.Elevated);
-    EXPECT_EQ(line.ElevatedArgument, "/etc/sg/SPOOLGATE.INI");
+    EXPECT_EQ(line.ElevatedArgument, "/etc/účtárna/SPOOLGATE.INI");
     EXPECT_FALSE(line.MonitorWindow.has_value());
 
     TJobtunerCommandLine extra;  // characters after the token are not examined

@@ -19,6 +19,21 @@
 namespace sg {
 namespace {
 
+// Jobtuner on the offscreen platform with its settings window's button pressed once it shows, its
+// user folders, runtime folder included, in the scratch folder, and a scheduler nobody answers at.
+std::vector<std::pair<std::string, std::string>> DrivenWindowEnvironment(const test::ScratchFolder& dir,
+                                                                         const std::string& button) {
+    auto environment = test::WindowDriverEnvironment("SetupForm", button);
+    environment.insert(environment.end(), {{"XDG_RUNTIME_DIR", dir.Path()},
+                                           {"XDG_CONFIG_HOME", dir / "config"},
+                                           {"XDG_CONFIG_DIRS", dir / "xdg"},
+                                           {"XDG_DATA_HOME", dir / "data"},
+                                           {"XDG_STATE_HOME", dir / "state"},
+                                           {"CUPS_SERVER", "127.0.0.1:1"},
+                                           {"DISPLAY", ""}});
+    return environment;
+}
+
 TEST(JobtunerProgram, TheElevatedModeWritesTheMachineWideEntryWithoutADisplay) {
     test::ScratchFolder dir("jobtuner-elevated");
     const std::string ini = dir.Write("NASTAV.INI", "[System]\r\nAutoStart=1\r\nAutoStartType=1\r\n");
@@ -61,16 +76,8 @@ TEST(JobtunerProgram, EndsWhenItsWindowClosesAndTellsTheMonitor) {
         const std::string rooms = dir.MakeDir("spoolgate");
         const std::string ini = dir.Write("NASTAV.INI", "[System]\r\nAutoStart=0\r\nDelay=5\r\n");
         TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, rooms);
-        auto environment = test::WindowDriverEnvironment("SetupForm", c.Button);
-        environment.insert(environment.end(), {{"XDG_RUNTIME_DIR", dir.Path()},
-                                               {"XDG_CONFIG_HOME", dir / "config"},
-                                               {"XDG_CONFIG_DIRS", dir / "xdg"},
-                                               {"XDG_DATA_HOME", dir / "data"},
-                                               {"XDG_STATE_HOME", dir / "state"},
-                                               {"CUPS_SERVER", "127.0.0.1:1"},
-                                               {"DISPLAY", ""}});
-        test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {std::to_string(monitor.Handle()), "-I=" + ini}, environment,
-                                    dir / "jobtuner");
+        test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {std::to_string(monitor.Handle()), "-I=" + ini},
+                                    DrivenWindowEnvironment(dir, c.Button), dir / "jobtuner");
         EXPECT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << c.How << "\n" << jobtuner.Stderr();
 
         std::vector<std::uint32_t> received;
@@ -82,6 +89,32 @@ TEST(JobtunerProgram, EndsWhenItsWindowClosesAndTellsTheMonitor) {
             std::chrono::seconds(10));
         EXPECT_EQ(received, c.Messages) << c.How;
     }
+}
+
+// The settings file travels between the programs as its name on the disk: started as the monitor
+// starts it, on a file in a folder with Czech letters, Jobtuner shows and saves that very file and
+// names it in the autostart entry, and the settings beside the program stay untouched.
+TEST(JobtunerProgram, WorksOnTheSettingsFileTheMonitorNames) {
+    namespace fs = std::filesystem;
+    test::ScratchFolder dir("jobtuner-ini");
+    // A program folder of its own: whatever Jobtuner would do to the file beside it stays here.
+    const std::string programs = dir.MakeDir("program");
+    std::error_code linked;
+    fs::create_hard_link(SG_JOBTUNER_PROGRAM, programs + "jobtuner", linked);
+    if (linked) fs::copy_file(SG_JOBTUNER_PROGRAM, programs + "jobtuner");
+    const std::string rooms = dir.MakeDir("spoolgate");
+    const std::string ini = dir.Write("účetní data/NASTAVENÍ.INI", "[System]\r\nAutoStart=1\r\nAutoStartType=0\r\n");
+    TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, rooms);
+    test::ChildProcess jobtuner(programs + "jobtuner", {std::to_string(monitor.Handle()), "-I=" + ini},
+                                DrivenWindowEnvironment(dir, "btnOK"), dir / "jobtuner");
+    ASSERT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << jobtuner.Stderr();
+    EXPECT_EQ(jobtuner.Stderr().find("neexistuje"), std::string::npos) << jobtuner.Stderr();
+    // Saved into the file named, with its autostart entry starting the monitor on it.
+    EXPECT_NE(test::ReadBytes(ini).find("LastSettingCanceled=0"), std::string::npos) << test::ReadBytes(ini);
+    EXPECT_NE(test::ReadBytes(dir / "config/autostart/spoolgate.desktop").find(" \"-I=" + ini + "\"\n"),
+              std::string::npos)
+        << test::ReadBytes(dir / "config/autostart/spoolgate.desktop");
+    EXPECT_FALSE(fs::exists(programs + "SPOOLGATE.INI"));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<TSetupForm> Open() {
         TSetupForm::TOptions options;
         options.ProgramFolder = dir_ / "program/";
-        options.IniOverride = Utf8ToAnsi(ini_);
+        options.IniOverride = ini_;
         options.MessageFolder = MessageFolder();
         options.Printers = &printers_;
         options.CertificateFolder = dir_ / "certs/";

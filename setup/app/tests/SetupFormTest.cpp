@@ -161,7 +161,7 @@ TEST_F(SetupForm, AnElevationThatFailsIsTriedAgainAtTheNextSave) {
     auto form = Open();
     Click(*form, "btnOK");
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(elevatedFor_, (std::vector<std::string>{Utf8ToAnsi(ini_)}));
+    EXPECT_EQ(elevatedFor_, (std::vector<std::string>{ini_}));  // the name on the disk
     ASSERT_EQ(ui_.Messages.size(), 1u);
     EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Některé změny nastavení se nepodařilo uložit do systému")));
     EXPECT_TRUE(TGIniFile(ini_).ReadBool("System", "LastSettingCanceled", false));

@@ -237,8 +237,8 @@ QWidget* TSetupForm::BuildLinesTab() {
     right->setSpacing(2);
     chkRenameFiles_ = Check(page, "chkRenameFiles", "Před tiskem soubory přejmenovat");
     chkCheckWebUpdates_ = Check(page, "chkCheckWebUpdates", "Kontrolovat a stahovat aktualizace z webu");
-    chkExternalPrint_ = Check(page, "chkExternalPrint", "Externí tisk přes JOBFEED.EXE",
-                              "Každý soubor vytiskne samostatný program JOBFEED.");
+    chkExternalPrint_ = Check(page, "chkExternalPrint", "Externí tisk přes jobfeed",
+                              "Každý soubor vytiskne samostatný program jobfeed.");
     chDocT602_ = Check(page, "chDocT602", "Tisk dokumentů formátu T602");
     chkPcFand_ = Check(page, "chkPcFand", "Tisk dokumentů z PC Fandu");
     chkNotPrintFillChars_ = Check(page, "chkNotPrintFillChars", "Netisknout vyplňovací znaky");

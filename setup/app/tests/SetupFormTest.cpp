@@ -383,7 +383,8 @@ TEST_F(SetupForm, TestPrintsAreAskedOfTheMonitor) {
 }
 
 // The window describes what the program does here: no caption, list entry or hint names Windows
-// for a facility of this system (the code page's own name, "Windows Latin 2", excepted).
+// for a facility of this system (the code page's own name, "Windows Latin 2", excepted), nor a
+// program by a Windows file name.
 TEST_F(SetupForm, NoTextNamesWindowsForWhatThisSystemDoes) {
     auto form = Open();
     std::vector<QString> texts;
@@ -398,9 +399,11 @@ TEST_F(SetupForm, NoTextNamesWindowsForWhatThisSystemDoes) {
     }
     for (const QString& text : texts) {
         const QString rest = QString(text).remove(QStringLiteral("Windows Latin"));
-        EXPECT_FALSE(rest.contains(QStringLiteral("Windows")) || rest.contains(QStringLiteral("registr")))
+        EXPECT_FALSE(rest.contains(QStringLiteral("Windows")) || rest.contains(QStringLiteral("registr")) ||
+                     rest.contains(QStringLiteral(".EXE"), Qt::CaseInsensitive))
             << text.toStdString();
     }
+    EXPECT_EQ(Child<TGCheckBox>(*form, "chkExternalPrint")->text().toStdString(), "Externí tisk přes jobfeed");
     EXPECT_EQ(Child<TGCheckBox>(*form, "chAutostart")->text().toStdString(),
               "Automatické spuštění programu po přihlášení:");
 }

@@ -108,16 +108,16 @@ TfrmPathEdit::TfrmPathEdit(QWidget* owner, TPrinter& printer)
     AddRow(folderGrid, 2, Q("Aktivní:"), chkStatus);
     AddRow(folderGrid, 3, Q("Kódová stránka:"), cbCodePage);
     AddRow(folderGrid, 4, Q("Použít řídící kódy:"), cbControlCodeType);
-    AddRow(folderGrid, 5, Q("Copies"), edtCaptureCopies);
+    AddRow(folderGrid, 5, Q("Počet kopií:"), edtCaptureCopies);
     folderGrid->itemAtPosition(5, 1)->setAlignment(Qt::AlignLeft);
     AddRow(folderGrid, 6, Q("Poznámka:"), dbePoznamka);
     Body()->addLayout(folderGrid);
     auto* printerBox = new QGroupBox(Q("Tiskárna"), this);
     auto* printerGrid = new QGridLayout(printerBox);
     for (auto [row, caption, field] : {std::tuple{0, "Tisk na tiskárnu:", cbPrinter},
-                                       {1, "Page orientation:", cbPageOrient},
-                                       {2, "Paper format:", cbPrinterPageFormat},
-                                       {3, "Bin:", cbPrinterBin},
+                                       {1, "Orientace papíru:", cbPageOrient},
+                                       {2, "Formát papíru:", cbPrinterPageFormat},
+                                       {3, "Zásobník papíru:", cbPrinterBin},
                                        {4, "Způsob tisku:", cbDuplexMode}}) {
         field->setParent(printerBox);
         AddRow(printerGrid, row, Q(caption), field);
@@ -196,7 +196,7 @@ void TfrmPathEdit::SetDefaults() {
     SelectCodePage(852);
     dbePoznamka->SetText({});
     cbControlCodeType->SetItemIndex(0);
-    edtCaptureCopies->SetValue(0);
+    edtCaptureCopies->SetValue(1);  // as a stored folder without the number reads
     cbPrinter->SetItemIndex(0);
     cbPageOrient->SetItemIndex(0);
     cbPrinterChange();

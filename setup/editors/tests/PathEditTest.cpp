@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include <unistd.h>
@@ -90,7 +91,18 @@ TEST_F(PathEditTest, NewFolderTakesTheCodePageOfItsConfigFile) {
     editor.Mode = TRecordEditorForm::mdNew;
     editor.LoadFromDataSet(&table);
     EXPECT_EQ(TxtCodePageToInt(editor.cbCodePage->Text()), 852);
+    EXPECT_EQ(editor.edtCaptureCopies->Value(), 1);
     EXPECT_FALSE(editor.cbPrinterPageFormat->isEnabled());
+    // Every field under its Czech caption.
+    for (auto [field, caption] : {std::pair<QWidget*, const char*>{editor.edtCaptureCopies, "Počet kopií:"},
+                                  {editor.cbPageOrient, "Orientace papíru:"},
+                                  {editor.cbPrinterPageFormat, "Formát papíru:"},
+                                  {editor.cbPrinterBin, "Zásobník papíru:"}}) {
+        QString shown;
+        for (QLabel* label : editor.findChildren<QLabel*>())
+            if (label->buddy() == field) shown = label->text();
+        EXPECT_EQ(shown.toStdString(), caption);
+    }
 
     ui.Answers = {"Yes", "Yes"};  // the three spool files are fine; follow 895
     const int result = Run(editor, [&] {

@@ -216,8 +216,9 @@ void TSetupForm::EditTable(int table, int mode) {
 }
 
 void TSetupForm::UpdateGridButtons() {
+    // What works on the current row (edit, copy, delete) is off while the table has none.
     const auto enable = [this](const char* prefix, bool on) {
-        for (const char* what : {"Edit", "Delete"}) {
+        for (const char* what : {"Edit", "Copy", "Delete"}) {
             auto* b = findChild<TGButton*>(QString::fromStdString(std::string("btn") + what + prefix));
             if (b && !b->property("editorMissing").toBool()) b->setEnabled(on);
         }
@@ -226,6 +227,8 @@ void TSetupForm::UpdateGridButtons() {
     enable("Path", !tables_.Paths.Empty());
     enable("Picture", !tables_.Pictures.Empty());
     enable("Text", !tables_.Texts.Empty());
+    enable("Signing", !tables_.Signing.Empty());
+    enable("AutoSignPath", !tables_.AutoSignPaths.Empty());
     if (grpCapture_) grpCapture_->setVisible(portCaptureAvailable_);
 }
 

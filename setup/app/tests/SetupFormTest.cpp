@@ -30,6 +30,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 namespace sg {
 namespace {
@@ -275,6 +276,36 @@ TEST_F(SetupForm, TheRecordButtonsOpenTheirEditors) {
     EXPECT_EQ(shown, 7);
     ASSERT_EQ(ui_.Messages.size(), 1u);
     EXPECT_THAT(ui_.Messages[0], HasSubstr(Utf8ToAnsi("Nejprve zadejte \"nastavení\" pro podepisování PDF!")));
+}
+
+// Edit, copy and delete work on the current row: on an empty table they are off, "new" stays on.
+TEST_F(SetupForm, RowButtonsAreOffWhileTheirTableIsEmpty) {
+    auto form = Open();
+    TSetupTables& t = form->Tables();
+    const auto empty = [](auto& table) {
+        return [&table] {
+            while (!table.Empty()) table.DeleteCurrent();
+        };
+    };
+    const std::pair<const char*, std::function<void()>> tables[] = {
+        {"Path", empty(t.Paths)},
+        {"PrintCode", empty(t.Codes)},
+        {"Picture", empty(t.Pictures)},
+        {"Text", empty(t.Texts)},
+        {"AutoSignPath", empty(t.AutoSignPaths)},
+        {"Signing", empty(t.Signing)},
+    };
+    const auto button = [&](const char* what, const char* prefix) {
+        return Child<TGButton>(*form, (std::string("btn") + what + prefix).c_str());
+    };
+    for (const auto& [prefix, clear] : tables) {
+        SCOPED_TRACE(prefix);
+        for (const char* what : {"New", "Edit", "Copy", "Delete"})
+            EXPECT_TRUE(button(what, prefix)->isEnabled()) << what;
+        clear();
+        EXPECT_TRUE(button("New", prefix)->isEnabled());
+        for (const char* what : {"Edit", "Copy", "Delete"}) EXPECT_FALSE(button(what, prefix)->isEnabled()) << what;
+    }
 }
 
 // Ticking direct SMTP sending without a server opens the SMTP dialog at once (the button it

@@ -109,6 +109,8 @@ void SetFontCommand(TPageLayout& page, std::string_view param) {
     const std::string attributes = SUpper(STrim(Word(words, 2)));
     if (name.empty()) return;
     TFont& font = page.Job().Font;
+    const TFont before = font;
+    const int widthBefore = page.WidthFactor;
     const bool reset = SUpper(name) == "RESET";
     const TFont& from = reset ? page.Settings().Font10CPI : font;
     TFontStyles style = from.Style;
@@ -123,8 +125,17 @@ void SetFontCommand(TPageLayout& page, std::string_view param) {
     }
     font.Style = style;
     if (points > 0) font.SetSize(points);
-    page.ApplyFont();
-    if (size.find("AUTO") != std::string::npos) ShrinkToCell(page);
+    try {
+        page.ApplyFont();
+        if (size.find("AUTO") != std::string::npos) ShrinkToCell(page);
+    } catch (...) {
+        // A font that cannot be had fails this command alone: the caller reports it, and the
+        // text goes on in the font it had, rather than failing at the next character.
+        font = before;
+        page.WidthFactor = widthBefore;
+        page.ApplyFont();
+        throw;
+    }
 }
 
 void PrintTextCommand(TPageLayout& page, std::string_view param) {

@@ -255,7 +255,10 @@ void TSetupForm::btnMailsBySMTPClick() {
 
 void TSetupForm::chkMailsBySMTPChange() {
     UpdateControlStates();
-    if (loadPhase_ == 2 && chkMailsBySMTP_->isChecked() && STrim(doc_.Ini.SMTPServer).empty()) btnMailsBySMTPClick();
+    if (loadPhase_ != 2 || !chkMailsBySMTP_->isChecked() || !STrim(doc_.Ini.SMTPServer).empty()) return;
+    btnMailsBySMTPClick();
+    // Closed without a server: mail cannot go by SMTP, so the choice is taken back.
+    if (STrim(doc_.Ini.SMTPServer).empty()) chkMailsBySMTP_->setChecked(false);
 }
 
 void TSetupForm::btnDefaultControlCodesClick() {

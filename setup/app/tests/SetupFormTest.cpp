@@ -8,6 +8,7 @@
 #include "setup/Autostart.h"
 #include "setup/TemporaryPdfs.h"
 #include "setup/app/TRecordGrid.h"
+#include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "testsupport/ChildProcess.h"
 
 #include <gmock/gmock.h>
@@ -309,28 +310,41 @@ TEST_F(SetupForm, RowButtonsAreOffWhileTheirTableIsEmpty) {
 }
 
 // Ticking direct SMTP sending without a server opens the SMTP dialog at once (the button it
-// enables goes there too); with a server it only enables the button.
+// enables goes there too); with a server it only enables the button. Storno in that dialog leaves
+// no server, so the box goes off again; OK with a server keeps it.
 TEST_F(SetupForm, TickingSmtpWithoutAServerOpensItsDialog) {
     struct Case {
         const char* how;
         const char* ini;
+        bool fillIn;  // the dialog is given a server and closed with OK, else with Storno
         int dialogs;
-    } cases[] = {{"no server", "[System]\r\nMailsBySMTP=0\r\n", 1},
-                 {"a server", "[System]\r\nMailsBySMTP=0\r\nSMTPServer=smtp.example.cz\r\n", 0}};
+        bool ticked;
+    } cases[] = {{"no server, Storno", "[System]\r\nMailsBySMTP=0\r\n", false, 1, false},
+                 {"no server, OK", "[System]\r\nMailsBySMTP=0\r\n", true, 1, true},
+                 {"a server", "[System]\r\nMailsBySMTP=0\r\nSMTPServer=smtp.example.cz\r\n", false, 0, true}};
     for (const Case& c : cases) {
         dir_.Write("cfg/SPOOLGATE.INI", c.ini);
         auto form = Open();
         std::vector<std::string> shown;
         ui_.OnModal = [&](QDialog& d) {
             shown.push_back(d.objectName().toStdString());
-            d.reject();
+            auto* smtp = qobject_cast<TfrmSMTPSettingsForm*>(&d);
+            if (!c.fillIn || smtp == nullptr) return d.reject();
+            smtp->edtSMTPMail->SetText("uctarna@example.cz");
+            smtp->edtSMTPServer->SetText("smtp.example.cz");
+            smtp->edtSMTPUser->SetText("uctarna");
+            smtp->edtSMTPPassword->SetText("heslo");
+            smtp->OkButton()->click();
         };
         auto* smtp = Child<TGCheckBox>(*form, "chkMailsBySMTP");
         smtp->click();
-        EXPECT_TRUE(smtp->isChecked()) << c.how;
-        EXPECT_TRUE(Child<TGButton>(*form, "btnMailsBySMTP")->isEnabled()) << c.how;
+        EXPECT_EQ(smtp->isChecked(), c.ticked) << c.how;
+        EXPECT_EQ(Child<TGButton>(*form, "btnMailsBySMTP")->isEnabled(), c.ticked) << c.how;
         EXPECT_EQ(shown, std::vector<std::string>(c.dialogs, "frmSMTPSettingsForm")) << c.how;
-        smtp->click();  // unticking asks nothing
+        if (c.ticked) {
+            smtp->click();  // unticking asks nothing
+            EXPECT_FALSE(smtp->isChecked()) << c.how;
+        }
         EXPECT_EQ(shown.size(), static_cast<std::size_t>(c.dialogs)) << c.how;
         ui_.OnModal = nullptr;
         Close(form);

@@ -41,9 +41,13 @@ void TDialogPdfDelivery::InstallSignDialog(TPrintObject& job) {
     };
 }
 
+std::string TDialogPdfDelivery::UserConfigFile() const {
+    return !ConfigFile.empty() ? ConfigFile : GetAppDataConfigFile();
+}
+
 void TDialogPdfDelivery::Prepare(TPDFSave& dialog, TPrintObject& job) {
     const TIniPrint& ini = job.JobSettings();
-    dialog.SetConfigFile(!ConfigFile.empty() ? ConfigFile : GetAppDataConfigFile());
+    dialog.SetConfigFile(UserConfigFile());
     dialog.SetTempFolder(!TempFolder.empty() ? TempFolder : GetSpoolgateTempDir());
     dialog.SetViewer(ini.UseInternalPDFViewer, job.Request.ToolMode);
     dialog.LoadPDFIniSettings();
@@ -87,7 +91,9 @@ bool TDialogPdfDelivery::SaveDialog(TPrintObject& job, const TDialogRequest& req
 
 void TDialogPdfDelivery::Show(TPrintObject& job, const std::string& file, const std::string& password) {
     const TIniPrint& ini = job.JobSettings();
-    PDFShow(file, password, ini.IniFileName.string(), job.Request.ToolMode, ini.UseInternalPDFViewer);
+    // The viewer's place is the user's own: it goes to the per-user file, as the save dialog's
+    // does, never into the settings file that several users may share.
+    PDFShow(file, password, UserConfigFile(), job.Request.ToolMode, ini.UseInternalPDFViewer);
 }
 
 void TDialogPdfDelivery::ShowSignSaveDialog(TPrintObject& job, const std::string& fileName, const std::string& folder,

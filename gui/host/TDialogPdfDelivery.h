@@ -44,6 +44,8 @@ public:
     std::string StoreFolder;
 
 private:
+    // ConfigFile, else the user's own.
+    std::string UserConfigFile() const;
     // The dialog's settings from the job, as both modes start.
     void Prepare(TPDFSave& dialog, TPrintObject& job);
 

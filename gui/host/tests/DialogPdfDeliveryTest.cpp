@@ -16,6 +16,7 @@
 #include "gui/TGEdit.h"
 #include "gui/TGFilenameEdit.h"
 #include "gui/TPDFSave.h"
+#include "gui/TPDFViewer.h"
 #include "gui/TPdfPageView.h"
 #include "gui/TQtUiServices.h"
 #include "gui/host/PdfViewCopy.h"
@@ -277,6 +278,27 @@ int SignatureFieldPixels(const QImage& picture) {
         }
     }
     return count;
+}
+
+// The program's viewer keeps its window's place for the user who moved it, in the user's own
+// configuration file: the settings file that the users share is not rewritten for it.
+TEST_F(DialogPdfDeliveryTest, TheViewerKeepsItsPlaceInTheUsersOwnFile) {
+    job_.Ini.PDFAutoSave = true;
+    job_.Ini.UseInternalPDFViewer = true;
+    ASSERT_TRUE(PrintSpoolFile(job_, Spool("NAHLED.TXT"), &path_, false));
+    const auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string shared = read(dir_ / "SPOOLGATE.INI");
+    job_.Request.ToolMode = false;
+    dialogs_.Show(job_, dir_ / "pdf/NAHLED.PDF", "");
+    ASSERT_NE(CurrentPDFViewer(), nullptr);
+    CurrentPDFViewer()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(read(dir_ / "SPOOLGATE.INI"), shared);
+    ASSERT_TRUE(fs::exists(dialogs_.ConfigFile));
+    EXPECT_THAT(read(dialogs_.ConfigFile), HasSubstr("[PDFViewer]"));
 }
 
 // The widget of a visible signature is an annotation: the preview, where the user picks its place,

@@ -35,6 +35,9 @@ ChildProcess::ChildProcess(std::string program, std::vector<std::string> argumen
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        // As from a login shell, whatever the test runner left ignored: a program must not count
+        // on a signal it did not set itself.
+        ::signal(SIGXFSZ, SIG_DFL);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int none = ::open("/dev/null", O_RDONLY);

@@ -1,5 +1,6 @@
 // Spoolgate: the resident print monitor.
 #include "base/Ansi.h"
+#include "base/ProcessSignals.h"
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
@@ -36,6 +37,7 @@
 
 int main(int argc, char** argv) {
     using namespace sg;
+    IgnoreFileSizeLimitSignal();
     TGuardedApplication app(argc, argv);
     SetApplicationTitle("Spoolgate");
     try {

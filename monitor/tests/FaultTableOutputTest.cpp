@@ -225,10 +225,11 @@ std::string StartWithReadOnlyPdfFolder(FaultTableOutput& t) {
     return {};
 }
 
-// The disk is full for the monitor: no file of its may grow beyond a few KiB (RLIMIT_FSIZE), and
-// a write beyond fails with EFBIG instead of killing it (SIGXFSZ ignored, which exec keeps).
+// The disk is full for the monitor: no file of its may grow beyond a few KiB (RLIMIT_FSIZE). It
+// starts with SIGXFSZ at its default action, as from any shell: the monitor itself must make a
+// write beyond the limit fail with EFBIG instead of being killed by it.
 std::string StartOnAFullDisk(FaultTableOutput& t) {
-    t.StartMonitor({"/bin/sh", "-c", "trap '' XFSZ && exec \"$@\"", "sh", "/usr/bin/prlimit", "--fsize=4096", "--"});
+    t.StartMonitor({"/usr/bin/prlimit", "--fsize=4096", "--"});
     return {};
 }
 

@@ -4,6 +4,7 @@
 // printing without a display) runs without Qt. Everything of the desktop lives in the module
 // beside it (TJobfeedDesktop.cpp), which TLazyJobfeedDesktop opens when something is shown.
 #include "base/Ansi.h"
+#include "base/ProcessSignals.h"
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "engine/TPrintEngineAssembly.h"
@@ -21,6 +22,7 @@
 
 int main(int argc, char** argv) {
     using namespace sg;
+    IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
     TLazyJobfeedDesktop desktop(argc, argv, ProgramFolder());
     const auto show = [&desktop](const std::string& caption, const std::string& text) {

@@ -58,8 +58,12 @@ protected:
                                                                         {"HOME", (root_ / "home").string()},
                                                                         {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
         environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
-        return ChildProcess::Run(SG_JOBFEED_PROGRAM, {arguments.begin(), arguments.end()}, environment,
-                                 (root_ / "jobfeed").string(), nullptr, &errors_);
+        std::vector<std::string> command = wrapper_;
+        command.push_back(SG_JOBFEED_PROGRAM);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const std::string program = command.front();
+        command.erase(command.begin());
+        return ChildProcess::Run(program, command, environment, (root_ / "jobfeed").string(), nullptr, &errors_);
     }
 
     std::vector<fs::path> Pdfs() const {
@@ -82,6 +86,8 @@ protected:
     fs::path root_;
     std::string errors_;
     std::vector<std::pair<std::string, std::string>> extraEnvironment_;
+    // A program that starts Jobfeed with the arguments after its own (prlimit, say).
+    std::vector<std::string> wrapper_;
 };
 
 TEST_F(JobfeedEndToEnd, PrintsToAPageQueueWithTheSwitchesEffects) {
@@ -186,6 +192,17 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     EXPECT_TRUE(fs::exists(root_ / "SELHANI.TXT"));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
+}
+
+// A file-size limit (RLIMIT_FSIZE) that the PDF does not fit in, with SIGXFSZ at its default as
+// from any shell: the job fails with a reason and keeps its file, the program is not killed.
+TEST_F(JobfeedEndToEnd, AFileSizeLimitFailsTheJobAndKeepsTheFile) {
+    test::CupsTestServer cups;
+    wrapper_ = {"/usr/bin/prlimit", "--fsize=4096", "--"};
+    const std::string invoice = Invoice();
+    EXPECT_EQ(Jobfeed({invoice, "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}), 1) << errors_;
+    EXPECT_THAT(errors_, HasSubstr("FAKTURA.TXT"));
+    EXPECT_TRUE(fs::exists(invoice));
 }
 
 // A PDF stored without a window starts no Qt. A message box loads the desktop module beside the

@@ -1,5 +1,6 @@
 // Jobtuner: the setup program.
 #include "base/Ansi.h"
+#include "base/ProcessSignals.h"
 #include "base/ProgramArguments.h"
 #include "base/ProgramInfo.h"
 #include "gui/GDialogs.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
     using namespace sg;
+    IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
     TJobtunerCommandLine line;
     line.Decode(ProgramArguments());

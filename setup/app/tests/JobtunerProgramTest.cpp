@@ -38,8 +38,12 @@ TEST(JobtunerProgram, TheElevatedModeWritesTheMachineWideEntryWithoutADisplay) {
     test::ScratchFolder dir("jobtuner-elevated");
     const std::string ini = dir.Write("NASTAV.INI", "[System]\r\nAutoStart=1\r\nAutoStartType=1\r\n");
     std::vector<std::string> args = TJobtunerCommandLine::ElevatedArguments(ini);
-    const auto run = [&](const std::string& configDirs, std::string* err) {
-        return test::ChildProcess::Run(SG_JOBTUNER_PROGRAM, args,
+    const auto run = [&](const std::string& configDirs, std::string* err, std::vector<std::string> wrapper = {}) {
+        wrapper.push_back(SG_JOBTUNER_PROGRAM);
+        const std::string program = wrapper.front();
+        wrapper.erase(wrapper.begin());
+        wrapper.insert(wrapper.end(), args.begin(), args.end());
+        return test::ChildProcess::Run(program, wrapper,
                                        {{"XDG_CONFIG_DIRS", configDirs},
                                         {"XDG_CONFIG_HOME", dir / "user"},
                                         {"DISPLAY", ""},
@@ -56,6 +60,12 @@ TEST(JobtunerProgram, TheElevatedModeWritesTheMachineWideEntryWithoutADisplay) {
     // A folder it cannot write: exit code 1 and the reason on standard error.
     dir.Write("blocked", "file");
     EXPECT_EQ(run(dir / "blocked", &err), 1);
+    EXPECT_NE(err.find("Nepoda"), std::string::npos) << err;
+
+    // A file-size limit the entry does not fit in (started with SIGXFSZ at its default): the write
+    // fails and says so, the program is not killed by the limit.
+    std::filesystem::remove(entry);
+    EXPECT_EQ(run(dir / "xdg", &err, {"/usr/bin/prlimit", "--fsize=16", "--"}), 1) << err;
     EXPECT_NE(err.find("Nepoda"), std::string::npos) << err;
 }
 

@@ -36,6 +36,7 @@ TProcessCommand BuildJobfeedCommand(const std::string& program, const std::strin
     if (bin != 0) args.push_back("-B=" + std::to_string(bin));
     if (orientation != 0) args.push_back("-O=" + std::to_string(orientation));
     if (path.Copies > 1) args.push_back("-C=" + std::to_string(path.Copies));
+    if (!settings.IniFile.empty()) args.push_back("-I=" + settings.IniFile);
     return command;
 }
 

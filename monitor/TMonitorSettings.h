@@ -10,6 +10,8 @@ namespace sg {
 // The settings the monitor itself acts on, taken from the settings file at each load. The print
 // engine keeps the full settings object; the monitor only needs these.
 struct TMonitorSettings {
+    // The settings file these came from (a file-system name): Jobfeed prints with the same one.
+    std::string IniFile;
     TPathList Paths;
     float Delay = 5;  // seconds between two passes; 0 leaves the periodic pass off
     // Milliseconds a spool file must stay quiet when nobody can tell whether its writer is done

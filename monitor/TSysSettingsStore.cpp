@@ -34,6 +34,7 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     // New settings may mend what kept files waiting: say it again if they do not.
     engine_.Notices().Forget();
     const TIniPrint& ini = document_.Ini;
+    out.IniFile = ini.IniFileName.string();
     out.Paths = document_.PathList;
     out.Delay = ini.Delay;
     out.SpyTimeout = ini.SpyTimeout;

@@ -167,6 +167,13 @@ TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstall
     path.CodePage = 0;  // no table: the -K value tells Jobfeed, nothing is converted
     c = BuildJobfeedCommand("j", "f", path, settings, false);
     EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=0", "-F=1", "-B=7", "-O=2"}));
+
+    // The monitor's settings file goes as it is named on the disk, never in the DOS code page.
+    path.CodePage = 852;
+    settings.IniFile = "/srv/nastavení tisku/SPOOLGATE.INI";
+    c = BuildJobfeedCommand("j", "f", path, settings, false);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=852", "-F=1", "-B=7", "-O=2",
+                                                     "-I=/srv/nastavení tisku/SPOOLGATE.INI"}));
 }
 
 }  // namespace

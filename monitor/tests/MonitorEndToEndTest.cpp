@@ -1,5 +1,6 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
 #include "testsupport/ChildProcess.h"
+#include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
@@ -131,6 +132,28 @@ TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
     std::ifstream in(settings, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_FALSE(fs::exists(root_ / "SPOOLGATE.INI.bak"));
+}
+
+// With ExternalPrint each file goes to Jobfeed beside the program, which must print with the
+// monitor's own settings file (here not the one beside the program): into its PDF folder.
+TEST_F(MonitorEndToEnd, ExternalPrintHandsJobfeedTheMonitorsSettingsFile) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::CupsTestServer cups;  // so that no look-up reaches the system's scheduler
+    const fs::path settings = root_ / "SPOOLGATE.INI";
+    std::string text = test::ReadAll(settings.string());
+    text.replace(text.find("[Paths]"), 0, "ExternalPrint=1\r\n\r\n");
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4; }, 20s)) << MonitorErrors();
+
+    const fs::path spool = root_ / "prodej" / "KTISKU" / "EXTERNI.TXT";
+    WriteSpoolFile(spool);
+    EXPECT_TRUE(WaitUntil([&] { return PdfCount() == 1 && !fs::exists(spool); }, kWatchTimeout))
+        << PdfCount() << " PDFs, spool file there: " << fs::exists(spool) << "\n"
+        << MonitorErrors();
+
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
 }
 
 // A CUPS scheduler that takes connections and never answers holds up neither the single-instance

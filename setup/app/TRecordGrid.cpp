@@ -6,11 +6,34 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
 
 namespace sg {
+
+namespace {
+
+// Control characters (a code's bytes as characters) in caret notation: 1 as ^A, 12 as ^L, 127 as ^?.
+QString VisibleControls(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20) {
+            shown += QLatin1Char('^');
+            shown += QChar(c + 0x40);
+        } else if (c == 0x7f) {
+            shown += QStringLiteral("^?");
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
 
 class TRecordGrid::TModel : public QAbstractTableModel {
 public:
@@ -39,7 +62,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid()) return {};
         const int row = view_.at(index.row());
-        if (role == Qt::DisplayRole) return ToQString(table_.CellText(row, index.column()));
+        if (role == Qt::DisplayRole) return VisibleControls(ToQString(table_.CellText(row, index.column())));
         if (role == Qt::ForegroundRole && table_.RowInactive(row)) return QBrush(Qt::red);
         return {};
     }
@@ -64,14 +87,11 @@ TRecordGrid::TRecordGrid(IRecordTableView& table, QWidget* parent, bool sortByTi
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as the table asks, and at least as wide as its title (with room for the
-    // sort mark where a title click sorts).
+    // Each column at least as wide as its title (with room for the sort mark where a title click
+    // sorts).
     horizontalHeader()->setSortIndicatorShown(sortByTitles);
-    for (std::size_t c = 0; c < table_.Columns().size(); ++c) {
-        const int column = static_cast<int>(c);
-        setColumnWidth(column, std::max(table_.Columns()[c].Width, horizontalHeader()->sectionSizeHint(column)));
-    }
+    for (std::size_t c = 0; c < table_.Columns().size(); ++c)
+        titleWidths_.push_back(horizontalHeader()->sectionSizeHint(static_cast<int>(c)));
     horizontalHeader()->setSortIndicatorShown(false);
     if (sortByTitles) {
         horizontalHeader()->setSectionsClickable(true);
@@ -109,7 +129,65 @@ void TRecordGrid::Refresh() {
         selectionModel()->clearSelection();
     }
     refreshing_ = false;
+    fittedTo_ = -1;  // new texts, new widths
+    FitColumns();
     emit CurrentRowChanged();
+}
+
+void TRecordGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns();
+}
+
+int TRecordGrid::ContentWidth(int column) const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int row = 0; row < model_->rowCount(QModelIndex()); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model_->index(row, column).data().toString()));
+    if (widest == 0) return 0;
+    // The cell's margins on both sides and the grid line.
+    return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+}
+
+void TRecordGrid::FitColumns() {
+    const int available = viewport()->width();
+    if (available == fittedTo_ || titleWidths_.empty()) return;
+    fittedTo_ = available;
+    const std::vector<TTableColumn>& columns = table_.Columns();
+    const int count = static_cast<int>(columns.size());
+    std::vector<int> wanted(count);
+    int total = 0;
+    for (int c = 0; c < count; ++c) {
+        const int content = ContentWidth(c);
+        wanted[c] = std::max(titleWidths_[c], content > 0 ? content : columns[c].Width);
+        total += wanted[c];
+    }
+    std::vector<int> widths = wanted;
+    if (total > available) {
+        // The widest columns give way, all to one width (cap), down to their titles: the largest
+        // cap at which the columns still fit.
+        const auto sumAt = [&](int cap) {
+            int sum = 0;
+            for (int c = 0; c < count; ++c) sum += std::max(titleWidths_[c], std::min(wanted[c], cap));
+            return sum;
+        };
+        int low = 0, high = *std::max_element(wanted.begin(), wanted.end());
+        while (low < high) {
+            const int cap = (low + high + 1) / 2;
+            if (sumAt(cap) <= available) {
+                low = cap;
+            } else {
+                high = cap - 1;
+            }
+        }
+        for (int c = 0; c < count; ++c) widths[c] = std::max(titleWidths_[c], std::min(wanted[c], low));
+    } else {
+        // Room to spare goes to the last column of text (not to a column of numbers).
+        int last = count - 1;
+        while (last > 0 && columns[last].Numeric) --last;
+        widths[last] += available - total;
+    }
+    for (int c = 0; c < count; ++c) setColumnWidth(c, widths[c]);
 }
 
 }  // namespace sg

@@ -513,6 +513,56 @@ TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
                 << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
+// Every grid at the window's opening size: a column is cut only where no other column has more
+// room than its titles and texts need, and the columns fit the grid without a scroll bar. The
+// codes' characters show control bytes as ^A, ^L ..., never as empty boxes.
+TEST_F(SetupForm, GridColumnsShareTheirRoomByWhatTheyShow) {
+    auto form = Open();
+    form->resize(form->OpeningSize(QRect(0, 0, 1280, 1024)));
+    auto* tabs = Child<QTabWidget>(*form, "pcSettings");
+    const auto needed = [](TRecordGrid& grid, int column) {
+        int width = grid.horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QString text = grid.model()->index(row, column).data().toString();
+            width = std::max(width, grid.fontMetrics().horizontalAdvance(text) + 8);
+        }
+        return width;
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        for (TRecordGrid* grid : tabs->widget(i)->findChildren<TRecordGrid*>()) {
+            if (!grid->isVisibleTo(form.get())) continue;
+            const std::string name = grid->objectName().toStdString();
+            const int columns = grid->model()->columnCount();
+            bool cut = false;
+            int total = 0;
+            for (int c = 0; c < columns; ++c) {
+                cut = cut || grid->columnWidth(c) < needed(*grid, c);
+                total += grid->columnWidth(c);
+            }
+            EXPECT_LE(total, grid->viewport()->width()) << name;
+            if (!cut) continue;
+            for (int c = 0; c < columns; ++c)
+                EXPECT_LE(grid->columnWidth(c), needed(*grid, c) + 16)
+                    << name << ": a column is cut while "
+                    << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString() << " has room to spare";
+        }
+    }
+    auto* codes = Child<TRecordGrid>(*form, "grdPrintCodes");
+    int withControlByte = 0;
+    for (int row = 0; row < codes->model()->rowCount(); ++row) {
+        const QString visual = codes->model()->index(row, 0).data().toString();
+        const QString chars = codes->model()->index(row, 1).data().toString();
+        for (const QChar ch : chars) EXPECT_GE(ch.unicode(), 0x20) << visual.toStdString();
+        if ((QStringLiteral(" ") + visual).contains(QStringLiteral(" 001"))) {
+            ++withControlByte;
+            EXPECT_TRUE(chars.contains(QStringLiteral("^A"))) << chars.toStdString();
+        }
+    }
+    EXPECT_GT(withControlByte, 0);
+}
+
 // A number typed outside the field's range is refused when the field is left, and says the range;
 // one inside it is read with its decimals.
 TEST_F(SetupForm, NumberFieldsRefuseAValueOutsideTheirRange) {

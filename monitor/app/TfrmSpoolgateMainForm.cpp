@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -168,6 +169,10 @@ void TfrmSpoolgateMainForm::CreateWindowContent() {
         layout->addWidget(button);
     }
     layout->addStretch();
+    // Wide enough for the window manager to show the title whole: the title (in bold, as title
+    // bars mostly draw it) with room for the bar's icon and buttons on both sides.
+    const QFontMetrics titleMetrics(bold);
+    setMinimumWidth(titleMetrics.horizontalAdvance(windowTitle()) + 10 * titleMetrics.height());
     UpdateStatus();
 }
 

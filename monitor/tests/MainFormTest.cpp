@@ -282,6 +282,23 @@ TEST_F(MainForm, StartFormMessageShowsTheWindowOnceStarted) {
     EXPECT_FALSE(Action(form, "actSuspendPrint")->isChecked());
 }
 
+// The window opens wide enough for the window manager to show its title whole: the title in bold
+// between the title bar's icon and buttons (taken as four squares of a line's height each side, as
+// a centred title has the room of the wider side on both).
+TEST_F(MainForm, TheWindowIsWideEnoughForItsTitle) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.PostStartForm();
+    ASSERT_TRUE(PumpUntil([&] { return store.loads == 1; }));
+    ASSERT_TRUE(Post(WM_STARTFORM));
+    ASSERT_TRUE(PumpUntil([&] { return form.isVisible(); }));
+    QFont bold = form.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(form.width(), metrics.horizontalAdvance(form.windowTitle()) + 8 * metrics.height());
+    form.hide();
+}
+
 // The setup program starts from the program folder with our window and the settings file of -I;
 // the command waits until Jobtuner says it closed, or until it has ended without a word.
 TEST_F(MainForm, SetupStartsWithTheWindowAndTheSettingsFileOfTheMonitor) {

@@ -1,7 +1,11 @@
 #include "base/UserFolders.h"
 
+#include "base/Ansi.h"
 #include "base/FileErrors.h"
+#include "base/FileOperations.h"
+#include "base/Format.h"
 #include "base/PathNames.h"
+#include "base/SpoolgateError.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -33,6 +37,26 @@ std::string DocumentsFromUserDirs(const std::string& file) {
         if (value.starts_with("/")) return NormalDir(value);
     }
     return {};
+}
+
+std::string SessionFolderLeaf(const std::string& name) {
+    return Format("%s-%u/", name.c_str(), static_cast<unsigned>(::geteuid()));
+}
+
+std::string TempSessionFolder(const std::string& name) { return GetTempDir() + SessionFolderLeaf(name); }
+std::string StateSessionFolder(const std::string& name) { return UserStateFolder() + SessionFolderLeaf(name); }
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(RemoveBackSlash(path).c_str(), &st) == 0;
+}
+
+// Why a folder entry (seen without following a link) is no private folder of ours; null when it is ours.
+const char* NotOurs(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "Složka [%s] je symbolický odkaz";
+    if (!S_ISDIR(st.st_mode)) return "[%s] není složka";
+    if (st.st_uid != ::geteuid()) return "Složka [%s] patří jinému uživateli";
+    return nullptr;
 }
 
 [[noreturn]] void RefuseFolder(const char* reasonUtf8, const std::string& path, int err = 0) {
@@ -72,18 +96,51 @@ std::string UserRuntimeFolder() {
     return dir;
 }
 
+std::string UserStateFolder() {
+    std::string dir = AbsoluteEnv("XDG_STATE_HOME");
+    return dir.empty() ? HomeFolder() + ".local/state/" : dir;
+}
+
 std::string EnsurePrivateFolder(const std::string& path) {
     const std::string dir = RemoveBackSlash(path);
     if (dir.empty()) RefuseFolder("Složka není zadána [%s]", path);
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
-    if (S_ISLNK(st.st_mode)) RefuseFolder("Složka [%s] je symbolický odkaz", dir);
-    if (!S_ISDIR(st.st_mode)) RefuseFolder("[%s] není složka", dir);
-    if (st.st_uid != ::geteuid()) RefuseFolder("Složka [%s] patří jinému uživateli", dir);
+    if (const char* reason = NotOurs(st)) RefuseFolder(reason, dir);
     if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0)
         RefuseFolder("Nelze nastavit práva složky [%s]", dir, errno);
     return NormalDir(dir);
+}
+
+std::string PrivateSessionFolderName(const std::string& name) {
+    const std::string runtime = UserRuntimeFolder();
+    if (!runtime.empty()) return runtime + name + "/";
+    const std::string state = StateSessionFolder(name);
+    return Exists(state) ? state : TempSessionFolder(name);
+}
+
+std::string PrivateSessionFolder(const std::string& name) {
+    const std::string runtime = UserRuntimeFolder();
+    if (!runtime.empty()) return EnsurePrivateFolder(runtime + name + "/");
+    const std::string state = StateSessionFolder(name);
+    if (Exists(state)) return EnsurePrivateFolder(state);
+    try {
+        return EnsurePrivateFolder(TempSessionFolder(name));
+    } catch (const IoError&) {
+        // Another user's folder (or link) under our name: the programs meet elsewhere.
+        ForceDirectories(UserStateFolder(), 0700);
+        return EnsurePrivateFolder(state);
+    }
+}
+
+std::string PassedOverSessionFolder(const std::string& name) {
+    if (!UserRuntimeFolder().empty() || !Exists(StateSessionFolder(name))) return {};
+    const std::string temp = RemoveBackSlash(TempSessionFolder(name));
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0) return {};
+    const char* reason = NotOurs(st);
+    return reason ? Format(Utf8ToAnsi(reason).c_str(), Utf8ToAnsi(temp)) : std::string();
 }
 
 }  // namespace sg

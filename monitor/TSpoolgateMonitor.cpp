@@ -1,8 +1,10 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Ansi.h"
+#include "base/Format.h"
 #include "base/TReplacementFile.h"
 #include "base/TrustedLinks.h"
+#include "base/UserFolders.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/TSpoolClaim.h"
 
@@ -35,6 +37,7 @@ int TSpoolgateMonitor::PrintInterval() const {
 
 bool TSpoolgateMonitor::StartForm(bool firstRun) {
     LoadAndApplySettings();
+    ReportPassedOverFolders();
     // Records of files deleted or changed since an earlier run go; the others are found by the
     // passes, and their files deleted instead of printed again.
     if (TJobJournal* journal = Journal()) journal->Compact();
@@ -58,6 +61,19 @@ bool TSpoolgateMonitor::StartForm(bool firstRun) {
     }
     if (printingEnabled_) host_.StartPrintTimer(PrintInterval());
     return !setupRequested;
+}
+
+void TSpoolgateMonitor::ReportPassedOverFolders() {
+    // Another user took our name in the shared temporary folder first: the programs meet in a
+    // folder of the user's own instead, and the user hears why.
+    for (const char* name : {"spoolgate", "Spoolgate"}) {
+        const std::string reason = PassedOverSessionFolder(name);
+        if (reason.empty()) continue;
+        host_.ReportError(reason + Format(Utf8ToAnsi(", programy Spoolgate ji nepoužívají a místo ní používají "
+                                                     "složku [%s].")
+                                              .c_str(),
+                                          Utf8ToAnsi(PrivateSessionFolderName(name))));
+    }
 }
 
 void TSpoolgateMonitor::LoadAndApplySettings() {

@@ -99,6 +99,8 @@ public:
     static constexpr const char* kJobfeedName = "jobfeed";
 
 private:
+    // Says once which folder of the temporary folder was passed over for one of the user's own.
+    void ReportPassedOverFolders();
     void LoadAndApplySettings();
     void ApplySettings();
     void ScanPrintPaths();

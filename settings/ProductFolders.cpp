@@ -1,12 +1,8 @@
 #include "settings/ProductFolders.h"
 
 #include "base/FileOperations.h"
-#include "base/Format.h"
-#include "base/PathNames.h"
 #include "base/ProgramInfo.h"
 #include "base/UserFolders.h"
-
-#include <unistd.h>
 
 namespace sg {
 namespace {
@@ -24,13 +20,9 @@ std::string GetAppDataConfigFile() {
     return AppDataFolder() + "Config.ini";
 }
 
-std::string SpoolgateTempDirName() {
-    const std::string runtime = UserRuntimeFolder();
-    if (!runtime.empty()) return runtime + "Spoolgate/";
-    return GetTempDir() + Format("Spoolgate-%u/", static_cast<unsigned>(::geteuid()));
-}
+std::string SpoolgateTempDirName() { return PrivateSessionFolderName("Spoolgate"); }
 
-std::string GetSpoolgateTempDir() { return EnsurePrivateFolder(SpoolgateTempDirName()); }
+std::string GetSpoolgateTempDir() { return PrivateSessionFolder("Spoolgate"); }
 
 std::string GetSpoolgatePDFDir() {
     const std::string dir = UserDocumentsFolder() + "PDF/";

@@ -21,8 +21,9 @@ std::string GetAppDataFolder();
 std::string GetAppDataConfigFile();
 
 // The product's temporary folder, private to the user: "Spoolgate/" in $XDG_RUNTIME_DIR, else
-// "Spoolgate-<user id>/" in $TMPDIR or /tmp. Created with mode 0700 when missing; a symbolic link,
-// a file or another user's folder in its place raises IoError. The engine's temporary PDFs and
+// "Spoolgate-<user id>/" in $TMPDIR or /tmp, where another user (or a link) has not taken that
+// name first; else "Spoolgate-<user id>/" in the user's state folder (PrivateSessionFolder).
+// Created with mode 0700 when missing. The engine's temporary PDFs and
 // signing copies lie there, and the monitor empties it of "*.PDF" at exit.
 std::string GetSpoolgateTempDir();
 // Its name, without making it (for a message about it).

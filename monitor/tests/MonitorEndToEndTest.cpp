@@ -174,5 +174,35 @@ TEST_F(MonitorEndToEnd, ASilentSchedulerHoldsUpNeitherTheLockNorTheMessages) {
     EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
 }
 
+// Without a runtime folder the programs meet in the temporary folder, where anybody may take their
+// names first. What another user planted there is left alone: the monitor starts all the same,
+// says where it meets the others instead, prints, and -U (which looks in the same place) ends it.
+TEST_F(MonitorEndToEnd, FoldersPlantedUnderItsNamesInTheTemporaryFolderDoNotStopIt) {
+    const fs::path temp = root_ / "tmp";
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(temp);
+    fs::create_directories(elsewhere);
+    const std::string uid = std::to_string(::geteuid());
+    fs::create_directory_symlink(elsewhere, temp / ("spoolgate-" + uid));
+    fs::create_directory_symlink(elsewhere, temp / ("Spoolgate-" + uid));
+    const std::vector<std::pair<std::string, std::string>> noRuntime = {{"XDG_RUNTIME_DIR", ""},
+                                                                        {"TMPDIR", temp.string()}};
+    StartMonitor(noRuntime);
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4; }, 20s)) << MonitorErrors();
+    ASSERT_TRUE(monitor_->Running()) << MonitorErrors();
+
+    const fs::path spool = root_ / "prodej/KTISKU/PRODEJ.TXT";
+    WriteSpoolFile(spool);
+    EXPECT_TRUE(WaitUntil([&] { return PdfCount() == 1 && !fs::exists(spool); }, kWatchTimeout)) << MonitorErrors();
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(fs::is_directory(root_ / "home/.local/state" / ("spoolgate-" + uid)));
+    EXPECT_NE(MonitorErrors().find((temp / ("spoolgate-" + uid)).string()), std::string::npos) << MonitorErrors();
+
+    std::vector<std::pair<std::string, std::string>> closer = Environment();
+    closer.insert(closer.end(), noRuntime.begin(), noRuntime.end());
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, closer, (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
 }  // namespace
 }  // namespace sg

@@ -162,6 +162,7 @@ private:
     // Spool files whose job failed, or that a Jobfeed ended on without printing them.
     TRetryPauses retries_;
     std::string claimRoom_;                                // where this pass keeps its claims
+    bool claimFailureReported_ = false;                    // no claim could be made, and that was said
     std::shared_ptr<const detail::UniqueFd> spoolFolder_;  // the folder the pass is in, checked
     std::unique_ptr<TJobJournal> journal_;
     bool journalReported_ = false;

@@ -161,7 +161,18 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             return;
         }
         // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
-        std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimRoom_);
+        std::unique_ptr<TSpoolClaim> claim;
+        try {
+            claim = TSpoolClaim::Take(fileName, claimRoom_);
+        } catch (const IoError& error) {
+            // No claim can be made at all (a full or read-only runtime folder): every file waits
+            // for it, so it is said once, not once a file, until claims work again.
+            if (!claimFailureReported_) host_.ReportError(error.Message());
+            claimFailureReported_ = true;
+            RememberFailure(fileName, {});
+            return;
+        }
+        claimFailureReported_ = false;
         if (!claim) return;
         // The file of the checked folder: the engine prints that one or nothing, and it is what is
         // deleted afterwards.

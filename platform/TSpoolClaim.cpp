@@ -2,10 +2,14 @@
 
 #include "platform/RuntimeFolder.h"
 
+#include "base/FileErrors.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace sg {
 
@@ -15,18 +19,28 @@ std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, cons
     const std::string room = folder.empty() ? SpoolgateRuntimeFolder() : folder;
     const std::string lockName =
         room + "spool-" + std::to_string(before.st_dev) + "-" + std::to_string(before.st_ino) + ".lock";
-    const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int fd;
+    do fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw detail::FileError("Tiskové soubory nelze převzít k tisku: ve složce [%s] nelze vytvořit zámek", room,
+                                errno);
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
         ::close(fd);
-        return nullptr;
+        if (error == EWOULDBLOCK) return nullptr;  // another program prints it now
+        throw detail::FileError("Tiskové soubory nelze převzít k tisku: ve složce [%s] nelze zamknout zámek", room,
+                                error);
     }
     // The holder before us removes the lock file as it lets go: a lock on a file no longer under
     // that name would let a third process, with a new file of the name, claim it beside us.
-    struct stat locked {
+    struct stat held {
     }, named{};
-    if (::fstat(fd, &locked) != 0 || ::lstat(lockName.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
-        locked.st_dev != named.st_dev) {
+    if (::fstat(fd, &held) != 0 || ::lstat(lockName.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
         ::close(fd);
         return nullptr;
     }

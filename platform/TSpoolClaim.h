@@ -15,7 +15,10 @@ namespace sg {
 class TSpoolClaim {
 public:
     // The claim on the regular file (not followed through a link), or null when another process
-    // holds it or the file is gone. folder "" is the per-user runtime folder.
+    // holds it or the file is gone. folder "" is the per-user runtime folder. Raises IoError when
+    // no claim can be made at all (the folder cannot be had, or takes no new file: no space, no
+    // inodes, read-only, no permission): then nobody could tell whether another program prints
+    // the file, and it must wait.
     static std::unique_ptr<TSpoolClaim> Take(const std::string& fileName, const std::string& folder = {});
     ~TSpoolClaim();
     TSpoolClaim(const TSpoolClaim&) = delete;

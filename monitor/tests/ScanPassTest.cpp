@@ -2,6 +2,7 @@
 #include "platform/TSpoolClaim.h"
 
 #include "base/Ansi.h"
+#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/ScratchFolder.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +114,69 @@ TEST_F(ScanPass, PrintedFilesStayClaimedUntilTheirBatchIsDeleted) {
     EXPECT_EQ(engine.printed.size(), files.size());
     for (const std::string& file : files) EXPECT_FALSE(Exists(file)) << file;
     EXPECT_TRUE(host.errors.empty());
+}
+
+// A runtime folder that takes no claim (no space or inodes left, gone, not a folder): nobody could
+// tell whether a Jobfeed prints the file, so it waits, and the user hears why once, not once a
+// file and pass. Once claims work again, everything prints.
+TEST_F(ScanPass, ARuntimeFolderThatTakesNoClaimIsReportedOnceAndTheFilesWait) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    monitor.Now = [&now] { return now; };
+    const std::string claims = dir.MakeDir("claims");
+    // As root, a small file system whose inodes are used up, where one can be mounted.
+    std::string full;
+    if (::geteuid() == 0) {
+        full = dir.MakeDir("full");
+        if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) full.clear();
+    }
+    struct TUnmount {
+        const std::string& Folder;
+        ~TUnmount() {
+            if (!Folder.empty()) ::umount(Folder.c_str());
+        }
+    } unmount{full};
+    if (!full.empty()) {
+        for (int i = 0; std::ofstream(full + "f" + std::to_string(i)) && i < 16; ++i) {}
+    }
+    struct TCase {
+        const char* Name;
+        std::string Folder;
+    };
+    std::vector<TCase> cases = {{"a folder that is gone", dir / "gone/"},
+                                {"a file in the folder's place", dir.Write("not-a-folder") + "/"}};
+    if (!full.empty()) cases.push_back({"no inodes left", full});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string one = dir.Write("a/KTISKU/one.txt", "x"), two = dir.Write("a/KTISKU/two.txt", "x");
+        host.errors.clear();
+        engine.printed.clear();
+        monitor.ClaimFolder = c.Folder;
+        Start();
+        EXPECT_TRUE(engine.printed.empty());
+        EXPECT_TRUE(Exists(one));
+        EXPECT_TRUE(Exists(two));
+        // Said once (beside what the job journal, which cannot be kept there either, says).
+        const auto claimReports = [&] {
+            return std::count_if(host.errors.begin(), host.errors.end(), [&](const std::string& e) {
+                return e.find(Utf8ToAnsi("nelze převzít k tisku")) != std::string::npos &&
+                       e.find(RemoveBackSlash(c.Folder)) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(claimReports(), 1) << host.errors[0];
+        now += TSpoolgateMonitor::RetryPause(1);
+        monitor.ScanPass();
+        EXPECT_EQ(claimReports(), 1);
+
+        monitor.ClaimFolder = claims;
+        now += TSpoolgateMonitor::RetryPause(2);
+        monitor.ScanPass();
+        EXPECT_EQ(engine.printed, (std::vector<std::string>{one, two}));
+        EXPECT_FALSE(Exists(one));
+        EXPECT_FALSE(Exists(two));
+        EXPECT_EQ(claimReports(), 1);
+    }
 }
 
 TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {

@@ -8,7 +8,7 @@ TSpoolCheck TSpoolFileCheck::Check(const std::string& path) {
     const TSpoolFileStatus status = readiness_.Check(path);
     switch (status.State) {
     case TSpoolFileState::Ready:
-        return {TSpoolReadiness::Ready, 0};
+        return {TSpoolReadiness::Ready, 0, status.Unwatched};
     case TSpoolFileState::Settling:
         // At least a millisecond, so that a look again is always asked for.
         return {TSpoolReadiness::NotYet, std::max(1, static_cast<int>(status.RetryIn.count()))};

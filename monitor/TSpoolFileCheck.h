@@ -19,6 +19,9 @@ enum class TSpoolReadiness {
 struct TSpoolCheck {
     TSpoolReadiness State = TSpoolReadiness::Gone;
     int RetryInMs = 0;  // for NotYet: when a look again is worth it; 0 when a change will tell
+    // For Ready: only its quiet time speaks for it; a writer nobody can see may still hold it open
+    // (another user's file that no folder watch saw being written).
+    bool Unwatched = false;
 };
 
 class ISpoolFileCheck {

@@ -154,9 +154,27 @@ private:
         std::shared_ptr<const detail::UniqueFd> Folder;  // the checked folder it is deleted from
         bool Found = false;
         TJobJournal::TOutput Output = TJobJournal::TOutput::Pending;
+        bool Hold = false;  // printed, but kept a while before it is deleted (HoldPrinted)
     };
+    // A printed file whose writer nobody can see (another user's, there before the folder watch):
+    // kept until it has stayed as it was printed for the unchecked settle time, so that a writer
+    // that only paused is caught before its file is gone.
+    struct THeld {
+        TFileIdentity Read;  // as printed
+        // The printed file, held open so that its inode is not given to a new file meanwhile.
+        std::shared_ptr<const detail::UniqueFd> File;
+        std::chrono::steady_clock::time_point Since;
+        bool Reported = false;  // it changed after printing, and that was said
+    };
+    enum class THoldVerdict { None, Waiting, Release, Grown };
+    void HoldPrinted(const std::string& fileName, const TFileIdentity& read);
+    THoldVerdict HoldOf(const std::string& fileName);
+    void ForgetGoneHolds();
+    // Asks for a pass in ms milliseconds at the latest.
+    void LookAgainIn(int ms);
     TSyncBatch syncBatch_;
     std::vector<TPrinted> printed_;
+    std::map<std::string, THeld> held_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
     // Spool files whose job failed, or that a Jobfeed ended on without printing them.

@@ -19,6 +19,7 @@
 #include "monitor/SpoolFileNames.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,14 @@ void SortByArrival(const std::string& folder, TFileList& files, std::size_t firs
     for (std::size_t i = 0; i < timed.size(); ++i) files[first + i] = std::move(timed[i].second);
 }
 
+// The identity of the held file now, when the name still leads to it; empty otherwise.
+TFileIdentity HeldUnderItsName(const std::string& fileName, const detail::UniqueFd& file) {
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) return {};
+    const TFileIdentity held = TFileIdentity::From(st);
+    return held.SameFile(TFileIdentity::Of(fileName)) ? held : TFileIdentity{};
+}
+
 }  // namespace
 
 void TSpoolgateMonitor::ScanPrintPaths() {
@@ -65,6 +74,7 @@ void TSpoolgateMonitor::ScanPrintPaths() {
             // Each claim tries again, and a file whose claim fails stays for a later try.
         }
     }
+    ForgetGoneHolds();
     try {
         const std::size_t count = settings_.Paths.size();
         for (std::size_t i = 0; i < count && printingEnabled_; ++i) {
@@ -144,10 +154,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
     try {
         if (settings_.ExternalPrint && JobfeedRunning(fileName)) return;
         const TSpoolCheck check = check_.Check(fileName);
-        if (check.State == TSpoolReadiness::NotYet && check.RetryInMs > 0 &&
-            (retryInMs_ == 0 || check.RetryInMs < retryInMs_)) {
-            retryInMs_ = check.RetryInMs;
-        }
+        if (check.State == TSpoolReadiness::NotYet && check.RetryInMs > 0) LookAgainIn(check.RetryInMs);
         if (check.State != TSpoolReadiness::Ready) return;  // left for a later pass, never touched
         // A file whose last try failed waits out its pause instead of failing every pass.
         if (WaitingForRetry(fileName)) return;
@@ -160,6 +167,8 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             PrintExternally(fileName, path);  // Jobfeed deletes the file once it is printed
             return;
         }
+        const THoldVerdict hold = HoldOf(fileName);
+        if (hold == THoldVerdict::Waiting || hold == THoldVerdict::Grown) return;
         // A Jobfeed printing the same file has it claimed: it is left to that Jobfeed.
         std::unique_ptr<TSpoolClaim> claim;
         try {
@@ -178,12 +187,26 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         // deleted afterwards.
         const TFileIdentity read = folder ? TFileIdentity::In(folder->Get(), name) : TFileIdentity::Of(fileName);
         if (read.Empty()) return;  // gone meanwhile
+        if (hold == THoldVerdict::Release) {
+            // Printed a while ago and untouched since: deleted now.
+            held_.erase(fileName);
+            printed_.push_back({fileName, read, std::move(claim), folder, true, TJobJournal::TOutput::Durable});
+            if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+            return;
+        }
         TJobJournal* journal = Journal();
         if (journal) {
             // Printed before by a program (this one, Jobfeed) that ended before it deleted the
             // file: deleted with this batch, not printed again.
             if (const std::optional<TJobJournal::TEntry> done = journal->Find(read)) {
                 if (TJobJournal::JobFinished(*done)) {
+                    if (check.Unwatched) {
+                        // Nobody can see its writer either: kept a while, as if printed just now,
+                        // with what that job stored put on the disk first.
+                        if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();
+                        HoldPrinted(fileName, read);
+                        return;
+                    }
                     printed_.push_back({fileName, read, std::move(claim), folder, true, done->Output});
                     if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
                     return;
@@ -233,6 +256,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         record();
         retries_.Forget(fileName);
         printed_.push_back({fileName, read, std::move(claim), folder});
+        printed_.back().Hold = check.Unwatched;
         if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
     } catch (const std::exception& e) {
         // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
@@ -241,11 +265,14 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
     }
 }
 
+void TSpoolgateMonitor::LookAgainIn(int ms) {
+    if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
+}
+
 bool TSpoolgateMonitor::WaitingForRetry(const std::string& fileName) {
     const std::optional<std::chrono::milliseconds> wait = retries_.WaitLeft(fileName, Now());
     if (!wait) return false;
-    const int ms = static_cast<int>(wait->count());
-    if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
+    LookAgainIn(static_cast<int>(wait->count()));
     return true;
 }
 
@@ -301,7 +328,10 @@ void TSpoolgateMonitor::DeletePrintedFiles() {
     });
     if (pending) TJobJournal::SyncPendingOutput();
     for (const TPrinted& file : printed) {
-        if (DeletePrintedFile(file)) done.push_back(file.Read);
+        if (file.Hold)
+            HoldPrinted(file.File, file.Read);  // its record stays until it is deleted
+        else if (DeletePrintedFile(file))
+            done.push_back(file.Read);
     }
     if (journal) journal->Drop(done);
 }
@@ -331,6 +361,51 @@ bool TSpoolgateMonitor::DeletePrintedFile(const TPrinted& file) {
         return false;
     }
     return false;
+}
+
+void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIdentity& read) {
+    auto file = std::make_shared<const detail::UniqueFd>(
+        ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!file->Valid() || ::fstat(file->Get(), &st) != 0 || !TFileIdentity::From(st).SameFile(read)) {
+        held_.erase(fileName);  // gone or replaced meanwhile: nothing of it is left to delete
+        return;
+    }
+    held_[fileName] = THeld{read, std::move(file), Now()};
+    LookAgainIn(static_cast<int>(UncheckedSpoolSettle(settings_.SpyTimeout).count()));
+}
+
+TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fileName) {
+    const auto it = held_.find(fileName);
+    if (it == held_.end()) return THoldVerdict::None;
+    THeld& held = it->second;
+    const TFileIdentity now = HeldUnderItsName(fileName, *held.File);
+    if (now.Empty()) {
+        held_.erase(it);  // another file under the name: a new job
+        return THoldVerdict::None;
+    }
+    if (!(held.Read == now)) {
+        // Its writer went on after the file was printed. Printed again it would repeat what was
+        // printed, deleted it would lose what came: it stays, and the user hears of it once.
+        if (!held.Reported) {
+            host_.ReportError(Format(Utf8ToAnsi("Tiskový soubor [%s] se po vytištění ještě změnil (jeho zápis se na "
+                                                "čas zastavil). Aby se nic nevytisklo dvakrát, znovu se netiskne ani "
+                                                "nemaže: dotiskněte ho ručně a smažte.")
+                                         .c_str(),
+                                     Utf8ToAnsi(fileName)));
+            held.Reported = true;
+        }
+        return THoldVerdict::Grown;
+    }
+    const auto hold = UncheckedSpoolSettle(settings_.SpyTimeout);
+    const auto quiet = Now() - held.Since;
+    if (quiet >= hold) return THoldVerdict::Release;
+    LookAgainIn(std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(hold - quiet).count())));
+    return THoldVerdict::Waiting;
+}
+
+void TSpoolgateMonitor::ForgetGoneHolds() {
+    std::erase_if(held_, [](const auto& entry) { return HeldUnderItsName(entry.first, *entry.second.File).Empty(); });
 }
 
 bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPathRec& path) {

@@ -39,6 +39,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
     }
     const struct stat& st = probe.Stat;
     std::chrono::milliseconds settle = settle_;
+    bool unwatched = false;
     if (!probe.OpenersChecked) {
         switch (writers_ ? writers_->State(path, st.st_size) : TWriteState::Unknown) {
         case TWriteState::Writing:
@@ -49,17 +50,19 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
             break;
         case TWriteState::Unknown:
             settle = std::max(settle, uncheckedSettle_);
+            unwatched = true;
             break;
         }
     }
-    if (settle <= std::chrono::milliseconds::zero()) return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+    const TSpoolFileStatus ready{TSpoolFileState::Ready, std::chrono::milliseconds(0), unwatched};
+    if (settle <= std::chrono::milliseconds::zero()) return ready;
 
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::chrono::nanoseconds age = SinceEpoch(now) - SinceEpoch(st.st_mtim);
     if (age >= std::chrono::nanoseconds::zero()) {
         seen_.erase(path);
-        if (age >= settle) return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+        if (age >= settle) return ready;
         return {TSpoolFileState::Settling, RoundUp(settle - age)};
     }
 
@@ -71,7 +74,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
         const auto quiet = steadyNow - it->second.Since;
         if (quiet >= settle) {
             seen_.erase(it);
-            return {TSpoolFileState::Ready, std::chrono::milliseconds(0)};
+            return ready;
         }
         return {TSpoolFileState::Settling, RoundUp(settle - quiet)};
     }

@@ -24,6 +24,10 @@ struct TSpoolFileStatus {
     TSpoolFileState State = TSpoolFileState::Gone;
     // For Settling: when to look again. Zero otherwise.
     std::chrono::milliseconds RetryIn{0};
+    // For Ready: only the quiet time speaks for it. Nobody could ask whether a writer still has it
+    // open (no lease), and no folder watch saw its writer close it: a writer that pauses longer
+    // than the unchecked settle time may still be writing it.
+    bool Unwatched = false;
 };
 
 // Decides whether a spool file may be printed now. A file is ready when ProbeSpoolFile finds a

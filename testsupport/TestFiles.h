@@ -6,7 +6,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,6 +39,18 @@ inline bool GiveTo(const std::string& path, uid_t owner, mode_t mode) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || ::lchown(path.c_str(), owner, owner) != 0) return false;
     return S_ISLNK(st.st_mode) || ::chmod(path.c_str(), mode) == 0;
+}
+
+// Sets the file's time of last write (and of last access) ms milliseconds before now; false when
+// that cannot be done.
+inline bool AgeLastWrite(const std::string& file, std::chrono::milliseconds ms) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    const auto ns = std::chrono::nanoseconds(times[1].tv_nsec) - ms;
+    times[1].tv_sec += std::chrono::floor<std::chrono::seconds>(ns).count();
+    times[1].tv_nsec = (ns - std::chrono::floor<std::chrono::seconds>(ns)).count();
+    times[0] = times[1];
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
 inline unsigned ModeOf(const std::string& path) {

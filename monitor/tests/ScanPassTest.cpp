@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace sg {
 namespace {
@@ -176,6 +178,63 @@ TEST_F(ScanPass, ARuntimeFolderThatTakesNoClaimIsReportedOnceAndTheFilesWait) {
         EXPECT_FALSE(Exists(one));
         EXPECT_FALSE(Exists(two));
         EXPECT_EQ(claimReports(), 1);
+    }
+}
+
+// Another user's writer, already writing when the monitor started and pausing longer than
+// "SpyTimeout": nothing can see it (no lease on another user's file, no watch history), so only
+// quiet times speak for the file. Printed, it is kept for another such time before it is deleted;
+// a writer that goes on meanwhile loses nothing, and nothing is printed twice.
+TEST_F(ScanPass, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    store.settings.SpyTimeout = 1000;
+    TSpoolFileCheck othersFiles(std::chrono::milliseconds(50), TOpenerCheck::LockOnly);
+    TSpoolgateMonitor watcher(host, engine, store, othersFiles, dir.Path());
+    watcher.ClaimFolder = dir.MakeDir("claims");
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    watcher.Now = [&now] { return now; };
+
+    for (const bool goesOn : {true, false}) {
+        SCOPED_TRACE(goesOn ? "the writer goes on" : "the writer is done");
+        const std::string file = dir / "a/KTISKU/sestava.txt";
+        const int writer = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "line 1\r\n", 8), 8);
+        ASSERT_TRUE(test::AgeLastWrite(file, std::chrono::seconds(5)));
+        engine.printed.clear();
+        host.errors.clear();
+
+        watcher.StartForm(false);
+        EXPECT_EQ(engine.printed, std::vector<std::string>{file});
+        EXPECT_TRUE(Exists(file));  // printed, but kept
+        EXPECT_TRUE(host.spyTimerOn);
+
+        now += std::chrono::milliseconds(500);
+        if (goesOn) {
+            for (int line = 2; line <= 9; ++line) {
+                const std::string text = "line " + std::to_string(line) + "\r\n";
+                ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            }
+            ASSERT_TRUE(test::AgeLastWrite(file, std::chrono::seconds(5)));
+        }
+        ::close(writer);
+        now += std::chrono::seconds(1);
+        watcher.ScanPass();
+        watcher.ScanPass();
+        EXPECT_EQ(engine.printed.size(), 1u);  // never twice
+        if (goesOn) {
+            ASSERT_TRUE(Exists(file));
+            std::ifstream in(file, std::ios::binary);
+            const std::string all{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_NE(all.find("line 9"), std::string::npos);
+            ASSERT_EQ(host.errors.size(), 1u);  // said once
+            EXPECT_NE(host.errors[0].find(file), std::string::npos) << host.errors[0];
+            ::unlink(file.c_str());
+        } else {
+            EXPECT_FALSE(Exists(file));
+            EXPECT_TRUE(host.errors.empty());
+        }
     }
 }
 

@@ -18,23 +18,13 @@
 #include "platform/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 namespace sg {
 namespace {
 
 using namespace std::chrono_literals;
 using test::WaitUntil;
-
-// Sets the time of last write ms milliseconds before now.
-void AgeLastWrite(const std::string& file, std::chrono::milliseconds ms) {
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[1]);
-    const auto ns = std::chrono::nanoseconds(times[1].tv_nsec) - ms;
-    times[1].tv_sec += std::chrono::floor<std::chrono::seconds>(ns).count();
-    times[1].tv_nsec = (ns - std::chrono::floor<std::chrono::seconds>(ns)).count();
-    times[0] = times[1];
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-}
 
 void Append(int fd, const std::string& text) {
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -79,7 +69,7 @@ TEST_F(FaultTableWriter, AWriterThatPausesIsNotPrintedInPart) {
     ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
 
     // The writer pauses far longer than any settle time: nobody but the watch can tell.
-    AgeLastWrite(file, 60s);
+    ASSERT_TRUE(test::AgeLastWrite(file, 60s));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::InUse);
 
     Append(writer.Get(), "second half\r\n");
@@ -115,7 +105,7 @@ TEST_F(FaultTableWriter, AWriterIsFollowedThroughARenameAndForgottenWithItsFile)
 // The settle times are long beside what a loaded machine may take between two steps here.
 TEST_F(FaultTableWriter, AFileOfAnotherOwnerPresentAtStartWaitsTheLongerSettle) {
     const std::string file = folder.Write("KTISKU/STARA.TXT", "report\r\n");
-    AgeLastWrite(file, 500ms);
+    ASSERT_TRUE(test::AgeLastWrite(file, 500ms));
     spy.SetActive(true);
     TSpoolFileReadiness others = OthersFiles(60s);
     const TSpoolFileStatus waiting = others.Check(file);
@@ -127,7 +117,7 @@ TEST_F(FaultTableWriter, AFileOfAnotherOwnerPresentAtStartWaitsTheLongerSettle) 
     ours.SetUncheckedSettle(60s);
     EXPECT_EQ(ours.Check(file).State, TSpoolFileState::Ready);
 
-    AgeLastWrite(file, 61s);
+    ASSERT_TRUE(test::AgeLastWrite(file, 61s));
     EXPECT_EQ(others.Check(file).State, TSpoolFileState::Ready);
 }
 
@@ -181,7 +171,7 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     }
     ASSERT_TRUE(WaitForState(file, TWriteState::Unknown));
 
-    AgeLastWrite(file, 500ms);
+    ASSERT_TRUE(test::AgeLastWrite(file, 500ms));
     TSpoolFileReadiness readiness = OthersFiles(60s);
     const TSpoolFileStatus status = readiness.Check(file);
     EXPECT_EQ(status.State, TSpoolFileState::Settling);

@@ -5,6 +5,7 @@
 #include "gui/QtTranslation.h"
 #include "gui/TExceptionDialog.h"
 #include "gui/TQtUiServices.h"
+#include "gui/TScreenKeeper.h"
 #include "gui/WindowHelpers.h"
 
 #include <exception>
@@ -26,6 +27,7 @@ int& Prepare(int& argc, char** argv) {
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(Prepare(argc, argv), argv) {
     setQuitOnLastWindowClosed(false);
     InstallQtTranslation(*this);
+    new TScreenKeeper(this);
     static TQtWaitCursorHost waitCursor;
     SetWaitCursorHost(&waitCursor);
     OnException = [](const std::exception& error) { HandleApplicationException(error); };

@@ -9,8 +9,9 @@
 namespace sg {
 
 // The application object of the programs. It keeps the raw argv bytes for ParamStr, starts Qt on
-// its offscreen platform when there is no display, gives Qt's own dialogs their Czech texts, and
-// does not end when a window closes (a program ends its event loop itself). An exception thrown by a handler never crosses the Qt
+// its offscreen platform when there is no display, gives Qt's own dialogs their Czech texts, keeps
+// every window wholly on its screen (TScreenKeeper), and does not end when a window closes (a
+// program ends its event loop itself). An exception thrown by a handler never crosses the Qt
 // event loop; it ends up here and goes to OnException (by default the exception report with its
 // error log, see HandleApplicationException), and the program goes on.
 class TGuardedApplication : public QApplication {

@@ -1,9 +1,21 @@
 // Windows kept on the screen, frame included: moved in where they reach beyond it, shrunk only
 // where they are larger, never below their minimum.
 #include "gui/ScreenFit.h"
+#include "gui/TBaseDialog.h"
+#include "gui/TScreenKeeper.h"
+#include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <functional>
+#include <memory>
 
 namespace sg {
 namespace {
@@ -39,6 +51,60 @@ TEST(ScreenFit, PlacesLieWhollyWithinTheAreaFrameIncluded) {
         if (c.minimum.width() <= area.width() && c.minimum.height() <= area.height()) {
             EXPECT_TRUE(area.contains(fitted.marginsAdded(frame))) << c.name;
         }
+    }
+}
+
+// A dialog that opens centred on its owner, as the record editors do.
+class CentredOnOwner : public QDialog {
+public:
+    explicit CentredOnOwner(QWidget* owner) : QDialog(owner) { resize(600, 580); }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        move(parentWidget()->window()->frameGeometry().center() - rect().center());
+    }
+};
+
+// Every window of the programs, dialog or not, opens wholly on its screen and stays so when it
+// grows: whether it placed itself beyond the bottom or grew there after it opened.
+TEST(ScreenKeeper, DialogsOpenAndGrowWithinTheScreen) {
+    test::EnsureOffscreenApplication();
+    TScreenKeeper keeper;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The owner sits low on the screen, as a settings window moved down does.
+    QWidget owner;
+    owner.setGeometry(area.left() + 50, area.bottom() - 200, 500, 150);
+    owner.show();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"centred on a low owner", [&] { return std::make_unique<CentredOnOwner>(&owner); }},
+        {"base dialog placed low",
+         [&] {
+             auto dialog = std::make_unique<TBaseDialog>();
+             dialog->move(area.left() + 100, area.bottom() - 100);
+             return dialog;
+         }},
+        {"message box placed low",
+         [&] {
+             auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Varování"),
+                                                      QStringLiteral("Soubor nelze vytvořit!"));
+             box->move(area.left() + 100, area.bottom() - 20);
+             return box;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> window = c.make();
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << c.name << " opens beyond the screen";
+        // It grows (a certificate picked, a panel shown) by 200 pixels.
+        window->resize(window->width(), window->height() + 200);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << c.name << " grows beyond the screen";
+        window->hide();
     }
 }
 

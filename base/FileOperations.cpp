@@ -3,6 +3,7 @@
 #include "base/FileAttributes.h"
 #include "base/FileErrors.h"
 #include "base/FileMask.h"
+#include "base/InputFile.h"
 #include "base/PathNames.h"
 #include "base/SoleOpener.h"
 #include "base/TReplacementFile.h"
@@ -71,8 +72,8 @@ bool CopyFile(const std::string& source, const std::string& target) {
     std::string dest = target;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) dest = NormalDir(target) + ExtractFileName(source);
-    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const UniqueFd in = OpenInputFile(source);
+    if (!in.Valid()) return false;
     TFileAttributes attributes = 0;
     if (GetFileAttributes(dest, attributes) && (attributes & faReadOnly)) ClearReadOnly(dest);
     try {

@@ -13,6 +13,7 @@
 #include "base/FontText.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/InputFile.h"
 #include "base/NumberText.h"
 #include "base/SpoolgateError.h"
 #include "base/TFileLock.h"
@@ -45,25 +46,22 @@ std::string ShownPath(const std::filesystem::path& file) { return Utf8ToAnsi(fil
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
-    int fd;
-    do fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        int error = errno;
-        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), ShownPath(file), ErrnoText(error)),
-                      file.string(), error);
+    // A FIFO or a device under the name is refused, never waited for.
+    detail::UniqueFd opened;
+    try {
+        opened = OpenInputFileOrFail(file.string());
+    } catch (const IoError& e) {
+        if (e.ErrorNumber() == ENOENT || e.ErrorNumber() == ENOTDIR) return {};
+        throw;
     }
+    const int fd = opened.Get();
     auto fail = [&](int error) {
-        ::close(fd);
         throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze přečíst (%s)").c_str(), ShownPath(file), ErrnoText(error)),
                       file.string(), error);
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
     if (st.st_size > kMaxFileSize) {
-        ::close(fd);
         throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
                           file.string());
     }
@@ -78,12 +76,10 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
         if (n == 0) break;
         data.append(buffer, static_cast<size_t>(n));
         if (static_cast<off_t>(data.size()) > kMaxFileSize) {
-            ::close(fd);
             throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
                               file.string());
         }
     }
-    ::close(fd);
     return data;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "base/FileErrors.h"
 #include "base/Format.h"
+#include "base/InputFile.h"
 #include "base/PathNames.h"
 #include "base/SpoolgateError.h"
 #include "base/TSyncBatch.h"
@@ -201,7 +202,7 @@ bool TReplacementFile::WriteFrom(int sourceFd) {
 }
 
 bool TReplacementFile::WriteFromFile(const std::string& sourceFile) {
-    const detail::UniqueFd in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+    const detail::UniqueFd in = OpenInputFile(sourceFile);
     return in.Valid() && WriteFrom(in.Get());
 }
 

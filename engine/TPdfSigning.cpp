@@ -5,6 +5,7 @@
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/InputFile.h"
 #include "engine/SignatureFont.h"
 #include "engine/SigningPlacement.h"
 #include "engine/TPrintObject.h"
@@ -42,16 +43,16 @@ std::optional<TIdentity> IdentityOf(const std::string& fsName) {
 
 // The whole file and its mode; nullopt when it cannot be read.
 std::optional<std::string> ReadWhole(const std::string& fsName, mode_t& mode) {
-    const int fd = ::open(fsName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const detail::UniqueFd opened = OpenInputFile(fsName);
+    if (!opened.Valid()) return std::nullopt;
+    const int fd = opened.Get();
     struct stat st {};
     std::string data;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0;
     mode = st.st_mode & 07777;
     char buffer[65536];
     ssize_t n = 0;
     while (ok && (n = ::read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
     if (!ok || n < 0) return std::nullopt;
     return data;
 }

@@ -3,22 +3,20 @@
 #include "base/CodePage.h"
 #include "base/ErrnoText.h"
 #include "base/FileOperations.h"
+#include "base/InputFile.h"
 #include "base/SpoolgateError.h"
 #include "base/TempFiles.h"
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace sg {
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::string text;
+    if (!ReadInputFile(file, text)) return std::nullopt;
     return text;
 }
 

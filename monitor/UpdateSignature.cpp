@@ -1,6 +1,7 @@
 #include "monitor/UpdateSignature.h"
 
 #include "base/FileErrors.h"
+#include "base/InputFile.h"
 #include "base/UniqueFd.h"
 
 #include <fcntl.h>
@@ -32,11 +33,7 @@ struct TErrorQueueClear {
     ~TErrorQueueClear() { ERR_clear_error(); }
 };
 
-detail::UniqueFd OpenForReading(const std::string& file) {
-    detail::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd.Valid()) throw detail::FileError("Soubor [%s] nelze otevřít", file, errno);
-    return fd;
-}
+detail::UniqueFd OpenForReading(const std::string& file) { return OpenInputFileOrFail(file, O_NOFOLLOW); }
 
 // The whole (small) file; IoError when it is larger than limit.
 std::string ReadSmallFile(const std::string& file, std::size_t limit) {

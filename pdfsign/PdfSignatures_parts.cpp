@@ -2,10 +2,10 @@
 // picture, and the question whether a file holds a signature (through InspectPdf).
 #include "pdfsign/PdfSignatures.h"
 
+#include "base/InputFile.h"
+
 #include <cstdint>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 namespace sg {
 namespace {
@@ -43,11 +43,8 @@ bool JpxImageSize(std::string_view bytes, int& width, int& height) {
 
 bool IsSignedPDF(const std::string& fileName) {
     try {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) return false;
-        std::ostringstream data;
-        data << in.rdbuf();
-        return InspectPdf(data.str()).Signatures > 0;
+        std::string data;
+        return ReadInputFile(fileName, data) && InspectPdf(data).Signatures > 0;
     } catch (const std::exception&) { return false; }
 }
 

@@ -5,6 +5,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/InputFile.h"
 #include "base/PathNames.h"
 #include "platform/MailError.h"
 #include "platform/MailHeaders.h"
@@ -133,9 +134,9 @@ std::string QuotedPrintable(std::string_view text) {
 TMimeMessage::TMimeMessage(const TMailContent& content, std::time_t date) {
     for (const std::string& file : content.Attachments) {
         // The file is opened now, so that the one checked is the one sent.
-        detail::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        detail::UniqueFd fd = OpenInputFile(file);
         struct stat info {};
-        if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0) {
             throw MailError(Format(Czech("Neexistuje soubor přílohy [%s]!\r\nOdesílání mailu je zrušeno.").c_str(),
                                    Utf8ToAnsi(file)));
         }

@@ -153,6 +153,15 @@ detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, 
         show_(error, Format(Utf8ToAnsi("Tiskový soubor [%s] je symbolický odkaz").c_str(), Utf8ToAnsi(fileName)));
         return {};
     }
+    // A FIFO or a device under the name would hold the program up for ever, or be acted on.
+    struct stat file {};
+    if (::fstatat(folder.Get(), name.c_str(), &file, 0) == 0 && !S_ISREG(file.st_mode)) {
+        show_(error, Format(Utf8ToAnsi(sign ? "PDF soubor [%s] nebyl podepsán: není to obyčejný soubor."
+                                            : "Tiskový soubor [%s] není obyčejný soubor")
+                                .c_str(),
+                            Utf8ToAnsi(fileName)));
+        return {};
+    }
     return folder;
 }
 

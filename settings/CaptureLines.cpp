@@ -2,10 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
+#include "base/InputFile.h"
 #include "base/TReplacementFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace sg {
@@ -32,12 +31,7 @@ bool IsCaptureLine(const std::string& line, const std::string& programName = kCa
     return key.find("\\" + SUpperCase(programName)) != std::string::npos || key.find("\\SGCAPT1") != std::string::npos;
 }
 
-bool ReadFile(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
+bool ReadFile(const std::string& file, std::string& text) { return ReadInputFile(file, text); }
 
 void WriteLines(const std::string& file, const std::vector<std::string>& lines) {
     TReplacementFile out(file);

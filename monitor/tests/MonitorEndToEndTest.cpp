@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -154,6 +155,25 @@ TEST_F(MonitorEndToEnd, ExternalPrintHandsJobfeedTheMonitorsSettingsFile) {
 
     ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
     EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
+// A settings file that is a FIFO nobody writes to (here the one beside the program, which -I
+// would not take) is reported as a file that cannot be read, and the monitor still answers -U.
+TEST_F(MonitorEndToEnd, ASettingsFileThatIsAFifoIsReportedAndTheMonitorStillEnds) {
+    const fs::path install = root_ / "install";
+    fs::create_directories(install);
+    const fs::path program = install / "spoolgate";
+    std::error_code linked;
+    fs::create_hard_link(SG_SPOOLGATE_PROGRAM, program, linked);
+    if (linked) fs::copy_file(SG_SPOOLGATE_PROGRAM, program);
+    ASSERT_EQ(::mkfifo((install / "SPOOLGATE.INI").c_str(), 0600), 0);
+    monitor_ = std::make_unique<ChildProcess>(program.string(), std::vector<std::string>{}, Environment(),
+                                              (root_ / "monitor").string());
+    EXPECT_TRUE(WaitUntil([&] { return MonitorErrors().find("není to obyčejný soubor") != std::string::npos; }, 60s))
+        << MonitorErrors();
+
+    ChildProcess::Run(program.string(), {"-U"}, Environment(), (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << "the running monitor did not end\n" << MonitorErrors();
 }
 
 // A CUPS scheduler that takes connections and never answers holds up neither the single-instance

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,8 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
         "[System]\r\nPrinterName=PDF - vestavěná tiskárna Spoolgateu\r\nPDFAutoSave=1\r\n"
         "PDFFilePath=" +
         blocked + "/PDF\r\nPDFAutosaveNameType=0\r\nOpenAfterSave=0\r\n");
+    const std::string fifo = (root_ / "ROURA.TXT").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         int exit;
@@ -180,6 +183,8 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
         {{Invoice(), "-T=Kasa", "-K=999"}, 2, "-K"},
         {{(root_ / "CHYBI.TXT").string(), "-T=Kasa"}, 3, "CHYBI.TXT"},
         {{held, "-T=Kasa"}, 4, "DRZENA.TXT"},
+        // A FIFO nobody writes to: refused at once, never waited for.
+        {{fifo, "-T=Kasa"}, 1, "není obyčejný soubor"},
         {{Invoice("SELHANI.TXT"), "-I=" + failing}, 1, "SELHANI.TXT"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,27 +40,37 @@ TEST(EnginePaths, TempFolderInTheRuntimeFolder) {
 }
 
 TEST(EnginePaths, TempFolderFallsBackToTheUsersOwnFolderInTmp) {
-    test::ScratchFolder dir;
+    test::ScratchFolder dir, state;
     test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
     test::ScopedEnv t("TMPDIR", dir.Path());
+    test::ScopedEnv s("XDG_STATE_HOME", state.Path());
     const std::string expected = dir / ("Spoolgate-" + std::to_string(::geteuid()) + "/");
     EXPECT_EQ(GetSpoolgateTempDir(), expected);
     EXPECT_EQ(test::ModeOf(expected), 0700u);
 }
 
-TEST(EnginePaths, APlantedTempFolderIsRefused) {
-    test::ScratchFolder dir, attacker;
+// What another user (or a link) put under the name first is neither used nor written into: the
+// user's own folder in the state folder stands in.
+TEST(EnginePaths, APlantedTempFolderIsPassedOver) {
+    test::ScratchFolder dir, attacker, state;
     test::ScopedEnv r("XDG_RUNTIME_DIR", std::nullopt);
     test::ScopedEnv t("TMPDIR", dir.Path());
-    const std::string name = dir / ("Spoolgate-" + std::to_string(::geteuid()));
+    test::ScopedEnv s("XDG_STATE_HOME", state.Path());
+    const std::string leaf = "Spoolgate-" + std::to_string(::geteuid());
+    const std::string name = dir / leaf;
     ASSERT_EQ(::symlink(test::WithoutSlash(attacker.Path()).c_str(), name.c_str()), 0);
-    EXPECT_THROW(GetSpoolgateTempDir(), IoError);
+    EXPECT_EQ(GetSpoolgateTempDir(), state / (leaf + "/"));
+    EXPECT_EQ(test::ModeOf(state / leaf), 0700u);
+    EXPECT_EQ(SpoolgateTempDirName(), state / (leaf + "/"));
+    EXPECT_TRUE(std::filesystem::is_empty(test::WithoutSlash(attacker.Path())));
 
     if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
+    ASSERT_EQ(::rmdir((state / leaf).c_str()), 0);
     ASSERT_EQ(::unlink(name.c_str()), 0);
     ASSERT_EQ(::mkdir(name.c_str(), 0777), 0);
     ASSERT_EQ(::chown(name.c_str(), 12345, 12345), 0);
-    EXPECT_THROW(GetSpoolgateTempDir(), IoError);
+    EXPECT_EQ(GetSpoolgateTempDir(), state / (leaf + "/"));
+    EXPECT_TRUE(std::filesystem::is_empty(name));
 }
 
 TEST(EnginePaths, PdfFolderInTheDocumentsFolder) {

@@ -1,6 +1,7 @@
 #include "engine/THeadlessEngineHost.h"
 
 #include "base/Ansi.h"
+#include "base/ErrorDetail.h"
 #include "base/SpoolgateError.h"
 
 #include <cstdio>
@@ -53,6 +54,14 @@ std::string DescribeException(const std::exception& error) {
     return error.what();
 }
 
+std::string DescribeException(const std::string& message, const std::exception& error) {
+    const std::string detail = ExceptionDetail(message, error.what());
+    if (detail.empty()) return {};
+    if (const auto* own = dynamic_cast<const SpoolgateError*>(&error))
+        return std::string(own->ClassName()) + ": " + detail;
+    return detail;
+}
+
 THeadlessEngineHost::THeadlessEngineHost() : THeadlessEngineHost(TAnswers{}) {}
 
 THeadlessEngineHost::THeadlessEngineHost(TAnswers answers, TLogSink sink)
@@ -86,7 +95,8 @@ std::optional<std::string> THeadlessEngineHost::AskPdfPassword(const std::string
 
 void THeadlessEngineHost::ShowError(const std::string& message, const std::exception* error) {
     std::string line = Utf8ToAnsi("Chyba: ") + message;
-    if (error != nullptr) line += " (" + DescribeException(*error) + ")";
+    const std::string detail = error != nullptr ? DescribeException(message, *error) : std::string();
+    if (!detail.empty()) line += " (" + detail + ")";
     Log(line);
 }
 

@@ -10,6 +10,7 @@
 #include "base/TReplacementFile.h"
 #include "base/TempFiles.h"
 #include "base/UniqueFd.h"
+#include "engine/DeliveryUnavailableError.h"
 #include "engine/EngineText.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
@@ -207,6 +208,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     }
 
     bool stored = false;
+    std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
     if (claimed || !Exists(target) || action == 2) {
         try {
             Store(target);
@@ -214,7 +216,10 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
         } catch (const SpoolgateError& error) {
             if (claimed) ::unlink(Fs(target).c_str());
             job_.ReportError(error.Message(), &error);
+            notStored = Format(Text("PDF soubor [%s] nebyl uložen automaticky.").c_str(), target);
         }
+    } else {
+        notStored = Format(Text("Soubor [%s] již existuje.").c_str(), target);
     }
     if (stored) {
         delivered_ = true;
@@ -228,7 +233,13 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
         if (ini.PDFSendMailAfterSave) DoSendMail(job_.State.MailTo, target);
         return;
     }
-    DoNormalDialog(folder, name, job_.State.MailTo);
+    try {
+        DoNormalDialog(folder, name, job_.State.MailTo);
+    } catch (const DeliveryUnavailableError& error) {
+        // Where nobody can answer the dialog, the job's failure says first what it stood in for.
+        if (notStored.empty()) throw;
+        throw DeliveryUnavailableError(notStored + " " + error.what());
+    }
 }
 
 void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& fileName,
@@ -284,7 +295,11 @@ void TPdfFinisher::Store(const std::string& target) {
             readable = file.WriteFromFile(temp_);
             if (readable) file.Commit(job_.Request.SyncBatch);  // else dropped; an old one stays
         } catch (const SpoolgateError& error) {
-            throw IoError(Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, std::string(error.Message())),
+            // A reason that names the file says all; another is told which file it stopped.
+            const std::string reason = error.Message();
+            throw IoError(reason.find("[" + target + "]") != std::string::npos
+                              ? reason
+                              : Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, reason),
                           Fs(target));
         }
     }

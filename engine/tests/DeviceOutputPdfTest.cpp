@@ -365,7 +365,10 @@ TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
     const std::string file = Spool("Text\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir.Root() / "blocker" / "PDF").string()));
-    EXPECT_THAT(Errors(), HasSubstr("nelze vytvořit"));
+    // The file's own reason names it once; the job's failure says what the dialog stood in for.
+    EXPECT_THAT(Errors(), HasSubstr("/PDF/REPORT.PDF] nelze uložit (Not a directory)"));
+    EXPECT_THAT(Errors(), Not(HasSubstr("nelze vytvořit")));
+    EXPECT_THAT(Errors(), HasSubstr("/PDF/REPORT.PDF] nebyl uložen automaticky. dialog nelze zobrazit"));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(TempPdfsLeft());
 }
@@ -497,6 +500,13 @@ TEST_F(PdfFinisherTest, FailedSigningShowsThePdfAndOnlyAStoredPdfIsMailed) {
     delivery.dialogStores = true;
     EXPECT_TRUE(engine.PrintFile(Spool("x\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(delivery.calls, ElementsAre("dialog " + (dir.Root() / "pdf").string() + "/|REPORT"));
+
+    // Where nobody can answer the dialog, the file stays, and its failure says first why the
+    // dialog was needed.
+    delivery.dialogShown = false;
+    EXPECT_FALSE(engine.PrintFile(Spool("x\r\n"), nullptr, true));
+    EXPECT_THAT(Errors(), HasSubstr("Soubor [" + (dir.Root() / "pdf").string() +
+                                    "/REPORT.PDF] již existuje. dialog nelze zobrazit"));
 }
 
 TEST_F(PdfFinisherTest, FormCommandAloneStoresNothingBeforeTheDialog) {

@@ -34,10 +34,17 @@ TEST(HeadlessEngineHost, LogsEveryMessageAndAnswersAsConfigured) {
     EXPECT_EQ(host.AskPdfPassword("A.PDF", "navrh"), std::optional<std::string>("tajne"));
     const IoError error("nelze zapsat", "/x");
     host.ShowError(Utf8ToAnsi("Chyba při tisku"), &error);
+    // An exception whose text the message says already, or begins with, adds only the rest.
+    const IoError said(Utf8ToAnsi("Soubor [a.PDF] nelze uložit (Not a directory)"), "/a.PDF");
+    host.ShowError(said.what(), &said);
+    const IoError headed(Utf8ToAnsi("Tiskárnu [T] nelze otevřít. Tiskárna [T] nepřijala tiskovou úlohu"), "");
+    host.ShowError(Utf8ToAnsi("Tiskárnu [T] nelze otevřít."), &headed);
 
     EXPECT_THAT(logged.lines,
                 ElementsAre("Varování: Nenalezena tiskárna [X]", "Otázka: Smazat? -> Ano", "Čekání: Čekejte prosím",
-                            "Heslo PDF souboru [A.PDF]: zadáno", "Chyba: Chyba při tisku (IoError: nelze zapsat)"));
+                            "Heslo PDF souboru [A.PDF]: zadáno", "Chyba: Chyba při tisku (IoError: nelze zapsat)",
+                            "Chyba: Soubor [a.PDF] nelze uložit (Not a directory)",
+                            "Chyba: Tiskárnu [T] nelze otevřít. (IoError: Tiskárna [T] nepřijala tiskovou úlohu)"));
     for (const std::string& line : logged.lines) {
         EXPECT_THAT(line, Not(HasSubstr("tajne")));
         EXPECT_THAT(line, Not(HasSubstr("navrh")));

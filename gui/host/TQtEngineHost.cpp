@@ -80,7 +80,8 @@ void TQtEngineHost::ProcessEvents() {
 void TQtEngineHost::ShowError(const std::string& message, const std::exception* error) {
     if (!onScreen_) return headless_.ShowError(message, error);
     std::string text = message;
-    if (error != nullptr) text += "\r\n\r\n" + DescribeException(*error);
+    const std::string detail = error != nullptr ? DescribeException(message, *error) : std::string();
+    if (!detail.empty()) text += "\r\n\r\n" + detail;
     GMessageBox(text, "", MB_ICONHAND | MB_OK);
 }
 

@@ -85,6 +85,10 @@ public:
         std::string previous_;
     };
 
+    // The spool file whose job is running or reporting (its name as PrintFile got it); empty
+    // outside a job.
+    const std::string& ReportingFile() const { return jobHost_.JobFile(); }
+
     // The mail of the stored PDF that the job's data asked for did not go: the next job of the
     // same spool file, unchanged, mails this PDF instead of making another.
     void RememberUnsentMail(const IPdfDelivery::TMail& mail);

@@ -15,6 +15,7 @@
 #include "gui/WindowHelpers.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/SetupCommand.h"
+#include "monitor/TErrorRow.h"
 #include "monitor/TUpdateCheck.h"
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TQtUpdateHost.h"
@@ -45,19 +46,6 @@ namespace sg {
 namespace {
 
 QString Text(const char* utf8) { return ToQString(Utf8ToAnsi(utf8)); }
-
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            line += ' ';
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += text[i];
-        }
-    }
-    return line;
-}
 
 }  // namespace
 
@@ -416,16 +404,16 @@ void TfrmSpoolgateMainForm::actAboutExecute() {
     actAbout_->setEnabled(true);
 }
 
-void TfrmSpoolgateMainForm::ShowPrintError(const std::string& message, const std::exception* error) {
-    const std::string line = OneLine(message);
-    const std::string exception = error ? OneLine(error->what()) : std::string();
+void TfrmSpoolgateMainForm::ShowPrintError(const std::string& message, const std::exception* error,
+                                           const std::string& spoolFile) {
+    const TErrorRow row = TErrorRow::Of(message, error, spoolFile);
     if (!errors_) errors_ = new TfrmErrors(this);
-    const bool first = errors_->AddMessage(StampDateTime(), line, exception);
+    const bool first = errors_->AddMessage(StampDateTime(), row.Message, row.Exception);
     // A repeat does not bring a list the user closed back again.
     if (first) errors_->show();
     // A repeat of a listed error is in the log already.
     if (error && first) TExceptionDialog::LogExceptionReport(message, *error, ErrorLogFile);
-    const std::string text = error ? line + " :: " + exception : line;
+    const std::string text = row.Line();
     if (OnErrorLine) {
         OnErrorLine(text);
     } else {

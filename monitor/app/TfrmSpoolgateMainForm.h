@@ -77,8 +77,11 @@ public:
     std::function<bool(bool manual)> OnCheckUpdate;
 
     // An error for the error list (also the engine's OnError): line breaks become blanks; with an
-    // exception, its text goes into the row and a report into the error log. Windows-1250.
-    void ShowPrintError(const std::string& message, const std::exception* error = nullptr);
+    // exception, what its text adds to the message goes into the row and a report into the error
+    // log. spoolFile: the spool file whose job reports, which the row names (TErrorRow); empty
+    // for reports of no job. Windows-1250.
+    void ShowPrintError(const std::string& message, const std::exception* error = nullptr,
+                        const std::string& spoolFile = {});
     // The error list, once the first error created it.
     TfrmErrors* ErrorList() const { return errors_; }
     // The tray menu (also offered by the window itself where there is no tray).

@@ -74,14 +74,20 @@ int main(int argc, char** argv) {
         // error list. A running job lets the window's events run (the tray, a quit, folder
         // changes). The engine's errors go to the error list. It prints on the system's printers
         // and into the internal PDF writer.
+        // A row of a job names the job's spool file.
         TfrmSpoolgateMainForm* form = nullptr;
-        const auto toErrorList = [&form](const std::string& text) {
-            if (form) form->ShowPrintError(text);
+        const TPrintObject* reporting = nullptr;
+        const auto jobFile = [&reporting] {
+            return reporting != nullptr ? Utf8ToAnsi(reporting->ReportingFile()) : std::string();
+        };
+        const auto toErrorList = [&form, jobFile](const std::string& text) {
+            if (form) form->ShowPrintError(text, nullptr, jobFile());
         };
         TQtEngineHost engineHost({}, toErrorList);
         TPrintObject printObject(engineHost);
-        printObject.Request.OnError = [&form](const std::string& message, const std::exception* error) {
-            if (form) form->ShowPrintError(message, error);
+        reporting = &printObject;
+        printObject.Request.OnError = [&form, jobFile](const std::string& message, const std::exception* error) {
+            if (form) form->ShowPrintError(message, error, jobFile());
         };
         // A finished PDF goes to the save dialog and the viewer, is signed with the user's
         // certificates, and the signing of existing PDFs asks in the sign dialog where wanted.

@@ -8,6 +8,7 @@
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -56,12 +57,32 @@ struct FaultRow {
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
 
-// How many lines of the text hold the part.
-std::size_t LinesWith(const std::string& text, const std::string& part) {
+// How many lines of the text hold the part (and the other part too, when one is given).
+std::size_t LinesWith(const std::string& text, const std::string& part, const std::string& other = {}) {
     std::size_t count = 0;
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) count += line.find(part) != std::string::npos;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(part) != std::string::npos && line.find(other) != std::string::npos;
+    }
     return count;
+}
+
+// The lines of the text that say a thing twice: the exception's text beside a message that holds
+// it already or that it begins with ("message :: exception"), or the spool file named twice.
+std::vector<std::string> RepeatingLines(const std::string& text, const std::string& spoolFile) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t join = line.find(" :: ");
+        const std::string message = line.substr(0, join);
+        const std::string exception = join == std::string::npos ? std::string() : line.substr(join + 4);
+        const std::size_t named = line.find(spoolFile);
+        if ((!exception.empty() && (message.find(exception) != std::string::npos || exception.starts_with(message))) ||
+            (named != std::string::npos && line.find(spoolFile, named + 1) != std::string::npos)) {
+            found.push_back(line);
+        }
+    }
+    return found;
 }
 
 class FaultTableOutput : public ::testing::TestWithParam<FaultRow> {
@@ -130,6 +151,7 @@ protected:
     size_t Printed() const {
         if (GetParam().toPrinter) return cups_->CapturedJobIds(kQueue).size();
         size_t count = 0;
+        if (!fs::is_directory(root_ / "PDF")) return 0;
         for (const auto& entry : fs::directory_iterator(root_ / "PDF")) count += Lower(entry.path()).ends_with(".pdf");
         return count;
     }
@@ -181,6 +203,9 @@ TEST_P(FaultTableOutput, EachSpoolFileIsPrintedOnceOrKept) {
         ASSERT_TRUE(WaitUntil([&] { return Errors().find(row.message) != std::string::npos; }, kPatience))
             << "no \"" << row.message << "\" in the error output:\n"
             << Errors();
+        // Each line says its cause once, and the line of the fault names the spool file.
+        EXPECT_THAT(RepeatingLines(Errors(), Spool().string()), ::testing::IsEmpty()) << Errors();
+        EXPECT_EQ(LinesWith(Errors(), row.message, Spool().string()), LinesWith(Errors(), row.message)) << Errors();
         EXPECT_TRUE(fs::exists(Spool())) << Errors();
         EXPECT_EQ(Printed(), 0u) << Errors();
     }
@@ -262,6 +287,20 @@ const FaultRow kRows[] = {
     {"PdfFolderReadOnly", false, StartWithReadOnlyPdfFolder, "nelze uložit (",
      [](FaultTableOutput& t) {
          fs::permissions(t.Root() / "PDF", fs::perms::owner_all, fs::perm_options::replace);
+         t.RestartPlainly();
+     }},
+    // A file where the PDF folder should be: the folder cannot be made. Nobody can answer the save
+    // dialog that stands in for the automatic save, and the job's failure says so after the cause.
+    {"PdfFolderIsAFile", false,
+     [](FaultTableOutput& t) {
+         fs::remove(t.Root() / "PDF");
+         std::ofstream(t.Root() / "PDF") << "not a folder";
+         return std::string();
+     },
+     "nebyl uložen automaticky. Dialog pro uložení",
+     [](FaultTableOutput& t) {
+         fs::remove(t.Root() / "PDF");
+         fs::create_directory(t.Root() / "PDF");
          t.RestartPlainly();
      }},
     {"DiskFull", false, StartOnAFullDisk, "File too large", [](FaultTableOutput& t) { t.RestartPlainly(); }},

@@ -1,11 +1,13 @@
 // Pictures of the monitor's windows with realistic content, rendered offscreen into
 // build/gallery/<window>.png: the tray menu, the error list and the About dialog.
+#include "monitor/TErrorRow.h"
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/app/TrayPictures.h"
 
 #include "base/Ansi.h"
+#include "base/SpoolgateError.h"
 #include "gui/TGLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/GalleryPicture.h"
@@ -63,14 +65,20 @@ TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
     Save(tray, "TrayMenu");
     Save(form, "MonitorWindow");
 
+    // The rows as the monitor makes them: a job's row names its spool file.
     TfrmErrors errors;
-    errors.AddMessage("13.12.2026 08:14:02",
-                      U("Tiskárna [Kancelar_HP] není dostupná, soubor FAKTURA.TXT zůstává ve frontě."), "");
-    errors.AddMessage("13.12.2026 09:30:45", U("Chyba při tisku /srv/tisk/prodej/KTISKU/SKLAD17.TXT"),
-                      U("Obrázek [C:\\LOGA\\firma.bmp] nelze načíst: soubor neexistuje"));
+    const SpoolgateError rejected(
+        U("Tiskárnu [Kancelar_HP] nelze otevřít. Tiskárna [Kancelar_HP] nepřijala tiskovou "
+          "úlohu: Destination \"Kancelar_HP\" is not accepting jobs."));
+    const TErrorRow queue =
+        TErrorRow::Of(U("Tiskárnu [Kancelar_HP] nelze otevřít."), &rejected, "/srv/tisk/prodej/KTISKU/FAKTURA.TXT");
+    const SpoolgateError picture(U("Obrázek [C:\\LOGA\\firma.bmp] nelze načíst: soubor neexistuje"));
+    const TErrorRow stamp = TErrorRow::Of(U("Chyba při tisku souboru [/srv/tisk/sklad/KTISKU/SKLAD17.TXT]"), &picture,
+                                          "/srv/tisk/sklad/KTISKU/SKLAD17.TXT");
+    errors.AddMessage("13.12.2026 08:14:02", queue.Message, queue.Exception);
+    errors.AddMessage("13.12.2026 09:30:45", stamp.Message, stamp.Exception);
     errors.AddMessage("13.12.2026 10:02:11", U("Nastavení Spoolgate nelze spustit."), "");
-    errors.AddMessage("13.12.2026 10:05:37",
-                      U("Tiskárna [Kancelar_HP] není dostupná, soubor FAKTURA.TXT zůstává ve frontě."), "");
+    errors.AddMessage("13.12.2026 10:05:37", queue.Message, queue.Exception);
     Save(errors, "ErrorList");
 
     // A name with what looks like a tag is shown whole.

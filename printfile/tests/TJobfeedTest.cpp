@@ -353,5 +353,20 @@ TEST_F(JobfeedRun, AFileAnotherJobfeedHoldsIsLeftToIt) {
         EXPECT_NE(entry.path().extension(), ".lock") << "a claim left behind";
 }
 
+// A runtime folder that takes no claim is no other program printing the file: the reason is shown,
+// the run fails and the file stays.
+TEST_F(JobfeedRun, AClaimThatCannotBeMadeIsShownAndTheFileStays) {
+    const std::string file = dir.Write("a.txt", "x");
+    TJobfeed jobfeed(
+        engine, [this](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); },
+        dir / "gone/");
+    EXPECT_EQ(jobfeed.Run({file}), TJobfeedExit::Failed);
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_TRUE(Exists(file));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(AnsiToUtf8(shown[0]).find("nelze převzít k tisku: ve složce [" + dir / "gone/]"), std::string::npos)
+        << AnsiToUtf8(shown[0]);
+}
+
 }  // namespace
 }  // namespace sg

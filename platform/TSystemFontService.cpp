@@ -1,5 +1,6 @@
 #include "platform/TSystemFontService.h"
 
+#include "base/Ansi.h"
 #include "base/Format.h"
 #include "platform/FontAliases.h"
 #include "platform/FontCatalog.h"
@@ -225,14 +226,15 @@ int TSystemFontService::DefaultCharset() const { return impl_->defaultCharset; }
 TFontFace TSystemFontService::FindFace(const TFontRequest& request) {
     std::lock_guard lock(impl_->mutex);
     const std::string& name = request.family;
-    if (FontNameKey(name).empty()) throw FontError("No font name was given", request.family);
+    if (FontNameKey(name).empty()) throw FontError(Utf8ToAnsi("Není zadáno jméno fontu"), request.family);
     std::string spelling;
     const TFontStandIn* standIn = nullptr;
     const std::vector<int>* faces = impl_->Resolve(name, false, spelling, &standIn);
     if (faces == nullptr) {
         if (impl_->KnownWithoutTrueType(FontNameKey(name)))
-            throw FontError(Format("Font \"%s\" has no TrueType outlines", request.family), request.family);
-        throw FontError(Format("Font \"%s\" is not installed", request.family), request.family);
+            throw FontError(Format(Utf8ToAnsi("Font [%s] nemá obrysy TrueType").c_str(), request.family),
+                            request.family);
+        throw FontError(Format(Utf8ToAnsi("Font [%s] není nainstalován").c_str(), request.family), request.family);
     }
 
     const int weight = request.weight <= 0 ? kNormalWeight : std::min(request.weight, 1000);

@@ -1,6 +1,7 @@
 // Font commands of the print data through the whole engine into a PDF, with the real fonts.
 #include "OutputTestParts.h"
 #include "SpoolFixturePrintTest.h"
+#include "base/Ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ TEST_F(FontCommandPrintTest, AFontThatIsNotInstalledKeepsTheFontBefore) {
     const std::string pdf = PrintToPdf({"FONT.TXT", 852, 0, 1, {}, {}, 0, 0.0}, &data);
     ASSERT_FALSE(pdf.empty()) << ::testing::PrintToString(reports) << test::HostErrors(host);
     ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
-    EXPECT_NE(reports[0].find("Neexistujici Pismo"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(Utf8ToAnsi("Font [Neexistujici Pismo] není nainstalován")), std::string::npos)
+        << AnsiToUtf8(reports[0]);
 
     // Proportional letters in the cells of the grid: pdftotext splits the words, not the lines.
     const std::string text = test::RunCommand("pdftotext '" + pdf + "' - 2>&1");

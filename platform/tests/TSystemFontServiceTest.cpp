@@ -1,5 +1,6 @@
 #include "platform/TSystemFontService.h"
 
+#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 #include "platform/FontError.h"
 
@@ -204,7 +205,7 @@ TEST_F(SystemFonts, AFaceNotInstalledIsAClearError) {
     }
     try {
         Service().FindFace({"No Such Font Xyz"});
-    } catch (const SpoolgateError& e) { EXPECT_STREQ(e.what(), "Font \"No Such Font Xyz\" is not installed"); }
+    } catch (const SpoolgateError& e) { EXPECT_EQ(AnsiToUtf8(e.what()), "Font [No Such Font Xyz] není nainstalován"); }
     TFontFace foreign = Service().FindFace({"Arial"});
     foreign.path = "/tmp/other.ttf";
     EXPECT_THROW(Service().GlyphIndex(foreign, U'A'), FontError);
@@ -298,7 +299,7 @@ TEST(TSystemFontService, AFontWithoutTrueTypeOutlinesIsRejected) {
     try {
         service.FindFace({"Spoolgate Test CFF"});
         ADD_FAILURE() << "a CFF font was accepted";
-    } catch (const FontError& e) { EXPECT_STREQ(e.what(), "Font \"Spoolgate Test CFF\" has no TrueType outlines"); }
+    } catch (const FontError& e) { EXPECT_EQ(AnsiToUtf8(e.what()), "Font [Spoolgate Test CFF] nemá obrysy TrueType"); }
     EXPECT_TRUE(service.Styles("Spoolgate Test CFF").empty());
     // Without the system fonts no alias has a stand-in.
     EXPECT_THROW(service.FindFace({"Arial"}), FontError);

@@ -185,16 +185,24 @@ TEST_F(ScanPass, ARuntimeFolderThatTakesNoClaimIsReportedOnceAndTheFilesWait) {
 // "SpyTimeout": nothing can see it (no lease on another user's file, no watch history), so only
 // quiet times speak for the file. Printed, it is kept for another such time before it is deleted;
 // a writer that goes on meanwhile loses nothing, and nothing is printed twice.
-TEST_F(ScanPass, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
-    SpoolFolder("a");
-    store.settings.Paths = {Folder(dir / "a")};
-    store.settings.SpyTimeout = 1000;
-    TSpoolFileCheck othersFiles(std::chrono::milliseconds(50), TOpenerCheck::LockOnly);
-    TSpoolgateMonitor watcher(host, engine, store, othersFiles, dir.Path());
-    watcher.ClaimFolder = dir.MakeDir("claims");
-    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    watcher.Now = [&now] { return now; };
+// A monitor whose check can ask no lease, as for files of another user, with no folder watch
+// that saw their writers, and "SpyTimeout" 1000 ms.
+class UnseenWriter : public ScanPass {
+protected:
+    UnseenWriter() {
+        SpoolFolder("a");
+        store.settings.Paths = {Folder(dir / "a")};
+        store.settings.SpyTimeout = 1000;
+        watcher.ClaimFolder = dir.MakeDir("claims");
+        watcher.Now = [this] { return now; };
+    }
 
+    TSpoolFileCheck othersFiles{std::chrono::milliseconds(50), TOpenerCheck::LockOnly};
+    TSpoolgateMonitor watcher{host, engine, store, othersFiles, dir.Path()};
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+};
+
+TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
     for (const bool goesOn : {true, false}) {
         SCOPED_TRACE(goesOn ? "the writer goes on" : "the writer is done");
         const std::string file = dir / "a/KTISKU/sestava.txt";
@@ -236,6 +244,24 @@ TEST_F(ScanPass, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
             EXPECT_TRUE(host.errors.empty());
         }
     }
+}
+
+// The same file found printed by an earlier run (a monitor killed before the deletion): the
+// journal spares it a second print, and its unseen writer gets the same time before it goes.
+TEST_F(UnseenWriter, AFileFoundPrintedWhoseWriterNobodyCanSeeIsKeptAWhileToo) {
+    const std::string file = dir.Write("a/KTISKU/sestava.txt", "line 1\r\n");
+    ASSERT_TRUE(test::AgeLastWrite(file, std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        TJobJournal(watcher.ClaimFolder).Finished(file, TFileIdentity::Of(file), TJobJournal::TOutput::Durable));
+
+    watcher.StartForm(false);
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_TRUE(Exists(file));
+    now += std::chrono::milliseconds(1500);
+    watcher.ScanPass();
+    EXPECT_TRUE(engine.printed.empty());
+    EXPECT_FALSE(Exists(file));
+    EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(ScanPass, UnreadableStoredSecretsAreListedAtEveryLoad) {

@@ -224,5 +224,53 @@ TEST_F(MonitorEndToEnd, FoldersPlantedUnderItsNamesInTheTemporaryFolderDoNotStop
     EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
 }
 
+// Another user's writer, already writing when the monitor (run as a user of its own) starts, that
+// pauses longer than "SpyTimeout": no lease and no watch can see it, so the file prints once quiet.
+// It is kept for that time again; the lines that come meanwhile are neither lost nor printed twice.
+TEST_F(MonitorEndToEnd, AnUnseenWritersFileIsKeptAfterPrintingAndWhatComesIsNotLost) {
+    const uid_t nobody = 65534;
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the monitor as another user";
+    for (const char* sub : {"home", "run", "PDF"}) ASSERT_TRUE(test::GiveTo((root_ / sub).string(), nobody, 0700));
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root_ / "prodej/KTISKU", fs::perms::all);
+    {
+        // A SpyTimeout long beside the steps below, however slowly they come.
+        const fs::path settings = root_ / "SPOOLGATE.INI";
+        std::string text = test::ReadAll(settings.string());
+        text.insert(text.find("[System]\r\n") + 10, "SpyTimeout=8000\r\n");
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    }
+    const fs::path spool = root_ / "prodej/KTISKU/SESTAVA.TXT";
+    const int writer = ::open(spool.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(writer, 0);
+    const auto append = [writer](const std::string& text) {
+        return ::write(writer, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+    ASSERT_TRUE(append("radek 1\r\n"));
+    ASSERT_TRUE(test::AgeLastWrite(spool.string(), 60s));  // quiet for longer than SpyTimeout
+
+    monitor_ =
+        std::make_unique<ChildProcess>("/usr/bin/setpriv",
+                                       std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                                SG_SPOOLGATE_PROGRAM, SettingsSwitch()},
+                                       Environment(), (root_ / "monitor").string());
+    ASSERT_TRUE(WaitUntil([&] { return PdfCount() == 1; }, 60s)) << MonitorErrors();
+    EXPECT_TRUE(fs::exists(spool)) << "deleted while its writer still held it";
+    for (int line = 2; line <= 9; ++line) ASSERT_TRUE(append("radek " + std::to_string(line) + "\r\n"));
+    ::close(writer);
+
+    EXPECT_TRUE(WaitUntil([&] { return MonitorErrors().find(spool.string()) != std::string::npos; }, 60s))
+        << MonitorErrors();
+    EXPECT_TRUE(fs::exists(spool));
+    EXPECT_EQ(test::ReadAll(spool.string()).find("radek 9"), 8u * 9u);
+    EXPECT_EQ(PdfCount(), 1u);
+    ChildProcess::Run("/usr/bin/setpriv",
+                      {"--reuid=65534", "--regid=65534", "--clear-groups", SG_SPOOLGATE_PROGRAM, "-U"}, Environment(),
+                      (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
 }  // namespace
 }  // namespace sg

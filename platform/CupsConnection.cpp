@@ -8,6 +8,7 @@
 #include "platform/TCupsLibrary.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace sg {
 
@@ -27,6 +28,15 @@ constexpr int kConnectTimeoutMs = 10000;
 enum class TGiveUp { None, Silence, Stopped };
 thread_local TGiveUp lastGiveUp = TGiveUp::None;
 thread_local int lastLimitSeconds = kCupsSilenceLimitSeconds;
+
+// Whether the text is the C library's text of an errno value (in the process's language, as the
+// client library made it).
+bool IsErrnoText(const char* text) {
+    for (int error = 0; error < 256; ++error) {
+        if (std::strcmp(text, std::strerror(error)) == 0) return true;
+    }
+    return false;
+}
 
 int OnSilence(http_t*, void* data) {
     auto& state = *static_cast<TWaitState*>(data);
@@ -80,9 +90,11 @@ std::string LastError() {
     case TGiveUp::None:
         break;
     }
-    // The library says "Success" for a connection that broke without an answer.
+    // For a connection that broke without an answer the library says "Success", or gives the text
+    // of whatever errno held then ("No such file or directory"), which is no cause at all.
     const char* text = Cups().cupsLastErrorString();
-    if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+        IsErrnoText(text))
         return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
     return Utf8ToAnsi(text);
 }

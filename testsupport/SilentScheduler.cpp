@@ -14,7 +14,8 @@
 
 namespace sg::test {
 
-SilentScheduler::SilentScheduler(std::function<void()> onConnection) : onConnection_(std::move(onConnection)) {
+SilentScheduler::SilentScheduler(std::function<void()> onConnection, bool hangUp)
+    : onConnection_(std::move(onConnection)), hangUp_(hangUp) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -55,8 +56,16 @@ void SilentScheduler::Hold() {
             // Taken and kept open: the client waits for an answer that never comes.
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
-            held_.push_back(fd);
             if (onConnection_) onConnection_();
+            if (hangUp_) {
+                // The request read, as far as it came within a while, and no answer.
+                pollfd request{fd, POLLIN, 0};
+                char bytes[4096];
+                if (::poll(&request, 1, 5000) > 0) { [[maybe_unused]] const auto n = ::read(fd, bytes, sizeof bytes); }
+                ::close(fd);
+                continue;
+            }
+            held_.push_back(fd);
         }
     }
 }

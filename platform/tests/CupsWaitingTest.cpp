@@ -10,8 +10,11 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace sg {
 namespace {
@@ -19,7 +22,7 @@ namespace {
 // The client library pointed at a scheduler that never answers.
 class SilentCups {
 public:
-    SilentCups() { cupsSetServer(silent_.Address().c_str()); }
+    explicit SilentCups(bool hangUp = false) : silent_({}, hangUp) { cupsSetServer(silent_.Address().c_str()); }
     ~SilentCups() {
         cupsSetServer(nullptr);
         SetCupsWaitHandler(nullptr);
@@ -58,6 +61,27 @@ TEST(CupsWaiting, ASilentSchedulerIsGivenUpAfterTheLimit) {
         EXPECT_NE(std::string(e.what()).find(Utf8ToAnsi("neodpověděl")), std::string::npos) << e.what();
     }
     EXPECT_GE(calls, kCupsSilenceLimitSeconds - 1);
+}
+
+// A scheduler that hangs up without an answer is reported so, once, not with the C library's text
+// of whatever errno held ("Success").
+TEST(CupsWaiting, ASchedulerThatHangsUpIsReportedSo) {
+    SilentCups scheduler(true);
+    const std::string why = ": spojení s plánovačem tisku se přerušilo bez odpovědi";
+    const std::pair<std::function<void()>, std::string> calls[] = {
+        {[] {
+             (void)TCupsPrinterSystem().StartJob("Kasa", {"x", std::string(kRawDocument), {}});
+         },
+         "Tiskárna [Kasa] nepřijala tiskovou úlohu" + why},
+        {[] { (void)TCupsPrinterSystem().Queues(); }, "Nelze zjistit seznam tiskáren" + why},
+    };
+    for (const auto& [call, message] : calls) {
+        errno = ENOENT;  // left over from earlier work
+        try {
+            call();
+            ADD_FAILURE() << "answered: " << message;
+        } catch (const PrinterError& e) { EXPECT_EQ(AnsiToUtf8(e.what()), message); }
+    }
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 
 #include "engine/TPrintObject.h"
 #include "monitor/IPrintEngine.h"
+#include "platform/TJournaledPrinterSystem.h"
 
 namespace sg {
 
 // The monitor's way into the print engine: one spool file per call, with its folder's code page,
 // control codes and copies (PrintSpoolFile), on the engine the monitor keeps for its whole life.
+// With the printer system the engine prints through, the file's printer jobs are journaled there.
 class TEnginePrinter : public IPrintEngine {
 public:
-    explicit TEnginePrinter(TPrintObject& engine) : engine_(engine) {}
+    explicit TEnginePrinter(TPrintObject& engine, TJournaledPrinterSystem* printers = nullptr)
+        : engine_(engine), printers_(printers) {}
 
     bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) override;
     bool Busy() const override { return engine_.Busy; }
@@ -21,6 +24,7 @@ public:
 
 private:
     TPrintObject& engine_;
+    TJournaledPrinterSystem* printers_;
 };
 
 }  // namespace sg

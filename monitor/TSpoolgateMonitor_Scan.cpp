@@ -211,7 +211,8 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
                     if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
                     return;
                 }
-                journal->Drop({read});  // ended before its PDF had its name: printed now
+                // Ended before its PDF had its name: printed now, but for the printer jobs it sent.
+                if (done->Done) journal->Reopen({read});
             }
         }
         // From the moment its PDF has its name a kill does not print the file again, although it
@@ -243,12 +244,12 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             printed = PrintQueuedFile(fileName, path, read);
         } catch (...) {
             unhook();
-            if (noted || recorded) journal->Drop({read});
+            if (noted || recorded) journal->Reopen({read});
             throw;
         }
         unhook();
         if (!printed) {
-            if (noted || recorded) journal->Drop({read});  // failed after its PDF: stays, printed again
+            if (noted || recorded) journal->Reopen({read});  // failed after its PDF: stays, printed again
             // The engine has said why, once for the file as it is: it waits out a pause.
             RememberFailure(fileName, {});
             return;
@@ -319,7 +320,8 @@ void TSpoolgateMonitor::DeletePrintedFiles() {
         for (const TPrinted& file : printed) {
             if (!file.Found) done.push_back(file.Read);
         }
-        if (journal) journal->Drop(done);
+        // Printed again, all but the printer jobs the scheduler already took.
+        if (journal) journal->Reopen(done);
         return;
     }
     // Found files were printed by a program that may have ended before its PDF reached the disk.

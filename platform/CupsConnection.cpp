@@ -8,6 +8,7 @@
 #include "platform/TCupsLibrary.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace sg {
@@ -54,10 +55,23 @@ int OnSilence(http_t*, void* data) {
 
 }  // namespace
 
-Connection Connect(const std::string& printer) {
-    lastGiveUp = TGiveUp::None;
+std::string SchedulerAddress() {
     const char* server = Cups().cupsServer();
-    const int port = Cups().ippPort();
+    // A local socket has no port.
+    return server[0] == '/' ? std::string(server) : Format("%s:%d", server, Cups().ippPort());
+}
+
+Connection Connect(const std::string& printer, const std::string& scheduler) {
+    lastGiveUp = TGiveUp::None;
+    std::string host = Cups().cupsServer();
+    int port = Cups().ippPort();
+    if (!scheduler.empty()) {
+        // "host:port", or the path of a local socket.
+        const std::size_t colon = scheduler.rfind(':');
+        host = scheduler[0] == '/' || colon == std::string::npos ? scheduler : scheduler.substr(0, colon);
+        if (scheduler[0] != '/' && colon != std::string::npos) port = std::atoi(scheduler.c_str() + colon + 1);
+    }
+    const char* server = host.c_str();
     errno = 0;
     http_t* http =
         Cups().httpConnect2(server, port, nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);

@@ -29,10 +29,14 @@ struct DestDeleter {
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
 
-// A new connection to the scheduler; a PrinterError when it cannot be reached. (The library
+// A new connection to the scheduler (the one at the address SchedulerAddress gave, when one is
+// given); a PrinterError when it cannot be reached. (The library
 // ignores SIGPIPE once it connects, so a scheduler that goes away in the middle of a job makes
 // writes fail rather than ending the process.)
-Connection Connect(const std::string& printer = {});
+Connection Connect(const std::string& printer = {}, const std::string& scheduler = {});
+
+// The address of the scheduler that Connect reaches: "host:port", or the path of a local socket.
+std::string SchedulerAddress();
 
 // The client library's account of its last failure, as Windows-1250 text.
 std::string LastError();

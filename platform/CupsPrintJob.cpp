@@ -16,14 +16,22 @@ struct OptionList {
 
 }  // namespace
 
-CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket) : queue_(queue), http_(Connect(queue)) {
+CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket)
+    : queue_(queue), title_(ticket.title), format_(ticket.format), http_(Connect(queue)) {
     OptionList list;
     for (const auto& option : ticket.options) {
         list.count = Cups().cupsAddOption(option.name.c_str(), option.value.c_str(), list.count, &list.options);
     }
     id_ = Cups().cupsCreateJob(http_.get(), queue_.c_str(), ticket.title.c_str(), list.count, list.options);
     if (id_ == 0) Fail("Tiskárna [%s] nepřijala tiskovou úlohu", queue_);
-    if (Cups().cupsStartDocument(http_.get(), queue_.c_str(), id_, ticket.title.c_str(), ticket.format.c_str(), 1) !=
+}
+
+void CupsPrintJob::StartDocument() {
+    // The document starts with its first bytes: until then the job exists without one, and a
+    // program that ends meanwhile leaves it waiting empty, which is what it can be asked for.
+    if (started_) return;
+    started_ = true;
+    if (Cups().cupsStartDocument(http_.get(), queue_.c_str(), id_, title_.c_str(), format_.c_str(), 1) !=
         HTTP_STATUS_CONTINUE) {
         Withdraw("Tiskárna [%s] nepřijala tiskovou úlohu");
     }
@@ -47,6 +55,7 @@ void CupsPrintJob::Write(std::string_view data) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
     if (data.empty()) return;
+    StartDocument();
     if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
         Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
     }
@@ -56,6 +65,7 @@ void CupsPrintJob::Finish() {
     if (state_ != State::Sending) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
+    StartDocument();
     if (!Succeeded(Cups().cupsFinishDocument(http_.get(), queue_.c_str()))) {
         Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
     }

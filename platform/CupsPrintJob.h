@@ -11,7 +11,8 @@ namespace sg::cups {
 
 class CupsPrintJob final : public IPrintJob {
 public:
-    // Creates the job and opens its document; a PrinterError when the queue refuses.
+    // Creates the job, whose document opens with the first Write (or Finish); a PrinterError when
+    // the queue refuses.
     CupsPrintJob(const std::string& queue, const TJobTicket& ticket);
     ~CupsPrintJob() override;
 
@@ -23,9 +24,13 @@ public:
 private:
     enum class State { Sending, Finished, Withdrawn };
 
+    void StartDocument();
     [[noreturn]] void Withdraw(const char* message);
 
     std::string queue_;
+    std::string title_;
+    std::string format_;
+    bool started_ = false;
     Connection http_;
     int id_ = 0;
     State state_ = State::Sending;

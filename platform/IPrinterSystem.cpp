@@ -50,6 +50,14 @@ int SubmitFile(IPrinterSystem& system, const std::string& queue, const TJobTicke
     });
 }
 
+TJobFate IPrinterSystem::AskJob(const std::string&, const std::string&, int, const std::string&) {
+    return TJobFate::Ended;
+}
+
+void IPrinterSystem::CancelJob(const std::string&, const std::string&, int) noexcept {}
+
+void IPrinterSystem::CancelEmptyJobs(const std::string&, const std::string&, const std::string&) {}
+
 bool IsTextOnlyQueue(const TPrinterQueue& queue) {
     const std::string& model = queue.makeAndModel;
     if (model == kRawQueueModel) return true;

@@ -88,6 +88,13 @@ public:
     virtual void Cancel() noexcept = 0;
 };
 
+// What the scheduler says of a job that a program sent before it ended.
+enum class TJobFate {
+    Received,  // the scheduler holds its document (waiting, printing or printed): it counts
+    Empty,     // still waiting for its document, which never comes: withdrawn, to be sent again
+    Ended,     // withdrawn or given up without printing (cancelled, aborted): to be sent again
+};
+
 class IPrinterSystem {
 public:
     virtual ~IPrinterSystem() = default;
@@ -100,6 +107,21 @@ public:
     virtual TQueueAttributes Attributes(const std::string& queue) = 0;
     // Creates a job on the queue, ready for its document's bytes.
     virtual std::unique_ptr<IPrintJob> StartJob(const std::string& queue, const TJobTicket& ticket) = 0;
+
+    // Where jobs go: the scheduler's address, so that a job can be asked after later. Empty when
+    // jobs cannot be asked after (they then count as sent only when Finish succeeded).
+    virtual std::string Scheduler() { return {}; }
+    // What became of the job of that scheduler, which was titled so on the queue. A job the
+    // scheduler no longer knows has printed and left its history (a job waiting for its
+    // document stays until it is withdrawn); one of another title is not ours: Ended. A
+    // PrinterError when the scheduler cannot be asked.
+    virtual TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title);
+    // Withdraws a job of that scheduler, as far as it can be reached (never throws).
+    virtual void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept;
+    // Withdraws this user's jobs of that title on the queue that still wait empty for their
+    // document: what a program left that ended between the job's making and learning its number.
+    // A PrinterError when the scheduler cannot be asked.
+    virtual void CancelEmptyJobs(const std::string& scheduler, const std::string& queue, const std::string& title);
 };
 
 // Sends a whole document as one job and answers its id. The job prints only when every byte was

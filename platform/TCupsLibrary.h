@@ -21,7 +21,7 @@ namespace sg {
     X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsCancelJob2)  \
     X(cupsDoRequest) X(cupsLastError) X(cupsLastErrorString) X(cupsGetPPD3)                                \
     X(httpConnect2) X(httpSetTimeout) X(httpClose)                                                         \
-    X(ippNewRequest) X(ippAddStrings) X(ippDelete) X(ippPort)                                              \
+    X(ippNewRequest) X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippPort) X(cupsUser) X(ippAddBoolean)   \
     X(ippFindAttribute) X(ippFirstAttribute) X(ippNextAttribute) X(ippGetCollection) X(ippGetCount)        \
     X(ippGetGroupTag) X(ippGetValueTag) X(ippGetName) X(ippGetInteger) X(ippGetResolution) X(ippGetString) \
     X(ppdOpenFile) X(ppdFindOption) X(ppdClose) X(pwgMediaForPPD) X(pwgMediaForPWG)

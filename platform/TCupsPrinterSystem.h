@@ -17,6 +17,10 @@ public:
     std::string DefaultQueue() override;
     TQueueAttributes Attributes(const std::string& queue) override;
     std::unique_ptr<IPrintJob> StartJob(const std::string& queue, const TJobTicket& ticket) override;
+    std::string Scheduler() override;
+    TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title) override;
+    void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override;
+    void CancelEmptyJobs(const std::string& scheduler, const std::string& queue, const std::string& title) override;
 };
 
 }  // namespace sg

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace sg {
 
@@ -38,6 +41,34 @@ struct TRecord {
     std::int64_t Nanoseconds;
 };
 static_assert(sizeof(TRecord) == 48);
+
+// A printer job: a 'J' record of the spool file (as TRecord) followed by this one, 'Q', whose
+// name holds the scheduler, the queue and the job's title, each ended by a zero byte.
+struct TJobRecord {
+    char Kind;
+    char State;  // 'I' being created, 'C' created, 'A' accepted, 'W' withdrawn
+    char Unused[2];
+    std::uint32_t NameLength;
+    std::int64_t Ordinal;
+    std::int64_t Id;
+    std::int64_t Reserved[3];
+};
+static_assert(sizeof(TJobRecord) == sizeof(TRecord));
+
+// The letter of each job state in a 'Q' record.
+constexpr std::pair<TJobJournal::TJobState, char> kStateLetters[] = {
+    {TJobJournal::TJobState::Creating, 'I'},
+    {TJobJournal::TJobState::Created, 'C'},
+    {TJobJournal::TJobState::Accepted, 'A'},
+    {TJobJournal::TJobState::Withdrawn, 'W'},
+};
+
+char StateLetter(TJobJournal::TJobState state) {
+    for (const auto& [known, letter] : kStateLetters) {
+        if (known == state) return letter;
+    }
+    return 'W';
+}
 
 // Which boot this is: records of an earlier one may describe PDFs that a power loss took.
 const std::string& BootId() {
@@ -66,10 +97,46 @@ std::string RecordBytes(char kind, const TFileIdentity& identity, const std::str
     return bytes + file;
 }
 
+std::string JobBytes(const std::string& file, const TFileIdentity& read, const TJobJournal::TPrinterJob& job) {
+    std::string text;
+    for (const std::string* part : {&job.Scheduler, &job.Queue, &job.Title}) text += *part + '\0';
+    TJobRecord record{};
+    record.Kind = 'Q';
+    record.State = StateLetter(job.State);
+    record.NameLength = static_cast<std::uint32_t>(text.size());
+    record.Ordinal = job.Ordinal;
+    record.Id = job.Id;
+    std::string bytes(sizeof record, '\0');
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return RecordBytes('J', read, file) + bytes + text;
+}
+
 std::string EntryBytes(const TJobJournal::TEntry& entry) {
+    std::string bytes;
+    for (const auto& [ordinal, job] : entry.Jobs) bytes += JobBytes(entry.File, entry.Read, job);
+    if (!entry.Done) return bytes;
     if (!entry.Naming)
-        return RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File);
-    return RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile);
+        return bytes + RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File);
+    return bytes + RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile);
+}
+
+// The job a 'Q' record describes; none when its text is not what one holds.
+std::optional<TJobJournal::TPrinterJob> ParseJob(const TJobRecord& record, const std::string& text) {
+    TJobJournal::TPrinterJob job;
+    job.Ordinal = static_cast<int>(record.Ordinal);
+    job.Id = static_cast<int>(record.Id);
+    const auto state = std::find_if(std::begin(kStateLetters), std::end(kStateLetters),
+                                    [&](const auto& known) { return known.second == record.State; });
+    if (state == std::end(kStateLetters)) return std::nullopt;
+    job.State = state->first;
+    std::size_t at = 0;
+    for (std::string* part : {&job.Scheduler, &job.Queue, &job.Title}) {
+        const std::size_t end = text.find('\0', at);
+        if (end == std::string::npos) return std::nullopt;
+        part->assign(text, at, end - at);
+        at = end + 1;
+    }
+    return job;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -169,7 +236,8 @@ void TJobJournal::Parse(const std::string& bytes) {
     while (bytes.size() - at >= sizeof(TRecord)) {
         TRecord record{};
         std::memcpy(&record, bytes.data() + at, sizeof record);
-        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X' && record.Kind != 'N') ||
+        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X' && record.Kind != 'N' &&
+             record.Kind != 'R' && record.Kind != 'J') ||
             record.NameLength > kMaxName) {
             // Whatever follows cannot be trusted: those files are printed again rather than lost,
             // and the next rewrite starts clean.
@@ -179,10 +247,10 @@ void TJobJournal::Parse(const std::string& bytes) {
         if (bytes.size() - at - sizeof record < record.NameLength) break;  // still being written
         std::size_t length = sizeof record + record.NameLength;
         TRecord output{};
-        if (record.Kind == 'N') {
+        if (record.Kind == 'N' || record.Kind == 'J') {
             if (bytes.size() - at - length < sizeof output) break;
             std::memcpy(&output, bytes.data() + at + length, sizeof output);
-            if (output.Kind != 'O' || output.NameLength > kMaxName) {
+            if (output.Kind != (record.Kind == 'N' ? 'O' : 'Q') || output.NameLength > kMaxName) {
                 corrupt_ = true;
                 break;
             }
@@ -196,10 +264,32 @@ void TJobJournal::Parse(const std::string& bytes) {
         identity.Changed.tv_nsec = static_cast<long>(record.Nanoseconds);
         if (record.Kind == 'X') {
             entries_.erase(KeyOf(identity));
+        } else if (record.Kind == 'R') {
+            const auto it = entries_.find(KeyOf(identity));
+            if (it != entries_.end()) {
+                it->second.Done = false;
+                it->second.Naming = false;
+                if (it->second.Jobs.empty()) entries_.erase(it);
+            }
+        } else if (record.Kind == 'J') {
+            TJobRecord job{};
+            std::memcpy(&job, &output, sizeof job);
+            const std::optional<TPrinterJob> parsed =
+                ParseJob(job, bytes.substr(at + length + sizeof output, output.NameLength));
+            if (!parsed) {
+                corrupt_ = true;
+                break;
+            }
+            TEntry& entry = entries_[KeyOf(identity)];
+            entry.File.assign(bytes, at + sizeof record, record.NameLength);
+            entry.Read = identity;
+            entry.Jobs[parsed->Ordinal] = *parsed;
+            length += sizeof output + output.NameLength;
         } else if (record.Kind == 'N') {
             TEntry& entry = entries_[KeyOf(identity)];
             entry.File.assign(bytes, at + sizeof record, record.NameLength);
             entry.Read = identity;
+            entry.Done = true;
             entry.Naming = true;
             entry.OutputFile.assign(bytes, at + length + sizeof output, output.NameLength);
             entry.OutputIdentity.Device = static_cast<dev_t>(output.Device);
@@ -211,6 +301,7 @@ void TJobJournal::Parse(const std::string& bytes) {
             entry.File.assign(bytes, at + sizeof record, record.NameLength);
             entry.Read = identity;
             entry.Output = record.Kind == 'D' ? TOutput::Durable : TOutput::Pending;
+            entry.Done = true;
             entry.Naming = false;
         }
         at += length;
@@ -245,10 +336,24 @@ bool TJobJournal::Finished(const std::string& file, const TFileIdentity& read, T
 bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
                          const TFileIdentity& outputIdentity) {
     if (read.Empty() || file.size() > kMaxName || output.size() > kMaxName) return false;
-    return Append(EntryBytes({file, read, TOutput::Pending, true, output, outputIdentity}));
+    TEntry entry;
+    entry.File = file;
+    entry.Read = read;
+    entry.Done = true;
+    entry.Naming = true;
+    entry.OutputFile = output;
+    entry.OutputIdentity = outputIdentity;
+    return Append(EntryBytes(entry));
+}
+
+bool TJobJournal::PrinterJob(const std::string& file, const TFileIdentity& read, const TPrinterJob& job) {
+    const std::size_t text = job.Scheduler.size() + job.Queue.size() + job.Title.size() + 3;
+    if (read.Empty() || file.size() > kMaxName || text > kMaxName) return false;
+    return Append(JobBytes(file, read, job));
 }
 
 bool TJobJournal::JobFinished(const TEntry& entry) {
+    if (!entry.Done) return false;
     if (!entry.Naming) return true;
     const TFileIdentity now = TFileIdentity::Of(entry.OutputFile);
     return !now.Empty() && now.Device == entry.OutputIdentity.Device && now.Inode == entry.OutputIdentity.Inode;
@@ -258,6 +363,14 @@ bool TJobJournal::Drop(const std::vector<TFileIdentity>& files) {
     std::string bytes;
     for (const TFileIdentity& identity : files) {
         if (!identity.Empty()) bytes += RecordBytes('X', identity, {});
+    }
+    return bytes.empty() || Append(bytes);
+}
+
+bool TJobJournal::Reopen(const std::vector<TFileIdentity>& files) {
+    std::string bytes;
+    for (const TFileIdentity& identity : files) {
+        if (!identity.Empty()) bytes += RecordBytes('R', identity, {});
     }
     return bytes.empty() || Append(bytes);
 }

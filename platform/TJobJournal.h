@@ -18,6 +18,11 @@ namespace sg {
 // accepted), and drop it once the file is deleted or no longer the file that was printed. A file
 // found in the journal is deleted, not printed again.
 //
+// It also holds the printer jobs of each file as they go: a job just before the scheduler makes it,
+// with its number once made, and again once it has its document, so that a program killed in
+// between asks the scheduler what became of it, and a file printed again (after a kill or a
+// failure) does not send again the jobs (copies) the scheduler already took.
+//
 // One file, "finished-jobs", beside the claims in the per-user runtime folder, that every program
 // appends to (one write a record, under a shared lock, no sync: a killed process loses nothing the
 // kernel has). It holds the id of the boot that wrote it: after a power loss, records whose PDFs
@@ -32,15 +37,39 @@ public:
         Durable,  // synced as it was stored, or handed to CUPS
     };
 
+    // Where a printer job of the file stands.
+    enum class TJobState {
+        Creating,   // about to be made: the scheduler may hold it, empty, under a number not known
+        Created,    // the scheduler made it; whether it got its document, only the scheduler knows
+        Accepted,   // it has its document: it prints
+        Withdrawn,  // cancelled, or found empty and cancelled: to be sent again
+    };
+
+    // One printer job of the file: the ordinal-th job its printing sends (copies and changes of
+    // printer or page set-up each make one), so that printing it again sends only what is
+    // missing.
+    struct TPrinterJob {
+        int Ordinal = 0;
+        int Id = 0;
+        TJobState State = TJobState::Created;
+        std::string Scheduler;
+        std::string Queue;
+        std::string Title;
+    };
+
     struct TEntry {
         std::string File;
         TFileIdentity Read;
+        // The file's job has finished (Naming tells whether in full); false for a record of its
+        // printer jobs only.
+        bool Done = false;
         TOutput Output = TOutput::Pending;
         // Noted just before its PDF took its name, not yet after: finished only when the file
         // under OutputFile is still the one that was about to be named.
         bool Naming = false;
         std::string OutputFile;
         TFileIdentity OutputIdentity;
+        std::map<int, TPrinterJob> Jobs;  // by ordinal
     };
 
     // Opens, or creates, the journal in folder ("" the per-user runtime folder). Raises IoError
@@ -57,10 +86,15 @@ public:
     // a kill between that and Finished leaves a record that OutputInPlace can judge.
     bool Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
                 const TFileIdentity& outputIdentity);
+    // Where a printer job of the file stands now; a later record of the same ordinal replaces it.
+    bool PrinterJob(const std::string& file, const TFileIdentity& read, const TPrinterJob& job);
     // Whether the job of the entry finished: recorded so, or its output stands under its name.
     static bool JobFinished(const TEntry& entry);
     // The files are deleted, or no longer what was printed: their records go.
     bool Drop(const std::vector<TFileIdentity>& files);
+    // The files' jobs did not finish after all and they are printed again: only the records of
+    // the printer jobs they sent stay, so that those are not sent twice.
+    bool Reopen(const std::vector<TFileIdentity>& files);
 
     // The record of a file with this identity, as the journal reads now (what other programs
     // appended meanwhile included); none when its job has not finished.

@@ -194,7 +194,9 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, con
     }
     std::optional<TJobJournal::TEntry> done = journal ? journal->Find(read) : std::nullopt;
     if (done && !TJobJournal::JobFinished(*done)) {
-        journal->Drop({read});  // its job ended before its PDF had its name
+        // Its job ended before its PDF had its name, or sent only some of its printer jobs: printed
+        // now, all but the printer jobs the scheduler took.
+        if (done->Done) journal->Reopen({read});
         done.reset();
     }
     if (done) {

@@ -10,7 +10,8 @@
 
 namespace sg {
 
-TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output) : engine_(engine), output_(output) {
+TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output, TJournaledPrinterSystem* printers)
+    : engine_(engine), output_(output), printers_(printers) {
     engine_.Request.ToolMode = true;
     engine_.Request.CodeList = &document_.CodeList;
     engine_.Request.PictureList = &document_.PictureList;
@@ -94,6 +95,7 @@ TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfe
     engine_.Request.PdfPassword = options.Password;
 
     bool result = false;
+    const TJournaledPrinterSystem::TFileScope scope(printers_, fileName, checked);
     for (int copy = 0; copy < options.Copies; ++copy) {
         result = PrintSpoolFile(engine_, fileName, nullptr, false, checked);
         if (!result || engine_.State.PdfOutput) break;  // a failed copy ends the run; a PDF is made once

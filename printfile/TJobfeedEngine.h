@@ -3,6 +3,7 @@
 #include "base/SoleOpener.h"
 #include "engine/IJobOutput.h"
 #include "engine/TPrintObject.h"
+#include "platform/TJournaledPrinterSystem.h"
 #include "printfile/IJobfeedEngine.h"
 #include "settings/TSettingsDocument.h"
 
@@ -20,8 +21,9 @@ namespace sg {
 class TJobfeedEngine : public IJobfeedEngine {
 public:
     // output: the output side the engine prints through, asked for the printer list; null when
-    // there is none (the engine then reports the job's failure itself).
-    TJobfeedEngine(TPrintObject& engine, IJobOutput* output);
+    // there is none (the engine then reports the job's failure itself). printers: the printer
+    // system the engine prints through, which journals the file's printer jobs; may be null.
+    TJobfeedEngine(TPrintObject& engine, IJobOutput* output, TJournaledPrinterSystem* printers = nullptr);
 
     bool CanPrint(const TJobfeedOptions& options) override;
     TPrintResult PrintFile(const std::string& fileName, const TJobfeedOptions& options,
@@ -45,6 +47,7 @@ private:
 
     TPrintObject& engine_;
     IJobOutput* output_;
+    TJournaledPrinterSystem* printers_;
     bool loaded_ = false;
     // The settings file without its print folders; the engine borrows its lists and works on a
     // copy of its scalar settings, with the command line's choices on top.

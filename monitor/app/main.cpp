@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
         };
         // A finished PDF goes to the save dialog and the viewer, is signed with the user's
         // certificates, and the signing of existing PDFs asks in the sign dialog where wanted.
-        TCupsPrinterSystem printers;
+        TCupsPrinterSystem cups;
+        // The jobs of each spool file are journaled, so that none is sent twice.
+        TJournaledPrinterSystem printers(cups);
         TDesktopPdfDelivery delivery(printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             return !printObject.Request.Cancelled;
         });
-        TEnginePrinter engine(printObject);
+        TEnginePrinter engine(printObject, &printers);
         TMonitorPlatform platform;
         TSysSettingsStore store(printObject, line.IniFile);
         TSpoolFileCheck check;

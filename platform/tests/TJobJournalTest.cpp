@@ -144,5 +144,44 @@ TEST_F(TJobJournalTest, ADamagedTailCostsOnlyTheRecordsAfterIt) {
     EXPECT_TRUE(TJobJournal(Room()).Find(c));  // clean again after the rewrite
 }
 
+// The printer jobs a file sent stay known when its job failed or was cut short, so that printing
+// it again sends only the rest; they go with the file.
+TEST_F(TJobJournalTest, APrintersJobsOutliveAFailedRunButNotTheFile) {
+    using TJobState = TJobJournal::TJobState;
+    const TFileIdentity a = Spool("A.TXT");
+    const std::string file = folder_ / "A.TXT";
+    TJobJournal monitor(Room());
+    TJobJournal::TPrinterJob first{1, 41, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: A.TXT\nřádek"};
+    monitor.PrinterJob(file, a, first);
+    first.State = TJobState::Accepted;
+    monitor.PrinterJob(file, a, first);
+    monitor.PrinterJob(file, a, {2, 42, TJobState::Created, "/run/cups/cups.sock", "Kasa", ""});
+    const auto open = TJobJournal(Room()).Find(a);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(TJobJournal::JobFinished(*open));  // not finished: printed, but for those jobs
+    ASSERT_EQ(open->Jobs.size(), 2u);
+    EXPECT_EQ(open->Jobs.at(1).State, TJobState::Accepted);
+    EXPECT_EQ(open->Jobs.at(1).Id, 41);
+    EXPECT_EQ(open->Jobs.at(1).Scheduler, "127.0.0.1:6310");
+    EXPECT_EQ(open->Jobs.at(1).Title, "Spoolgate: A.TXT\nřádek");
+    EXPECT_EQ(open->Jobs.at(2).State, TJobState::Created);
+    EXPECT_EQ(open->Jobs.at(2).Scheduler, "/run/cups/cups.sock");
+
+    // Finished, then failed after all: printed again, the jobs still known, also after a rewrite.
+    monitor.Finished(file, a, TOutput::Pending);
+    EXPECT_TRUE(TJobJournal::JobFinished(*monitor.Find(a)));
+    monitor.Reopen({a});
+    monitor.Compact();
+    TJobJournal jobfeed(Room());
+    const auto reopened = jobfeed.Find(a);
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(TJobJournal::JobFinished(*reopened));
+    EXPECT_EQ(reopened->Jobs.size(), 2u);
+    EXPECT_EQ(reopened->Jobs.at(1).Title, "Spoolgate: A.TXT\nřádek");
+
+    jobfeed.Drop({a});  // deleted
+    EXPECT_FALSE(TJobJournal(Room()).Find(a));
+}
+
 }  // namespace
 }  // namespace sg

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
         // it prints on the system's printers and into the internal PDF writer, whose PDFs it signs
         // and mails as the settings and the data say.
         TPrintObject printObject(desktop);
-        TCupsPrinterSystem printers;
+        TCupsPrinterSystem cups;
+        // The jobs of the spool file are journaled, so that none is sent twice.
+        TJournaledPrinterSystem printers(cups);
         // Signing, mail, the save dialog, the viewer and the sign dialog (-Z), from the desktop.
         TLazyJobfeedDelivery delivery(desktop, printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery);
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
             desktop.ProcessEvents();
             return !printObject.Request.Cancelled;
         });
-        TJobfeedEngine engine(printObject, &printEngine.Output());
+        TJobfeedEngine engine(printObject, &printEngine.Output(), &printers);
         engine.Show = show;
         engine.PrinterByPort = GetPrinterNameByPort;
         TJobfeed jobfeed(engine, show);

@@ -1,0 +1,209 @@
+// Printer jobs under kills, on the real Spoolgate program and the tests' private CUPS: a monitor
+// killed between two steps of a CUPS job, its copies included, and started again, prints each
+// spool file exactly as often as its folder asks, and leaves no job behind in the queue. The kill
+// comes where the test wants it: the monitor waits at a named point for a lock the test holds
+// (SPOOLGATE_PAUSE_AT), or for the journal, which the test holds locked.
+#include "platform/TJobJournal.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/CupsTestServer.h"
+#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::WaitUntil;
+
+// Generous: a loaded machine, and a pass every second.
+constexpr auto kPatience = 60s;
+constexpr const char* kQueue = "Kasa";
+
+// A file the test holds locked for as long as it lives.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + file.string());
+    }
+    ~HeldLock() { ::close(fd_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_;
+};
+
+class FaultTableCupsJobs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        root_ = scratch_.Root();
+        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        cups_ = std::make_unique<test::CupsTestServer>();
+        cups_->AddRawQueue(kQueue);
+    }
+    void TearDown() override {
+        monitor_.reset();
+        if (HasFailure()) scratch_.Keep();
+    }
+
+    // The print folder prints on the queue, so many copies of each file, with a pass every second.
+    void Settings(int copies) const {
+        const fs::path file = test::WriteMonitorSettings(root_, {"prodej"}, kQueue, 1);
+        std::string text = test::ReadAll(file.string());
+        const std::string once = "#0#0#0#0#1\r\n";
+        text.replace(text.find(once), once.size(), "#0#0#0#0#" + std::to_string(copies) + "\r\n");
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    // The monitor; pausing at a point ("job-created", "document-sent") for the lock on PauseLock.
+    void StartMonitor(const std::string& pauseAt = {}) {
+        std::vector<std::pair<std::string, std::string>> environment = Environment();
+        if (!pauseAt.empty()) environment.emplace_back("SPOOLGATE_PAUSE_AT", pauseAt + ":" + PauseLock().string());
+        monitor_ = std::make_unique<ChildProcess>(
+            SG_SPOOLGATE_PROGRAM, std::vector<std::string>{"-I=" + (root_ / "SPOOLGATE.INI").string()}, environment,
+            (root_ / ("monitor" + std::to_string(++starts_))).string());
+        errors_ += "--- monitor " + std::to_string(starts_) + "\n";
+    }
+    void KillMonitor() {
+        monitor_->Kill();
+        errors_ += monitor_->Stderr();
+        monitor_.reset();
+    }
+    void StopMonitor() {
+        ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+        EXPECT_TRUE(monitor_->WaitForExit(kPatience).has_value()) << Errors();
+        errors_ += monitor_->Stderr();
+        monitor_.reset();
+    }
+    std::vector<std::pair<std::string, std::string>> Environment() const {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"HOME", (root_ / "home").string()},
+                {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
+    }
+
+    fs::path PauseLock() const { return root_ / "pause.lock"; }
+    fs::path Journal() const { return root_ / "run/spoolgate" / TJobJournal::kFileName; }
+    fs::path Spool(const std::string& name) const { return root_ / "prodej/KTISKU" / name; }
+    void Drop(const std::string& name) const {
+        std::ofstream(Spool(name), std::ios::binary) << "Faktura " << name << " za sluzby\r\n\x0c";
+    }
+    // How many jobs of the file reached the queue's backend.
+    std::size_t Printed(const std::string& name) {
+        std::size_t count = 0;
+        for (const int id : cups_->CapturedJobIds(kQueue)) {
+            count += cups_->WaitForJob(kQueue, id).data.find("Faktura " + name) != std::string::npos;
+        }
+        return count;
+    }
+    // The file is gone and the queue holds no job.
+    bool Done(const std::string& name) const { return !fs::exists(Spool(name)) && cups_->ActiveJobIds(kQueue).empty(); }
+    std::string Errors() const { return errors_ + (monitor_ ? monitor_->Stderr() : "") + cups_->LogTail(); }
+
+    test::ScratchFolder scratch_{"cjb"};
+    fs::path root_;
+    std::unique_ptr<test::CupsTestServer> cups_;
+    std::unique_ptr<ChildProcess> monitor_;
+    std::string errors_;
+    int starts_ = 0;
+};
+
+// The monitor killed at a point of its first job; the copies of the file's folder.
+struct KillRow {
+    const char* name;
+    const char* point;
+    int copies;
+};
+
+void PrintTo(const KillRow& row, std::ostream* out) { *out << row.name; }
+
+class CupsJobKills : public FaultTableCupsJobs, public ::testing::WithParamInterface<KillRow> {};
+
+TEST_P(CupsJobKills, PrintedAsOftenAsAskedNoJobLeft) {
+    const KillRow& row = GetParam();
+    Settings(row.copies);
+    {
+        const HeldLock pause(PauseLock());
+        StartMonitor(row.point);
+        Drop("A.TXT");
+        const bool paused = WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kPatience);
+        KillMonitor();
+        ASSERT_TRUE(paused) << "the monitor never reached " << row.point << "\n" << Errors();
+    }
+    StartMonitor();
+    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kPatience)) << Errors();
+    StopMonitor();
+    EXPECT_EQ(Printed("A.TXT"), static_cast<std::size_t>(row.copies)) << Errors();
+    EXPECT_TRUE(cups_->ActiveJobIds(kQueue).empty()) << Errors();
+}
+
+const KillRow kKillRows[] = {
+    // The job exists, empty: it is cancelled and the file sent again.
+    {"JobCreated", "job-created", 1},
+    // The scheduler has the document: the file is deleted, not sent again.
+    {"DocumentSent", "document-sent", 1},
+    // The first copy's job exists, empty: all three copies are sent.
+    {"JobCreatedThreeCopies", "job-created", 3},
+    // The first copy is printed: the other two follow, not three more.
+    {"DocumentSentThreeCopies", "document-sent", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CupsJobKills, ::testing::ValuesIn(kKillRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Killed while it waits to note its job (the journal is locked): its copies are sent once in all.
+TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) {
+    Settings(3);
+    StartMonitor();
+    // A first file: the monitor's start and its first job are over, its journals open.
+    Drop("A.TXT");
+    ASSERT_TRUE(WaitUntil([&] { return Done("A.TXT") && Printed("A.TXT") == 3; }, kPatience)) << Errors();
+    {
+        const HeldLock journal(Journal());
+        Drop("B.TXT");
+        const bool waiting = WaitUntil([&] { return test::FileLockListed(Journal().string(), true); }, kPatience);
+        KillMonitor();
+        ASSERT_TRUE(waiting) << Errors();
+    }
+    StartMonitor();
+    EXPECT_TRUE(WaitUntil([&] { return Done("B.TXT"); }, 3 * kPatience)) << Errors();
+    StopMonitor();
+    EXPECT_EQ(Printed("B.TXT"), 3u) << Errors();
+}
+
+// A queue that refuses the second copy's job: once it takes jobs again, the copies not yet printed
+// follow, and only those.
+TEST_F(FaultTableCupsJobs, CopiesGoOnAfterARefusedJobWithoutStartingAgain) {
+    Settings(3);
+    {
+        const HeldLock pause(PauseLock());
+        StartMonitor("document-sent");
+        Drop("A.TXT");
+        ASSERT_TRUE(WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kPatience)) << Errors();
+        cups_->RejectJobs(kQueue);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Errors().find("nepřijala tiskovou úlohu") != std::string::npos; }, kPatience))
+        << Errors();
+    cups_->AcceptJobs(kQueue);
+    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kPatience)) << Errors();
+    StopMonitor();
+    EXPECT_EQ(Printed("A.TXT"), 3u) << Errors();
+}
+
+}  // namespace
+}  // namespace sg

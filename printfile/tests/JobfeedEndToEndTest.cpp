@@ -3,11 +3,13 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,34 @@ TEST_F(JobfeedEndToEnd, PrintsTheBytesToARawQueue) {
     ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Kasa").empty(); }, 30s)) << errors_;
     const test::CapturedJob job = cups.WaitForJob("Kasa", cups.CapturedJobIds("Kasa").front());
     EXPECT_THAT(job.data, HasSubstr("Kovov\xecroba"));  // the bytes as they were, in 852
+}
+
+// Killed once the scheduler holds its first copy, before it knew so: run again, it prints the
+// other two copies, not three more, and leaves no job in the queue.
+TEST_F(JobfeedEndToEnd, KilledAfterItsFirstCopyItPrintsTheRestOnly) {
+    test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    const std::string invoice = Invoice();
+    const fs::path pause = root_ / "pause.lock";
+    const int held = ::open(pause.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    {
+        ChildProcess killed(SG_JOBFEED_PROGRAM,
+                            {invoice, "-T=Kasa", "-C=3", "-I=" + (root_ / "SPOOLGATE.INI").string()},
+                            {{"QT_QPA_PLATFORM", "offscreen"},
+                             {"HOME", (root_ / "home").string()},
+                             {"XDG_RUNTIME_DIR", (root_ / "run").string()},
+                             {"SPOOLGATE_PAUSE_AT", "document-sent:" + pause.string()}},
+                            (root_ / "killed").string());
+        const bool paused = test::WaitUntil([&] { return test::FileLockListed(pause.string(), true); }, 30s);
+        killed.Kill();
+        ::close(held);
+        ASSERT_TRUE(paused) << killed.Stderr();
+    }
+    EXPECT_EQ(Jobfeed({invoice, "-T=Kasa", "-C=3"}), 0) << errors_;
+    EXPECT_FALSE(fs::exists(invoice));
+    ASSERT_TRUE(test::WaitUntil([&] { return cups.ActiveJobIds("Kasa").empty(); }, 30s)) << cups.LogTail();
+    EXPECT_EQ(cups.CapturedJobIds("Kasa").size(), 3u) << errors_;
 }
 
 TEST_F(JobfeedEndToEnd, PrintsIntoAPdfWithTheInternalWriter) {

@@ -163,7 +163,7 @@ const KillRow kKillRows[] = {
     {"DocumentSentThreeCopies", "document-sent", 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, CupsJobKills, ::testing::ValuesIn(kKillRows),
+INSTANTIATE_TEST_SUITE_P(FaultTable, CupsJobKills, ::testing::ValuesIn(kKillRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Killed while it waits to note its job (the journal is locked): its copies are sent once in all.

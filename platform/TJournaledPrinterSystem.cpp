@@ -2,6 +2,7 @@
 
 #include "base/SpoolgateError.h"
 #include "platform/PausePoints.h"
+#include "platform/TSpoolClaim.h"
 
 #include <utility>
 
@@ -108,7 +109,22 @@ TJobJournal* TJournaledPrinterSystem::Journal() {
     return journal_.get();
 }
 
-bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, TJobJournal::TPrinterJob& job) {
+void TJournaledPrinterSystem::SettleLeftJobs() {
+    TJobJournal* journal = Journal();
+    if (journal == nullptr) return;
+    try {
+        for (const TJobJournal::TEntry& entry : journal->Entries()) {
+            if (TFileIdentity::Of(entry.File) == entry.Read) continue;  // met when it is printed
+            if (TSpoolClaim::Held(entry.Read.Device, entry.Read.Inode, folder_)) continue;
+            for (auto [ordinal, job] : entry.Jobs) AlreadySent(*journal, entry.File, entry.Read, job);
+        }
+    } catch (const SpoolgateError&) {
+        // The scheduler cannot be asked now: what it holds stays as it is.
+    }
+}
+
+bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
+                                          TJobJournal::TPrinterJob& job) {
     switch (job.State) {
     case TJobState::Accepted:
         return true;
@@ -118,7 +134,7 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, TJobJournal::TPr
         // Ended before it learnt the job's number: an empty job of its title is that one.
         if (!job.Scheduler.empty()) printers_.CancelEmptyJobs(job.Scheduler, job.Queue, job.Title);
         job.State = TJobState::Withdrawn;
-        journal.PrinterJob(file_, read_, job);
+        journal.PrinterJob(file, read, job);
         return false;
     case TJobState::Created:
         break;
@@ -129,7 +145,7 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, TJobJournal::TPr
         job.Scheduler.empty() ? TJobFate::Ended : printers_.AskJob(job.Scheduler, job.Queue, job.Id, job.Title);
     if (fate == TJobFate::Empty) printers_.CancelJob(job.Scheduler, job.Queue, job.Id);
     job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
-    journal.PrinterJob(file_, read_, job);
+    journal.PrinterJob(file, read, job);
     return job.State == TJobState::Accepted;
 }
 
@@ -141,7 +157,7 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
         const auto known = entry->Jobs.find(ordinal);
         if (known != entry->Jobs.end()) {
             TJobJournal::TPrinterJob job = known->second;
-            if (AlreadySent(*journal, job)) return std::make_unique<TSentJob>(job.Id);
+            if (AlreadySent(*journal, file_, read_, job)) return std::make_unique<TSentJob>(job.Id);
         }
     }
     TJobJournal::TPrinterJob record;

@@ -38,6 +38,12 @@ public:
         TJournaledPrinterSystem* system_;
     };
 
+    // At a program's start: the jobs left open for spool files that are gone, or changed, since
+    // (which no print will meet again) are asked after, and those still waiting empty for their
+    // document are cancelled, not left held in the queue. Files that a running program prints are
+    // left to it. A scheduler that cannot be asked is left alone.
+    void SettleLeftJobs();
+
     std::vector<TPrinterQueue> Queues() override { return printers_.Queues(); }
     std::string DefaultQueue() override { return printers_.DefaultQueue(); }
     TQueueAttributes Attributes(const std::string& queue) override { return printers_.Attributes(queue); }
@@ -52,9 +58,10 @@ public:
 
 private:
     TJobJournal* Journal();
-    // Whether the job of this ordinal already reached the scheduler (asked after when the journal
-    // does not know): then it is not sent again.
-    bool AlreadySent(TJobJournal& journal, TJobJournal::TPrinterJob& job);
+    // Whether the job of the file (of that name and identity) already reached the scheduler (asked
+    // after when the journal does not know): then it is not sent again.
+    bool AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
+                     TJobJournal::TPrinterJob& job);
 
     IPrinterSystem& printers_;
     std::string folder_;

@@ -13,12 +13,33 @@
 
 namespace sg {
 
+namespace {
+
+std::string LockName(const std::string& folder, dev_t device, ino_t inode) {
+    std::string room = folder.empty() ? SpoolgateRuntimeFolder() : folder;
+    if (room.back() != '/') room += '/';
+    return room + "spool-" + std::to_string(device) + "-" + std::to_string(inode) + ".lock";
+}
+
+}  // namespace
+
+bool TSpoolClaim::Held(dev_t device, ino_t inode, const std::string& folder) {
+    // Its holder keeps the lock file in place as long as it holds it.
+    const int fd = ::open(LockName(folder, device, inode).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    int locked;
+    do locked = ::flock(fd, LOCK_SH | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    const bool held = locked != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 std::unique_ptr<TSpoolClaim> TSpoolClaim::Take(const std::string& fileName, const std::string& folder) {
     struct stat before {};
     if (::lstat(fileName.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
     const std::string room = folder.empty() ? SpoolgateRuntimeFolder() : folder;
-    const std::string lockName =
-        room + "spool-" + std::to_string(before.st_dev) + "-" + std::to_string(before.st_ino) + ".lock";
+    const std::string lockName = LockName(room, before.st_dev, before.st_ino);
     int fd;
     do fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);

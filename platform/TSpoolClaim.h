@@ -20,6 +20,9 @@ public:
     // inodes, read-only, no permission): then nobody could tell whether another program prints
     // the file, and it must wait.
     static std::unique_ptr<TSpoolClaim> Take(const std::string& fileName, const std::string& folder = {});
+    // Whether a program holds the claim on the file of that device and inode now (the file may be
+    // gone meanwhile).
+    static bool Held(dev_t device, ino_t inode, const std::string& folder = {});
     ~TSpoolClaim();
     TSpoolClaim(const TSpoolClaim&) = delete;
     TSpoolClaim& operator=(const TSpoolClaim&) = delete;

@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
             return !mainForm.Idle() && mainForm.Monitor().PrintingEnabled() && !mainForm.Monitor().Running();
         });
         mainForm.OnCheckUpdate = [&mainForm](bool manual) { return mainForm.CheckForUpdate(manual); };
+        // Jobs that a monitor or Jobfeed killed in the middle left for files that are gone.
+        printers.SettleLeftJobs();
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         store.OnLoaded = nullptr;  // the pass goes before the store

@@ -3,6 +3,7 @@
 // spool file exactly as often as its folder asks, and leaves no job behind in the queue. The kill
 // comes where the test wants it: the monitor waits at a named point for a lock the test holds
 // (SPOOLGATE_PAUSE_AT), or for the journal, which the test holds locked.
+#include "platform/TCupsPrinterSystem.h"
 #include "platform/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sg {
@@ -184,6 +186,36 @@ TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) 
     EXPECT_TRUE(WaitUntil([&] { return Done("B.TXT"); }, 3 * kPatience)) << Errors();
     StopMonitor();
     EXPECT_EQ(Printed("B.TXT"), 3u) << Errors();
+}
+
+// Jobs that killed programs left waiting empty for files that are gone since: the monitor's start
+// cancels them, whether their number was noted or not.
+TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
+    Settings(1);
+    TCupsPrinterSystem system;
+    const TJobTicket ticket{"Spoolgate: GONE.TXT", std::string(kRawDocument), {}};
+    const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, ticket);
+    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, ticket);
+    const fs::path room = Journal().parent_path();
+    fs::create_directories(room);
+    fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+    TJobJournal journal(room.string());
+    TFileIdentity gone;
+    gone.Device = 1;
+    gone.Inode = 4242;
+    gone.Size = 40;
+    using TJobState = TJobJournal::TJobState;
+    for (const auto& [ordinal, id, state] :
+         {std::tuple{1, numbered->Id(), TJobState::Created}, std::tuple{2, 0, TJobState::Creating}}) {
+        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, ticket.title});
+    }
+    ASSERT_EQ(cups_->ActiveJobIds(kQueue).size(), 2u);
+
+    StartMonitor();
+    EXPECT_TRUE(WaitUntil([&] { return cups_->ActiveJobIds(kQueue).empty(); }, kPatience)) << Errors();
+    StopMonitor();
+    EXPECT_EQ(cups_->JobState(numbered->Id()), "canceled");
+    EXPECT_EQ(cups_->JobState(unnumbered->Id()), "canceled");
 }
 
 // A queue that refuses the second copy's job: once it takes jobs again, the copies not yet printed

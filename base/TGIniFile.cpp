@@ -13,6 +13,7 @@
 #include "base/FontText.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
+#include "base/InPlaceFile.h"
 #include "base/InputFile.h"
 #include "base/NumberText.h"
 #include "base/SpoolgateError.h"
@@ -201,28 +202,37 @@ void TGIniFile::BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode
     if (onDisk.empty()) return;
     TGIniFile parsed({});
     parsed.SetText(onDisk);
-    if (parsed.Text() == onDisk) return;
+    // Blanks at the end are what a write in place that was cut short leaves: they read as nothing.
+    std::string_view text(onDisk);
+    while (text.ends_with(' ')) text.remove_suffix(1);
+    if (parsed.Text() == text) return;
     WriteFileAtomically(BackupName(fileName), onDisk, mode);
 }
 
 void TGIniFile::UpdateFile() const {
-    BackUpIfRewriteLoses(fileName_, fileMode_);
-    WriteFileAtomically(fileName_, Text(), fileMode_);
+    const std::string target = WriteTarget(fileName_.string(), TLinkPolicy::FollowOwn);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = fileMode_ ? *fileMode_ : exists ? (st.st_mode & 07777) : 0600;
+    BackUpIfRewriteLoses(fileName_, mode);
+    // A file shared by the users of an installation stays its owner's, with its mode.
+    if (exists && !ReplacementKeepsOwner(st)) return WriteInPlace(target, Text());
+    WriteFileAtomically(fileName_, Text(), mode);
 }
 
 void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
-                             mode_t mode) {
+                             std::optional<mode_t> mode) {
     // A link we may not write through is refused before anything, the lock file included, is made.
     (void)WriteTarget(fileName.string(), TLinkPolicy::FollowOwn);
     TFileLock lock(fileName);
     TGIniFile ini(fileName);
-    ini.SetFileMode(mode);
+    if (mode) ini.SetFileMode(*mode);
     change(ini);
     ini.UpdateFile();
 }
 
 void TGIniFile::WriteSingleKey(const std::filesystem::path& fileName, std::string_view section, std::string_view key,
-                               std::string_view value, mode_t mode) {
+                               std::string_view value, std::optional<mode_t> mode) {
     UpdateLocked(
         fileName, [&](TGIniFile& ini) { ini.WriteString(section, key, value); }, mode);
 }

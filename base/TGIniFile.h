@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,8 +32,9 @@ public:
     explicit TGIniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const { return fileName_; }
-    // Permissions of the file UpdateFile writes; 0600 unless set.
-    mode_t FileMode() const { return fileMode_; }
+    // Permissions of the file UpdateFile writes: unless set, a new file gets 0600 and a file that is
+    // there keeps its own.
+    std::optional<mode_t> FileMode() const { return fileMode_; }
     void SetFileMode(mode_t mode) { fileMode_ = mode; }
 
     // The whole contents as UpdateFile writes them, and their replacement by a text parsed as a file.
@@ -86,8 +88,10 @@ public:
     // Removes the first line named key.
     void DeleteKey(std::string_view section, std::string_view key);
 
-    // Writes the whole text to the file, replacing it in one step (see WriteFileAtomically).
-    // Raises IoError, leaving the old file intact, when it cannot be written. A file on the disk
+    // Writes the whole text to the file, replacing it in one step (see WriteFileAtomically); a file
+    // of another user that a new file could not take the place of as his (see InPlaceFile.h) is
+    // written in place instead, and stays his with its mode. Raises IoError, leaving the old file
+    // intact, when it cannot be written. A file on the disk
     // that would not read back the same (comments, stray lines, other line ends or encodings) is
     // first copied to BackupName, so that a rewrite never loses what it does not understand.
     void UpdateFile() const;
@@ -98,10 +102,10 @@ public:
     // lock (TFileLock), reads the file as it is on the disk now, lets change edit it and replaces
     // the file. Raises what reading, change or writing raise; the file is untouched then.
     static void UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
-                             mode_t mode = 0600);
+                             std::optional<mode_t> mode = std::nullopt);
     // Sets one key that way, keeping every other key as the file holds it at that moment.
     static void WriteSingleKey(const std::filesystem::path& fileName, std::string_view section, std::string_view key,
-                               std::string_view value, mode_t mode = 0600);
+                               std::string_view value, std::optional<mode_t> mode = std::nullopt);
 
 private:
     struct Section {
@@ -124,7 +128,7 @@ private:
     bool FindValue(std::string_view section, std::string_view key, std::string_view& value) const;
 
     std::filesystem::path fileName_;
-    mode_t fileMode_ = 0600;
+    std::optional<mode_t> fileMode_;
     std::vector<Section> sections_;
     // Folded section name -> index of the first section with that name.
     std::unordered_map<std::string, size_t> sectionIndex_;

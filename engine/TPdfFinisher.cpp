@@ -369,13 +369,23 @@ std::string TPdfFinisher::MakePdfFileName() {
 }
 
 std::string TPdfFinisher::NextPdfFileOrder() {
-    const std::string text = std::to_string(job_.Ini.TakePDFFileOrder());
+    // A number that cannot be stored fails no job: said once, and the PDF is made.
+    std::string notStored;
+    const std::string text = std::to_string(job_.Ini.TakePDFFileOrder(&notStored));
+    if (!notStored.empty()) job_.ReportError(notStored, nullptr);
     return job_.JobSettings().PDFFileOrderFillZero ? SPadL(text, 8, '0') : text;
 }
 
 void TPdfFinisher::SetShowPdfAfterSave(bool value) {
     if (job_.Ini.ShowPDFAfterSave == value) return;
-    job_.Ini.SaveShowPDFAfterSave(value);
+    // The PDF is saved by now: a choice that cannot be stored (another user's shared settings
+    // file) is said, and the job stays done.
+    try {
+        job_.Ini.SaveShowPDFAfterSave(value);
+    } catch (const IoError& error) {
+        job_.Ini.ShowPDFAfterSave = value;
+        job_.ReportError(error.Message(), nullptr);
+    }
 }
 
 bool TPdfFinisher::HasDefaultSigning(bool ignoreSignAfterSave) const {

@@ -5,11 +5,13 @@
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/NumberText.h"
+#include "base/SpoolgateError.h"
 #include "base/TFormatSettings.h"
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <stdexcept>
@@ -549,13 +551,20 @@ void TIniPrint::SetBaselineKey(const char* section, const char* key, std::string
     baseline_[BaselineId(section, key)] = std::move(text);
 }
 
-int TIniPrint::TakePDFFileOrder() {
+int TIniPrint::TakePDFFileOrder(std::string* notStored) {
     int taken = 1;
-    TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
-        taken = ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder);
-        if (taken < 1) taken = 1;
-        ini.WriteInteger(kSystem, "PDFFileOrder", taken < INT_MAX ? taken + 1 : taken);
-    });
+    try {
+        TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
+            taken = ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder);
+            if (taken < 1) taken = 1;
+            ini.WriteInteger(kSystem, "PDFFileOrder", taken < INT_MAX ? taken + 1 : taken);
+        });
+    } catch (const IoError& error) {
+        // The job goes on; the numbers of this run go on from the highest one seen.
+        taken = std::max({taken, PDFFileOrder, 1});
+        if (notStored != nullptr && !pdfFileOrderNotStoredTold_) *notStored = error.Message();
+        pdfFileOrderNotStoredTold_ = true;
+    }
     PDFFileOrder = taken < INT_MAX ? taken + 1 : taken;
     SetBaselineKey(kSystem, "PDFFileOrder", std::to_string(PDFFileOrder));
     return taken;

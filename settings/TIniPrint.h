@@ -71,8 +71,11 @@ public:
     std::string DecryptionError(const std::string& plain) const { return StoredFor(plain).error; }
 
     // Single keys written by the engine into the file as it is on the disk now.
-    // The next PDF order number: read from the file, the file's number raised by one.
-    int TakePDFFileOrder();
+    // The next PDF order number: read from the file, the file's number raised by one. Where the
+    // raised number cannot be stored (another user's shared file that cannot take the change),
+    // the job still gets a number, one this object has not handed out before, and notStored says
+    // why, the first time only.
+    int TakePDFFileOrder(std::string* notStored = nullptr);
     void SaveShowPDFAfterSave(bool value);
 
     // Which record sections changed since loading, for the whole-file save: a section counts as
@@ -182,6 +185,8 @@ public:
     std::string UpdatePublicKey;
 
 private:
+    // Whether TakePDFFileOrder has said that it could not store the number.
+    bool pdfFileOrderNotStoredTold_ = false;
     struct StoredSecret {
         std::string stored;       // the text the file held
         bool unreadable = false;  // it did not decrypt; written back unchanged

@@ -13,6 +13,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/TFileLock.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ScratchFolder.h"
 
 namespace sg {
@@ -65,6 +66,16 @@ TEST_F(GIniFileUpdate, MissingFileIsEmptyAndUpdateCreatesItPrivate) {
     ini.UpdateFile();
     ASSERT_EQ(::stat(file_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// The mode its owner gave a file (a settings file shared by a group, say) stays.
+TEST_F(GIniFileUpdate, AFileThatIsThereKeepsItsMode) {
+    WriteBytes(file_, "[System]\r\nDelay=5\r\n\r\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0664), 0);
+    TGIniFile::WriteSingleKey(file_, "System", "Delay", "6");
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST_F(GIniFileUpdate, UnreadableOrUnwritablePlacesRaiseIoError) {
@@ -171,6 +182,67 @@ TEST_F(GIniFileUpdate, KeepsTheOwnerOfTheFileItReplaces) {
     ASSERT_EQ(::stat(file_.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 4322u);
+}
+
+// The settings file of an installation that several users share belongs to one of them; a key
+// that another user's program writes leaves it his, with its mode, whether or not the folder has
+// the sticky bit (where his file could not be replaced at all).
+TEST_F(GIniFileUpdate, AnotherUsersWriteLeavesASharedFileItsOwnersWithItsMode) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    for (const unsigned folderMode : {01777u, 0777u}) {
+        SCOPED_TRACE(folderMode);
+        const fs::path folder = folder_ / std::to_string(folderMode);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+        const fs::path shared = folder / "SPOOLGATE.INI";
+        WriteBytes(shared, "[System]\r\nPDFFileOrder=9\r\nDelay=5\r\n\r\n");
+        ASSERT_EQ(::chown(shared.c_str(), test::kFileOwner, test::kFileOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+
+        EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                                  [&] {
+                                      TGIniFile::WriteSingleKey(shared, "System", "PDFFileOrder", "10");
+                                      return 0;
+                                  }),
+                  0);
+        EXPECT_EQ(ReadBytes(shared), "[System]\r\nPDFFileOrder=10\r\nDelay=5\r\n\r\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, test::kFileOwner);
+        EXPECT_EQ(st.st_gid, test::kFileOwner);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+    }
+}
+
+// Written in place, a change must go in one step that a kill cannot split: one that does not
+// (the rest of a long file moves) is not written, and the file stays as it was.
+TEST_F(GIniFileUpdate, AnotherUsersChangeThatCannotGoInOneStepLeavesTheFileAsItWas) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_all | fs::perms::sticky_bit,
+                    fs::perm_options::replace);
+    std::string text = "[System]\r\nPDFFileOrder=9\r\n\r\n[Paths]\r\n";
+    for (int i = 0; i < 300; ++i) text += "Path" + std::to_string(i) + "=/srv/tisk/" + std::to_string(i) + "#*.TXT\r\n";
+    text += "\r\n";
+    ASSERT_GT(text.size(), 8192u);
+    WriteBytes(file_, text);
+    ASSERT_EQ(::chown(file_.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    ASSERT_EQ(::chmod(file_.c_str(), 0666), 0);
+    const auto write = [this](const char* value) {
+        return test::RunAsUser(test::kOtherUser, [&] {
+            TGIniFile::WriteSingleKey(file_, "System", "PDFFileOrder", value);
+            return 0;
+        });
+    };
+    EXPECT_EQ(write("10"), 1);  // every path would move by a byte
+    EXPECT_EQ(ReadBytes(file_), text);
+    EXPECT_EQ(write("8"), 0);  // one byte
+    text[text.find("=9") + 1] = '8';
+    EXPECT_EQ(ReadBytes(file_), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, test::kFileOwner);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {

@@ -42,9 +42,11 @@ public:
     bool dialogShown = true;    // false: as without a display
     bool dialogStores = false;  // false: the user cancels it
     bool signOk = true;
+    std::optional<bool> showAfterSave;  // the user's choice of "show after saving", when he made one
 
-    bool SaveDialog(TPrintObject&, const TDialogRequest& request, bool&, bool&) override {
+    bool SaveDialog(TPrintObject&, const TDialogRequest& request, bool& show, bool&) override {
         calls.push_back("dialog " + request.Folder + "|" + request.FileName);
+        if (showAfterSave) show = *showAfterSave;
         if (!dialogShown) throw DeliveryUnavailableError("dialog nelze zobrazit");
         return dialogStores;
     }
@@ -239,6 +241,28 @@ TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {
     ASSERT_TRUE(engine.PrintFile(Spool("Two\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(PdfFolder(), ElementsAre("Faktura00000001.PDF", "Faktura00000002.PDF"));
     EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
+}
+
+// Keys the jobs write into a settings file that cannot take them (another user's shared file):
+// the jobs are done all the same, their PDFs numbered each once, and the reason is told once.
+TEST_F(DeviceOutputPdfTest, SettingsKeysThatCannotBeStoredFailNoJob) {
+    engine.Ini.IniFileName = dir.Root() / "no-such-folder" / "SPOOLGATE.INI";
+    engine.Ini.PDFAutosaveNameType = 2;
+    const auto told = [this] {
+        return host.Count(test::ScriptedEngineHost::CallKind::Error) +
+               host.Count(test::ScriptedEngineHost::CallKind::Warning);
+    };
+    EXPECT_TRUE(engine.PrintFile(Spool("One\r\n", "ONE.TXT"), nullptr, true)) << Errors();
+    EXPECT_TRUE(engine.PrintFile(Spool("Two\r\n", "TWO.TXT"), nullptr, true)) << Errors();
+    EXPECT_THAT(PdfFolder(), ElementsAre("1.PDF", "2.PDF"));
+    EXPECT_EQ(told(), 1) << Errors();
+
+    // The save dialog stored the PDF; its "show after saving" cannot be kept.
+    engine.Ini.PDFAutoSave = false;
+    delivery.dialogStores = true;
+    delivery.showAfterSave = !engine.Ini.ShowPDFAfterSave;
+    EXPECT_TRUE(engine.PrintFile(Spool("Three\r\n", "THREE.TXT"), nullptr, true)) << Errors();
+    EXPECT_EQ(told(), 2) << Errors();
 }
 
 TEST_F(DeviceOutputPdfTest, ExistingTargetTakesTheFirstFreeNumberOrGoesToTheDialog) {

@@ -2,6 +2,7 @@
 #include "base/TGIniFile.h"
 #include "settings/SecretCipher.h"
 #include "settings/TIniPrint.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,31 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
     b.SaveSettings();
     EXPECT_EQ(TGIniFile(file).ReadInteger("System", "PDFFileOrder", 0), 44);
     EXPECT_TRUE(TGIniFile(file).ReadBool("System", "ShowPDFAfterSave", false));
+}
+
+// Another user's program on a shared settings file that cannot take the raised number (not
+// writable for him, in a folder with the sticky bit): each PDF still gets a number, none twice,
+// the reason is told once, and the file stays as it was.
+TEST(IniPrint, ANumberThatCannotBeStoredStillNumbersEachPdfOnce) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 01777), 0);
+    const auto file = dir.Root() / "SPOOLGATE.INI";
+    const std::string text = "[System]\r\nPDFFileOrder=41\r\n\r\n";
+    WriteBytes(file, text);
+    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  TIniPrint s = Fresh(file);
+                                  s.ReadFromIni(TGIniFile(file));
+                                  std::string first, second;
+                                  const int a = s.TakePDFFileOrder(&first);
+                                  const int b = s.TakePDFFileOrder(&second);
+                                  return a == 41 && b == 42 && !first.empty() && second.empty() ? 0 : 2;
+                              }),
+              0);
+    EXPECT_EQ(ReadBytes(file), text);
 }
 
 TEST(IniPrint, TerminalServerIsReadNeverWritten) {

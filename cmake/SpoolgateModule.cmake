@@ -1,9 +1,12 @@
 # Helpers shared by every folder of the tree.
 #
 # Each folder is one library or program and lists only its own sources: the globs below are not
-# recursive, so a sub-folder (tests/, app/, host/) never leaks into its parent's target.
+# recursive, so a sub-folder (tests/, app/, host/) never leaks into its parent's target. The
+# sub-folders named in ROOMS (the folder's rooms by topic, gui/controls/ and the like) are the
+# exception: their sources join the folder's library.
 #
-# sg_library(NAME DEPS ... PRIVATE_DEPS ...): a static library from the .cpp files of its folder.
+# sg_library(NAME DEPS ... PRIVATE_DEPS ... ROOMS ...): a static library from the .cpp files of
+#   its folder and of its rooms.
 # sg_qt_library(NAME DEPS ... PRIVATE_DEPS ...): the same with Qt's moc, uic and rcc switched on and
 #   the .ui and .qrc files of the folder compiled in.
 # sg_tests(NAME DEPS ...): one GoogleTest executable from the .cpp files of the folder's tests/.
@@ -21,15 +24,18 @@ function(sg_warnings target)
   endif()
 endfunction()
 
-# The .cpp files directly in the calling folder, less those named in EXCLUDE.
+# The .cpp files directly in the calling folder and in its ROOMS, less those named in EXCLUDE.
 function(sg_folder_sources out)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;PATTERNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;PATTERNS;ROOMS" ${ARGN})
   if(NOT ARG_PATTERNS)
     set(ARG_PATTERNS *.cpp)
   endif()
   set(globs)
   foreach(p ${ARG_PATTERNS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+    foreach(room ${ARG_ROOMS})
+      list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${room}/${p})
+    endforeach()
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   foreach(x ${ARG_EXCLUDE})
@@ -39,8 +45,8 @@ function(sg_folder_sources out)
 endfunction()
 
 function(sg_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
-  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE;ROOMS" ${ARGN})
+  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE} ROOMS ${ARG_ROOMS})
   if(NOT sources)
     # A folder of headers only (interfaces, templates).
     add_library(${name} INTERFACE)
@@ -55,9 +61,9 @@ function(sg_library name)
 endfunction()
 
 function(sg_qt_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE;ROOMS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE} PATTERNS *.cpp *.h *.ui *.qrc)
+  sg_folder_sources(sources EXCLUDE ${ARG_EXCLUDE} ROOMS ${ARG_ROOMS} PATTERNS *.cpp *.h *.ui *.qrc)
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

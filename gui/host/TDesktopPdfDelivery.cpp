@@ -1,8 +1,8 @@
 #include "gui/host/TDesktopPdfDelivery.h"
 
 #include "engine/TPrintObject.h"
-#include "gui/PdfShow.h"
 #include "gui/host/PdfViewCopy.h"
+#include "gui/pdf/PdfShow.h"
 
 namespace sg {
 

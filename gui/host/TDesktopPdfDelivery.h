@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/TSigningPdfDelivery.h"
-#include "gui/PdfRendering.h"
 #include "gui/host/TDialogPdfDelivery.h"
 #include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TSchedulerPdfPrinting.h"
+#include "gui/pdf/PdfRendering.h"
 
 namespace sg {
 

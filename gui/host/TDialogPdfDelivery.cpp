@@ -8,10 +8,10 @@
 #include "engine/SigningPlacement.h"
 #include "engine/TPrintObject.h"
 #include "gui/IUiServices.h"
-#include "gui/PdfShow.h"
 #include "gui/QtText.h"
-#include "gui/TPDFSave.h"
 #include "gui/host/TPdfSaveJob.h"
+#include "gui/pdf/PdfShow.h"
+#include "gui/pdf/TPDFSave.h"
 #include "settings/ProductFolders.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/TPDFSave.h"
+#include "gui/pdf/TPDFSave.h"
 
 #include <vector>
 

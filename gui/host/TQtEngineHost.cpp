@@ -1,12 +1,12 @@
 #include "gui/host/TQtEngineHost.h"
 
 #include "base/Ansi.h"
-#include "gui/GDialogs.h"
 #include "gui/QtText.h"
-#include "gui/TPdfPasswordDialog.h"
 #include "gui/TQtUiServices.h"
-#include "gui/TWaitForm.h"
 #include "gui/UiBasics.h"
+#include "gui/dialogs/GDialogs.h"
+#include "gui/dialogs/TWaitForm.h"
+#include "gui/pdf/TPdfPasswordDialog.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/IPdfPrinting.h"
+#include "gui/pdf/IPdfPrinting.h"
 
 namespace sg {
 

@@ -2,8 +2,8 @@
 
 #include "base/Ansi.h"
 #include "gui/IUiServices.h"
-#include "gui/TGFormProg.h"
-#include "gui/TGJvProgressDlg.h"
+#include "gui/dialogs/TGFormProg.h"
+#include "gui/dialogs/TGJvProgressDlg.h"
 
 #include <algorithm>
 #include <cmath>

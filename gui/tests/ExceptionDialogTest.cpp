@@ -2,12 +2,12 @@
 // report holds, and that no password reaches the log.
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "gui/GCustomValidateException.h"
 #include "gui/QtText.h"
-#include "gui/TExceptionDialog.h"
-#include "gui/TMessageForm.h"
-#include "gui/TSimpleExceptionLog.h"
 #include "gui/UiBasics.h"
+#include "gui/dialogs/GCustomValidateException.h"
+#include "gui/dialogs/TExceptionDialog.h"
+#include "gui/dialogs/TMessageForm.h"
+#include "gui/dialogs/TSimpleExceptionLog.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

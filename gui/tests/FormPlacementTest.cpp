@@ -1,7 +1,7 @@
 // Window placement in the ini file: saved on close, restored on show, and not restored where it
 // would put the window out of sight or at the wrong scale.
 #include "base/TGIniFile.h"
-#include "gui/TGFormPlacement.h"
+#include "gui/dialogs/TGFormPlacement.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"
 

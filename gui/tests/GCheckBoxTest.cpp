@@ -1,5 +1,5 @@
 // The validating check box: the state mapping, Esc, the order of the events, a refused state.
-#include "gui/TGCheckBox.h"
+#include "gui/controls/TGCheckBox.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

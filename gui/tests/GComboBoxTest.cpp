@@ -3,10 +3,10 @@
 // and items with tags are drawn by the tag routines.
 #include "base/Ansi.h"
 #include "gui/QtText.h"
-#include "gui/TGButton.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGHtItemDelegate.h"
 #include "gui/UiBasics.h"
+#include "gui/controls/TGButton.h"
+#include "gui/controls/TGHtItemDelegate.h"
+#include "gui/fields/TGComboBox.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"

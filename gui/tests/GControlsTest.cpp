@@ -1,11 +1,11 @@
 // Buttons that move on by Enter, the list box's sideways extent and required colour, and the
 // panel's caption.
 #include "base/Ansi.h"
-#include "gui/TGBitBtn.h"
-#include "gui/TGButton.h"
-#include "gui/TGListbox.h"
-#include "gui/TGPanel.h"
 #include "gui/UiBasics.h"
+#include "gui/controls/TGBitBtn.h"
+#include "gui/controls/TGButton.h"
+#include "gui/controls/TGPanel.h"
+#include "gui/fields/TGListbox.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>

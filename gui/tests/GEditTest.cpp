@@ -3,10 +3,10 @@
 // show in the rendered pixels.
 #include "base/Ansi.h"
 #include "gui/QtText.h"
-#include "gui/TGEdit.h"
-#include "gui/TGLeaveGuard.h"
-#include "gui/TextContrast.h"
 #include "gui/UiBasics.h"
+#include "gui/controls/TGLeaveGuard.h"
+#include "gui/controls/TextContrast.h"
+#include "gui/fields/TGEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"

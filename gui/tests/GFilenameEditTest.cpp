@@ -1,9 +1,9 @@
 // The file-name edit: quoting of names with blanks, the button, F3 and Alt+Down opening the file
 // dialog through the fake desktop services, drops, and the validation it shares with the edits.
 #include "base/Ansi.h"
-#include "gui/FileNameText.h"
 #include "gui/QtText.h"
-#include "gui/TGFilenameEdit.h"
+#include "gui/fields/FileNameText.h"
+#include "gui/fields/TGFilenameEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
 #include "testsupport/OffscreenApplication.h"

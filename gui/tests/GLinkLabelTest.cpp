@@ -1,6 +1,6 @@
 // The link label: what a click opens, the shadow, hovering.
-#include "gui/TGLinkLabel.h"
 #include "gui/TQtUiServices.h"
+#include "gui/controls/TGLinkLabel.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

@@ -1,6 +1,6 @@
 // The memo: CR LF out, Enter as Tab or for the dialog, characters outside Windows-1250 refused.
 #include "base/Ansi.h"
-#include "gui/TGMemo.h"
+#include "gui/fields/TGMemo.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>

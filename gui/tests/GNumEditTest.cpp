@@ -1,9 +1,9 @@
 // The numeric and spin edits driven by keys offscreen: what they show with and without the focus,
 // which keys they take, and what leaving them checks.
 #include "base/Ansi.h"
-#include "gui/NumEditText.h"
-#include "gui/TGNumEdit.h"
-#include "gui/TGSpinEdit.h"
+#include "gui/fields/NumEditText.h"
+#include "gui/fields/TGNumEdit.h"
+#include "gui/fields/TGSpinEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

@@ -1,10 +1,10 @@
 // The progress window with a hand-set clock, and the wait window.
 #include "base/Ansi.h"
 #include "gui/QtText.h"
-#include "gui/TGFormProg.h"
-#include "gui/TGJvProgressDlg.h"
 #include "gui/TQtUiServices.h"
-#include "gui/TWaitForm.h"
+#include "gui/dialogs/TGFormProg.h"
+#include "gui/dialogs/TGJvProgressDlg.h"
+#include "gui/dialogs/TWaitForm.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

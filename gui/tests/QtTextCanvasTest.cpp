@@ -2,9 +2,9 @@
 #include "base/Ansi.h"
 #include "base/TaggedText.h"
 #include "base/WaitCursor.h"
-#include "gui/TGLabel.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/WindowHelpers.h"
+#include "gui/controls/TGLabel.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 

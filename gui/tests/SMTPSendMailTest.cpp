@@ -1,11 +1,11 @@
 // The mail composition dialog: its checks, its recent entries and its picture.
-#include "gui/TSMTPSendMail.h"
+#include "gui/mail/TSMTPSendMail.h"
 
 #include "base/Ansi.h"
 #include "base/TGIniFile.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGMemo.h"
-#include "gui/TMessageForm.h"
+#include "gui/dialogs/TMessageForm.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGMemo.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,8 +1,8 @@
 // Windows kept on the screen, frame included: moved in where they reach beyond it, shrunk only
 // where they are larger, never below their minimum.
 #include "gui/ScreenFit.h"
-#include "gui/TBaseDialog.h"
 #include "gui/TScreenKeeper.h"
+#include "gui/dialogs/TBaseDialog.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"
 

@@ -4,9 +4,9 @@
 #include "base/ProgramInfo.h"
 #include "base/TaggedText.h"
 #include "gui/QtText.h"
-#include "gui/TExceptionDialog.h"
-#include "gui/TGLabel.h"
-#include "gui/TGLinkLabel.h"
+#include "gui/controls/TGLabel.h"
+#include "gui/controls/TGLinkLabel.h"
+#include "gui/dialogs/TExceptionDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

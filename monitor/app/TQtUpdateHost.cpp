@@ -1,9 +1,9 @@
 #include "monitor/app/TQtUpdateHost.h"
 
-#include "gui/GDialogs.h"
 #include "gui/QtText.h"
-#include "gui/TGFormProg.h"
-#include "gui/TGJvProgressDlg.h"
+#include "gui/dialogs/GDialogs.h"
+#include "gui/dialogs/TGFormProg.h"
+#include "gui/dialogs/TGJvProgressDlg.h"
 #include "monitor/app/TUpdateQuestion.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "base/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
-#include "gui/TGLabel.h"
-#include "gui/TGMemo.h"
+#include "gui/controls/TGLabel.h"
+#include "gui/fields/TGMemo.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

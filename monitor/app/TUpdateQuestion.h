@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/TBaseDialog.h"
+#include "gui/dialogs/TBaseDialog.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 
-#include "gui/TGLinkLabel.h"
+#include "gui/controls/TGLinkLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/WindowMessages.h"
 #include "testsupport/FakeUiServices.h"

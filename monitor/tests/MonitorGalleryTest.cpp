@@ -8,7 +8,7 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "gui/TGLabel.h"
+#include "gui/controls/TGLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"

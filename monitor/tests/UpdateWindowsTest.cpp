@@ -2,10 +2,10 @@
 // check after the start step.
 #include "base/Ansi.h"
 #include "base/TGIniFile.h"
-#include "gui/TGFormProg.h"
-#include "gui/TGJvProgressDlg.h"
-#include "gui/TGMemo.h"
 #include "gui/TQtUiServices.h"
+#include "gui/dialogs/TGFormProg.h"
+#include "gui/dialogs/TGJvProgressDlg.h"
+#include "gui/fields/TGMemo.h"
 #include "monitor/app/TQtUpdateHost.h"
 #include "monitor/app/TUpdateQuestion.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"

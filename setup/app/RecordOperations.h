@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/GDialogs.h"
 #include "gui/IUiServices.h"
+#include "gui/dialogs/GDialogs.h"
 #include "setup/TRecordTable.h"
 
 #include <QDialog>

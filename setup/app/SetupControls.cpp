@@ -1,8 +1,8 @@
 #include "setup/app/SetupControls.h"
 
 #include "base/Ansi.h"
-#include "gui/NumEditText.h"
-#include "gui/TGSpinEdit.h"
+#include "gui/fields/NumEditText.h"
+#include "gui/fields/TGSpinEdit.h"
 
 #include <QFontMetrics>
 #include <QToolButton>

@@ -4,9 +4,9 @@
 #include "base/NumberText.h"
 #include "base/TFormatSettings.h"
 #include "gui/QtText.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGEdit.h"
-#include "gui/TGLabel.h"
+#include "gui/controls/TGLabel.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGEdit.h"
 #include "platform/TDib.h"
 
 #include <QGridLayout>

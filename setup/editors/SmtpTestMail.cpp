@@ -2,8 +2,8 @@
 
 #include "base/Ansi.h"
 #include "gui/IUiServices.h"
-#include "gui/TSMTPSendMail.h"
 #include "gui/host/SmtpMail.h"
+#include "gui/mail/TSMTPSendMail.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "base/Ansi.h"
 #include "base/NumberText.h"
-#include "gui/GDialogs.h"
 #include "gui/QtText.h"
+#include "gui/dialogs/GDialogs.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

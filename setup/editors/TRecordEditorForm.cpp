@@ -1,10 +1,10 @@
 #include "setup/editors/TRecordEditorForm.h"
 
 #include "base/ProgramInfo.h"
-#include "gui/DialogKeys.h"
-#include "gui/GDialogs.h"
-#include "gui/HelpPage.h"
-#include "gui/TGButton.h"
+#include "gui/controls/TGButton.h"
+#include "gui/dialogs/GDialogs.h"
+#include "gui/dialogs/HelpPage.h"
+#include "gui/fields/DialogKeys.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

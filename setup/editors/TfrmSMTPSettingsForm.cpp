@@ -1,12 +1,12 @@
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 
 #include "base/Ansi.h"
-#include "gui/GDialogs.h"
 #include "gui/QtText.h"
-#include "gui/TGButton.h"
-#include "gui/TGCheckBox.h"
-#include "gui/TGEdit.h"
-#include "gui/TGNumEdit.h"
+#include "gui/controls/TGButton.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/dialogs/GDialogs.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGNumEdit.h"
 #include "settings/TIniPrint.h"
 
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
 #include "engine/SigningPlacement.h"
-#include "gui/GDialogs.h"
 #include "gui/QtText.h"
-#include "gui/TGCheckBox.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGDirectoryEdit.h"
-#include "gui/TGMemo.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/dialogs/GDialogs.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGDirectoryEdit.h"
+#include "gui/fields/TGMemo.h"
 #include "setup/editors/EditorFields.h"
 
 #include <QGridLayout>

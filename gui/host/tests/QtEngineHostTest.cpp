@@ -4,11 +4,11 @@
 
 #include "base/Ansi.h"
 #include "gui/QtText.h"
-#include "gui/TGLabel.h"
-#include "gui/TMessageForm.h"
-#include "gui/TPdfPasswordDialog.h"
 #include "gui/TQtUiServices.h"
-#include "gui/TWaitForm.h"
+#include "gui/controls/TGLabel.h"
+#include "gui/dialogs/TMessageForm.h"
+#include "gui/dialogs/TWaitForm.h"
+#include "gui/pdf/TPdfPasswordDialog.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/Ansi.h"
-#include "gui/TGButton.h"
-#include "gui/TGCheckBox.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGEdit.h"
 #include "gui/UiBasics.h"
+#include "gui/controls/TGButton.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGEdit.h"
 #include "platform/TMessageWindow.h"
 #include "setup/app/SetupControls.h"
 #include "setup/app/TSetupForm.h"

@@ -4,7 +4,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/TGIniFile.h"
-#include "gui/TGSpinEdit.h"
+#include "gui/fields/TGSpinEdit.h"
 #include "setup/Autostart.h"
 #include "setup/TemporaryPdfs.h"
 #include "setup/app/TRecordGrid.h"

@@ -1,10 +1,10 @@
 // Enter in the editors: in a plain or file-name edit it presses OK; the other fields move on, and
 // the text stamp's text takes a new line.
-#include "gui/TGButton.h"
-#include "gui/TGEdit.h"
-#include "gui/TGFilenameEdit.h"
-#include "gui/TGMemo.h"
-#include "gui/TGNumEdit.h"
+#include "gui/controls/TGButton.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGFilenameEdit.h"
+#include "gui/fields/TGMemo.h"
+#include "gui/fields/TGNumEdit.h"
 #include "setup/editors/TPrnCodeEdit.h"
 #include "setup/editors/TfrmPictureEdit.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/TMessageForm.h"
+#include "gui/dialogs/TMessageForm.h"
 #include "settings/TSettingsDocument.h"
 #include "setup/TRecordTable.h"
 #include "setup/app/RecordOperations.h"

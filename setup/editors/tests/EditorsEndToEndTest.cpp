@@ -1,11 +1,11 @@
 // One record of each kind made through its editor, as a user makes it, and saved into a
 // settings file.
-#include "gui/TGCheckBox.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGDirectoryEdit.h"
-#include "gui/TGEdit.h"
-#include "gui/TGFilenameEdit.h"
-#include "gui/TGMemo.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGDirectoryEdit.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGFilenameEdit.h"
+#include "gui/fields/TGMemo.h"
 #include "settings/TSettingsDocument.h"
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/TfrmPictureEdit.h"

@@ -1,10 +1,10 @@
 // The SMTP settings dialog offscreen: what counts as a change of the settings, the order of its
 // checks, and the test mail sent with the values as typed.
 #include "base/Ansi.h"
-#include "gui/TGButton.h"
-#include "gui/TGCheckBox.h"
-#include "gui/TGEdit.h"
-#include "gui/TGNumEdit.h"
+#include "gui/controls/TGButton.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGNumEdit.h"
 #include "settings/TIniPrint.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"

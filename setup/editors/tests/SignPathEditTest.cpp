@@ -1,9 +1,9 @@
 #include "setup/editors/TfrmSignPathEdit.h"
 
-#include "gui/TGCheckBox.h"
-#include "gui/TGComboBox.h"
-#include "gui/TGDirectoryEdit.h"
-#include "gui/TGMemo.h"
+#include "gui/controls/TGCheckBox.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGDirectoryEdit.h"
+#include "gui/fields/TGMemo.h"
 #include "setup/SigningSettingUse.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"
 #include "setup/editors/tests/EditorTestFiles.h"

@@ -1,9 +1,9 @@
 // The SMTP dialog's test mail end to end: through the composition dialog and the SMTP sender to a
 // loopback server with STARTTLS and a login, read back with Python's mail parser.
 #include "base/Ansi.h"
-#include "gui/TGEdit.h"
-#include "gui/TGNumEdit.h"
-#include "gui/TSMTPSendMail.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGNumEdit.h"
+#include "gui/mail/TSMTPSendMail.h"
 #include "setup/editors/SmtpTestMail.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"

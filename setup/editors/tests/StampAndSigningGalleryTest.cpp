@@ -1,6 +1,6 @@
 // A picture of every editor of this library filled with a record, rendered offscreen into
 // build/gallery/<editor>.png for a reviewer to look at.
-#include "gui/TGComboBox.h"
+#include "gui/fields/TGComboBox.h"
 #include "setup/editors/TfrmPictureEdit.h"
 #include "setup/editors/TfrmSignPathEdit.h"
 #include "setup/editors/TfrmSigningSettingEdit.h"

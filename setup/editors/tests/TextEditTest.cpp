@@ -1,9 +1,9 @@
 #include "setup/editors/TfrmTextEdit.h"
 
-#include "gui/TGComboBox.h"
-#include "gui/TGEdit.h"
-#include "gui/TGLabel.h"
-#include "gui/TGMemo.h"
+#include "gui/controls/TGLabel.h"
+#include "gui/fields/TGComboBox.h"
+#include "gui/fields/TGEdit.h"
+#include "gui/fields/TGMemo.h"
 #include "setup/editors/EditorFields.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestKit.h"

@@ -5,8 +5,8 @@
 // report (skipped when the filter is not installed).
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/output/TPrintEngineAssembly.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScratchFolder.h"

@@ -10,9 +10,9 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PdfPasswordNotGivenError.h"
-#include "engine/ReservedPrinterNames.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
+#include "engine/input/ReservedPrinterNames.h"
 
 #include <algorithm>
 

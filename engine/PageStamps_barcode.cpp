@@ -1,13 +1,13 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
-#include "engine/BarcodeEncoders.h"
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
 #include "engine/TStampPen.h"
+#include "engine/stamps/BarcodeEncoders.h"
 #include "platform/TCanvas.h"
 
 #include <algorithm>

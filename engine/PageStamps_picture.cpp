@@ -6,9 +6,9 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/PictureFiles.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
+#include "engine/stamps/PictureFiles.h"
 #include "platform/TCanvas.h"
 #include "platform/TDib.h"
 

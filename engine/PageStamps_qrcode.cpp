@@ -5,9 +5,9 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/QRCodeError.h"
 #include "engine/TPageLayout.h"
 #include "engine/TStampPen.h"
+#include "engine/stamps/QRCodeError.h"
 #include "platform/TCanvas.h"
 
 #include <qrencode.h>

@@ -2,8 +2,8 @@
 // code page 852 and the PCL codes, printed on the internal PDF writer as the monitor prints.
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/output/TPrintEngineAssembly.h"
 #include "platform/TSystemFontService.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"

@@ -5,9 +5,9 @@
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "engine/FileList.h"
-#include "engine/SigningPlacement.h"
-#include "engine/TPdfSigning.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/SigningPlacement.h"
+#include "engine/delivery/TPdfSigning.h"
 #include "pdfsign/PdfSignatures.h"
 
 #include <algorithm>

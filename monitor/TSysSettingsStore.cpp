@@ -4,7 +4,7 @@
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
 #include "base/UserFolders.h"
-#include "engine/SigningPlacement.h"
+#include "engine/delivery/SigningPlacement.h"
 
 namespace sg {
 

@@ -5,7 +5,7 @@
 #include "base/GStrUtils.h"
 #include "base/ProcessPriority.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/ReservedPrinterNames.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "platform/TSpoolFileReadiness.h"
 
 namespace sg {

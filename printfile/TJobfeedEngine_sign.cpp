@@ -2,7 +2,7 @@
 #include "base/FileOperations.h"
 #include "base/Format.h"
 #include "base/GStrUtils.h"
-#include "engine/TPdfSigning.h"
+#include "engine/delivery/TPdfSigning.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
 

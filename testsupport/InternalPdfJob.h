@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ReservedPrinterNames.h"
 #include "engine/TPrintObject.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "settings/FactoryCodes.h"
 #include "settings/TPathRec.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/ScriptedEngineHost.h"
 
-#include "engine/THeadlessEngineHost.h"
+#include "engine/host/THeadlessEngineHost.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IEngineHost.h"
+#include "engine/host/IEngineHost.h"
 
 #include <deque>
 #include <functional>

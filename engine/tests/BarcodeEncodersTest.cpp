@@ -1,4 +1,4 @@
-#include "engine/BarcodeEncoders.h"
+#include "engine/stamps/BarcodeEncoders.h"
 
 #include "testsupport/SettingsFiles.h"
 

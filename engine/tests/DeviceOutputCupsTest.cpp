@@ -1,4 +1,4 @@
-#include "engine/TDeviceOutput.h"
+#include "engine/output/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
 #include "base/Ansi.h"

@@ -1,4 +1,4 @@
-#include "engine/TDeviceOutput.h"
+#include "engine/output/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
 #include "base/Ansi.h"
@@ -8,8 +8,8 @@
 #include "engine/DeliveryUnavailableError.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
-#include "engine/TPdfFinisher.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/TPdfFinisher.h"
 #include "pdfwriter/TPDFDocument.h"
 #include "settings/ProductFolders.h"
 #include "testsupport/FakePrinterSystem.h"

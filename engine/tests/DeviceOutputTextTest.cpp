@@ -1,9 +1,9 @@
-#include "engine/TDeviceOutput.h"
+#include "engine/output/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
 #include "engine/IPdfDelivery.h"
-#include "engine/PdfMetafileConverter.h"
 #include "engine/TPrintObject.h"
+#include "engine/output/PdfMetafileConverter.h"
 #include "pdfwriter/TEMWPageTextOutput.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "platform/TFontServiceMeasurer.h"

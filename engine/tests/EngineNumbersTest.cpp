@@ -1,5 +1,5 @@
 #include "engine/EngineNumbers.h"
-#include "engine/EngineText.h"
+#include "engine/delivery/EngineText.h"
 
 #include <gtest/gtest.h>
 

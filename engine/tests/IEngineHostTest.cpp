@@ -1,4 +1,4 @@
-#include "engine/THeadlessEngineHost.h"
+#include "engine/host/THeadlessEngineHost.h"
 #include "testsupport/ScriptedEngineHost.h"
 
 #include "base/Ansi.h"

@@ -1,5 +1,5 @@
-#include "engine/SpoolFile.h"
-#include "engine/TLineReader.h"
+#include "engine/input/SpoolFile.h"
+#include "engine/input/TLineReader.h"
 
 #include "base/SpoolgateError.h"
 #include "testsupport/SettingsFiles.h"

@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "engine/IPageEngine.h"
-#include "engine/TDeviceOutput.h"
+#include "engine/output/TDeviceOutput.h"
 #include "pdfwriter/TPDFPage.h"
 #include "platform/TCanvas.h"
 #include "testsupport/ScriptedEngineHost.h"

@@ -1,4 +1,4 @@
-#include "engine/PdfFileNames.h"
+#include "engine/delivery/PdfFileNames.h"
 
 #include <gtest/gtest.h>
 

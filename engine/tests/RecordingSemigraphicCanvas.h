@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ISemigraphicCanvas.h"
+#include "engine/semigraphics/ISemigraphicCanvas.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/SemigraphicRenderer.h"
+#include "engine/semigraphics/SemigraphicRenderer.h"
 
 #include "RecordingSemigraphicCanvas.h"
 

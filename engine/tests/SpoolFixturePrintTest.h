@@ -5,8 +5,8 @@
 
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/output/TPrintEngineAssembly.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"

@@ -1,7 +1,7 @@
 #include "PageTestSupport.h"
 #include "base/Ansi.h"
 #include "engine/PageStamps.h"
-#include "engine/PictureFiles.h"
+#include "engine/stamps/PictureFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/SemigraphicRenderer.h"
-#include "engine/TCanvasCellAdapter.h"
+#include "engine/semigraphics/SemigraphicRenderer.h"
+#include "engine/semigraphics/TCanvasCellAdapter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/TPageCanvasProxy.h"
+#include "engine/output/TPageCanvasProxy.h"
 
 #include "base/SpoolgateError.h"
 

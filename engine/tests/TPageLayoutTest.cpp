@@ -1,7 +1,7 @@
 #include "PageTestSupport.h"
 #include "base/Ansi.h"
-#include "engine/DocumentPrePasses.h"
-#include "engine/ReservedPrinterNames.h"
+#include "engine/input/DocumentPrePasses.h"
+#include "engine/input/ReservedPrinterNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/TPrintEngineAssembly.h"
+#include "engine/output/TPrintEngineAssembly.h"
 
 #include "OutputTestParts.h"
 #include "base/SpoolgateError.h"

@@ -3,7 +3,7 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "engine/ReservedPrinterNames.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "testsupport/FakeJobParts.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"

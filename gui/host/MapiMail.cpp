@@ -8,7 +8,7 @@
 #include "base/Process.h"
 #include "base/SpoolgateError.h"
 #include "base/TempFiles.h"
-#include "engine/IEngineHost.h"
+#include "engine/host/IEngineHost.h"
 #include "gui/host/BridgeXml.h"
 #include "platform/MailClients.h"
 #include "platform/MailHeaders.h"

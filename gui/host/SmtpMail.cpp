@@ -5,7 +5,7 @@
 #include "base/Format.h"
 #include "base/GStrUtils.h"
 #include "base/WaitCursor.h"
-#include "engine/IEngineHost.h"
+#include "engine/host/IEngineHost.h"
 #include "gui/IUiServices.h"
 #include "gui/UiBasics.h"
 #include "gui/dialogs/GDialogs.h"

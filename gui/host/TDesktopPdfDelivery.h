@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TSigningPdfDelivery.h"
+#include "engine/delivery/TSigningPdfDelivery.h"
 #include "gui/host/TDialogPdfDelivery.h"
 #include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TSchedulerPdfPrinting.h"

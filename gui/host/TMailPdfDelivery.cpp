@@ -3,9 +3,9 @@
 #include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/ProgramInfo.h"
-#include "engine/IEngineHost.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
+#include "engine/host/IEngineHost.h"
 #include "gui/host/MapiMail.h"
 #include "settings/ProductFolders.h"
 

@@ -5,8 +5,8 @@
 #include "base/TGIniFile.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
-#include "engine/TPdfSigning.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/TPdfSigning.h"
 #include "settings/SettingsLists.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/IEngineHost.h"
-#include "engine/THeadlessEngineHost.h"
+#include "engine/host/IEngineHost.h"
+#include "engine/host/THeadlessEngineHost.h"
 
 #include <memory>
 #include <optional>

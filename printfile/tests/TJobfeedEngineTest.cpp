@@ -1,7 +1,7 @@
 #include "printfile/TJobfeedEngine.h"
 
 #include "base/Ansi.h"
-#include "engine/ReservedPrinterNames.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "testsupport/FakeJobParts.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"

@@ -2,7 +2,7 @@
 
 #include "base/GStrUtils.h"
 #include "base/PathNames.h"
-#include "engine/PictureFiles.h"
+#include "engine/stamps/PictureFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "engine/ReservedPrinterNames.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"

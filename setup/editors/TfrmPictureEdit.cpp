@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/WaitCursor.h"
-#include "engine/PictureFiles.h"
+#include "engine/stamps/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

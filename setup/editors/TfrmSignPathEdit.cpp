@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
-#include "engine/SigningPlacement.h"
+#include "engine/delivery/SigningPlacement.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/dialogs/GDialogs.h"

@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/GStrUtils.h"
-#include "engine/PictureFiles.h"
+#include "engine/stamps/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGCheckBox.h"

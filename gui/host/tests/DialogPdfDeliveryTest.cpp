@@ -5,9 +5,9 @@
 
 #include "base/Ansi.h"
 #include "engine/PrintSpoolFile.h"
-#include "engine/TPdfSigning.h"
-#include "engine/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/TPdfSigning.h"
+#include "engine/output/TPrintEngineAssembly.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/controls/TGCheckBox.h"

@@ -1,6 +1,6 @@
 #include "setup/editors/PictureResolution.h"
 
-#include "engine/PictureFiles.h"
+#include "engine/stamps/PictureFiles.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "testsupport/ScratchFolder.h"
 

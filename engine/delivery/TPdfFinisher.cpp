@@ -1,0 +1,396 @@
+#include "engine/delivery/TPdfFinisher.h"
+
+#include "base/Ansi.h"
+#include "base/ErrnoText.h"
+#include "base/FileOperations.h"
+#include "base/Format.h"
+#include "base/GStrUtils.h"
+#include "base/PathNames.h"
+#include "base/SpoolgateError.h"
+#include "base/TReplacementFile.h"
+#include "base/TempFiles.h"
+#include "base/UniqueFd.h"
+#include "engine/DeliveryUnavailableError.h"
+#include "engine/IPdfDelivery.h"
+#include "engine/MailNotSentError.h"
+#include "engine/TPrintObject.h"
+#include "engine/delivery/EngineText.h"
+#include "engine/delivery/PdfFileNames.h"
+#include "settings/ProductFolders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace sg {
+
+namespace {
+
+std::string Text(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+// Names inside the system are Windows-1250; the file system wants UTF-8.
+std::string Fs(const std::string& name) { return AnsiToUtf8(name); }
+
+bool Exists(const std::string& name) {
+    struct stat info {};
+    return ::lstat(Fs(name).c_str(), &info) == 0;
+}
+
+std::string WithoutPdfExtension(const std::string& name) {
+    const std::string ext = ExtractFileExt(name);
+    return SUpper(ext) == ".PDF" ? name.substr(0, name.size() - ext.size()) : name;
+}
+
+// A file that already stands under a PDF's name is replaced only when it is a PDF, or empty (a
+// unique name claimed for it): a name from the print data or the settings never takes the place
+// of another of the user's documents. A link there is no matter: the name is replaced, never the
+// file behind it.
+void RefuseToReplaceAnythingButAPdf(const std::string& target) {
+    const std::string path = Fs(target);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+    if (S_ISREG(info.st_mode)) {
+        if (info.st_size == 0) return;
+        const detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        char head[5] = {};
+        if (fd.Valid() && ::pread(fd.Get(), head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+            std::memcmp(head, "%PDF-", sizeof head) == 0)
+            return;
+    }
+    throw IoError(Format(Text("Soubor [%s] nelze nahradit: není to PDF soubor.").c_str(), target), path, EEXIST);
+}
+
+// Deletes the temporary PDF however finishing ends.
+class TTempRemover {
+public:
+    TTempRemover(TPrintObject& job, const std::string& file) : job_(job), file_(file) {}
+    ~TTempRemover() {
+        if (::unlink(file_.c_str()) == 0 || errno == ENOENT) return;
+        const int error = errno;
+        try {
+            const IoError failure(ErrnoText(error), file_, error);
+            job_.ReportError(Format(Text("Nelze odstranit pracovní soubor [%s]!").c_str(), Utf8ToAnsi(file_)),
+                             &failure);
+        } catch (...) {
+            // A report that fails must not replace the finishing's own outcome.
+        }
+    }
+    TTempRemover(const TTempRemover&) = delete;
+    TTempRemover& operator=(const TTempRemover&) = delete;
+
+private:
+    TPrintObject& job_;
+    std::string file_;
+};
+
+}  // namespace
+
+TPdfFinisher::TPdfFinisher(TPrintObject& job, IPdfDelivery& delivery) : job_(job), delivery_(delivery) {}
+
+void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
+    const TIniPrint& ini = job_.JobSettings();
+    temp_ = tempFile;
+    delivered_ = false;
+    answered_ = false;
+    name_.clear();
+    std::string folder = ini.PDFFilePath.empty() ? Utf8ToAnsi(GetSpoolgatePDFDir()) : ini.PDFFilePath;
+
+    struct stat info {};
+    if (::stat(temp_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nebyl nalezen").c_str(), Utf8ToAnsi(temp_)), temp_, errno);
+    }
+    TTempRemover remover(job_, temp_);
+
+    if (job_.State.OutMail || job_.State.OutFile || job_.State.OutView || job_.State.OutForm) {
+        CaseOutputCommands(folder);
+    } else if (ini.PDFAutoSave) {
+        CaseAutoSave(folder);
+    } else {
+        std::string name = !job_.State.PdfFileName.empty()
+                               ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                               : ChangeFileExt(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)), "");
+        name_ = name;
+        if (IncludePath(name)) {
+            folder = NormalDir(folder) + ExtractFilePath(name);
+            name = ExtractFileName(name);
+        }
+        DoNormalDialog(folder, name, job_.State.MailTo);
+    }
+    // A dialog that asked for the PDF to be made again with a new password delivers it then; one
+    // the user cancelled ("Storno") is the user's answer, and the job ends without a PDF.
+    if (!delivered_ && !answered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
+        throw SpoolgateError(
+            Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.State.InputFileName)));
+    }
+}
+
+void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
+    std::string name = !job_.State.OutFileName.empty()   ? WithPdfExtension(ConfinedDataName(job_.State.OutFileName))
+                       : !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                                                         : MakePdfFileName();
+    if (name.empty()) name = WithPdfExtension(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)));
+    name_ = name;
+    const std::string target = NormalDir(folder) + name;
+    if (job_.State.OutMailTo.empty()) job_.State.OutMailTo = job_.State.MailTo;
+
+    const bool view = job_.State.OutView && !job_.State.OutViewOff;
+    if (job_.State.OutFile || job_.State.OutMail || view) {
+        MakeFolder(ExtractFilePath(target));
+        Store(target);  // a PDF the data asked for and that cannot be stored fails the job
+        delivered_ = true;
+    }
+    bool mailed = true;
+    IPdfDelivery::TMail mail;
+    if (job_.State.OutMail) {
+        if (job_.State.SignRequested || HasDefaultSigning(true)) Sign(target, true);
+        mail = MailOf(job_.State.OutMailTo, target);
+        mailed = SendMail(mail);
+        job_.ReactivateWindow = false;
+    }
+    if (view) {
+        Show(target);
+        job_.ReactivateWindow = false;
+    }
+    if (job_.State.OutForm) {
+        try {
+            DoNormalDialog(ExtractFilePath(target), ExtractFileName(target), job_.State.OutMailTo);
+        } catch (const std::exception& error) {
+            if (!delivered_) throw;
+            job_.ReportError(error.what(), &error);
+        }
+    }
+    if (!mailed) {
+        // The data asked for the mail: the stored PDF stays where it is, and the spool file waits
+        // for another try, which mails this PDF (signed as it is) instead of making another.
+        job_.RememberUnsentMail(mail);
+        MailNotSent(target);
+    }
+}
+
+void TPdfFinisher::MailStoredPdf(const IPdfDelivery::TMail& mail) {
+    const bool mailed = SendMail(mail);
+    job_.ReactivateWindow = false;
+    if (!mailed) MailNotSent(mail.File);
+}
+
+void TPdfFinisher::MailNotSent(const std::string& pdf) const {
+    throw MailNotSentError(Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(),
+                                  pdf, Utf8ToAnsi(job_.State.InputFileName)));
+}
+
+void TPdfFinisher::CaseAutoSave(std::string folder) {
+    const TIniPrint& ini = job_.JobSettings();
+    std::string name = !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                                                       : MakePdfFileName();
+    name_ = name;
+    if (name.empty() || (folder.empty() && !IncludePath(name))) {
+        DoNormalDialog(folder, name, job_.State.MailTo);
+        return;
+    }
+    if (IncludePath(name)) {
+        folder = NormalDir(folder) + ExtractFilePath(name);
+        name = ExtractFileName(name);
+    }
+    folder = NormalDir(folder);
+    MakeFolder(folder);
+    std::string target = folder + name;
+
+    const int action = ini.PDFExistsFileAction == 1 || ini.PDFExistsFileAction == 2 ? ini.PDFExistsFileAction : 0;
+    bool claimed = false;  // the unique name was created for us, empty
+    if (action == 1 && Exists(target)) {
+        try {
+            name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
+            target = folder + name;
+            claimed = true;
+        } catch (const SpoolgateError& error) { job_.ReportError(error.Message(), &error); }
+    }
+
+    bool stored = false;
+    std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
+    if (claimed || !Exists(target) || action == 2) {
+        try {
+            Store(target);
+            stored = true;
+        } catch (const SpoolgateError& error) {
+            if (claimed) ::unlink(Fs(target).c_str());
+            job_.ReportError(error.Message(), &error);
+            notStored = Format(Text("PDF soubor [%s] nebyl uložen automaticky.").c_str(), target);
+        }
+    } else {
+        notStored = Format(Text("Soubor [%s] již existuje.").c_str(), target);
+    }
+    if (stored) {
+        delivered_ = true;
+        bool signedOk = true;
+        if (job_.State.SignRequested || HasDefaultSigning(false)) signedOk = Sign(target, false);
+        if (!signedOk || (ini.OpenAfterSave && !job_.State.OutViewOff)) {
+            Show(target);
+            job_.ReactivateWindow = false;
+        }
+        // Only a PDF that was stored can go by mail.
+        if (ini.PDFSendMailAfterSave) DoSendMail(job_.State.MailTo, target);
+        return;
+    }
+    try {
+        DoNormalDialog(folder, name, job_.State.MailTo);
+    } catch (const DeliveryUnavailableError& error) {
+        // Where nobody can answer the dialog, the job's failure says first what it stood in for.
+        if (notStored.empty()) throw;
+        throw DeliveryUnavailableError(notStored + " " + error.what());
+    }
+}
+
+void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& fileName,
+                                  const std::string& recipient) {
+    IPdfDelivery::TDialogRequest request;
+    request.Folder = folder;
+    request.FileName = WithoutPdfExtension(fileName);
+    request.Password = job_.State.PdfPassword;
+    request.Recipient = recipient;
+    request.Subject = job_.State.MailSubject;
+    request.Body = job_.State.MailBody;
+    request.SourceFile = Utf8ToAnsi(temp_);
+    bool showAfterSave = job_.JobSettings().ShowPDFAfterSave;
+    bool reactivate = false;
+    if (delivery_.SaveDialog(job_, request, showAfterSave, reactivate)) delivered_ = true;
+    answered_ = true;
+    job_.ReactivateWindow = job_.ReactivateWindow || reactivate;
+    SetShowPdfAfterSave(showAfterSave);
+}
+
+IPdfDelivery::TMail TPdfFinisher::MailOf(const std::string& recipient, const std::string& file) const {
+    IPdfDelivery::TMail mail;
+    mail.Recipient = recipient;
+    mail.Subject = STrim(job_.State.MailSubject);
+    if (mail.Subject.empty()) mail.Subject = WithoutPdfExtension(name_);
+    mail.Body = job_.State.MailBody;
+    mail.File = file;
+    return mail;
+}
+
+bool TPdfFinisher::SendMail(const IPdfDelivery::TMail& mail) {
+    const std::string& file = mail.File;
+    try {
+        delivery_.SendMail(job_, mail);
+        return true;
+    } catch (const MailNotSentError&) {
+        return false;  // the mail routines have said why
+    } catch (const std::exception& error) {
+        job_.ReportError(Format(Text("Nelze odeslat PDF soubor [%s] mailem!").c_str(), file), &error);
+        return false;
+    }
+}
+
+void TPdfFinisher::Store(const std::string& target) {
+    RefuseToReplaceAnythingButAPdf(target);
+    bool readable = ::access(temp_.c_str(), R_OK) == 0;
+    if (readable) {
+        try {
+            // PDF folders are often shared: a link planted under the PDF's name is replaced, never
+            // written through. Copied by the kernel or in blocks: a long report's PDF never sits
+            // in memory whole.
+            TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
+            readable = file.WriteFromFile(temp_);
+            if (readable) file.Commit(job_.Request.SyncBatch);  // else dropped; an old one stays
+        } catch (const SpoolgateError& error) {
+            // A reason that names the file says all; another is told which file it stopped.
+            const std::string reason = error.Message();
+            throw IoError(reason.find("[" + target + "]") != std::string::npos
+                              ? reason
+                              : Format(Text("Soubor [%s] nelze vytvořit! %s").c_str(), target, reason),
+                          Fs(target));
+        }
+    }
+    if (!readable) {
+        throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
+    }
+}
+
+bool TPdfFinisher::MakeFolder(const std::string& folder) {
+    if (folder.empty() || ForceDirectories(Fs(RemoveBackSlash(folder)))) return true;
+    job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), folder), nullptr);
+    return false;
+}
+
+bool TPdfFinisher::Sign(const std::string& target, bool showDialogIfMissing) {
+    const TIniPrint& ini = job_.JobSettings();
+    const bool own = job_.State.SignRequested;
+    const std::string setting =
+        own && !job_.State.SignSettingName.empty() ? job_.State.SignSettingName : ini.DefaultSignSetting;
+    try {
+        return delivery_.Sign(job_, target, setting, own ? job_.State.SignPosX : -1, own ? job_.State.SignPosY : -1,
+                              showDialogIfMissing);
+    } catch (const std::exception& error) {
+        job_.ReportError(error.what(), &error);
+        return false;
+    }
+}
+
+void TPdfFinisher::Show(const std::string& target) {
+    try {
+        delivery_.Show(job_, target, job_.State.PdfPassword);
+    } catch (const std::exception& error) {
+        job_.ReportError(Format(Text("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), target), &error);
+    }
+}
+
+std::string TPdfFinisher::MakePdfFileName() {
+    const TIniPrint& ini = job_.JobSettings();
+    const std::string constant = STrim(ini.PDFConstFileName);
+    const auto date = [&ini](const char* fallback) {
+        return FormatDateTimePattern(ini.PDFFileDateFormat.empty() ? fallback : ini.PDFFileDateFormat,
+                                     std::chrono::system_clock::now());
+    };
+    std::string name;
+    switch (ini.PDFAutosaveNameType) {
+    case 1:
+        name = constant + date("yyyymmdd-hh_nn_ss_zz");
+        break;
+    case 2:
+        name = constant + NextPdfFileOrder();
+        break;
+    case 3: {
+        const std::string order = NextPdfFileOrder();
+        name = constant + order + "-" + date("yyyymmdd-hh_nn_ss");
+        break;
+    }
+    case 4:
+        name = ini.PDFConstFileName;
+        break;
+    default:
+        // Values beyond the list would name the PDF after the spool file in its own folder,
+        // where the next pass would print it: they name it like 0.
+        name = ExtractFileName(Utf8ToAnsi(job_.State.InputFileName));
+        break;
+    }
+    return WithPdfExtension(name);
+}
+
+std::string TPdfFinisher::NextPdfFileOrder() {
+    // A number that cannot be stored fails no job: said once, and the PDF is made.
+    std::string notStored;
+    const std::string text = std::to_string(job_.Ini.TakePDFFileOrder(&notStored));
+    if (!notStored.empty()) job_.ReportError(notStored, nullptr);
+    return job_.JobSettings().PDFFileOrderFillZero ? SPadL(text, 8, '0') : text;
+}
+
+void TPdfFinisher::SetShowPdfAfterSave(bool value) {
+    if (job_.Ini.ShowPDFAfterSave == value) return;
+    // The PDF is saved by now: a choice that cannot be stored (another user's shared settings
+    // file) is said, and the job stays done.
+    try {
+        job_.Ini.SaveShowPDFAfterSave(value);
+    } catch (const IoError& error) {
+        job_.Ini.ShowPDFAfterSave = value;
+        job_.ReportError(error.Message(), nullptr);
+    }
+}
+
+bool TPdfFinisher::HasDefaultSigning(bool ignoreSignAfterSave) const {
+    const TIniPrint& ini = job_.JobSettings();
+    return !ini.DefaultSignSetting.empty() && (ignoreSignAfterSave || ini.PDFSignAfterSave);
+}
+
+}  // namespace sg

@@ -1,6 +1,6 @@
 // Group 4 coding of a full A4 page at 300 dpi: a one-bit scan of a printed page (lines of
 // "text" blocks on white) and a page of noise, the worst case for the coder.
-#include "pdfwriter/CcittG4Encoder.h"
+#include "pdfwriter/images/CcittG4Encoder.h"
 
 #include <benchmark/benchmark.h>
 

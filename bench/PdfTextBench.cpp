@@ -2,9 +2,9 @@
 // text, as the engine draws it (one text call per character cell, with its advance) and as one
 // call per line. Reports pages per second and the file size per page.
 #include "base/Ansi.h"
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFFontRegistry.h"
-#include "pdfwriter/TPDFPageText.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFFontRegistry.h"
+#include "pdfwriter/document/TPDFPageText.h"
 #include "platform/TSystemFontService.h"
 #include "testsupport/ScratchFolder.h"
 

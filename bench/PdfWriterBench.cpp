@@ -3,7 +3,7 @@
 // the writer up (OnePass, no page compression), in clear and with 128-bit protection. Reports
 // pages per second and the process's peak resident memory, which must not grow with the page
 // count (compare the 1,000 and 5,000 page runs).
-#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/document/TPDFDocument.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>

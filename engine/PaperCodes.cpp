@@ -1,6 +1,6 @@
 #include "engine/PaperCodes.h"
 
-#include "pdfwriter/PDFPageSizes.h"
+#include "pdfwriter/document/PDFPageSizes.h"
 #include "platform/PaperSizes.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The metafile reader and the converter that turns a recorded page into PDF operators: any bytes
 // as a page's metafile, measured and drawn with the Liberation fonts.
-#include "pdfwriter/TEMWPageTextOutput.h"
-#include "pdfwriter/TEMWParser.h"
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFPage.h"
+#include "pdfwriter/metafile/TEMWPageTextOutput.h"
+#include "pdfwriter/metafile/TEMWParser.h"
 #include "platform/EmfReader.h"
 #include "platform/TFontServiceMeasurer.h"
 #include "platform/TSystemFontService.h"

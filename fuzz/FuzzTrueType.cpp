@@ -1,6 +1,6 @@
 // The TrueType reader and the subset of an 8-bit font made from it: any bytes as a font file.
-#include "pdfwriter/TAnsiFontSubset.h"
-#include "pdfwriter/TTrueTypeFont.h"
+#include "pdfwriter/fonts/TAnsiFontSubset.h"
+#include "pdfwriter/fonts/TTrueTypeFont.h"
 
 #include <array>
 #include <cstdint>

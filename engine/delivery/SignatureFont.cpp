@@ -3,11 +3,11 @@
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 #include "base/TFont.h"
-#include "pdfwriter/Flate.h"
-#include "pdfwriter/TPDFFont.h"
-#include "pdfwriter/TStandardFontMetrics.h"
-#include "pdfwriter/TTTFData.h"
-#include "pdfwriter/TTrueTypeFont.h"
+#include "pdfwriter/fonts/TPDFFont.h"
+#include "pdfwriter/fonts/TStandardFontMetrics.h"
+#include "pdfwriter/fonts/TTTFData.h"
+#include "pdfwriter/fonts/TTrueTypeFont.h"
+#include "pdfwriter/streams/Flate.h"
 #include "platform/IFontService.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "engine/output/PdfMetafileConverter.h"
 
 #include "pdfwriter/TPDFException.h"
-#include "pdfwriter/TPDFMetafileCanvas.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFPage.h"
+#include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 
 namespace sg {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/output/TRecordedPageCanvas.h"
-#include "pdfwriter/TPDFMetafileCanvas.h"
+#include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 
 namespace sg {
 

@@ -4,7 +4,7 @@
 #include "engine/IJobOutput.h"
 #include "engine/output/TPageCanvasProxy.h"
 #include "engine/output/TRecordedPageCanvas.h"
-#include "pdfwriter/TPDFEnvironment.h"
+#include "pdfwriter/document/TPDFEnvironment.h"
 #include "platform/TPrinter.h"
 
 #include <memory>

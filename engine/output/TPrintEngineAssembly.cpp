@@ -4,7 +4,7 @@
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TSigningPdfDelivery.h"
 #include "engine/output/PdfMetafileConverter.h"
-#include "pdfwriter/TEMWPageTextOutput.h"
+#include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "platform/TCupsPrinterSystem.h"
 
 namespace sg {

@@ -2,7 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFPage.h"
 
 namespace sg {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdfwriter/IPDFPageCanvas.h"
+#include "pdfwriter/document/IPDFPageCanvas.h"
 #include "platform/TEmfCanvas.h"
 
 #include <cstdint>

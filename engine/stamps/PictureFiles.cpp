@@ -5,7 +5,7 @@
 #include "base/GStrUtils.h"
 #include "base/LongShortNames.h"
 #include "base/PathNames.h"
-#include "pdfwriter/JpegCodec.h"
+#include "pdfwriter/images/JpegCodec.h"
 #include "platform/EmfReader.h"
 #include "platform/WmfReader.h"
 

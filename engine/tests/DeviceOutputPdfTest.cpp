@@ -10,7 +10,7 @@
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TPdfFinisher.h"
-#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/document/TPDFDocument.h"
 #include "settings/ProductFolders.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FixedTextMeasurer.h"

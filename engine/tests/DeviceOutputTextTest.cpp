@@ -4,7 +4,7 @@
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/PdfMetafileConverter.h"
-#include "pdfwriter/TEMWPageTextOutput.h"
+#include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "platform/TFontServiceMeasurer.h"
 #include "platform/TSystemFontService.h"

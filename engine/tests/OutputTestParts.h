@@ -3,7 +3,7 @@
 #include "base/Ansi.h"
 #include "engine/IPageEngine.h"
 #include "engine/output/TDeviceOutput.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFPage.h"
 #include "platform/TCanvas.h"
 #include "testsupport/ScriptedEngineHost.h"
 

@@ -4,7 +4,7 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
-#include "pdfwriter/JpegCodec.h"
+#include "pdfwriter/images/JpegCodec.h"
 #include "platform/TCupsPrinterSystem.h"
 #include "platform/TEmfCanvas.h"
 #include "testsupport/CupsTestServer.h"

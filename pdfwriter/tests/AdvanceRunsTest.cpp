@@ -1,4 +1,4 @@
-#include "pdfwriter/AdvanceRuns.h"
+#include "pdfwriter/document/AdvanceRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pdfwriter/CcittG4Encoder.h"
+#include "pdfwriter/images/CcittG4Encoder.h"
 
 #include "base/SpoolgateError.h"
 #include "pdfwriter/tests/ExternalTool.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/Ansi.h"
-#include "pdfwriter/IEMWTextOutput.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/PDFLiteral.h"
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFFontResource.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFPage.h"
+#include "pdfwriter/fonts/TPDFFontResource.h"
+#include "pdfwriter/metafile/IEMWTextOutput.h"
 #include "platform/TEmfWriter.h"
 
 namespace sg::test {

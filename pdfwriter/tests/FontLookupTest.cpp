@@ -1,4 +1,4 @@
-#include "pdfwriter/FontLookup.h"
+#include "pdfwriter/fonts/FontLookup.h"
 
 #include <gtest/gtest.h>
 

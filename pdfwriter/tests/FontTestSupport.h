@@ -2,9 +2,9 @@
 
 // Fonts for the TrueType tests (fonts-liberation2) and the fontTools check of written fonts.
 
-#include "pdfwriter/TTrueTypeFileWriter.h"
-#include "pdfwriter/TTrueTypeFont.h"
-#include "pdfwriter/TrueTypeTables.h"
+#include "pdfwriter/fonts/TTrueTypeFileWriter.h"
+#include "pdfwriter/fonts/TTrueTypeFont.h"
+#include "pdfwriter/fonts/TrueTypeTables.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "pdfwriter/Md5.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/PDFLiteral.h"
-#include "pdfwriter/Rc4.h"
 #include "pdfwriter/TPDFException.h"
+#include "pdfwriter/streams/Md5.h"
+#include "pdfwriter/streams/Rc4.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

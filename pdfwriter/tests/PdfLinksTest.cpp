@@ -1,9 +1,9 @@
-#include "pdfwriter/TPDFActionAnnotation.h"
+#include "pdfwriter/document/TPDFActionAnnotation.h"
 
 #include "base/Ansi.h"
-#include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
-#include "pdfwriter/TPDFURLAction.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFURLAction.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The stages a stream's bytes pass on their way into the file, alone and chained.
 
-#include "pdfwriter/Flate.h"
-#include "pdfwriter/TFlateStage.h"
-#include "pdfwriter/TMemoryStage.h"
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFOutputFile.h"
-#include "pdfwriter/TPDFSecurity.h"
-#include "pdfwriter/TPDFStreamWriter.h"
-#include "pdfwriter/TRC4Stage.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/streams/Flate.h"
+#include "pdfwriter/streams/TFlateStage.h"
+#include "pdfwriter/streams/TMemoryStage.h"
+#include "pdfwriter/streams/TPDFOutputFile.h"
+#include "pdfwriter/streams/TPDFSecurity.h"
+#include "pdfwriter/streams/TPDFStreamWriter.h"
+#include "pdfwriter/streams/TRC4Stage.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

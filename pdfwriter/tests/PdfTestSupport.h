@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pdfwriter/TPDFEnvironment.h"
 #include "pdfwriter/TPDFException.h"
+#include "pdfwriter/document/TPDFEnvironment.h"
 #include "pdfwriter/tests/ExternalTool.h"
 
 namespace sg::test {

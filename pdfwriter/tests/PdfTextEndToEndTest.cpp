@@ -1,8 +1,8 @@
 // A page of Czech and Western text, checked with the independent PDF and font readers.
 
 #include "base/Ansi.h"
-#include "pdfwriter/TEMWPageTextOutput.h"
-#include "pdfwriter/TEMWParser.h"
+#include "pdfwriter/metafile/TEMWPageTextOutput.h"
+#include "pdfwriter/metafile/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
 #include "platform/TFontServiceMeasurer.h"

@@ -3,9 +3,9 @@
 // A document open on one page, with the font service over the Liberation fonts only, for the
 // tests of the fonts and the text output.
 
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFFontRegistry.h"
-#include "pdfwriter/TPDFPageText.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFFontRegistry.h"
+#include "pdfwriter/document/TPDFPageText.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 #include "platform/TSystemFontService.h"

@@ -1,6 +1,6 @@
-#include "pdfwriter/TAnsiFontSubset.h"
+#include "pdfwriter/fonts/TAnsiFontSubset.h"
 
-#include "pdfwriter/WinAnsiCodes.h"
+#include "pdfwriter/fonts/WinAnsiCodes.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 
 #include <gtest/gtest.h>

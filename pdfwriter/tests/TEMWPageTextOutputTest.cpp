@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/Ansi.h"
-#include "pdfwriter/TEMWPageTextOutput.h"
-#include "pdfwriter/TPDFMetafileCanvas.h"
+#include "pdfwriter/metafile/TEMWPageTextOutput.h"
+#include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
 #include "platform/TFontServiceMeasurer.h"
 

@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "pdfwriter/TEMWParser.h"
-#include "pdfwriter/TPDFDocument.h"
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/document/TPDFPage.h"
+#include "pdfwriter/metafile/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 #include "platform/TDib.h"

@@ -1,8 +1,8 @@
-#include "pdfwriter/TPDFDocument.h"
+#include "pdfwriter/document/TPDFDocument.h"
 
 #include "base/Ansi.h"
 #include "pdfwriter/TPDFException.h"
-#include "pdfwriter/TPDFFontResource.h"
+#include "pdfwriter/fonts/TPDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pdfwriter/TPDFFontRegistry.h"
+#include "pdfwriter/document/TPDFFontRegistry.h"
 
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"

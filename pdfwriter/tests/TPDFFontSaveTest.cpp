@@ -1,4 +1,4 @@
-#include "pdfwriter/TPDFFont.h"
+#include "pdfwriter/fonts/TPDFFont.h"
 
 #include "pdfwriter/tests/PdfTextTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "pdfwriter/TPDFImage.h"
+#include "pdfwriter/document/TPDFImage.h"
 
 #include "base/SpoolgateError.h"
-#include "pdfwriter/JpegCodec.h"
-#include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/images/JpegCodec.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

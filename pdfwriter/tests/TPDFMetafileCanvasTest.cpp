@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pdfwriter/TPDFMetafileCanvas.h"
+#include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 #include "platform/TDib.h"

@@ -1,8 +1,8 @@
-#include "pdfwriter/TPDFPage.h"
+#include "pdfwriter/document/TPDFPage.h"
 
-#include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
-#include "pdfwriter/TPDFFontResource.h"
+#include "pdfwriter/document/TPDFDocument.h"
+#include "pdfwriter/fonts/TPDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pdfwriter/TPDFPageText.h"
+#include "pdfwriter/document/TPDFPageText.h"
 
 #include "base/Ansi.h"
 #include "pdfwriter/TPDFException.h"

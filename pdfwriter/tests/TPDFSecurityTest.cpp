@@ -1,8 +1,8 @@
-#include "pdfwriter/TPDFSecurity.h"
+#include "pdfwriter/streams/TPDFSecurity.h"
 
 #include "pdfwriter/NumberFormat.h"
-#include "pdfwriter/TPDFDocument.h"
 #include "pdfwriter/TPDFException.h"
+#include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
 
 #include <gtest/gtest.h>

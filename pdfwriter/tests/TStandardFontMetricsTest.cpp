@@ -1,4 +1,4 @@
-#include "pdfwriter/TStandardFontMetrics.h"
+#include "pdfwriter/fonts/TStandardFontMetrics.h"
 
 #include "base/SpoolgateError.h"
 

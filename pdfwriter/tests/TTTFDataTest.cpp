@@ -1,6 +1,6 @@
-#include "pdfwriter/TTTFData.h"
+#include "pdfwriter/fonts/TTTFData.h"
 
-#include "pdfwriter/FontFormatError.h"
+#include "pdfwriter/fonts/FontFormatError.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "pdfwriter/TTrueTypeFont.h"
+#include "pdfwriter/fonts/TTrueTypeFont.h"
 
-#include "pdfwriter/FontFormatError.h"
-#include "pdfwriter/GlyphComponents.h"
-#include "pdfwriter/TAnsiFontSubset.h"
-#include "pdfwriter/TTTFData.h"
+#include "pdfwriter/fonts/FontFormatError.h"
+#include "pdfwriter/fonts/GlyphComponents.h"
+#include "pdfwriter/fonts/TAnsiFontSubset.h"
+#include "pdfwriter/fonts/TTTFData.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pdfwriter/TextLinks.h"
+#include "pdfwriter/document/TextLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The text of a visible signature as readers show it: the built-in viewer (Qt PDF) draws every
 // Czech letter of it as poppler does, and the text comes back out of the file as it was written.
 #include "base/Ansi.h"
-#include "engine/delivery/TPdfSigning.h"
-#include "engine/output/TPrintEngineAssembly.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/TPdfSigning.h"
 #include "engine/delivery/TSigningPdfDelivery.h"
+#include "engine/output/TPrintEngineAssembly.h"
 #include "gui/host/PdfViewCopy.h"
 #include "gui/pdf/PdfRendering.h"
 #include "pdfsign/TCertificateStore.h"
@@ -13,8 +13,8 @@
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
-#include "testsupport/SigningTestKit.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SigningTestKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Pictures and helpers the editors' tests share.
 
 #include "base/Ansi.h"
-#include "pdfwriter/JpegCodec.h"
+#include "pdfwriter/images/JpegCodec.h"
 #include "platform/TDib.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/VectorDataSet.h"

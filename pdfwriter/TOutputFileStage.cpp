@@ -1,9 +1,0 @@
-#include "pdfwriter/TOutputFileStage.h"
-
-#include "pdfwriter/TPDFOutputFile.h"
-
-namespace sg {
-
-void TOutputFileStage::Write(const void* data, std::size_t length) { file_.Write(data, length); }
-
-}  // namespace sg

@@ -1,0 +1,44 @@
+#include "pdfwriter/document/TPDFContent.h"
+
+#include <utility>
+
+#include "pdfwriter/NumberFormat.h"
+
+namespace sg {
+
+void TPDFContent::Number(double value, bool longForm) {
+    char buffer[kFloatTextMax + 1];
+    const std::size_t n = FormatFloatTo(buffer, value, longForm);
+    buffer[n] = ' ';
+    text_.append(buffer, n + 1);
+}
+
+void TPDFContent::Integer(std::int64_t value) {
+    char buffer[24];
+    const std::size_t n = FormatIntTo(buffer, value);
+    buffer[n] = ' ';
+    text_.append(buffer, n + 1);
+}
+
+void TPDFContent::Operator(std::string_view op) {
+    text_.append(op);
+    text_.append("\r\n", 2);
+}
+
+void TPDFContent::Line(std::string_view text) {
+    text_.append(text);
+    text_.append("\r\n", 2);
+}
+
+std::string TPDFContent::Take() {
+    std::string taken = std::move(text_);
+    text_.clear();
+    return taken;
+}
+
+void TPDFContent::Release() {
+    text_.clear();
+    text_.shrink_to_fit();
+}
+
+}  // namespace sg

@@ -1,7 +1,7 @@
 // Recording a plain report page: 66 lines of 80 glyphs drawn one per call, as the engine draws
 // them, and reading the page back.
-#include "platform/EmfReader.h"
-#include "platform/TEmfCanvas.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/TEmfCanvas.h"
 #include "testsupport/FixedTextMeasurer.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"

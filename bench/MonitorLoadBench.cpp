@@ -3,7 +3,7 @@
 // files per second, the time from a file's arrival to its finished PDF and the monitor's peak
 // memory. Beside it, one invoice at a time: the time from its arrival to its finished PDF, which
 // the settle time (a file must be quiet that long) bounds from below.
-#include "platform/TSpoolFileReadiness.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"

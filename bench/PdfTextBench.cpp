@@ -5,7 +5,7 @@
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFFontRegistry.h"
 #include "pdfwriter/document/TPDFPageText.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "engine/PageMetrics.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 #include "settings/TIniPrint.h"
 
 #include <algorithm>

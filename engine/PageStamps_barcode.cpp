@@ -8,7 +8,7 @@
 #include "engine/TPageLayout.h"
 #include "engine/TStampPen.h"
 #include "engine/stamps/BarcodeEncoders.h"
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 
 #include <algorithm>
 #include <cmath>

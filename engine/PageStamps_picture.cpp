@@ -9,8 +9,8 @@
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
 #include "engine/stamps/PictureFiles.h"
-#include "platform/TCanvas.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TCanvas.h"
+#include "platform/metafile/TDib.h"
 
 #include <cmath>
 

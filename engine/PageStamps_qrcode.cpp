@@ -8,7 +8,7 @@
 #include "engine/TPageLayout.h"
 #include "engine/TStampPen.h"
 #include "engine/stamps/QRCodeError.h"
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 
 #include <qrencode.h>
 

@@ -1,7 +1,7 @@
 #include "engine/PaperCodes.h"
 
 #include "pdfwriter/document/PDFPageSizes.h"
-#include "platform/PaperSizes.h"
+#include "platform/printing/PaperSizes.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,9 +10,9 @@
 #include "engine/input/ControlChars.h"
 #include "engine/semigraphics/SemigraphicRenderer.h"
 #include "engine/semigraphics/TCanvasCellAdapter.h"
-#include "platform/CanvasFont.h"
-#include "platform/TCanvas.h"
-#include "platform/TDib.h"
+#include "platform/metafile/CanvasFont.h"
+#include "platform/metafile/TCanvas.h"
+#include "platform/metafile/TDib.h"
 #include "settings/CodeMatching.h"
 #include "settings/TIniPrint.h"
 

@@ -15,7 +15,7 @@
 #include "engine/input/ReservedPrinterNames.h"
 #include "engine/input/SpoolFile.h"
 #include "engine/input/TLineReader.h"
-#include "platform/TSpoolFileProbe.h"
+#include "platform/spool/TSpoolFileProbe.h"
 #include "settings/TSettingsDocument.h"
 
 #include <sys/stat.h>

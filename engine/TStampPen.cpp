@@ -1,7 +1,7 @@
 #include "engine/TStampPen.h"
 
 #include "engine/PageMetrics.h"
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 
 #include <algorithm>
 #include <array>

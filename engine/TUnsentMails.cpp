@@ -3,7 +3,7 @@
 #include "base/Ansi.h"
 #include "base/AtomicFile.h"
 #include "base/SpoolgateError.h"
-#include "platform/RuntimeFolder.h"
+#include "platform/messages/RuntimeFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

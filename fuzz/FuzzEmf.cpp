@@ -4,9 +4,9 @@
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "pdfwriter/metafile/TEMWParser.h"
-#include "platform/EmfReader.h"
-#include "platform/TFontServiceMeasurer.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/TFontServiceMeasurer.h"
 
 #include <cstdint>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScratchFolder.h"

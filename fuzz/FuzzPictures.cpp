@@ -1,7 +1,7 @@
 // The picture readers: the first byte chooses the kind (by the file's extension, as a stamp's
 // file name does), the rest is the file.
 #include "engine/stamps/PictureFiles.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <cstdint>

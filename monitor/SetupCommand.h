@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Process.h"
-#include "platform/WindowMessages.h"
+#include "platform/messages/WindowMessages.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "engine/TPrintObject.h"
 #include "monitor/IPrintEngine.h"
-#include "platform/TJournaledPrinterSystem.h"
+#include "platform/spool/TJournaledPrinterSystem.h"
 
 namespace sg {
 

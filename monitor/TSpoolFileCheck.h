@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TSpoolFileReadiness.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 
 #include <chrono>
 #include <memory>

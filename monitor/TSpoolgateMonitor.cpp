@@ -6,7 +6,7 @@
 #include "base/TrustedLinks.h"
 #include "base/UserFolders.h"
 #include "monitor/SpoolFileNames.h"
-#include "platform/TSpoolClaim.h"
+#include "platform/spool/TSpoolClaim.h"
 
 #include <cmath>
 #include <exception>

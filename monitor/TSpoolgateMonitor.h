@@ -8,7 +8,7 @@
 #include "monitor/TMonitorSettings.h"
 #include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
-#include "platform/TJobJournal.h"
+#include "platform/spool/TJobJournal.h"
 
 #include <sys/types.h>
 

@@ -4,8 +4,8 @@
 
 #include "base/TFileIdentity.h"
 #include "base/TrustedLinks.h"
-#include "platform/RuntimeFolder.h"
-#include "platform/TSpoolClaim.h"
+#include "platform/messages/RuntimeFolder.h"
+#include "platform/spool/TSpoolClaim.h"
 
 #include "base/Ansi.h"
 #include "base/ErrnoText.h"

@@ -9,7 +9,7 @@
 #include "base/VersionNumbers.h"
 #include "monitor/UpdateArchive.h"
 #include "monitor/UpdateSignature.h"
-#include "platform/HttpDownload.h"
+#include "platform/mail/HttpDownload.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

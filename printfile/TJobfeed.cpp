@@ -12,8 +12,8 @@
 #include "base/PathNames.h"
 #include "base/ProcessPriority.h"
 #include "base/SpoolgateError.h"
-#include "platform/TJobJournal.h"
-#include "platform/TSpoolClaim.h"
+#include "platform/spool/TJobJournal.h"
+#include "platform/spool/TSpoolClaim.h"
 #include "printfile/TJobfeedArguments.h"
 
 #include <fcntl.h>

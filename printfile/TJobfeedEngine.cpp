@@ -6,7 +6,7 @@
 #include "base/ProcessPriority.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/input/ReservedPrinterNames.h"
-#include "platform/TSpoolFileReadiness.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 
 namespace sg {
 

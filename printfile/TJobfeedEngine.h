@@ -3,7 +3,7 @@
 #include "base/SoleOpener.h"
 #include "engine/IJobOutput.h"
 #include "engine/TPrintObject.h"
-#include "platform/TJournaledPrinterSystem.h"
+#include "platform/spool/TJournaledPrinterSystem.h"
 #include "printfile/IJobfeedEngine.h"
 #include "settings/TSettingsDocument.h"
 

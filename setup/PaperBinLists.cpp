@@ -1,7 +1,7 @@
 #include "setup/PaperBinLists.h"
 
 #include "base/Ansi.h"
-#include "platform/TPrinter.h"
+#include "platform/printing/TPrinter.h"
 #include "settings/CodeTableLists.h"
 
 namespace sg {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterSettings.h"
+#include "platform/printing/PrinterSettings.h"
 
 #include <string>
 

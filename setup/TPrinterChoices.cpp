@@ -1,7 +1,7 @@
 #include "setup/TPrinterChoices.h"
 
 #include "base/Ansi.h"
-#include "platform/PrinterNames.h"
+#include "platform/printing/PrinterNames.h"
 
 namespace sg {
 namespace {

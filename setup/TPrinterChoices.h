@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/IPrinterSystem.h"
-#include "platform/TPrinterCapabilities.h"
+#include "platform/printing/IPrinterSystem.h"
+#include "platform/printing/TPrinterCapabilities.h"
 
 #include <map>
 #include <optional>

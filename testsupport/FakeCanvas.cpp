@@ -1,7 +1,7 @@
 #include "testsupport/FakeCanvas.h"
 
 #include "base/Ansi.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "testsupport/FakePrinterSystem.h"
 
-#include "platform/PrinterError.h"
+#include "platform/printing/PrinterError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IPrinterSystem.h"
+#include "platform/printing/IPrinterSystem.h"
 
 #include <map>
 #include <memory>

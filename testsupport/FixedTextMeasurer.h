@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ITextMeasurer.h"
+#include "platform/metafile/ITextMeasurer.h"
 
 namespace sg::test {
 

@@ -8,7 +8,7 @@
 #include "pdfwriter/fonts/TTTFData.h"
 #include "pdfwriter/fonts/TTrueTypeFont.h"
 #include "pdfwriter/streams/Flate.h"
-#include "platform/IFontService.h"
+#include "platform/fonts/IFontService.h"
 
 #include <cstring>
 

@@ -16,8 +16,8 @@
 #include "engine/input/ReservedPrinterNames.h"
 #include "pdfwriter/document/PDFPageSizes.h"
 #include "pdfwriter/document/TPDFDocument.h"
-#include "platform/PrinterSettings.h"
-#include "platform/TRawPrint.h"
+#include "platform/printing/PrinterSettings.h"
+#include "platform/printing/TRawPrint.h"
 #include "settings/ProductFolders.h"
 
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "engine/output/TPageCanvasProxy.h"
 #include "engine/output/TRecordedPageCanvas.h"
 #include "pdfwriter/document/TPDFEnvironment.h"
-#include "platform/TPrinter.h"
+#include "platform/printing/TPrinter.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 
 namespace sg {
 

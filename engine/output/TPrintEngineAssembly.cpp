@@ -5,7 +5,7 @@
 #include "engine/delivery/TSigningPdfDelivery.h"
 #include "engine/output/PdfMetafileConverter.h"
 #include "pdfwriter/metafile/TEMWPageTextOutput.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 
 namespace sg {
 

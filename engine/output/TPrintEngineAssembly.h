@@ -3,8 +3,8 @@
 #include "engine/TPageLayout.h"
 #include "engine/output/TDeviceOutput.h"
 #include "engine/output/TDeviceSurface.h"
-#include "platform/TFontServiceMeasurer.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
+#include "platform/metafile/TFontServiceMeasurer.h"
 
 #include <memory>
 

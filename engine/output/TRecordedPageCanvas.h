@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pdfwriter/document/IPDFPageCanvas.h"
-#include "platform/TEmfCanvas.h"
+#include "platform/metafile/TEmfCanvas.h"
 
 #include <cstdint>
 #include <functional>

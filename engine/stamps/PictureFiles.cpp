@@ -6,8 +6,8 @@
 #include "base/LongShortNames.h"
 #include "base/PathNames.h"
 #include "pdfwriter/images/JpegCodec.h"
-#include "platform/EmfReader.h"
-#include "platform/WmfReader.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/WmfReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/SpoolgateError.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <cstdint>
 #include <string>

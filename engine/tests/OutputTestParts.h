@@ -4,7 +4,7 @@
 #include "engine/IPageEngine.h"
 #include "engine/output/TDeviceOutput.h"
 #include "pdfwriter/document/TPDFPage.h"
-#include "platform/TCanvas.h"
+#include "platform/metafile/TCanvas.h"
 #include "testsupport/ScriptedEngineHost.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "engine/semigraphics/SemigraphicRenderer.h"
 #include "engine/semigraphics/TCanvasCellAdapter.h"
-#include "platform/EmfReader.h"
-#include "platform/TDib.h"
-#include "platform/TEmfCanvas.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/TDib.h"
+#include "platform/metafile/TEmfCanvas.h"
 #include "testsupport/FixedTextMeasurer.h"
 
 #include <gtest/gtest.h>

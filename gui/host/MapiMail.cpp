@@ -10,8 +10,8 @@
 #include "base/TempFiles.h"
 #include "engine/host/IEngineHost.h"
 #include "gui/host/BridgeXml.h"
-#include "platform/MailClients.h"
-#include "platform/MailHeaders.h"
+#include "platform/mail/MailClients.h"
+#include "platform/mail/MailHeaders.h"
 
 #include <QDomDocument>
 #include <QFile>

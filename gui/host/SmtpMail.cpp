@@ -11,8 +11,8 @@
 #include "gui/dialogs/GDialogs.h"
 #include "gui/host/TStatusWriter.h"
 #include "gui/mail/TSMTPSendMail.h"
-#include "platform/MailHeaders.h"
-#include "platform/TMimeMessage.h"
+#include "platform/mail/MailHeaders.h"
+#include "platform/mail/TMimeMessage.h"
 #include "settings/TIniPrint.h"
 
 #include <QDialog>

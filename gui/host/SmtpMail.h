@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TSmtpClient.h"
+#include "platform/mail/TSmtpClient.h"
 
 #include <functional>
 #include <string>

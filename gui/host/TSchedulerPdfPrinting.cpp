@@ -1,7 +1,7 @@
 #include "gui/host/TSchedulerPdfPrinting.h"
 
 #include "base/Ansi.h"
-#include "platform/IPrinterSystem.h"
+#include "platform/printing/IPrinterSystem.h"
 
 #include <algorithm>
 

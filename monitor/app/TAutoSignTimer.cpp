@@ -1,7 +1,7 @@
 #include "monitor/app/TAutoSignTimer.h"
 
 #include "monitor/TAutoSignPass.h"
-#include "platform/TJvDirectorySpy.h"
+#include "platform/spool/TJvDirectorySpy.h"
 
 #include <QSocketNotifier>
 

@@ -3,11 +3,11 @@
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
 
-#include "platform/TFileWriters.h"
-#include "platform/TInstanceLock.h"
-#include "platform/TJvDirectorySpy.h"
-#include "platform/TMessageWindow.h"
-#include "platform/WindowMessages.h"
+#include "platform/messages/TInstanceLock.h"
+#include "platform/messages/TMessageWindow.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/spool/TFileWriters.h"
+#include "platform/spool/TJvDirectorySpy.h"
 
 namespace sg {
 

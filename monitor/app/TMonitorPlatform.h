@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowMessages.h"
+#include "platform/messages/WindowMessages.h"
 #include "settings/TPathRec.h"
 
 #include <cstdint>

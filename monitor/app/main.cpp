@@ -19,9 +19,9 @@
 #include "monitor/app/TAutoSignTimer.h"
 #include "monitor/app/TMonitorPlatform.h"
 #include "monitor/app/TfrmSpoolgateMainForm.h"
-#include "platform/CupsWaiting.h"
-#include "platform/PrinterNames.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/CupsWaiting.h"
+#include "platform/printing/PrinterNames.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "settings/CaptureLines.h"
 #include "settings/ProductFolders.h"
 

@@ -3,8 +3,8 @@
 // spool file exactly as often as its folder asks, and leaves no job behind in the queue. The kill
 // comes where the test wants it: the monitor waits at a named point for a lock the test holds
 // (SPOOLGATE_PAUSE_AT), or for the journal, which the test holds locked.
-#include "platform/TCupsPrinterSystem.h"
-#include "platform/TJobJournal.h"
+#include "platform/printing/TCupsPrinterSystem.h"
+#include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorSettingsFile.h"

@@ -7,7 +7,7 @@
 
 #include "base/SpoolgateError.h"
 #include "monitor/tests/MonitorFakes.h"
-#include "platform/TJobJournal.h"
+#include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/TestFiles.h"

@@ -4,7 +4,7 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "monitor/tests/MonitorFakes.h"
-#include "platform/TFileWriters.h"
+#include "platform/spool/TFileWriters.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"

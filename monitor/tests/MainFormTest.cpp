@@ -8,7 +8,7 @@
 
 #include "gui/controls/TGLinkLabel.h"
 #include "monitor/tests/MonitorFakes.h"
-#include "platform/WindowMessages.h"
+#include "platform/messages/WindowMessages.h"
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"

@@ -2,7 +2,7 @@
 // the tests' private CUPS: each kind's shipped test file reaches the printer, read back with
 // outside tools, and the settings file is untouched.
 #include "base/Ansi.h"
-#include "platform/WindowMessages.h"
+#include "platform/messages/WindowMessages.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"

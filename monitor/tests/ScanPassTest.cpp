@@ -1,5 +1,5 @@
 #include "monitor/TSpoolgateMonitor.h"
-#include "platform/TSpoolClaim.h"
+#include "platform/spool/TSpoolClaim.h"
 
 #include "base/Ansi.h"
 #include "base/PathNames.h"

@@ -7,8 +7,8 @@
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/fonts/FontEnumeration.h"
 #include "pdfwriter/fonts/FontLookup.h"
-#include "platform/FontError.h"
-#include "platform/IFontService.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/IFontService.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/document/TextLinks.h"
 #include "pdfwriter/fonts/WinAnsiCodes.h"
-#include "platform/IFontService.h"
+#include "platform/fonts/IFontService.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "pdfwriter/fonts/FontEnumeration.h"
 
-#include "platform/FontCharsets.h"
-#include "platform/FontError.h"
-#include "platform/IFontService.h"
+#include "platform/fonts/FontCharsets.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/IFontService.h"
 
 namespace sg {
 namespace {

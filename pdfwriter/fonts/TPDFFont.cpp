@@ -4,7 +4,7 @@
 #include "pdfwriter/fonts/TStandardFontMetrics.h"
 #include "pdfwriter/fonts/WinAnsiCodes.h"
 #include "pdfwriter/streams/Md5.h"
-#include "platform/IFontService.h"
+#include "platform/fonts/IFontService.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/metafile/IEMWTextOutput.h"
-#include "platform/EmfError.h"
+#include "platform/metafile/EmfError.h"
 
 #include <algorithm>
 #include <cmath>

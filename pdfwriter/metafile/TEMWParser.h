@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/EmfReader.h"
-#include "platform/EmfRecords.h"
-#include "platform/TDcState.h"
-#include "platform/TFontMetrics.h"
+#include "platform/fonts/TFontMetrics.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/EmfRecords.h"
+#include "platform/metafile/TDcState.h"
 
 #include <cstddef>
 #include <cstdint>

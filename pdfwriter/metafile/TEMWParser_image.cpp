@@ -7,7 +7,7 @@
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/images/JpegCodec.h"
 #include "pdfwriter/images/TPDFBitmap.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/metafile/IEMWTextOutput.h"
-#include "platform/EmfError.h"
-#include "platform/IFontService.h"
-#include "platform/ITextMeasurer.h"
-#include "platform/MarkComposition.h"
+#include "platform/fonts/IFontService.h"
+#include "platform/fonts/MarkComposition.h"
+#include "platform/metafile/EmfError.h"
+#include "platform/metafile/ITextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/metafile/IEMWTextOutput.h"
-#include "platform/EmfRecordNames.h"
+#include "platform/metafile/EmfRecordNames.h"
 
 #include <cmath>
 

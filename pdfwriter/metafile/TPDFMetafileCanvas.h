@@ -3,7 +3,7 @@
 #include "base/SpoolgateError.h"
 #include "pdfwriter/document/IPDFPageCanvas.h"
 #include "pdfwriter/metafile/TEMWParser.h"
-#include "platform/TEmfCanvas.h"
+#include "platform/metafile/TEmfCanvas.h"
 
 #include <functional>
 #include <memory>

@@ -20,7 +20,7 @@
 #include "pdfwriter/document/TPDFPage.h"
 #include "pdfwriter/fonts/TPDFFontResource.h"
 #include "pdfwriter/metafile/IEMWTextOutput.h"
-#include "platform/TEmfWriter.h"
+#include "platform/metafile/TEmfWriter.h"
 
 namespace sg::test {
 

@@ -5,7 +5,7 @@
 #include "pdfwriter/metafile/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
-#include "platform/TFontServiceMeasurer.h"
+#include "platform/metafile/TFontServiceMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "pdfwriter/document/TPDFPageText.h"
 #include "pdfwriter/tests/FontTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
 
 #include <gtest/gtest.h>
 

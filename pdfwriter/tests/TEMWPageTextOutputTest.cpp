@@ -9,7 +9,7 @@
 #include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
-#include "platform/TFontServiceMeasurer.h"
+#include "platform/metafile/TFontServiceMeasurer.h"
 
 namespace sg {
 namespace {

@@ -10,7 +10,7 @@
 #include "pdfwriter/metafile/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 #include "testsupport/FixedTextMeasurer.h"
 
 namespace sg {

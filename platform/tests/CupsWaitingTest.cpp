@@ -1,10 +1,10 @@
 // A scheduler that accepts the connection and never answers: the printer layer gives up on it
 // instead of hanging, lets the program's events run meanwhile, and says why it failed.
-#include "platform/CupsWaiting.h"
+#include "platform/printing/CupsWaiting.h"
 
 #include "base/Ansi.h"
-#include "platform/PrinterError.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/PrinterError.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/SilentScheduler.h"
 
 #include <cups/cups.h>

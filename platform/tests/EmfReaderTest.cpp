@@ -1,8 +1,8 @@
-#include "platform/EmfEncode.h"
-#include "platform/EmfError.h"
-#include "platform/EmfReader.h"
-#include "platform/TDib.h"
-#include "platform/TEmfWriter.h"
+#include "platform/metafile/EmfEncode.h"
+#include "platform/metafile/EmfError.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/TDib.h"
+#include "platform/metafile/TEmfWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "base/TFont.h"
-#include "platform/EmfDecode.h"
-#include "platform/EmfEncode.h"
-#include "platform/EmfError.h"
-#include "platform/EmfReader.h"
-#include "platform/EmfRecordNames.h"
-#include "platform/TDib.h"
-#include "platform/TEmfWriter.h"
+#include "platform/metafile/EmfDecode.h"
+#include "platform/metafile/EmfEncode.h"
+#include "platform/metafile/EmfError.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/EmfRecordNames.h"
+#include "platform/metafile/TDib.h"
+#include "platform/metafile/TEmfWriter.h"
 
 #include <gtest/gtest.h>
 

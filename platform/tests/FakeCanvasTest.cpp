@@ -1,7 +1,7 @@
 #include "testsupport/FakeCanvas.h"
 
 #include "base/SpoolgateError.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

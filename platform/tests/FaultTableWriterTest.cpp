@@ -12,10 +12,10 @@
 #include <mutex>
 
 #include "base/UniqueFd.h"
-#include "platform/TFileWriters.h"
-#include "platform/TJvDirectorySpy.h"
-#include "platform/TJvDirectoryThread.h"
-#include "platform/TSpoolFileReadiness.h"
+#include "platform/spool/TFileWriters.h"
+#include "platform/spool/TJvDirectorySpy.h"
+#include "platform/spool/TJvDirectoryThread.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/GdiFontMetrics.h"
+#include "platform/fonts/GdiFontMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The HTTPS download against a loopback server with a certificate of its own.
-#include "platform/HttpDownload.h"
+#include "platform/mail/HttpDownload.h"
 
 #include "testsupport/LoopbackHttps.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,7 +1,7 @@
-#include "platform/IFontService.h"
+#include "platform/fonts/IFontService.h"
 
-#include "platform/FontError.h"
-#include "platform/MarkComposition.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/MarkComposition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The desktop's mail clients: which entries count, and the command that hands a mail to one.
-#include "platform/MailClients.h"
+#include "platform/mail/MailClients.h"
 
 #include "base/Ansi.h"
-#include "platform/MailError.h"
+#include "platform/mail/MailError.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gmock/gmock.h>

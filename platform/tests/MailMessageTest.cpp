@@ -1,8 +1,8 @@
 // The MIME message of a mail, read back by Python's email package.
 #include "base/Ansi.h"
-#include "platform/MailError.h"
-#include "platform/MailHeaders.h"
-#include "platform/TMimeMessage.h"
+#include "platform/mail/MailError.h"
+#include "platform/mail/MailHeaders.h"
+#include "platform/mail/TMimeMessage.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/PrinterNames.h"
+#include "platform/printing/PrinterNames.h"
 
 #include "base/Ansi.h"
 

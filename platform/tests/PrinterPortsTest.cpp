@@ -1,9 +1,9 @@
 // Printers by the DOS port they are attached to: the port-to-device table, the order of the
 // queues, and the look-up in a real scheduler.
-#include "platform/PrinterPorts.h"
+#include "platform/printing/PrinterPorts.h"
 
 #include "base/Ansi.h"
-#include "platform/PrinterError.h"
+#include "platform/printing/PrinterError.h"
 #include "testsupport/CupsTestServer.h"
 
 #include <gtest/gtest.h>

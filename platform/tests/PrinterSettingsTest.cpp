@@ -1,9 +1,9 @@
-#include "platform/PrinterSettings.h"
+#include "platform/printing/PrinterSettings.h"
 
 #include "base/Ansi.h"
-#include "platform/PaperBins.h"
-#include "platform/PaperSizes.h"
-#include "platform/PrinterError.h"
+#include "platform/printing/PaperBins.h"
+#include "platform/printing/PaperSizes.h"
+#include "platform/printing/PrinterError.h"
 #include "testsupport/FakePrinterSystem.h"
 
 #include <gtest/gtest.h>

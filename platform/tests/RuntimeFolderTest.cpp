@@ -1,4 +1,4 @@
-#include "platform/RuntimeFolder.h"
+#include "platform/messages/RuntimeFolder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 // Sending over SMTP against a loopback aiosmtpd with STARTTLS and AUTH.
-#include "platform/TMimeMessage.h"
-#include "platform/TSmtpClient.h"
+#include "platform/mail/TMimeMessage.h"
+#include "platform/mail/TSmtpClient.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/TestFiles.h"
 

@@ -1,11 +1,11 @@
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 
 #include "base/Ansi.h"
-#include "platform/PaperBins.h"
-#include "platform/PaperSizes.h"
-#include "platform/PrinterError.h"
-#include "platform/PrinterSettings.h"
-#include "platform/TRawPrint.h"
+#include "platform/printing/PaperBins.h"
+#include "platform/printing/PaperSizes.h"
+#include "platform/printing/PrinterError.h"
+#include "platform/printing/PrinterSettings.h"
+#include "platform/printing/TRawPrint.h"
 #include "testsupport/CupsTestServer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/TDcState.h"
+#include "platform/metafile/TDcState.h"
 
 #include <gtest/gtest.h>
 

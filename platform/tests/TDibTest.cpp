@@ -1,4 +1,4 @@
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

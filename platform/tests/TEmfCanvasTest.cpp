@@ -1,11 +1,11 @@
-#include "platform/TEmfCanvas.h"
+#include "platform/metafile/TEmfCanvas.h"
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "platform/EmfError.h"
-#include "platform/EmfReader.h"
-#include "platform/EmfRecordNames.h"
-#include "platform/TDib.h"
+#include "platform/metafile/EmfError.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/EmfRecordNames.h"
+#include "platform/metafile/TDib.h"
 #include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/ScratchFolder.h"
 

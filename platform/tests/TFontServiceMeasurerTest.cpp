@@ -1,10 +1,10 @@
-#include "platform/TFontServiceMeasurer.h"
+#include "platform/metafile/TFontServiceMeasurer.h"
 
-#include "platform/CanvasFont.h"
-#include "platform/EmfReader.h"
-#include "platform/FontError.h"
-#include "platform/TEmfCanvas.h"
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/TSystemFontService.h"
+#include "platform/metafile/CanvasFont.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/TEmfCanvas.h"
 
 #include <gtest/gtest.h>
 

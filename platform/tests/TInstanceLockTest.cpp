@@ -1,4 +1,4 @@
-#include "platform/TInstanceLock.h"
+#include "platform/messages/TInstanceLock.h"
 
 #include <gtest/gtest.h>
 

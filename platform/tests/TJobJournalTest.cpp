@@ -1,4 +1,4 @@
-#include "platform/TJobJournal.h"
+#include "platform/spool/TJobJournal.h"
 
 #include "testsupport/ScratchFolder.h"
 

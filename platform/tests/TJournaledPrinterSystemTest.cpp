@@ -1,7 +1,7 @@
-#include "platform/TJournaledPrinterSystem.h"
+#include "platform/spool/TJournaledPrinterSystem.h"
 
-#include "platform/PrinterError.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/PrinterError.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/TJvDirectorySpy.h"
+#include "platform/spool/TJvDirectorySpy.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/TMessageWindow.h"
+#include "platform/messages/TMessageWindow.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,8 +9,8 @@
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "platform/PeerCredentials.h"
-#include "platform/WindowMessages.h"
+#include "platform/messages/PeerCredentials.h"
+#include "platform/messages/WindowMessages.h"
 #include "platform/tests/ForkedChild.h"
 #include "testsupport/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
-#include "platform/TPrinterCapabilities.h"
+#include "platform/printing/TPrinterCapabilities.h"
 
-#include "platform/PaperBins.h"
-#include "platform/PaperSizes.h"
+#include "platform/printing/PaperBins.h"
+#include "platform/printing/PaperSizes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TRawPrint.h"
+#include "platform/printing/TRawPrint.h"
 
 #include "base/Ansi.h"
 #include "testsupport/FakePrinterSystem.h"

@@ -1,4 +1,4 @@
-#include "platform/TSpoolFileReadiness.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

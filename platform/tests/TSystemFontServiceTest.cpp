@@ -1,8 +1,8 @@
-#include "platform/TSystemFontService.h"
+#include "platform/fonts/TSystemFontService.h"
 
 #include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "platform/FontError.h"
+#include "platform/fonts/FontError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/EmfError.h"
-#include "platform/EmfReader.h"
-#include "platform/WmfReader.h"
+#include "platform/metafile/EmfError.h"
+#include "platform/metafile/EmfReader.h"
+#include "platform/metafile/WmfReader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

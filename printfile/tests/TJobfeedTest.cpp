@@ -5,7 +5,7 @@
 #include "base/CommandLine.h"
 #include "base/FileOperations.h"
 #include "base/SpoolgateError.h"
-#include "platform/TSpoolClaim.h"
+#include "platform/spool/TSpoolClaim.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 

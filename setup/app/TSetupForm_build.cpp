@@ -10,7 +10,7 @@
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
 #include "gui/fields/TGMemo.h"
-#include "platform/MailClients.h"
+#include "platform/mail/MailClients.h"
 #include "settings/CodeTableLists.h"
 #include "setup/app/SetupControls.h"
 #include "setup/app/SetupTexts.h"

@@ -14,7 +14,7 @@
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
-#include "platform/PrinterNames.h"
+#include "platform/printing/PrinterNames.h"
 #include "settings/CodeTableLists.h"
 #include "settings/FactoryCodes.h"
 #include "setup/Autostart.h"

@@ -7,7 +7,7 @@
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/TGuardedApplication.h"
 #include "gui/dialogs/TWaitForm.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "setup/Autostart.h"
 #include "setup/TJobtunerCommandLine.h"
 #include "setup/app/TSetupForm.h"

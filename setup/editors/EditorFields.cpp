@@ -7,7 +7,7 @@
 #include "gui/controls/TGLabel.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <QGridLayout>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "setup/editors/PrinterResolution.h"
 
-#include "platform/TCupsPrinterSystem.h"
-#include "platform/TPrinter.h"
+#include "platform/printing/TCupsPrinterSystem.h"
+#include "platform/printing/TPrinter.h"
 
 #include <exception>
 

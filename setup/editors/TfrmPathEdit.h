@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterSettings.h"
+#include "platform/printing/PrinterSettings.h"
 #include "settings/TPathRec.h"
 #include "setup/IRecordDataSet.h"
 #include "setup/editors/TRecordEditorForm.h"

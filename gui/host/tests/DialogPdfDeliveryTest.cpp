@@ -22,7 +22,7 @@
 #include "gui/pdf/TPDFViewer.h"
 #include "gui/pdf/TPdfPageView.h"
 #include "pdfsign/TCertificateStore.h"
-#include "platform/TCupsPrinterSystem.h"
+#include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"

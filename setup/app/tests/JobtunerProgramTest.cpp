@@ -1,7 +1,7 @@
 // The real jobtuner program: its window closed the ways a user closes it, with its own event loop
 // running, and its elevated mode (headless, the machine-wide autostart of the settings file it
 // is given, and the answer in its exit code).
-#include "platform/TMessageWindow.h"
+#include "platform/messages/TMessageWindow.h"
 #include "setup/Autostart.h"
 #include "setup/TJobtunerCommandLine.h"
 #include "setup/TMonitorLink.h"

@@ -6,7 +6,7 @@
 #include "gui/controls/TGCheckBox.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
-#include "platform/TMessageWindow.h"
+#include "platform/messages/TMessageWindow.h"
 #include "setup/app/SetupControls.h"
 #include "setup/app/TSetupForm.h"
 #include "setup/app/tests/SetupUiScript.h"

@@ -4,7 +4,7 @@
 
 #include "base/Ansi.h"
 #include "pdfwriter/images/JpegCodec.h"
-#include "platform/TDib.h"
+#include "platform/metafile/TDib.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/VectorDataSet.h"
 

@@ -1,9 +1,9 @@
 // Pictures of the control-code editor, the print-folder editor and the SMTP dialog, each filled
 // with a record, rendered offscreen into build/gallery/<window>.png.
 #include "base/Ansi.h"
-#include "platform/PaperBins.h"
-#include "platform/PaperSizes.h"
-#include "platform/TPrinter.h"
+#include "platform/printing/PaperBins.h"
+#include "platform/printing/PaperSizes.h"
+#include "platform/printing/TPrinter.h"
 #include "settings/TIniPrint.h"
 #include "setup/editors/TPrnCodeEdit.h"
 #include "setup/editors/TfrmPathEdit.h"

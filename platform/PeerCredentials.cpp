@@ -1,7 +1,0 @@
-#include "platform/PeerCredentials.h"
-
-namespace sg {
-
-bool PeerMayPost(const ucred& peer, uid_t ownUid) { return peer.uid == ownUid; }
-
-}  // namespace sg

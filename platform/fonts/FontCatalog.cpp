@@ -1,0 +1,98 @@
+#include "platform/fonts/FontCatalog.h"
+
+#include "base/Ansi.h"
+#include "base/Format.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/FontNames.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <memory>
+
+namespace sg {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* o) const { FcObjectSetDestroy(o); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+struct StrSetDeleter {
+    void operator()(FcStrSet* s) const { FcStrSetDestroy(s); }
+};
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Appends the scalable faces of a font set, leaving out named instances of variable fonts.
+void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
+    for (int i = 0; i < set.nfont; ++i) {
+        FcPattern* font = set.fonts[i];
+        FcChar8* file = nullptr;
+        FcBool scalable = FcFalse;
+        int index = 0;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if ((index >> 16) != 0) continue;
+        TFontCatalogEntry entry;
+        entry.file = reinterpret_cast<const char*>(file);
+        entry.index = index;
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            const std::string name = Utf8ToAnsi(reinterpret_cast<const char*>(family), '\0');
+            if (name.find('\0') == std::string::npos) entry.familyKeys.push_back(FontNameKey(name));
+        }
+        FcChar8* format = nullptr;
+        entry.trueTypeFormat = FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                               std::string(reinterpret_cast<const char*>(format)) == "TrueType";
+        entries.push_back(std::move(entry));
+    }
+}
+
+// The process's fontconfig set-up, loaded once and kept: every service lists from it.
+void AddSystemFaces(std::vector<TFontCatalogEntry>& entries) {
+    if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!set) throw FontError("Fontconfig cannot list the fonts", {});
+    AddFaces(*set, entries);
+}
+
+// A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
+void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entries) {
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontSetCreate());
+    std::unique_ptr<FcStrSet, StrSetDeleter> subdirs(FcStrSetCreate());
+    if (!IsDirectory(dir) || !set || !subdirs ||
+        !FcDirScan(set.get(), subdirs.get(), nullptr, nullptr, reinterpret_cast<const FcChar8*>(dir.c_str()), FcTrue))
+        throw IoError(Format("Font folder \"%s\" cannot be read", dir), dir);
+    AddFaces(*set, entries);
+}
+
+}  // namespace
+
+std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources) {
+    std::vector<TFontCatalogEntry> entries;
+    if (sources.systemFonts) AddSystemFaces(entries);
+    for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.file != b.file ? a.file < b.file : a.index < b.index; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const auto& a, const auto& b) { return a.file == b.file && a.index == b.index; }),
+                  entries.end());
+    return entries;
+}
+
+}  // namespace sg

@@ -1,0 +1,11 @@
+#include "platform/messages/RuntimeFolder.h"
+
+#include "base/UserFolders.h"
+
+namespace sg {
+
+std::string SpoolgateRuntimeFolder() { return PrivateSessionFolder("spoolgate"); }
+
+std::string PassedOverRuntimeFolder() { return PassedOverSessionFolder("spoolgate"); }
+
+}  // namespace sg

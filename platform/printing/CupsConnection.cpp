@@ -1,0 +1,125 @@
+#include "platform/printing/CupsConnection.h"
+
+#include "base/Ansi.h"
+#include "base/ErrnoText.h"
+#include "base/Format.h"
+#include "platform/printing/CupsWaiting.h"
+#include "platform/printing/PrinterError.h"
+#include "platform/printing/TCupsLibrary.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace sg {
+
+namespace cups {
+
+// The state of one connection's waits: every second of silence counts.
+struct TWaitState {
+    int silentSeconds = 0;
+    int limitSeconds = kCupsSilenceLimitSeconds;
+};
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 10000;
+
+// Why the last wait of this thread was given up, for the error text; none when it was not.
+enum class TGiveUp { None, Silence, Stopped };
+thread_local TGiveUp lastGiveUp = TGiveUp::None;
+thread_local int lastLimitSeconds = kCupsSilenceLimitSeconds;
+
+// Whether the text is the C library's text of an errno value (in the process's language, as the
+// client library made it).
+bool IsErrnoText(const char* text) {
+    for (int error = 0; error < 256; ++error) {
+        if (std::strcmp(text, std::strerror(error)) == 0) return true;
+    }
+    return false;
+}
+
+int OnSilence(http_t*, void* data) {
+    auto& state = *static_cast<TWaitState*>(data);
+    if (!CupsWaitMayGoOn()) {
+        lastGiveUp = TGiveUp::Stopped;
+        return 0;
+    }
+    if (++state.silentSeconds >= state.limitSeconds) {
+        lastGiveUp = TGiveUp::Silence;
+        lastLimitSeconds = state.limitSeconds;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::string SchedulerAddress() {
+    const char* server = Cups().cupsServer();
+    // A local socket has no port.
+    return server[0] == '/' ? std::string(server) : Format("%s:%d", server, Cups().ippPort());
+}
+
+Connection Connect(const std::string& printer, const std::string& scheduler) {
+    lastGiveUp = TGiveUp::None;
+    std::string host = Cups().cupsServer();
+    int port = Cups().ippPort();
+    if (!scheduler.empty()) {
+        // "host:port", or the path of a local socket.
+        const std::size_t colon = scheduler.rfind(':');
+        host = scheduler[0] == '/' || colon == std::string::npos ? scheduler : scheduler.substr(0, colon);
+        if (scheduler[0] != '/' && colon != std::string::npos) port = std::atoi(scheduler.c_str() + colon + 1);
+    }
+    const char* server = host.c_str();
+    errno = 0;
+    http_t* http =
+        Cups().httpConnect2(server, port, nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+    if (http == nullptr) {
+        // The library closes its socket before it returns, which leaves EBADF in errno and not the
+        // connection's own cause.
+        const int error = errno;
+        const std::string why = error == EBADF ? Utf8ToAnsi("neběží nebo nepřijímá spojení")
+                                : error != 0   ? std::string(ErrnoText(error))
+                                               : LastError();
+        // A local socket has no port.
+        const std::string where = server[0] == '/' ? server : Format("%s:%d", server, port);
+        throw PrinterError(
+            Format(Utf8ToAnsi("Plánovač tisku CUPS (%s) není dostupný: %s").c_str(), Utf8ToAnsi(where), why),
+            Utf8ToAnsi(printer));
+    }
+    Connection connection(http);
+    connection.get_deleter().wait = std::make_unique<TWaitState>();
+    connection.get_deleter().wait->limitSeconds = CupsSilenceLimitSeconds();
+    Cups().httpSetTimeout(http, 1.0, OnSilence, connection.get_deleter().wait.get());
+    return connection;
+}
+
+std::string LastError() {
+    switch (lastGiveUp) {
+    case TGiveUp::Silence:
+        return Format(Utf8ToAnsi("plánovač tisku neodpověděl do %d s").c_str(), lastLimitSeconds);
+    case TGiveUp::Stopped:
+        return Utf8ToAnsi("čekání na plánovač tisku bylo přerušeno");
+    case TGiveUp::None:
+        break;
+    }
+    // For a connection that broke without an answer the library says "Success", or gives the text
+    // of whatever errno held then ("No such file or directory"), which is no cause at all.
+    const char* text = Cups().cupsLastErrorString();
+    if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+        IsErrnoText(text))
+        return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
+    return Utf8ToAnsi(text);
+}
+
+bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+void Fail(const char* message, const std::string& queue) {
+    const std::string name = Utf8ToAnsi(queue);
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) { throw PrinterNotInstalled(name); }
+    throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name);
+}
+
+}  // namespace cups
+}  // namespace sg

@@ -1,0 +1,39 @@
+#pragma once
+
+// Private to the CUPS printer layer: one job on its own connection.
+
+#include "platform/printing/CupsConnection.h"
+#include "platform/printing/IPrinterSystem.h"
+
+#include <string>
+
+namespace sg::cups {
+
+class CupsPrintJob final : public IPrintJob {
+public:
+    // Creates the job, whose document opens with the first Write (or Finish); a PrinterError when
+    // the queue refuses.
+    CupsPrintJob(const std::string& queue, const TJobTicket& ticket);
+    ~CupsPrintJob() override;
+
+    int Id() const override { return id_; }
+    void Write(std::string_view data) override;
+    void Finish() override;
+    void Cancel() noexcept override;
+
+private:
+    enum class State { Sending, Finished, Withdrawn };
+
+    void StartDocument();
+    [[noreturn]] void Withdraw(const char* message);
+
+    std::string queue_;
+    std::string title_;
+    std::string format_;
+    bool started_ = false;
+    Connection http_;
+    int id_ = 0;
+    State state_ = State::Sending;
+};
+
+}  // namespace sg::cups

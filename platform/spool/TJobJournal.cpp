@@ -1,0 +1,442 @@
+#include "platform/spool/TJobJournal.h"
+
+#include "base/FileErrors.h"
+#include "platform/messages/RuntimeFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace sg {
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'G', 'J', 'O', 'B', 'S', '1', '\n'};
+constexpr std::size_t kBootIdBytes = 40;
+constexpr std::size_t kHeaderBytes = sizeof kMagic + kBootIdBytes;
+constexpr std::uint32_t kMaxName = 8192;
+
+// One record as it lies in the file (this machine's byte order: the file never leaves it),
+// followed by NameLength bytes of the spool file's name.
+struct TRecord {
+    // 'P' finished, output pending; 'D' finished, output durable; 'X' dropped; 'N' output about
+    // to be named, followed by an 'O' record of the output's identity and name
+    char Kind;
+    char Unused[3];
+    std::uint32_t NameLength;
+    std::uint64_t Device;
+    std::uint64_t Inode;
+    std::int64_t Size;
+    std::int64_t Seconds;
+    std::int64_t Nanoseconds;
+};
+static_assert(sizeof(TRecord) == 48);
+
+// A printer job: a 'J' record of the spool file (as TRecord) followed by this one, 'Q', whose
+// name holds the scheduler, the queue and the job's title, each ended by a zero byte.
+struct TJobRecord {
+    char Kind;
+    char State;  // 'I' being created, 'C' created, 'A' accepted, 'W' withdrawn
+    char Unused[2];
+    std::uint32_t NameLength;
+    std::int64_t Ordinal;
+    std::int64_t Id;
+    std::int64_t Reserved[3];
+};
+static_assert(sizeof(TJobRecord) == sizeof(TRecord));
+
+// The letter of each job state in a 'Q' record.
+constexpr std::pair<TJobJournal::TJobState, char> kStateLetters[] = {
+    {TJobJournal::TJobState::Creating, 'I'},
+    {TJobJournal::TJobState::Created, 'C'},
+    {TJobJournal::TJobState::Accepted, 'A'},
+    {TJobJournal::TJobState::Withdrawn, 'W'},
+};
+
+char StateLetter(TJobJournal::TJobState state) {
+    for (const auto& [known, letter] : kStateLetters) {
+        if (known == state) return letter;
+    }
+    return 'W';
+}
+
+// Which boot this is: records of an earlier one may describe PDFs that a power loss took.
+const std::string& BootId() {
+    static const std::string id = [] {
+        std::string text;
+        std::ifstream("/proc/sys/kernel/random/boot_id") >> text;
+        text.resize(kBootIdBytes, '\0');
+        return text;
+    }();
+    return id;
+}
+
+std::string Header() { return std::string(kMagic, sizeof kMagic) + BootId(); }
+
+std::string RecordBytes(char kind, const TFileIdentity& identity, const std::string& file) {
+    TRecord record{};
+    record.Kind = kind;
+    record.NameLength = static_cast<std::uint32_t>(file.size());
+    record.Device = identity.Device;
+    record.Inode = identity.Inode;
+    record.Size = identity.Size;
+    record.Seconds = identity.Changed.tv_sec;
+    record.Nanoseconds = identity.Changed.tv_nsec;
+    std::string bytes(sizeof record, '\0');
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes + file;
+}
+
+std::string JobBytes(const std::string& file, const TFileIdentity& read, const TJobJournal::TPrinterJob& job) {
+    std::string text;
+    for (const std::string* part : {&job.Scheduler, &job.Queue, &job.Title}) text += *part + '\0';
+    TJobRecord record{};
+    record.Kind = 'Q';
+    record.State = StateLetter(job.State);
+    record.NameLength = static_cast<std::uint32_t>(text.size());
+    record.Ordinal = job.Ordinal;
+    record.Id = job.Id;
+    std::string bytes(sizeof record, '\0');
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return RecordBytes('J', read, file) + bytes + text;
+}
+
+std::string EntryBytes(const TJobJournal::TEntry& entry) {
+    std::string bytes;
+    for (const auto& [ordinal, job] : entry.Jobs) bytes += JobBytes(entry.File, entry.Read, job);
+    if (!entry.Done) return bytes;
+    if (!entry.Naming)
+        return bytes + RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File);
+    return bytes + RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile);
+}
+
+// The job a 'Q' record describes; none when its text is not what one holds.
+std::optional<TJobJournal::TPrinterJob> ParseJob(const TJobRecord& record, const std::string& text) {
+    TJobJournal::TPrinterJob job;
+    job.Ordinal = static_cast<int>(record.Ordinal);
+    job.Id = static_cast<int>(record.Id);
+    const auto state = std::find_if(std::begin(kStateLetters), std::end(kStateLetters),
+                                    [&](const auto& known) { return known.second == record.State; });
+    if (state == std::end(kStateLetters)) return std::nullopt;
+    job.State = state->first;
+    std::size_t at = 0;
+    for (std::string* part : {&job.Scheduler, &job.Queue, &job.Title}) {
+        const std::size_t end = text.find('\0', at);
+        if (end == std::string::npos) return std::nullopt;
+        part->assign(text, at, end - at);
+        at = end + 1;
+    }
+    return job;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadFrom(int fd, off_t offset, off_t end) {
+    std::string bytes(static_cast<std::size_t>(end - offset), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void Lock(int fd, int how) {
+    while (::flock(fd, how) != 0 && errno == EINTR) {}
+}
+
+}  // namespace
+
+TJobJournal::TJobJournal(const std::string& folder) : folder_(folder.empty() ? SpoolgateRuntimeFolder() : folder) {
+    if (folder_.back() != '/') folder_ += '/';
+    name_ = folder_ + kFileName;
+    Open();
+}
+
+TJobJournal::~TJobJournal() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+TJobJournal::TKey TJobJournal::KeyOf(const TFileIdentity& identity) {
+    return {identity.Device, identity.Inode, identity.Size, identity.Changed.tv_sec, identity.Changed.tv_nsec};
+}
+
+void TJobJournal::Open() {
+    if (fd_ >= 0) ::close(fd_);
+    entries_.clear();
+    parsed_ = 0;
+    corrupt_ = false;
+    fd_ = ::open(name_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw detail::FileError("Soubor [%s] nelze otevřít", name_, errno);
+    // A new journal, or one of an earlier boot, starts with this boot's header; the check and the
+    // start are one step under the exclusive lock, so that no record goes before the header.
+    Lock(fd_, LOCK_EX);
+    const std::string header = Header();
+    if (ReadFrom(fd_, 0, static_cast<off_t>(header.size())) != header) {
+        if (::ftruncate(fd_, 0) != 0 || !WriteAll(fd_, header)) {
+            const int error = errno;
+            Lock(fd_, LOCK_UN);
+            throw detail::FileError("Do souboru [%s] nelze zapisovat", name_, error);
+        }
+    }
+    Lock(fd_, LOCK_UN);
+    parsed_ = static_cast<off_t>(header.size());
+}
+
+bool TJobJournal::StillNamed() const {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd_, &open) == 0 && ::lstat(name_.c_str(), &named) == 0 && open.st_ino == named.st_ino &&
+           open.st_dev == named.st_dev;
+}
+
+void TJobJournal::Refresh() {
+    struct stat st {};
+    try {
+        // Rewritten by another program since: read it from the start.
+        if (!StillNamed()) Open();
+        if (::fstat(fd_, &st) != 0) return;
+        if (st.st_size < parsed_) {
+            Open();  // started again for a new boot
+            if (::fstat(fd_, &st) != 0) return;
+        }
+    } catch (const IoError&) {
+        return;  // what was read stays; the next look tries again
+    }
+    if (st.st_size == parsed_ || corrupt_) return;
+    Parse(ReadFrom(fd_, parsed_, st.st_size));
+}
+
+void TJobJournal::Parse(const std::string& bytes) {
+    std::size_t at = 0;
+    while (bytes.size() - at >= sizeof(TRecord)) {
+        TRecord record{};
+        std::memcpy(&record, bytes.data() + at, sizeof record);
+        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X' && record.Kind != 'N' &&
+             record.Kind != 'R' && record.Kind != 'J') ||
+            record.NameLength > kMaxName) {
+            // Whatever follows cannot be trusted: those files are printed again rather than lost,
+            // and the next rewrite starts clean.
+            corrupt_ = true;
+            break;
+        }
+        if (bytes.size() - at - sizeof record < record.NameLength) break;  // still being written
+        std::size_t length = sizeof record + record.NameLength;
+        TRecord output{};
+        if (record.Kind == 'N' || record.Kind == 'J') {
+            if (bytes.size() - at - length < sizeof output) break;
+            std::memcpy(&output, bytes.data() + at + length, sizeof output);
+            if (output.Kind != (record.Kind == 'N' ? 'O' : 'Q') || output.NameLength > kMaxName) {
+                corrupt_ = true;
+                break;
+            }
+            if (bytes.size() - at - length - sizeof output < output.NameLength) break;
+        }
+        TFileIdentity identity;
+        identity.Device = static_cast<dev_t>(record.Device);
+        identity.Inode = static_cast<ino_t>(record.Inode);
+        identity.Size = static_cast<off_t>(record.Size);
+        identity.Changed.tv_sec = static_cast<time_t>(record.Seconds);
+        identity.Changed.tv_nsec = static_cast<long>(record.Nanoseconds);
+        if (record.Kind == 'X') {
+            entries_.erase(KeyOf(identity));
+        } else if (record.Kind == 'R') {
+            const auto it = entries_.find(KeyOf(identity));
+            if (it != entries_.end()) {
+                it->second.Done = false;
+                it->second.Naming = false;
+                if (it->second.Jobs.empty()) entries_.erase(it);
+            }
+        } else if (record.Kind == 'J') {
+            TJobRecord job{};
+            std::memcpy(&job, &output, sizeof job);
+            const std::optional<TPrinterJob> parsed =
+                ParseJob(job, bytes.substr(at + length + sizeof output, output.NameLength));
+            if (!parsed) {
+                corrupt_ = true;
+                break;
+            }
+            TEntry& entry = entries_[KeyOf(identity)];
+            entry.File.assign(bytes, at + sizeof record, record.NameLength);
+            entry.Read = identity;
+            entry.Jobs[parsed->Ordinal] = *parsed;
+            length += sizeof output + output.NameLength;
+        } else if (record.Kind == 'N') {
+            TEntry& entry = entries_[KeyOf(identity)];
+            entry.File.assign(bytes, at + sizeof record, record.NameLength);
+            entry.Read = identity;
+            entry.Done = true;
+            entry.Naming = true;
+            entry.OutputFile.assign(bytes, at + length + sizeof output, output.NameLength);
+            entry.OutputIdentity.Device = static_cast<dev_t>(output.Device);
+            entry.OutputIdentity.Inode = static_cast<ino_t>(output.Inode);
+            entry.OutputIdentity.Size = static_cast<off_t>(output.Size);
+            length += sizeof output + output.NameLength;
+        } else {
+            TEntry& entry = entries_[KeyOf(identity)];
+            entry.File.assign(bytes, at + sizeof record, record.NameLength);
+            entry.Read = identity;
+            entry.Output = record.Kind == 'D' ? TOutput::Durable : TOutput::Pending;
+            entry.Done = true;
+            entry.Naming = false;
+        }
+        at += length;
+    }
+    parsed_ += static_cast<off_t>(at);
+}
+
+bool TJobJournal::Append(const std::string& bytes) {
+    // Appends go to the file that bears the name: one rewritten meanwhile is opened again.
+    for (int tries = 0;; ++tries) {
+        Lock(fd_, LOCK_SH);
+        if (StillNamed()) break;
+        Lock(fd_, LOCK_UN);
+        if (tries == 3) return false;
+        try {
+            Open();
+        } catch (const IoError&) { return false; }
+    }
+    const bool written = WriteAll(fd_, bytes);
+    struct stat st {};
+    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > kCompactBytes;
+    Lock(fd_, LOCK_UN);
+    if (large) Compact();
+    return written;
+}
+
+bool TJobJournal::Finished(const std::string& file, const TFileIdentity& read, TOutput output) {
+    if (read.Empty() || file.size() > kMaxName) return false;
+    return Append(RecordBytes(output == TOutput::Durable ? 'D' : 'P', read, file));
+}
+
+bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
+                         const TFileIdentity& outputIdentity) {
+    if (read.Empty() || file.size() > kMaxName || output.size() > kMaxName) return false;
+    TEntry entry;
+    entry.File = file;
+    entry.Read = read;
+    entry.Done = true;
+    entry.Naming = true;
+    entry.OutputFile = output;
+    entry.OutputIdentity = outputIdentity;
+    return Append(EntryBytes(entry));
+}
+
+bool TJobJournal::PrinterJob(const std::string& file, const TFileIdentity& read, const TPrinterJob& job) {
+    const std::size_t text = job.Scheduler.size() + job.Queue.size() + job.Title.size() + 3;
+    if (read.Empty() || file.size() > kMaxName || text > kMaxName) return false;
+    return Append(JobBytes(file, read, job));
+}
+
+bool TJobJournal::JobFinished(const TEntry& entry) {
+    if (!entry.Done) return false;
+    if (!entry.Naming) return true;
+    const TFileIdentity now = TFileIdentity::Of(entry.OutputFile);
+    return !now.Empty() && now.Device == entry.OutputIdentity.Device && now.Inode == entry.OutputIdentity.Inode;
+}
+
+bool TJobJournal::Drop(const std::vector<TFileIdentity>& files) {
+    std::string bytes;
+    for (const TFileIdentity& identity : files) {
+        if (!identity.Empty()) bytes += RecordBytes('X', identity, {});
+    }
+    return bytes.empty() || Append(bytes);
+}
+
+bool TJobJournal::Reopen(const std::vector<TFileIdentity>& files) {
+    std::string bytes;
+    for (const TFileIdentity& identity : files) {
+        if (!identity.Empty()) bytes += RecordBytes('R', identity, {});
+    }
+    return bytes.empty() || Append(bytes);
+}
+
+std::optional<TJobJournal::TEntry> TJobJournal::Find(const TFileIdentity& identity) {
+    if (identity.Empty()) return std::nullopt;
+    Refresh();
+    const auto it = entries_.find(KeyOf(identity));
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<TJobJournal::TEntry> TJobJournal::Entries() {
+    Refresh();
+    std::vector<TEntry> entries;
+    for (const auto& [key, entry] : entries_) entries.push_back(entry);
+    return entries;
+}
+
+void TJobJournal::Compact() {
+    try {
+        CompactLocked();
+    } catch (const IoError&) {
+        // The journal stays as it is, only longer.
+    }
+}
+
+void TJobJournal::CompactLocked() {
+    for (int tries = 0;; ++tries) {
+        Lock(fd_, LOCK_EX);
+        if (StillNamed()) break;
+        Lock(fd_, LOCK_UN);
+        if (tries == 3) return;
+        Open();
+    }
+    // Everything from the start, under the lock: nobody appends meanwhile.
+    entries_.clear();
+    corrupt_ = false;
+    parsed_ = static_cast<off_t>(kHeaderBytes);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_size > parsed_) Parse(ReadFrom(fd_, parsed_, st.st_size));
+
+    std::string bytes = Header();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        // A file that is gone, or no longer the one that was printed, needs its record no more.
+        if (!(TFileIdentity::Of(it->second.File) == it->second.Read)) {
+            it = entries_.erase(it);
+            continue;
+        }
+        bytes += EntryBytes(it->second);
+        ++it;
+    }
+    std::string tempName = name_ + ".XXXXXX";
+    const int temp = ::mkostemp(tempName.data(), O_CLOEXEC);
+    bool replaced = false;
+    if (temp >= 0) {
+        replaced = WriteAll(temp, bytes) && ::rename(tempName.c_str(), name_.c_str()) == 0;
+        ::close(temp);
+        if (!replaced) ::unlink(tempName.c_str());
+    }
+    // Those waiting on the old file's lock see it is no longer the journal and open the new one.
+    Lock(fd_, LOCK_UN);
+    if (replaced) Open();
+    Refresh();
+}
+
+void TJobJournal::SyncPendingOutput() { ::sync(); }
+
+}  // namespace sg

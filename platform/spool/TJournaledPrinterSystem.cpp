@@ -1,0 +1,185 @@
+#include "platform/spool/TJournaledPrinterSystem.h"
+
+#include "base/SpoolgateError.h"
+#include "platform/spool/PausePoints.h"
+#include "platform/spool/TSpoolClaim.h"
+
+#include <utility>
+
+namespace sg {
+namespace {
+
+using TJobState = TJobJournal::TJobState;
+
+// A job the scheduler took before: its document goes nowhere.
+class TSentJob final : public IPrintJob {
+public:
+    explicit TSentJob(int id) : id_(id) {}
+    int Id() const override { return id_; }
+    void Write(std::string_view) override {}
+    void Finish() override {}
+    void Cancel() noexcept override {}
+
+private:
+    int id_;
+};
+
+// A job being sent, whose journal record follows it.
+class TJournaledJob final : public IPrintJob {
+public:
+    TJournaledJob(std::unique_ptr<IPrintJob> job, TJobJournal& journal, std::string file, const TFileIdentity& read,
+                  TJobJournal::TPrinterJob record)
+        : job_(std::move(job)), journal_(journal), file_(std::move(file)), read_(read), record_(std::move(record)) {}
+    ~TJournaledJob() override {
+        if (record_.State == TJobState::Created) Cancel();
+    }
+
+    int Id() const override { return job_->Id(); }
+    void Write(std::string_view data) override {
+        try {
+            job_->Write(data);
+        } catch (...) {
+            Note(TJobState::Withdrawn);  // the job withdrew itself
+            throw;
+        }
+    }
+    void Finish() override {
+        try {
+            job_->Finish();
+        } catch (...) {
+            Note(TJobState::Withdrawn);
+            throw;
+        }
+        PauseAt("document-sent");
+        Note(TJobState::Accepted);
+    }
+    void Cancel() noexcept override {
+        job_->Cancel();
+        Note(TJobState::Withdrawn);
+    }
+
+private:
+    void Note(TJobState state) noexcept {
+        if (record_.State == state) return;
+        record_.State = state;
+        try {
+            journal_.PrinterJob(file_, read_, record_);
+        } catch (...) {
+            // Not noted: after a kill the scheduler is asked after the job.
+        }
+    }
+
+    std::unique_ptr<IPrintJob> job_;
+    TJobJournal& journal_;
+    std::string file_;
+    TFileIdentity read_;
+    TJobJournal::TPrinterJob record_;
+};
+
+}  // namespace
+
+TJournaledPrinterSystem::TJournaledPrinterSystem(IPrinterSystem& printers, std::string folder)
+    : printers_(printers), folder_(std::move(folder)) {}
+
+TJournaledPrinterSystem::~TJournaledPrinterSystem() = default;
+
+TJournaledPrinterSystem::TFileScope::TFileScope(TJournaledPrinterSystem* system, const std::string& file,
+                                                const TFileIdentity& read)
+    : system_(system) {
+    if (system_ == nullptr) return;
+    system_->inFile_ = !read.Empty();
+    system_->file_ = file;
+    system_->read_ = read;
+    system_->ordinal_ = 0;
+}
+
+TJournaledPrinterSystem::TFileScope::~TFileScope() {
+    if (system_ != nullptr) system_->inFile_ = false;
+}
+
+TJobJournal* TJournaledPrinterSystem::Journal() {
+    if (!journal_ && !journalFailed_) {
+        try {
+            journal_ = std::make_unique<TJobJournal>(folder_);
+        } catch (const SpoolgateError&) {
+            // Without the journal jobs still print; a kill in the middle may print one twice.
+            journalFailed_ = true;
+        }
+    }
+    return journal_.get();
+}
+
+void TJournaledPrinterSystem::SettleLeftJobs() {
+    TJobJournal* journal = Journal();
+    if (journal == nullptr) return;
+    try {
+        for (const TJobJournal::TEntry& entry : journal->Entries()) {
+            if (TFileIdentity::Of(entry.File) == entry.Read) continue;  // met when it is printed
+            if (TSpoolClaim::Held(entry.Read.Device, entry.Read.Inode, folder_)) continue;
+            for (auto [ordinal, job] : entry.Jobs) AlreadySent(*journal, entry.File, entry.Read, job);
+        }
+    } catch (const SpoolgateError&) {
+        // The scheduler cannot be asked now: what it holds stays as it is.
+    }
+}
+
+bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
+                                          TJobJournal::TPrinterJob& job) {
+    switch (job.State) {
+    case TJobState::Accepted:
+        return true;
+    case TJobState::Withdrawn:
+        return false;
+    case TJobState::Creating:
+        // Ended before it learnt the job's number: an empty job of its title is that one.
+        if (!job.Scheduler.empty()) printers_.CancelEmptyJobs(job.Scheduler, job.Queue, job.Title);
+        job.State = TJobState::Withdrawn;
+        journal.PrinterJob(file, read, job);
+        return false;
+    case TJobState::Created:
+        break;
+    }
+    // The program that sent it ended before it knew: the scheduler knows. A scheduler that cannot
+    // be asked stops the file here (a PrinterError), to be tried again later.
+    const TJobFate fate =
+        job.Scheduler.empty() ? TJobFate::Ended : printers_.AskJob(job.Scheduler, job.Queue, job.Id, job.Title);
+    if (fate == TJobFate::Empty) printers_.CancelJob(job.Scheduler, job.Queue, job.Id);
+    job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
+    journal.PrinterJob(file, read, job);
+    return job.State == TJobState::Accepted;
+}
+
+std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
+    TJobJournal* journal = inFile_ ? Journal() : nullptr;
+    if (journal == nullptr) return printers_.StartJob(queue, ticket);
+    const int ordinal = ++ordinal_;
+    if (const std::optional<TJobJournal::TEntry> entry = journal->Find(read_)) {
+        const auto known = entry->Jobs.find(ordinal);
+        if (known != entry->Jobs.end()) {
+            TJobJournal::TPrinterJob job = known->second;
+            if (AlreadySent(*journal, file_, read_, job)) return std::make_unique<TSentJob>(job.Id);
+        }
+    }
+    TJobJournal::TPrinterJob record;
+    record.Ordinal = ordinal;
+    record.State = TJobState::Creating;
+    record.Scheduler = printers_.Scheduler();
+    record.Queue = queue;
+    record.Title = ticket.title;
+    journal->PrinterJob(file_, read_, record);
+    std::unique_ptr<IPrintJob> job;
+    try {
+        job = printers_.StartJob(queue, ticket);
+    } catch (...) {
+        record.State = TJobState::Withdrawn;  // refused: nothing to ask after
+        journal->PrinterJob(file_, read_, record);
+        throw;
+    }
+    record.Id = job->Id();
+    record.State = TJobState::Created;
+    journal->PrinterJob(file_, read_, record);
+    PauseAt("job-created");
+    return std::make_unique<TJournaledJob>(std::move(job), *journal, file_, read_, std::move(record));
+}
+
+}  // namespace sg

@@ -1,7 +1,7 @@
 // A text-heavy PDF: 1,000 pages of 80 x 66 characters in Courier New 10 pt, Czech and Western
 // text, as the engine draws it (one text call per character cell, with its advance) and as one
 // call per line. Reports pages per second and the file size per page.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFFontRegistry.h"
 #include "pdfwriter/document/TPDFPageText.h"

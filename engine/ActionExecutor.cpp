@@ -1,7 +1,7 @@
 #include "engine/ActionExecutor.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "engine/EngineNumbers.h"
 #include "engine/FontCommands.h"
 #include "engine/OutputActions.h"

@@ -1,7 +1,7 @@
 #include "engine/CommandParams.h"
 
-#include "base/GStrUtils.h"
-#include "base/TCharSet.h"
+#include "base/text/GStrUtils.h"
+#include "base/text/TCharSet.h"
 
 namespace sg {
 

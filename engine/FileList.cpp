@@ -1,7 +1,7 @@
 #include "engine/FileList.h"
 
-#include "base/FileMask.h"
-#include "base/PathNames.h"
+#include "base/files/FileMask.h"
+#include "base/files/PathNames.h"
 
 #include <dirent.h>
 #include <fcntl.h>

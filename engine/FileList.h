@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FileAttributes.h"
+#include "base/files/FileAttributes.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/FontCommands.h"
 
-#include "base/GStrUtils.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/text/GStrUtils.h"
 #include "engine/PageMetrics.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/DeliveryUnavailableError.h"
 #include "engine/IPdfDelivery.h"
 

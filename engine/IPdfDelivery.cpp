@@ -1,6 +1,6 @@
 #include "engine/IPdfDelivery.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/DeliveryUnavailableError.h"
 
 namespace sg {

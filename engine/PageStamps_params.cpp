@@ -1,5 +1,5 @@
-#include "base/GStrUtils.h"
-#include "base/TCharSet.h"
+#include "base/text/GStrUtils.h"
+#include "base/text/TCharSet.h"
 #include "engine/PageStamps.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"

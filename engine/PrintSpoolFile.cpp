@@ -1,7 +1,7 @@
 #include "engine/PrintSpoolFile.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -1,6 +1,6 @@
 #include "engine/TPageLayout.h"
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 #include "engine/ActionExecutor.h"
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"

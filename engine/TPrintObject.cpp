@@ -1,10 +1,10 @@
 #include "engine/TPrintObject.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/IPageEngine.h"
 #include "engine/MailNotSentError.h"
 #include "engine/OutputStartError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TFileIdentity.h"
-#include "base/TFont.h"
+#include "base/drawing/TFont.h"
+#include "base/files/TFileIdentity.h"
 #include "engine/IJobOutput.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/host/IEngineHost.h"

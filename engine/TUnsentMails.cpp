@@ -1,8 +1,8 @@
 #include "engine/TUnsentMails.h"
 
-#include "base/Ansi.h"
-#include "base/AtomicFile.h"
 #include "base/SpoolgateError.h"
+#include "base/files/AtomicFile.h"
+#include "base/text/Ansi.h"
 #include "platform/messages/RuntimeFolder.h"
 
 #include <dirent.h>

@@ -1,6 +1,6 @@
 // The ini reader and the settings loaded from whatever a settings file holds: nothing may crash,
 // and a file the reader wrote must read back as the same text.
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 #include "settings/TSettingsDocument.h"
 #include "testsupport/ScratchFolder.h"
 

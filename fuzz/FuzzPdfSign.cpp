@@ -3,7 +3,7 @@
 // with a key made at start. The first byte chooses the signature's kind, pages and place. qpdf's
 // refusals are errors the callers report; the signed file must start with the original bytes and
 // read back with its pages and a signature more.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/CmsSignature.h"
 #include "pdfsign/PdfSignatures.h"
 #include "pdfsign/SigningError.h"

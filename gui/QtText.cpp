@@ -1,6 +1,6 @@
 #include "gui/QtText.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ITextCanvas.h"
+#include "base/drawing/ITextCanvas.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "gui/TQtUiServices.h"
 
-#include "base/Ansi.h"
-#include "base/DisplayEnvironment.h"
+#include "base/process/DisplayEnvironment.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 

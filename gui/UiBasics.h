@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Color.h"
-#include "base/ShortCut.h"
+#include "base/drawing/Color.h"
+#include "base/ini/ShortCut.h"
 
 #include <QColor>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/WaitCursor.h"
+#include "base/process/WaitCursor.h"
 
 class QWidget;
 
@@ -13,7 +13,7 @@ void ForceForegroundWindow(QWidget* window);
 // Waits ms milliseconds while events keep running (the UI services' clock and event pump).
 void Wait(int ms);
 
-// The hourglass of base/WaitCursor.h on Qt: the application's override cursor.
+// The hourglass of base/process/WaitCursor.h on Qt: the application's override cursor.
 class TQtWaitCursorHost : public IWaitCursorHost {
 public:
     void ShowWaitCursor() override;

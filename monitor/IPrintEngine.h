@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFileIdentity.h"
+#include "base/files/TFileIdentity.h"
 #include "settings/TPathRec.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "monitor/JobfeedCommand.h"
 
-#include "base/CodePage.h"
 #include "base/SpoolgateError.h"
+#include "base/text/CodePage.h"
 
 namespace sg {
 

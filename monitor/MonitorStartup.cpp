@@ -1,7 +1,7 @@
 #include "monitor/MonitorStartup.h"
 
-#include "base/FileOperations.h"
-#include "base/TGIniFile.h"
+#include "base/files/FileOperations.h"
+#include "base/ini/TGIniFile.h"
 #include "engine/FileList.h"
 
 #include <sys/stat.h>

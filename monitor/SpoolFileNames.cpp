@@ -1,9 +1,9 @@
 #include "monitor/SpoolFileNames.h"
 
-#include "base/Ansi.h"
-#include "base/FileAttributes.h"
-#include "base/GStrUtils.h"
-#include "base/TempFiles.h"
+#include "base/files/FileAttributes.h"
+#include "base/files/TempFiles.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/FileList.h"
 
 #include <cstdio>

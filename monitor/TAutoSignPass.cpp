@@ -1,9 +1,9 @@
 #include "monitor/TAutoSignPass.h"
 
-#include "base/Ansi.h"
-#include "base/FileMask.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
+#include "base/files/FileMask.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/FileList.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/SigningPlacement.h"

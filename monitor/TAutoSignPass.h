@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFileIdentity.h"
+#include "base/files/TFileIdentity.h"
 #include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "settings/TAutoSignPathRec.h"

@@ -1,8 +1,8 @@
 #include "monitor/TErrorRow.h"
 
-#include "base/Ansi.h"
 #include "base/ErrorDetail.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -1,8 +1,8 @@
 #include "monitor/TMonitorCommandLine.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 #include <sys/stat.h>
 

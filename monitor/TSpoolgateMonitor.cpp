@@ -1,10 +1,10 @@
 #include "monitor/TSpoolgateMonitor.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/TReplacementFile.h"
-#include "base/TrustedLinks.h"
-#include "base/UserFolders.h"
+#include "base/files/TReplacementFile.h"
+#include "base/files/TrustedLinks.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/spool/TSpoolClaim.h"
 

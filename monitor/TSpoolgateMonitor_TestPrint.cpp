@@ -2,11 +2,11 @@
 // own between two passes.
 #include "monitor/TSpoolgateMonitor.h"
 
-#include "base/Ansi.h"
-#include "base/CodePage.h"
-#include "base/FileOperations.h"
 #include "base/Format.h"
-#include "base/TFont.h"
+#include "base/drawing/TFont.h"
+#include "base/files/FileOperations.h"
+#include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "engine/CharsetCodePage.h"
 #include "monitor/TestPrintFiles.h"
 #include "settings/ProductFolders.h"

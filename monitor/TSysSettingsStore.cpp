@@ -1,9 +1,9 @@
 #include "monitor/TSysSettingsStore.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
-#include "base/PathNames.h"
-#include "base/UserFolders.h"
+#include "base/files/PathNames.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/delivery/SigningPlacement.h"
 
 namespace sg {

@@ -1,11 +1,11 @@
 #include "monitor/TestPrintFiles.h"
 
-#include "base/CodePage.h"
 #include "base/ErrnoText.h"
-#include "base/FileOperations.h"
-#include "base/InputFile.h"
 #include "base/SpoolgateError.h"
-#include "base/TempFiles.h"
+#include "base/files/FileOperations.h"
+#include "base/files/InputFile.h"
+#include "base/files/TempFiles.h"
+#include "base/text/CodePage.h"
 
 #include <cerrno>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "monitor/UpdateArchive.h"
 
-#include "base/FileErrors.h"
-#include "base/FileOperations.h"
-#include "base/PathNames.h"
-#include "base/Process.h"
+#include "base/files/FileErrors.h"
+#include "base/files/FileOperations.h"
+#include "base/files/PathNames.h"
+#include "base/process/Process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "monitor/UpdateSignature.h"
 
-#include "base/FileErrors.h"
-#include "base/InputFile.h"
-#include "base/UniqueFd.h"
+#include "base/files/FileErrors.h"
+#include "base/files/InputFile.h"
+#include "base/files/UniqueFd.h"
 
 #include <fcntl.h>
 #include <openssl/err.h>

@@ -1,6 +1,6 @@
 #include "pdfsign/CertificateIds.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/OpenSslParts.h"
 
 #include <openssl/x509.h>

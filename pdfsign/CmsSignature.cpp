@@ -1,6 +1,6 @@
 #include "pdfsign/CmsSignature.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/OpenSslParts.h"
 #include "pdfsign/SigningError.h"
 

@@ -1,6 +1,6 @@
 #include "pdfsign/PdfSignatures.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/SigningError.h"
 
 #include <openssl/rand.h>

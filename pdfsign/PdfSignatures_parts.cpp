@@ -2,7 +2,7 @@
 // picture, and the question whether a file holds a signature (through InspectPdf).
 #include "pdfsign/PdfSignatures.h"
 
-#include "base/InputFile.h"
+#include "base/files/InputFile.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,9 +1,9 @@
 #include "pdfsign/TCertificateStore.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
-#include "base/UserFolders.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/CertificateIds.h"
 #include "pdfsign/OpenSslParts.h"
 #include "pdfsign/SigningError.h"

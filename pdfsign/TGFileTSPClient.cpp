@@ -1,7 +1,7 @@
 #include "pdfsign/TGFileTSPClient.h"
 
-#include "base/Ansi.h"
-#include "base/TCurlLibrary.h"
+#include "base/process/TCurlLibrary.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/OpenSslParts.h"
 #include "pdfsign/SigningError.h"
 

@@ -1,6 +1,6 @@
 #include "pdfwriter/CharsetText.h"
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 
 #include <iconv.h>
 #include <cerrno>

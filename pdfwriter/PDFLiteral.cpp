@@ -1,6 +1,6 @@
 #include "pdfwriter/PDFLiteral.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -1,10 +1,10 @@
 #include "printfile/TJobfeedArguments.h"
 
-#include "base/Ansi.h"
-#include "base/CommandLine.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/process/CommandLine.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 #include <sys/stat.h>
 

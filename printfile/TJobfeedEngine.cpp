@@ -1,9 +1,9 @@
 #include "printfile/TJobfeedEngine.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/ProcessPriority.h"
+#include "base/process/ProcessPriority.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "platform/spool/TSpoolFileReadiness.h"

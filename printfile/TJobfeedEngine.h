@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/SoleOpener.h"
+#include "base/files/SoleOpener.h"
 #include "engine/IJobOutput.h"
 #include "engine/TPrintObject.h"
 #include "platform/spool/TJournaledPrinterSystem.h"

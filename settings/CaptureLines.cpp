@@ -1,9 +1,9 @@
 #include "settings/CaptureLines.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
-#include "base/InputFile.h"
-#include "base/TReplacementFile.h"
+#include "base/files/InputFile.h"
+#include "base/files/TReplacementFile.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 #include <vector>
 

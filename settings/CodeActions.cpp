@@ -1,6 +1,6 @@
 #include "settings/CodeActions.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <array>
 

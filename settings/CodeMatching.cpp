@@ -1,8 +1,8 @@
 #include "settings/CodeMatching.h"
 
-#include "base/Ansi.h"
-#include "base/CharTypes.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/CharTypes.h"
 #include "settings/CodeActions.h"
 #include "settings/CodeTableLists.h"
 

@@ -1,6 +1,6 @@
 #include "settings/CodeTableLists.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "settings/FactoryCodes.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/CodeTable.h"
 #include "settings/VisualCode.h"
 

@@ -1,8 +1,8 @@
 #include "settings/ProductFolders.h"
 
-#include "base/FileOperations.h"
-#include "base/ProgramInfo.h"
-#include "base/UserFolders.h"
+#include "base/files/FileOperations.h"
+#include "base/files/UserFolders.h"
+#include "base/process/ProgramInfo.h"
 
 namespace sg {
 namespace {

@@ -1,10 +1,10 @@
 #include "settings/RecordEntries.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/NumberText.h"
-#include "base/TFormatSettings.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
+#include "base/text/TFormatSettings.h"
 #include "settings/CodeTableLists.h"
 #include "settings/VisualCode.h"
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsLists.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "settings/RecordEntries.h"
 
 #include <functional>

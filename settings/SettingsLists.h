@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 #include "settings/TAutoSignPathRec.h"
 #include "settings/TCodeRec.h"
 #include "settings/TPathRec.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/ShortCut.h"
-#include "base/TFont.h"
-#include "base/TGIniFile.h"
+#include "base/drawing/TFont.h"
+#include "base/ini/ShortCut.h"
+#include "base/ini/TGIniFile.h"
 
 #include <cstdint>
 #include <filesystem>

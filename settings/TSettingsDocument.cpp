@@ -1,8 +1,8 @@
 #include "settings/TSettingsDocument.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "settings/CodeTable.h"
 #include "settings/FactoryCodes.h"
 #include "settings/ProductFolders.h"

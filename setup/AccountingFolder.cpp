@@ -1,10 +1,10 @@
 #include "setup/AccountingFolder.h"
 
-#include "base/Ansi.h"
-#include "base/FileMask.h"
-#include "base/LongShortNames.h"
-#include "base/NumberText.h"
 #include "base/SpoolgateError.h"
+#include "base/files/FileMask.h"
+#include "base/files/LongShortNames.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "setup/Autostart.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/SpoolgateError.h"
-#include "base/TReplacementFile.h"
-#include "base/UserFolders.h"
+#include "base/files/TReplacementFile.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
 #include "settings/TIniPrint.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "setup/CertificateNames.h"
 
-#include "base/Ansi.h"
-#include "base/DateText.h"
-#include "base/GStrUtils.h"
+#include "base/ini/DateText.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "pdfsign/CertificateIds.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "setup/Elevation.h"
 
-#include "base/Process.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/process/Process.h"
 #include "setup/TJobtunerCommandLine.h"
 
 namespace sg {

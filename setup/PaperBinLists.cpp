@@ -1,6 +1,6 @@
 #include "setup/PaperBinLists.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/TPrinter.h"
 #include "settings/CodeTableLists.h"
 

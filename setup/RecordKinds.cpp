@@ -1,9 +1,9 @@
 #include "setup/RecordKinds.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "setup/SetupError.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "setup/SigningSettingUse.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 namespace sg {
 

@@ -1,6 +1,6 @@
 #include "setup/TMonitorLink.h"
 
-#include "base/Process.h"
+#include "base/process/Process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

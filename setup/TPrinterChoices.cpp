@@ -1,6 +1,6 @@
 #include "setup/TPrinterChoices.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PrinterNames.h"
 
 namespace sg {

@@ -1,7 +1,7 @@
 #include "setup/TemporaryPdfs.h"
 
-#include "base/FileMask.h"
-#include "base/FileOperations.h"
+#include "base/files/FileMask.h"
+#include "base/files/FileOperations.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "testsupport/FakeCanvas.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/metafile/TDib.h"
 
 #include <charconv>

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes base/CharTypeTables.h: the Windows-1250 character classes, case maps and the
+"""Writes base/text/CharTypeTables.h: the Windows-1250 character classes, case maps and the
 best fit of each byte to US-ASCII.
 
 The tables are derived from the code page's Unicode mapping and the Unicode character
 database; the output is checked in, so a build never depends on a locale or on Python.
 
-  python3 tools/gen_chartype_tables.py           rewrite base/CharTypeTables.h
+  python3 tools/gen_chartype_tables.py           rewrite base/text/CharTypeTables.h
   python3 tools/gen_chartype_tables.py --check   fail when the checked-in file is out of date
 """
 
@@ -14,7 +14,7 @@ import sys
 import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = ROOT / "base" / "CharTypeTables.h"
+OUTPUT = ROOT / "base" / "text" / "CharTypeTables.h"
 
 # Flag values of the classic character-type-1 classification.
 UPPER, LOWER, DIGIT, SPACE, PUNCT, CNTRL, BLANK, XDIGIT, ALPHA, DEFINED = (

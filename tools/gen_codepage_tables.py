@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes base/CodePageTables.cpp: the 23 code-page conversion tables and the Unicode view of
+"""Writes base/text/CodePageTables.cpp: the 23 code-page conversion tables and the Unicode view of
 every code page that the print paths use.
 
 Each conversion table is built from a rule plus a list of exceptions:
@@ -10,7 +10,7 @@ Each conversion table is built from a rule plus a list of exceptions:
 The published pages come from Python's own codecs (built from the Unicode Consortium's mapping
 files); Kamenicky (895) and Mazovia (991) are defined below, since no codec knows them.
 
-  python3 tools/gen_codepage_tables.py           rewrite base/CodePageTables.cpp
+  python3 tools/gen_codepage_tables.py           rewrite base/text/CodePageTables.cpp
   python3 tools/gen_codepage_tables.py --check   fail when the checked-in file is out of date
 """
 
@@ -18,7 +18,7 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = ROOT / "base" / "CodePageTables.cpp"
+OUTPUT = ROOT / "base" / "text" / "CodePageTables.cpp"
 
 # Code page 895, bytes 0x80-0xAF; 0xB0-0xFF are those of code page 437.
 KAMENICKY_LOW = "ČüéďäĎŤčěĚĹÍľĺÄÁ" "ÉžŽôöÓůÚýÖÜŠĽÝŘť" "áíóúňŇŮÔšřŕŔ¼§«»"
@@ -193,7 +193,7 @@ def render():
         "// Kamenicky and Mazovia definitions in that script. Do not edit: change the script and",
         "// run it again.",
         "",
-        '#include "base/CodePageTables.h"',
+        '#include "base/text/CodePageTables.h"',
         "",
         "namespace sg::codepage {",
         "",
@@ -221,7 +221,7 @@ def render():
 
 def main():
     if len(CONVERSIONS) != 23 or len(CODE_PAGES) != 12:
-        raise SystemExit("the table counts no longer match base/CodePageTables.h")
+        raise SystemExit("the table counts no longer match base/text/CodePageTables.h")
     text = render()
     if sys.argv[1:] == ["--check"]:
         if OUTPUT.read_text(encoding="utf-8") != text:

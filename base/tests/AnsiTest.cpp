@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <gtest/gtest.h>
 

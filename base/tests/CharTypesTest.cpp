@@ -1,7 +1,7 @@
-#include "base/CharTypes.h"
+#include "base/text/CharTypes.h"
 
-#include "base/Ansi.h"
-#include "base/TFormatSettings.h"
+#include "base/text/Ansi.h"
+#include "base/text/TFormatSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Mazovia (991), which iconv does not know. Each expected conversion table is derived here at run
 // time from its rule and exceptions.
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,7 +1,7 @@
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <gtest/gtest.h>
 

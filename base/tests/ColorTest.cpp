@@ -1,4 +1,4 @@
-#include "base/Color.h"
+#include "base/drawing/Color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/CommandLine.h"
+#include "base/process/CommandLine.h"
 
 #include <gtest/gtest.h>
 

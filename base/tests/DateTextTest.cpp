@@ -1,4 +1,4 @@
-#include "base/DateText.h"
+#include "base/ini/DateText.h"
 
 #include <gtest/gtest.h>
 

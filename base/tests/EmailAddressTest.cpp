@@ -1,4 +1,4 @@
-#include "base/EmailAddress.h"
+#include "base/text/EmailAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/FileMask.h"
+#include "base/files/FileMask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/FileOperations.h"
+#include "base/files/FileOperations.h"
 
 #include "base/SpoolgateError.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "base/FontText.h"
+#include "base/ini/FontText.h"
 
 #include <gtest/gtest.h>
 

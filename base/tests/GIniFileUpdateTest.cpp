@@ -1,4 +1,4 @@
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "base/SpoolgateError.h"
-#include "base/TFileLock.h"
+#include "base/files/TFileLock.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ScratchFolder.h"
 

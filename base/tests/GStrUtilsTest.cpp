@@ -1,7 +1,7 @@
-#include "base/GStrUtils.h"
+#include "base/text/GStrUtils.h"
 
-#include "base/Ansi.h"
-#include "base/TFormatSettings.h"
+#include "base/text/Ansi.h"
+#include "base/text/TFormatSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/HelpFile.h"
+#include "base/process/HelpFile.h"
 
 #include "base/SpoolgateError.h"
 

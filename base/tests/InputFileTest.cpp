@@ -1,8 +1,8 @@
-#include "base/InputFile.h"
+#include "base/files/InputFile.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/LongShortNames.h"
+#include "base/files/LongShortNames.h"
 
 #include "testsupport/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
 
 #include <gtest/gtest.h>
 

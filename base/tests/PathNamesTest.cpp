@@ -1,4 +1,4 @@
-#include "base/PathNames.h"
+#include "base/files/PathNames.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"

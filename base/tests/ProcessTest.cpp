@@ -1,4 +1,4 @@
-#include "base/Process.h"
+#include "base/process/Process.h"
 
 #include "base/SpoolgateError.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,5 +1,5 @@
-#include "base/ProgramArguments.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProgramArguments.h"
+#include "base/process/ProgramInfo.h"
 
 #include "testsupport/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
-#include "base/SharedLibrary.h"
+#include "base/process/SharedLibrary.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/ShortCut.h"
+#include "base/ini/ShortCut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/TFileIdentity.h"
+#include "base/files/TFileIdentity.h"
 
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

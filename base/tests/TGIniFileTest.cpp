@@ -1,4 +1,4 @@
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "base/TFormatSettings.h"
+#include "base/text/Ansi.h"
+#include "base/text/TFormatSettings.h"
 
 namespace sg {
 namespace {

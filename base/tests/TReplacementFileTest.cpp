@@ -1,8 +1,8 @@
-#include "base/TReplacementFile.h"
+#include "base/files/TReplacementFile.h"
 
-#include "base/FileOperations.h"
-#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
+#include "base/files/FileOperations.h"
+#include "base/files/PathNames.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 

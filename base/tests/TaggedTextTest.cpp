@@ -1,4 +1,4 @@
-#include "base/TaggedText.h"
+#include "base/drawing/TaggedText.h"
 
 #include "base/SpoolgateError.h"
 

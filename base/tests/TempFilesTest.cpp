@@ -1,4 +1,4 @@
-#include "base/TempFiles.h"
+#include "base/files/TempFiles.h"
 
 #include "base/SpoolgateError.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "base/UserFolders.h"
+#include "base/files/UserFolders.h"
 
 #include "base/SpoolgateError.h"
 #include "testsupport/ScopedEnv.h"

@@ -1,4 +1,4 @@
-#include "base/WaitCursor.h"
+#include "base/process/WaitCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/delivery/EngineText.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

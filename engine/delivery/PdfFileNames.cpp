@@ -1,8 +1,8 @@
 #include "engine/delivery/PdfFileNames.h"
 
-#include "base/GStrUtils.h"
-#include "base/PathNames.h"
-#include "base/TFormatSettings.h"
+#include "base/files/PathNames.h"
+#include "base/text/GStrUtils.h"
+#include "base/text/TFormatSettings.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,8 +1,8 @@
 #include "engine/delivery/SignatureFont.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
-#include "base/TFont.h"
+#include "base/drawing/TFont.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/fonts/TPDFFont.h"
 #include "pdfwriter/fonts/TStandardFontMetrics.h"
 #include "pdfwriter/fonts/TTTFData.h"

@@ -1,7 +1,7 @@
 #include "engine/delivery/SigningPlacement.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "engine/host/THeadlessEngineHost.h"
 
-#include "base/Ansi.h"
 #include "base/ErrorDetail.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <cstdio>
 #include <utility>

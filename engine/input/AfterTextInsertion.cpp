@@ -1,6 +1,6 @@
 #include "engine/input/AfterTextInsertion.h"
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 #include "engine/input/TextCommands.h"
 
 namespace sg {

@@ -1,9 +1,9 @@
 #include "engine/input/FirstLineRequests.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/TCharSet.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
+#include "base/text/TCharSet.h"
 #include "engine/input/TLineReader.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "engine/input/SpoolFile.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

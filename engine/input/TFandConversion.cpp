@@ -1,6 +1,6 @@
 #include "engine/input/TFandConversion.h"
 
-#include "base/GStrUtils.h"
+#include "base/text/GStrUtils.h"
 #include "engine/input/TLineReader.h"
 #include "settings/CodeMatching.h"
 

@@ -1,8 +1,8 @@
 #include "engine/input/TextCommands.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/input/ReservedPrinterNames.h"
 
 #include <array>

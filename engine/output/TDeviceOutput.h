@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 #include "engine/IJobOutput.h"
 #include "engine/output/TPageCanvasProxy.h"
 #include "engine/output/TRecordedPageCanvas.h"

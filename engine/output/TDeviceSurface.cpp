@@ -1,8 +1,8 @@
 #include "engine/output/TDeviceSurface.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/PaperCodes.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TDeviceOutput.h"

@@ -1,7 +1,7 @@
 #include "engine/output/TPageCanvasProxy.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <algorithm>
 

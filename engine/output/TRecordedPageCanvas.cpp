@@ -1,7 +1,7 @@
 #include "engine/output/TRecordedPageCanvas.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/document/TPDFPage.h"
 
 namespace sg {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Color.h"
-#include "base/TRect.h"
+#include "base/drawing/Color.h"
+#include "base/drawing/TRect.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "engine/semigraphics/SemigraphicRenderer.h"
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 #include "engine/semigraphics/BoxDrawingStrokes.h"
 
 #include <algorithm>

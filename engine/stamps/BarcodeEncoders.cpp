@@ -1,7 +1,7 @@
 #include "engine/stamps/BarcodeEncoders.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #include "PageTestSupport.h"
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/OutputActions.h"
 #include "engine/input/ReservedPrinterNames.h"
 

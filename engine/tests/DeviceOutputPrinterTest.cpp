@@ -1,8 +1,8 @@
 #include "engine/output/TDeviceOutput.h"
 
 #include "OutputTestParts.h"
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
 #include "testsupport/FakePrinterSystem.h"

@@ -1,7 +1,7 @@
 // Font commands of the print data through the whole engine into a PDF, with the real fonts.
 #include "OutputTestParts.h"
 #include "SpoolFixturePrintTest.h"
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/host/THeadlessEngineHost.h"
 #include "testsupport/ScriptedEngineHost.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

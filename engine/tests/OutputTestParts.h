@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/IPageEngine.h"
 #include "engine/output/TDeviceOutput.h"
 #include "pdfwriter/document/TPDFPage.h"

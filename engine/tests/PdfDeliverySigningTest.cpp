@@ -1,5 +1,5 @@
 #include "OutputTestParts.h"
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TSigningPdfDelivery.h"

@@ -7,7 +7,7 @@
 #include "engine/input/TextCommands.h"
 #include "settings/FactoryCodes.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/CodeTable.h"
 #include "testsupport/SettingsFiles.h"
 

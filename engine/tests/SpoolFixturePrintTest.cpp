@@ -2,8 +2,8 @@
 
 #include "GrayPage.h"
 #include "OutputTestParts.h"
-#include "base/Ansi.h"
-#include "base/CodePage.h"
+#include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"

@@ -1,5 +1,5 @@
 #include "PageTestSupport.h"
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/PageStamps.h"
 #include "engine/stamps/PictureFiles.h"
 

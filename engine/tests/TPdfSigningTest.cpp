@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/SigningPlacement.h"
 #include "engine/delivery/TPdfSigning.h"

@@ -1,8 +1,8 @@
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "testsupport/FakeJobParts.h"
 #include "testsupport/ScriptedEngineHost.h"

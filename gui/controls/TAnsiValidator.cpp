@@ -1,6 +1,6 @@
 #include "gui/controls/TAnsiValidator.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -1,6 +1,6 @@
 #include "gui/controls/ValidationProtocol.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "gui/dialogs/GDialogs.h"
 
-#include "base/Ansi.h"
 #include "base/MulDiv.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"

@@ -1,8 +1,8 @@
 #include "gui/dialogs/HelpPage.h"
 
-#include "base/HelpFile.h"
-#include "base/Process.h"
 #include "base/SpoolgateError.h"
+#include "base/process/HelpFile.h"
+#include "base/process/Process.h"
 #include "gui/dialogs/GDialogs.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "gui/dialogs/TExceptionDialog.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/ProgramInfo.h"
 #include "base/SpoolgateError.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"

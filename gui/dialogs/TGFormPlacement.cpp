@@ -1,7 +1,7 @@
 #include "gui/dialogs/TGFormPlacement.h"
 
-#include "base/ProgramInfo.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/process/ProgramInfo.h"
 #include "gui/QtText.h"
 #include "gui/ScreenFit.h"
 

@@ -1,6 +1,6 @@
 #include "gui/dialogs/TGJvProgressDlg.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/dialogs/TGFormProg.h"

@@ -1,7 +1,7 @@
 #include "gui/dialogs/TGuardedApplication.h"
 
-#include "base/Ansi.h"
-#include "base/ProgramArguments.h"
+#include "base/process/ProgramArguments.h"
+#include "base/text/Ansi.h"
 #include "gui/QtTranslation.h"
 #include "gui/TQtUiServices.h"
 #include "gui/TScreenKeeper.h"

@@ -1,9 +1,9 @@
 #include "gui/dialogs/TMessageForm.h"
 
-#include "base/Ansi.h"
-#include "base/HelpFile.h"
-#include "base/ProgramInfo.h"
-#include "base/TaggedText.h"
+#include "base/drawing/TaggedText.h"
+#include "base/process/HelpFile.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TQtTextCanvas.h"

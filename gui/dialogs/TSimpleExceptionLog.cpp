@@ -1,7 +1,7 @@
 #include "gui/dialogs/TSimpleExceptionLog.h"
 
-#include "base/ProgramInfo.h"
-#include "base/UserFolders.h"
+#include "base/files/UserFolders.h"
+#include "base/process/ProgramInfo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

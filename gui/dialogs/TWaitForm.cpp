@@ -1,7 +1,7 @@
 #include "gui/dialogs/TWaitForm.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 

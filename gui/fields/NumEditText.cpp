@@ -1,8 +1,8 @@
 #include "gui/fields/NumEditText.h"
 
-#include "base/Ansi.h"
-#include "base/NumberText.h"
-#include "base/TFormatSettings.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/TFormatSettings.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "gui/fields/TGCustomComboBox.h"
 
-#include "base/TaggedText.h"
+#include "base/drawing/TaggedText.h"
 #include "gui/QtText.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/UiBasics.h"

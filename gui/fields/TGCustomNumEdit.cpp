@@ -1,7 +1,7 @@
 #include "gui/fields/TGCustomNumEdit.h"
 
-#include "base/NumberText.h"
-#include "base/TFormatSettings.h"
+#include "base/ini/NumberText.h"
+#include "base/text/TFormatSettings.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/controls/ValidationProtocol.h"

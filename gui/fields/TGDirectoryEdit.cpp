@@ -1,7 +1,7 @@
 #include "gui/fields/TGDirectoryEdit.h"
 
-#include "base/Ansi.h"
-#include "base/LongShortNames.h"
+#include "base/files/LongShortNames.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/dialogs/TGJvBrowseFolder.h"
 

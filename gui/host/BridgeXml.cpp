@@ -1,6 +1,6 @@
 #include "gui/host/BridgeXml.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "gui/host/PdfViewCopy.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/PdfSignatures.h"
 
 #include <exception>

@@ -1,9 +1,9 @@
 #include "gui/host/TDialogPdfDelivery.h"
 
-#include "base/Ansi.h"
-#include "base/FileOperations.h"
 #include "base/Format.h"
-#include "base/PathNames.h"
+#include "base/files/FileOperations.h"
+#include "base/files/PathNames.h"
+#include "base/text/Ansi.h"
 #include "engine/DeliveryUnavailableError.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/SigningPlacement.h"

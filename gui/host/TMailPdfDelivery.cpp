@@ -1,8 +1,8 @@
 #include "gui/host/TMailPdfDelivery.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
 #include "engine/host/IEngineHost.h"

@@ -1,8 +1,8 @@
 #include "gui/host/TPdfSaveJob.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"

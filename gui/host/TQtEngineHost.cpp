@@ -1,6 +1,6 @@
 #include "gui/host/TQtEngineHost.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/UiBasics.h"

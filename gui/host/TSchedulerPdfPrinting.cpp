@@ -1,6 +1,6 @@
 #include "gui/host/TSchedulerPdfPrinting.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/IPrinterSystem.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gui/host/TStatusWriter.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/dialogs/TGFormProg.h"
 #include "gui/dialogs/TGJvProgressDlg.h"

@@ -1,8 +1,8 @@
 #include "gui/pdf/PdfShow.h"
 
-#include "base/Ansi.h"
-#include "base/Process.h"
 #include "base/SpoolgateError.h"
+#include "base/process/Process.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"

@@ -1,7 +1,7 @@
 #include "gui/pdf/TControlPDFViewer.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/WindowHelpers.h"

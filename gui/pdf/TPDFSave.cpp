@@ -1,9 +1,9 @@
 #include "gui/pdf/TPDFSave.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
-#include "base/PathNames.h"
-#include "base/UserFolders.h"
+#include "base/files/PathNames.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/QtText.h"
 #include "gui/ScreenFit.h"
 #include "gui/controls/TGCheckBox.h"

@@ -1,6 +1,6 @@
 #include "gui/pdf/TPDFViewer.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/dialogs/TGFormPlacement.h"
 #include "gui/pdf/TControlPDFViewer.h"

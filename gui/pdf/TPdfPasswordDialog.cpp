@@ -1,7 +1,7 @@
 #include "gui/pdf/TPdfPasswordDialog.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/controls/TAnsiValidator.h"

@@ -1,6 +1,6 @@
 #include "gui/pdf/TPdfPrintDialog.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/fields/TGComboBox.h"
 

@@ -1,7 +1,7 @@
 // The exception report and the error log: the log's entries, the routing of exceptions, what the
 // report holds, and that no password reaches the log.
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/dialogs/GCustomValidateException.h"

@@ -1,6 +1,6 @@
 // Window placement in the ini file: saved on close, restored on show, and not restored where it
 // would put the window out of sight or at the wrong scale.
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 #include "gui/dialogs/TGFormPlacement.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"

@@ -1,7 +1,7 @@
 // The validating combo box in a dialog, driven offscreen: a refused choice keeps the focus and
 // swallows a click on OK, Esc brings the accepted choice back, the colours show in the pixels,
 // and items with tags are drawn by the tag routines.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGButton.h"

@@ -1,6 +1,6 @@
 // Buttons that move on by Enter, the list box's sideways extent and required colour, and the
 // panel's caption.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGBitBtn.h"
 #include "gui/controls/TGButton.h"

@@ -1,7 +1,7 @@
 // The message dialogs: flag decoding, captions, layout arithmetic, and the windows themselves
 // driven offscreen (buttons, keys, clipboard, check box, the answer without a display).
-#include "base/Ansi.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/UiBasics.h"

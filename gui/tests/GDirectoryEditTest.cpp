@@ -1,6 +1,6 @@
 // The directory edit, the folder browser and the comment memo, offscreen: where the browser
 // starts, what the chosen or dropped folder does to the text, and the memo's Enter and caret.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/dialogs/TGJvBrowseFolder.h"
 #include "gui/fields/TGDBMemo.h"

@@ -1,7 +1,7 @@
 // The validating edit in a dialog, driven offscreen by keys and clicks: a refused value keeps the
 // focus, a click elsewhere is swallowed, Esc restores, Enter walks the tab order, and the colours
 // show in the rendered pixels.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGLeaveGuard.h"

@@ -1,6 +1,6 @@
 // The file-name edit: quoting of names with blanks, the button, F3 and Alt+Down opening the file
 // dialog through the fake desktop services, drops, and the validation it shares with the edits.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/fields/FileNameText.h"
 #include "gui/fields/TGFilenameEdit.h"

@@ -1,5 +1,5 @@
 // The memo: CR LF out, Enter as Tab or for the dialog, characters outside Windows-1250 refused.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/fields/TGMemo.h"
 #include "testsupport/OffscreenApplication.h"
 

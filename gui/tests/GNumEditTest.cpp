@@ -1,6 +1,6 @@
 // The numeric and spin edits driven by keys offscreen: what they show with and without the focus,
 // which keys they take, and what leaving them checks.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/fields/NumEditText.h"
 #include "gui/fields/TGNumEdit.h"
 #include "gui/fields/TGSpinEdit.h"

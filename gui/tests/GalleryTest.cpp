@@ -1,6 +1,6 @@
 // A picture of every window of the library with realistic content, rendered offscreen into
 // build/gallery/<window>.png for a reviewer to look at.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGBitBtn.h"

@@ -1,6 +1,6 @@
 // Pictures of the PDF windows with realistic content: the save dialog with its preview and with
 // its signing panel, the viewer window and the print choice.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/pdf/TControlPDFViewer.h"

@@ -1,6 +1,6 @@
 // The PDF save dialog driven as a user would: names, folders, the password, signing, mail and
 // the viewer end in the right file and the right requests to the job.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/dialogs/TMessageForm.h"

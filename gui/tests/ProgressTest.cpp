@@ -1,5 +1,5 @@
 // The progress window with a hand-set clock, and the wait window.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/dialogs/TGFormProg.h"

@@ -1,7 +1,7 @@
 // The tagged-text routines on a Qt painter, the tagged label, the hourglass and the waiting helper.
-#include "base/Ansi.h"
-#include "base/TaggedText.h"
-#include "base/WaitCursor.h"
+#include "base/drawing/TaggedText.h"
+#include "base/process/WaitCursor.h"
+#include "base/text/Ansi.h"
 #include "gui/TQtTextCanvas.h"
 #include "gui/WindowHelpers.h"
 #include "gui/controls/TGLabel.h"

@@ -1,8 +1,8 @@
 // The mail composition dialog: its checks, its recent entries and its picture.
 #include "gui/mail/TSMTPSendMail.h"
 
-#include "base/Ansi.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "gui/dialogs/TMessageForm.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGMemo.h"

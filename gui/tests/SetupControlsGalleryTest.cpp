@@ -1,6 +1,6 @@
 // A picture of the numeric, spin, directory and memo controls as the setup program's forms place
 // them, rendered offscreen into build/gallery/SetupControls.png.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGLabel.h"
 #include "gui/fields/TGDBMemo.h"

@@ -1,8 +1,8 @@
 #include "monitor/app/TAboutForm.h"
 
-#include "base/Ansi.h"
-#include "base/ProgramInfo.h"
-#include "base/TaggedText.h"
+#include "base/drawing/TaggedText.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGLabel.h"
 #include "gui/controls/TGLinkLabel.h"

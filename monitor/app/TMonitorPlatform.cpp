@@ -1,7 +1,7 @@
 #include "monitor/app/TMonitorPlatform.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include "platform/messages/TInstanceLock.h"
 #include "platform/messages/TMessageWindow.h"

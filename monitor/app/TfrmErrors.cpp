@@ -1,6 +1,6 @@
 #include "monitor/app/TfrmErrors.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 
 #include <QHBoxLayout>

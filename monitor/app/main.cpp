@@ -1,8 +1,8 @@
 // Spoolgate: the resident print monitor.
-#include "base/Ansi.h"
-#include "base/ProcessSignals.h"
-#include "base/ProgramArguments.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProcessSignals.h"
+#include "base/process/ProgramArguments.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "gui/UiBasics.h"

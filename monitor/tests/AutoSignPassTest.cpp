@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "monitor/TAutoSignPass.h"
 #include "monitor/TRetryPauses.h"

@@ -1,5 +1,5 @@
 // The monitor over the real settings model and print engine.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TSysSettingsStore.h"
 #include "monitor/tests/MonitorFakes.h"

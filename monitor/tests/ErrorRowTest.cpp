@@ -1,5 +1,5 @@
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "monitor/TErrorRow.h"
 
 #include <gtest/gtest.h>

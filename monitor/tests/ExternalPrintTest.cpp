@@ -1,7 +1,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
-#include "base/Ansi.h"
-#include "base/CodePage.h"
+#include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/ScratchFolder.h"

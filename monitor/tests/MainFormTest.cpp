@@ -2,7 +2,7 @@
 // and of another instance, the single-instance rule, the setup command and the error list.
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 

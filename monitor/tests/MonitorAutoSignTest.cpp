@@ -1,5 +1,5 @@
 // The real Spoolgate program signing the PDFs dropped into an auto-sign folder.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/RecordEntries.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/SettingsFiles.h"

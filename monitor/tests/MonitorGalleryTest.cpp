@@ -6,8 +6,8 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 #include "monitor/app/TrayPictures.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "gui/controls/TGLabel.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/GalleryPicture.h"

@@ -1,7 +1,7 @@
 // The real Spoolgate program asked for test prints over the message layer, printing on a queue of
 // the tests' private CUPS: each kind's shipped test file reaches the printer, read back with
 // outside tools, and the settings file is untouched.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/messages/WindowMessages.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"

@@ -1,9 +1,9 @@
 #include "monitor/TSpoolgateMonitor.h"
 #include "platform/spool/TSpoolClaim.h"
 
-#include "base/Ansi.h"
-#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
+#include "base/files/PathNames.h"
+#include "base/text/Ansi.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "monitor/TMonitorCommandLine.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/CaptureLines.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -2,9 +2,9 @@
 #include "monitor/TSpoolgateMonitor.h"
 #include "monitor/TestPrintFiles.h"
 
-#include "base/Ansi.h"
-#include "base/CodePage.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -2,8 +2,8 @@
 // archive and its refusals, the once-a-day rule.
 #include "monitor/TUpdateCheck.h"
 
-#include "base/Ansi.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "monitor/TVersionInfo.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/LoopbackHttps.h"

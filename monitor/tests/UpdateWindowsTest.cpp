@@ -1,7 +1,7 @@
 // The update check in the monitor's windows: the question window's picture and the automatic
 // check after the start step.
-#include "base/Ansi.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "gui/TQtUiServices.h"
 #include "gui/dialogs/TGFormProg.h"
 #include "gui/dialogs/TGJvProgressDlg.h"

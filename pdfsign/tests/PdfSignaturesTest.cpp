@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfsign/CmsSignature.h"
 #include "pdfsign/PdfSignatures.h"
 #include "pdfsign/SigningError.h"

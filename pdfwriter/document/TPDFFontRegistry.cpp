@@ -1,8 +1,8 @@
 #include "pdfwriter/document/TPDFFontRegistry.h"
 
 #include "base/Format.h"
-#include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
+#include "base/text/GStrUtils.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/fonts/FontEnumeration.h"

@@ -1,7 +1,7 @@
 #include "pdfwriter/document/TPDFURLAction.h"
 
-#include "base/Ansi.h"
-#include "base/PercentEncoding.h"
+#include "base/text/Ansi.h"
+#include "base/text/PercentEncoding.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFDocument.h"
 

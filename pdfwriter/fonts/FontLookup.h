@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFontStyles.h"
+#include "base/drawing/TFontStyles.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #include "pdfwriter/fonts/TPDFFont.h"
 
-#include "base/GStrUtils.h"
+#include "base/text/GStrUtils.h"
 #include "pdfwriter/fonts/TStandardFontMetrics.h"
 #include "pdfwriter/fonts/WinAnsiCodes.h"
 #include "pdfwriter/streams/Md5.h"

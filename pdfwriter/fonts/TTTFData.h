@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFontStyles.h"
+#include "base/drawing/TFontStyles.h"
 #include "pdfwriter/fonts/TTrueTypeFont.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "pdfwriter/fonts/WinAnsiCodes.h"
 
-#include "base/CodePage.h"
+#include "base/text/CodePage.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "pdfwriter/metafile/TEMWParser.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/CharsetText.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFDocument.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

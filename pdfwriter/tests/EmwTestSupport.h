@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/NumberFormat.h"
 #include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/document/TPDFDocument.h"

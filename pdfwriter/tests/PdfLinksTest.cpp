@@ -1,6 +1,6 @@
 #include "pdfwriter/document/TPDFActionAnnotation.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFDocument.h"
 #include "pdfwriter/document/TPDFURLAction.h"

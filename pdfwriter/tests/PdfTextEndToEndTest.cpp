@@ -1,6 +1,6 @@
 // A page of Czech and Western text, checked with the independent PDF and font readers.
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "pdfwriter/metafile/TEMWParser.h"
 #include "pdfwriter/tests/EmwTestSupport.h"

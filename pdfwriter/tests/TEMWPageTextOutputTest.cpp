@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/metafile/TEMWPageTextOutput.h"
 #include "pdfwriter/metafile/TPDFMetafileCanvas.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"

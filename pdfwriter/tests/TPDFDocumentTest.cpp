@@ -1,6 +1,6 @@
 #include "pdfwriter/document/TPDFDocument.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/fonts/TPDFFontResource.h"
 #include "pdfwriter/tests/PdfTestSupport.h"

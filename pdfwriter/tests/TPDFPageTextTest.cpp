@@ -1,6 +1,6 @@
 #include "pdfwriter/document/TPDFPageText.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/tests/PdfTextTestSupport.h"
 

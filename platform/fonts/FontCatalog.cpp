@@ -1,7 +1,7 @@
 #include "platform/fonts/FontCatalog.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/fonts/FontError.h"
 #include "platform/fonts/FontNames.h"
 

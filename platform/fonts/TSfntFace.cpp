@@ -1,7 +1,7 @@
 #include "platform/fonts/TSfntFace.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/fonts/FontError.h"
 
 #include FT_TRUETYPE_TABLES_H

@@ -1,7 +1,7 @@
 #include "platform/fonts/TSystemFontService.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/fonts/FontAliases.h"
 #include "platform/fonts/FontCatalog.h"
 #include "platform/fonts/FontCharsets.h"

@@ -1,13 +1,13 @@
 #include "platform/mail/HttpDownload.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
-#include "base/FileOperations.h"
 #include "base/Format.h"
-#include "base/PathNames.h"
 #include "base/SpoolgateError.h"
-#include "base/TCurlLibrary.h"
-#include "base/UniqueFd.h"
+#include "base/files/FileOperations.h"
+#include "base/files/PathNames.h"
+#include "base/files/UniqueFd.h"
+#include "base/process/TCurlLibrary.h"
+#include "base/text/Ansi.h"
 
 #include <fcntl.h>
 #include <unistd.h>

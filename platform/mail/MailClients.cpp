@@ -1,9 +1,9 @@
 #include "platform/mail/MailClients.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/PercentEncoding.h"
-#include "base/UserFolders.h"
+#include "base/files/UserFolders.h"
+#include "base/text/Ansi.h"
+#include "base/text/PercentEncoding.h"
 #include "platform/mail/MailError.h"
 
 #include <unistd.h>

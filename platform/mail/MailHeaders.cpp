@@ -1,7 +1,7 @@
 #include "platform/mail/MailHeaders.h"
 
-#include "base/Base64.h"
-#include "base/GStrUtils.h"
+#include "base/text/Base64.h"
+#include "base/text/GStrUtils.h"
 
 namespace sg {
 

@@ -1,12 +1,12 @@
 #include "platform/mail/TMimeMessage.h"
 
-#include "base/Ansi.h"
-#include "base/Base64.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/InputFile.h"
-#include "base/PathNames.h"
+#include "base/files/InputFile.h"
+#include "base/files/PathNames.h"
+#include "base/text/Ansi.h"
+#include "base/text/Base64.h"
+#include "base/text/GStrUtils.h"
 #include "platform/mail/MailError.h"
 #include "platform/mail/MailHeaders.h"
 

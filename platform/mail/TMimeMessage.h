@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,10 +1,10 @@
 #include "platform/mail/TSmtpClient.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
 #include "base/SpoolgateError.h"
-#include "base/TCurlLibrary.h"
+#include "base/process/TCurlLibrary.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "platform/mail/TMimeMessage.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "platform/messages/RuntimeFolder.h"
 
-#include "base/UserFolders.h"
+#include "base/files/UserFolders.h"
 
 namespace sg {
 

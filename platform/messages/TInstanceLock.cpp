@@ -8,8 +8,8 @@
 #include <mutex>
 #include <set>
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/messages/WindowFiles.h"
 
 namespace sg {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 
 namespace sg {
 

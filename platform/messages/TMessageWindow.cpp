@@ -14,9 +14,9 @@
 #include <cstring>
 #include <random>
 
-#include "base/Ansi.h"
-#include "base/FileErrors.h"
 #include "base/SpoolgateError.h"
+#include "base/files/FileErrors.h"
+#include "base/text/Ansi.h"
 #include "platform/messages/PeerCredentials.h"
 #include "platform/messages/WindowFiles.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "base/CharTypes.h"
 #include "base/SpoolgateError.h"
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
+#include "base/text/CharTypes.h"
 #include "platform/messages/WindowFiles.h"
 
 namespace sg {

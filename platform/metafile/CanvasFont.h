@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFont.h"
+#include "base/drawing/TFont.h"
 #include "platform/metafile/CanvasTypes.h"
 
 namespace sg {

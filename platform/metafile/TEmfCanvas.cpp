@@ -1,8 +1,8 @@
 #include "platform/metafile/TEmfCanvas.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/metafile/ITextMeasurer.h"
 #include "platform/metafile/TDib.h"
 

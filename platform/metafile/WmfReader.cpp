@@ -1,7 +1,7 @@
 #include "platform/metafile/WmfReader.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/metafile/EmfError.h"
 #include "platform/metafile/EmfRecords.h"
 #include "platform/metafile/TDcState.h"

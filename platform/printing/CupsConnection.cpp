@@ -1,8 +1,8 @@
 #include "platform/printing/CupsConnection.h"
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/CupsWaiting.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"

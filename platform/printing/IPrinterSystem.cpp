@@ -1,8 +1,8 @@
 #include "platform/printing/IPrinterSystem.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 
 #include <cerrno>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "platform/printing/PrinterNames.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/printing/PrinterPorts.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"

@@ -1,7 +1,7 @@
 #include "platform/printing/PrinterSettings.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "platform/printing/PrinterError.h"
 
 namespace sg {

@@ -1,6 +1,6 @@
 #include "platform/printing/TCupsLibrary.h"
 
-#include "base/SharedLibrary.h"
+#include "base/process/SharedLibrary.h"
 
 namespace sg {
 namespace {

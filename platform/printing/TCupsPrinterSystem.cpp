@@ -1,6 +1,6 @@
 #include "platform/printing/TCupsPrinterSystem.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/CupsConnection.h"
 #include "platform/printing/CupsDriverNames.h"
 #include "platform/printing/CupsPrintJob.h"

@@ -1,7 +1,7 @@
 #include "platform/printing/TPrinter.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/PrinterNames.h"
 

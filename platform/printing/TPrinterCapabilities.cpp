@@ -1,7 +1,7 @@
 #include "platform/printing/TPrinterCapabilities.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 

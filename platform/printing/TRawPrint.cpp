@@ -1,7 +1,7 @@
 #include "platform/printing/TRawPrint.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/PrinterNames.h"
 

@@ -1,6 +1,6 @@
 #include "platform/spool/TJobJournal.h"
 
-#include "base/FileErrors.h"
+#include "base/files/FileErrors.h"
 #include "platform/messages/RuntimeFolder.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TFileIdentity.h"
+#include "base/files/TFileIdentity.h"
 #include "platform/printing/IPrinterSystem.h"
 #include "platform/spool/TJobJournal.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/SpoolgateError.h"
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 
 namespace sg {
 

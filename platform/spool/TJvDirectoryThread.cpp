@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "base/Ansi.h"
 #include "base/ErrnoText.h"
 #include "base/Format.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 namespace {

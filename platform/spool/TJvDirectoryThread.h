@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/messages/RuntimeFolder.h"
 
-#include "base/FileErrors.h"
+#include "base/files/FileErrors.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

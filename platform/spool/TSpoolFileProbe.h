@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/SoleOpener.h"
+#include "base/files/SoleOpener.h"
 
 namespace sg {
 

@@ -2,7 +2,7 @@
 // instead of hanging, lets the program's events run meanwhile, and says why it failed.
 #include "platform/printing/CupsWaiting.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/SilentScheduler.h"

@@ -1,4 +1,4 @@
-#include "base/TFont.h"
+#include "base/drawing/TFont.h"
 #include "platform/metafile/EmfDecode.h"
 #include "platform/metafile/EmfEncode.h"
 #include "platform/metafile/EmfError.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "base/UniqueFd.h"
+#include "base/files/UniqueFd.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"
 #include "platform/spool/TJvDirectoryThread.h"

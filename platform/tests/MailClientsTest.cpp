@@ -1,7 +1,7 @@
 // The desktop's mail clients: which entries count, and the command that hands a mail to one.
 #include "platform/mail/MailClients.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/mail/MailError.h"
 #include "testsupport/ScratchFolder.h"
 

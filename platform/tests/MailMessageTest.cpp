@@ -1,5 +1,5 @@
 // The MIME message of a mail, read back by Python's email package.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/mail/MailError.h"
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/TMimeMessage.h"

@@ -1,6 +1,6 @@
 #include "platform/printing/PrinterNames.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include <gtest/gtest.h>
 

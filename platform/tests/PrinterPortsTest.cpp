@@ -2,7 +2,7 @@
 // queues, and the look-up in a real scheduler.
 #include "platform/printing/PrinterPorts.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "testsupport/CupsTestServer.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "platform/printing/TCupsPrinterSystem.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 #include "platform/printing/PrinterError.h"

@@ -1,7 +1,7 @@
 #include "platform/metafile/TEmfCanvas.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/metafile/EmfError.h"
 #include "platform/metafile/EmfReader.h"
 #include "platform/metafile/EmfRecordNames.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/tests/ForkedChild.h"
 #include "testsupport/ScratchFolder.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/messages/PeerCredentials.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/tests/ForkedChild.h"

@@ -1,6 +1,6 @@
 #include "platform/printing/TRawPrint.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "testsupport/FakePrinterSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/fonts/TSystemFontService.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "platform/fonts/FontError.h"
 
 #include <gtest/gtest.h>

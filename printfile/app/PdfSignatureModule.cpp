@@ -1,8 +1,8 @@
 // Jobfeed's InspectPdf, SignPdfBytes and PdfWithAnnotationsDrawn: they open the signing module
 // (jobfeed-signing.so, beside the program) the first time a job signs a PDF or the viewer shows a
 // signed one, and call its functions, so that the program starts without libqpdf. (The other programs link pdfsign's own, PdfSignatures.cpp.)
-#include "base/ProgramInfo.h"
-#include "base/SharedLibrary.h"
+#include "base/process/ProgramInfo.h"
+#include "base/process/SharedLibrary.h"
 #include "printfile/app/TPdfSignatureFunctions.h"
 
 namespace sg {

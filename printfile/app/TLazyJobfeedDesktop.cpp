@@ -1,7 +1,7 @@
 #include "printfile/app/TLazyJobfeedDesktop.h"
 
-#include "base/DisplayEnvironment.h"
 #include "base/SpoolgateError.h"
+#include "base/process/DisplayEnvironment.h"
 
 #include <dlfcn.h>
 

@@ -3,10 +3,10 @@
 // The program itself is plain C++: a job that shows no window (a PDF stored without dialogs,
 // printing without a display) runs without Qt. Everything of the desktop lives in the module
 // beside it (TJobfeedDesktop.cpp), which TLazyJobfeedDesktop opens when something is shown.
-#include "base/Ansi.h"
-#include "base/ProcessSignals.h"
-#include "base/ProgramArguments.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProcessSignals.h"
+#include "base/process/ProgramArguments.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "platform/printing/CupsWaiting.h"

@@ -1,5 +1,5 @@
 // The real Jobfeed program printing the demo invoice to the tests' private CUPS and into a PDF.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/RecordEntries.h"
 #include "settings/TSigningRec.h"
 #include "testsupport/ChildProcess.h"

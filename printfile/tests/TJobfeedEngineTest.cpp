@@ -1,6 +1,6 @@
 #include "printfile/TJobfeedEngine.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "testsupport/FakeJobParts.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/CodeMatching.h"
 #include "settings/CodeTable.h"
 #include "settings/FactoryCodes.h"

@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/CodeActions.h"
 #include "settings/CodeTable.h"
 #include "settings/CodeTableLists.h"

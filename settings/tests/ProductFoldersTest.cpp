@@ -1,7 +1,7 @@
 #include "settings/ProductFolders.h"
 
-#include "base/ProgramInfo.h"
 #include "base/SpoolgateError.h"
+#include "base/process/ProgramInfo.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"

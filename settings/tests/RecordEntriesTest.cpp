@@ -1,5 +1,5 @@
-#include "base/Ansi.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "settings/RecordEntries.h"
 #include "settings/SettingsLists.h"
 

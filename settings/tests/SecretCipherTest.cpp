@@ -1,4 +1,4 @@
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "settings/SecretCipher.h"
 #include "testsupport/SettingsFiles.h"
 

@@ -1,5 +1,5 @@
-#include "base/Ansi.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "settings/SecretCipher.h"
 #include "settings/TIniPrint.h"
 #include "testsupport/AnotherUser.h"

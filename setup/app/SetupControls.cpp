@@ -1,6 +1,6 @@
 #include "setup/app/SetupControls.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/fields/NumEditText.h"
 #include "gui/fields/TGSpinEdit.h"
 

@@ -1,6 +1,6 @@
 #include "setup/app/SetupTexts.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 namespace sg {
 

@@ -2,12 +2,12 @@
 // the messages to the monitor, the test prints and closing.
 #include "setup/app/TSetupForm.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/HelpFile.h"
-#include "base/ProgramInfo.h"
-#include "base/WaitCursor.h"
+#include "base/process/HelpFile.h"
+#include "base/process/ProgramInfo.h"
+#include "base/process/WaitCursor.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"

@@ -1,7 +1,7 @@
 // The tabs and controls of the settings window and the lists it fills itself.
 #include "setup/app/TSetupForm.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

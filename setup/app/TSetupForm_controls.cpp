@@ -2,10 +2,10 @@
 // enabling rules of the settings window.
 #include "setup/app/TSetupForm.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

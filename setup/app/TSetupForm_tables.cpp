@@ -2,9 +2,9 @@
 // default-signing list and the factory control codes.
 #include "setup/app/TSetupForm.h"
 
-#include "base/Ansi.h"
 #include "base/Format.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"

@@ -1,8 +1,8 @@
 // Jobtuner: the setup program.
-#include "base/Ansi.h"
-#include "base/ProcessSignals.h"
-#include "base/ProgramArguments.h"
-#include "base/ProgramInfo.h"
+#include "base/process/ProcessSignals.h"
+#include "base/process/ProgramArguments.h"
+#include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 #include "gui/UiBasics.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/TGuardedApplication.h"

@@ -1,8 +1,8 @@
 #include "setup/editors/EditorFields.h"
 
-#include "base/Ansi.h"
-#include "base/NumberText.h"
-#include "base/TFormatSettings.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
+#include "base/text/TFormatSettings.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGLabel.h"
 #include "gui/fields/TGComboBox.h"

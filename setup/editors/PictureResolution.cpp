@@ -1,7 +1,7 @@
 #include "setup/editors/PictureResolution.h"
 
-#include "base/GStrUtils.h"
-#include "base/PathNames.h"
+#include "base/files/PathNames.h"
+#include "base/text/GStrUtils.h"
 #include "engine/stamps/PictureFiles.h"
 
 #include <fcntl.h>

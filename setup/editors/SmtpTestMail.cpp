@@ -1,6 +1,6 @@
 #include "setup/editors/SmtpTestMail.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/host/SmtpMail.h"
 #include "gui/mail/TSMTPSendMail.h"

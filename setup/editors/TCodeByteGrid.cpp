@@ -1,7 +1,7 @@
 #include "setup/editors/TCodeByteGrid.h"
 
-#include "base/Ansi.h"
-#include "base/NumberText.h"
+#include "base/ini/NumberText.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/dialogs/GDialogs.h"
 

@@ -1,6 +1,6 @@
 #include "setup/editors/TPrnCodeEdit.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/dialogs/GDialogs.h"

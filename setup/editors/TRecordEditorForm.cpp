@@ -1,6 +1,6 @@
 #include "setup/editors/TRecordEditorForm.h"
 
-#include "base/ProgramInfo.h"
+#include "base/process/ProgramInfo.h"
 #include "gui/controls/TGButton.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/HelpPage.h"

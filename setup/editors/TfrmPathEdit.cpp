@@ -1,7 +1,7 @@
 #include "setup/editors/TfrmPathEdit.h"
 
-#include "base/Ansi.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"

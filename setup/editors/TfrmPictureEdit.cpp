@@ -1,7 +1,7 @@
 #include "setup/editors/TfrmPictureEdit.h"
 
-#include "base/Ansi.h"
-#include "base/WaitCursor.h"
+#include "base/process/WaitCursor.h"
+#include "base/text/Ansi.h"
 #include "engine/stamps/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"

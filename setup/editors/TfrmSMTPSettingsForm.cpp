@@ -1,6 +1,6 @@
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

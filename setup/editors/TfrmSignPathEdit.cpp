@@ -1,7 +1,7 @@
 #include "setup/editors/TfrmSignPathEdit.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/delivery/SigningPlacement.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"

@@ -1,7 +1,7 @@
 #include "setup/editors/TfrmSigningSettingEdit.h"
 
-#include "base/Ansi.h"
-#include "base/GStrUtils.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
 #include "engine/stamps/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"

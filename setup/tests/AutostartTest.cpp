@@ -1,6 +1,6 @@
 #include "setup/Autostart.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"

@@ -1,6 +1,6 @@
 #include "setup/TJobtunerCommandLine.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "setup/TSetupTables.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "setup/SetupError.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and a cancelled dialog keeps the spool file. Printing from the viewer goes to a private CUPS.
 #include "gui/host/TDialogPdfDelivery.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TPdfSigning.h"

@@ -4,8 +4,8 @@
 
 #include "gui/host/SmtpMail.h"
 
-#include "base/Ansi.h"
-#include "base/CodePage.h"
+#include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TSigningPdfDelivery.h"

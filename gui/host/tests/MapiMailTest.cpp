@@ -2,7 +2,7 @@
 // bridge's request file with a fake bridge program.
 #include "gui/host/MapiMail.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/host/BridgeXml.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"

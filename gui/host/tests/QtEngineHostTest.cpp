@@ -2,7 +2,7 @@
 // boxes and the password dialog as a person would answer them.
 #include "gui/host/TQtEngineHost.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/controls/TGLabel.h"

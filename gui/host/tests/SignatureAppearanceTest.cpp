@@ -1,6 +1,6 @@
 // The text of a visible signature as readers show it: the built-in viewer (Qt PDF) draws every
 // Czech letter of it as poppler does, and the text comes back out of the file as it was written.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TPdfSigning.h"
 #include "engine/delivery/TSigningPdfDelivery.h"

@@ -2,7 +2,7 @@
 // window afterwards must not roll the number back.
 #include "setup/app/tests/SetupFormFixture.h"
 
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 

@@ -1,6 +1,6 @@
 #include "setup/app/RecordOperations.h"
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "setup/SetupError.h"
 #include "setup/TSetupTables.h"
 #include "setup/app/tests/SetupUiScript.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

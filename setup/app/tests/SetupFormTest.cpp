@@ -3,7 +3,7 @@
 #include "setup/app/tests/SetupFormFixture.h"
 
 #include "base/SpoolgateError.h"
-#include "base/TGIniFile.h"
+#include "base/ini/TGIniFile.h"
 #include "gui/fields/TGSpinEdit.h"
 #include "setup/Autostart.h"
 #include "setup/TemporaryPdfs.h"

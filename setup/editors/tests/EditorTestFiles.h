@@ -2,7 +2,7 @@
 
 // Pictures and helpers the editors' tests share.
 
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "pdfwriter/images/JpegCodec.h"
 #include "platform/metafile/TDib.h"
 #include "testsupport/SettingsFiles.h"

@@ -1,6 +1,6 @@
 // Pictures of the control-code editor, the print-folder editor and the SMTP dialog, each filled
 // with a record, rendered offscreen into build/gallery/<window>.png.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 #include "platform/printing/TPrinter.h"

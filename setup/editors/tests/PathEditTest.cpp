@@ -1,7 +1,7 @@
 // The print-folder editor offscreen on a print scheduler in memory: a new accounting folder picked
 // in the folder browser becomes a record and a settings line with the code page of its CONFIG.FP;
 // the folder checks ask and refuse as they must; what the lists do not offer is kept on editing.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

@@ -1,6 +1,6 @@
 // The control-code editor offscreen: a code typed byte by byte into its grid becomes a record of
 // the table and a line of the saved settings; empty, out-of-range and duplicate codes are refused.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/fields/TGComboBox.h"

@@ -1,6 +1,6 @@
 // The SMTP settings dialog offscreen: what counts as a change of the settings, the order of its
 // checks, and the test mail sent with the values as typed.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/fields/TGEdit.h"

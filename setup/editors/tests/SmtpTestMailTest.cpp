@@ -1,6 +1,6 @@
 // The SMTP dialog's test mail end to end: through the composition dialog and the SMTP sender to a
 // loopback server with STARTTLS and a login, read back with Python's mail parser.
-#include "base/Ansi.h"
+#include "base/text/Ansi.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGNumEdit.h"
 #include "gui/mail/TSMTPSendMail.h"

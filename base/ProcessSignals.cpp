@@ -1,9 +1,0 @@
-#include "base/ProcessSignals.h"
-
-#include <csignal>
-
-namespace sg {
-
-void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
-
-}  // namespace sg

@@ -5,8 +5,9 @@
 
 Every quoted include names its header from the project root ("engine/TPrintObject.h"); its first
 folder must be one the including folder may use. Qt headers are allowed only in the desktop
-folders. Prints one line per wrong include, "file:line: message", and exits with 1 when there is
-any.
+folders. Inside a folder split into rooms by topic (gui/controls/, gui/dialogs/, ...), a room
+includes only the rooms ROOMS lets it use: the arrows between topics point one way too. Prints one
+line per wrong include, "file:line: message", and exits with 1 when there is any.
 """
 import argparse
 import os
@@ -35,6 +36,87 @@ MAY_USE = {
 }
 for program in PROGRAMS:
     MAY_USE[program] = set(LIBRARIES) | {program}
+
+# The rooms of a folder and which rooms of the same folder each may include; a folder's own name
+# stands for the files directly in it (platform/ has none: all its files are in rooms). Its tests/
+# may use every room, and a sub-folder that is a layer of its own (gui/host/) is no room; any other
+# sub-folder of these folders must be named here, so that no new room goes unchecked.
+ROOMS = {
+    # The shared basics on top (texts, services, screens) serve every room; controls are built
+    # on them, the windows on the controls, the input fields may show a message or a chooser, and
+    # the PDF and mail windows are made of all of these.
+    'gui': {'gui'},
+    'gui/controls': {'gui', 'gui/controls'},
+    'gui/dialogs': {'gui', 'gui/controls', 'gui/dialogs'},
+    'gui/fields': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields'},
+    'gui/pdf': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/pdf'},
+    'gui/mail': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/mail'},
+    # The job and its page engine on top use the rooms below them: the print data read and
+    # prepared, what stamps are drawn from, the box-drawing characters and the host. The device
+    # output and the PDF delivery work for a job, so they stand above it.
+    'engine/input': {'engine/input'},
+    'engine/stamps': {'engine/stamps'},
+    'engine/semigraphics': {'engine/semigraphics'},
+    'engine/host': {'engine/host'},
+    'engine': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host'},
+    'engine/delivery': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host',
+                        'engine/delivery'},
+    'engine/output': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host',
+                      'engine/delivery', 'engine/output'},
+    # The writer's shared types on top; the output file with its stream stages and encryption
+    # under the fonts, the document and pages on both and on the picture codecs, and the metafile
+    # reader on the document.
+    'pdfwriter': {'pdfwriter'},
+    'pdfwriter/streams': {'pdfwriter', 'pdfwriter/streams'},
+    'pdfwriter/images': {'pdfwriter', 'pdfwriter/images'},
+    'pdfwriter/fonts': {'pdfwriter', 'pdfwriter/streams', 'pdfwriter/fonts'},
+    'pdfwriter/document': {'pdfwriter', 'pdfwriter/streams', 'pdfwriter/fonts', 'pdfwriter/images',
+                           'pdfwriter/document'},
+    'pdfwriter/metafile': {'pdfwriter', 'pdfwriter/streams', 'pdfwriter/fonts', 'pdfwriter/images',
+                           'pdfwriter/document', 'pdfwriter/metafile'},
+    # Six topics side by side: the canvas and metafiles measure text with the fonts, and the spool
+    # files' readiness, claims and job journal use the printers and the per-user runtime folder.
+    'platform/fonts': {'platform/fonts'},
+    'platform/metafile': {'platform/fonts', 'platform/metafile'},
+    'platform/printing': {'platform/printing'},
+    'platform/messages': {'platform/messages'},
+    'platform/spool': {'platform/printing', 'platform/messages', 'platform/spool'},
+    'platform/mail': {'platform/mail'},
+    # The errors, formats and numbers on top serve every room; the files use the text, the
+    # drawing types the text's character classes, the process the files, and the ini-file class
+    # stores values of all of them.
+    'base': {'base'},
+    'base/text': {'base', 'base/text'},
+    'base/drawing': {'base', 'base/text', 'base/drawing'},
+    'base/files': {'base', 'base/text', 'base/files'},
+    'base/process': {'base', 'base/text', 'base/files', 'base/process'},
+    'base/ini': {'base', 'base/text', 'base/drawing', 'base/files', 'base/ini'},
+}
+
+
+def room_of(rel):
+    """The room of a file or header path, None outside the rooms."""
+    folder = rel.rsplit('/', 1)[0] if '/' in rel else ''
+    return folder if folder in ROOMS else None
+
+
+def outside_the_rooms(rel):
+    """The folder of a file of a folder with rooms that is none of them, else None."""
+    folder = rel.rsplit('/', 1)[0]
+    top = folder.split('/')[0]
+    if top not in {k.split('/')[0] for k in ROOMS} or '/tests/' in '/' + rel or rule_key(rel, MAY_USE) != top:
+        return None
+    return None if folder in ROOMS else folder
+
+
+def room_against_arrows(rel, header):
+    """True when a file of one room includes a header of a room of the same folder that it may not
+    use."""
+    mine, theirs = room_of(rel), room_of(header)
+    if not mine or not theirs or mine.split('/')[0] != theirs.split('/')[0]:
+        return False
+    return theirs not in ROOMS[mine]
+
 
 # Folders whose code may include Qt.
 QT_ALLOWED = {'gui', 'monitor/app', 'printfile/app', 'setup', 'testsupport', 'bench'}
@@ -84,6 +166,9 @@ def check(root):
                 path = os.path.join(dirpath, name)
                 rel = os.path.relpath(path, root).replace(os.sep, '/')
                 allowed = allowed_for(rel)
+                stray = outside_the_rooms(rel)
+                if stray:
+                    problems.append(f'{rel}: {stray}/ is not a room of its folder (see ROOMS in tools/check_layers.py)')
                 with open(path, encoding='utf-8', errors='replace') as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -108,6 +193,8 @@ def check(root):
                         elif '/tests/' in header and not rel.startswith(header.split('/tests/')[0] + '/tests/'):
                             # What the tests of several folders share belongs in testsupport/.
                             problems.append(f'{rel}:{number}: only the tests of {first}/ may include {header}')
+                        elif room_against_arrows(rel, header):
+                            problems.append(f'{rel}:{number}: {room_of(rel)}/ may not include {header}')
     return problems
 
 

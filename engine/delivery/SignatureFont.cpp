@@ -33,7 +33,9 @@ TFontRequest StandIn(const std::string& standardName) {
 // The font's own PostScript name, else its family's name without blanks: printable ASCII without
 // the characters that end a PDF name.
 std::string PostScriptName(const TTrueTypeFont& program, const TFontFace& face) {
-    const auto usable = [](char32_t c) { return c > 0x20 && c < 0x7F && std::strchr("()<>[]{}/%#", int(c)) == nullptr; };
+    const auto usable = [](char32_t c) {
+        return c > 0x20 && c < 0x7F && std::strchr("()<>[]{}/%#", int(c)) == nullptr;
+    };
     std::string name;
     if (const std::optional<std::u16string> own = program.NameString(6)) {
         for (const char16_t c : *own) {

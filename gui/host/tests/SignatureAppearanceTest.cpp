@@ -124,8 +124,8 @@ TEST_P(SignatureAppearanceTest, EveryReaderShowsTheCzechText) {
 
     // The text as it was written, from the file itself.
     const std::string text = Tool("pdftotext", {pdf, "-"});
-    for (const char* line : {"Digitálně podepsal:", "Jan Novák", "Důvod: Schvaluji účetní uzávěrku",
-                             "Místo: Dvůr Králové"}) {
+    for (const char* line :
+         {"Digitálně podepsal:", "Jan Novák", "Důvod: Schvaluji účetní uzávěrku", "Místo: Dvůr Králové"}) {
         EXPECT_THAT(text, HasSubstr(line));
     }
     // Its font travels with it, so no reader has to stand in one of its own.
@@ -145,9 +145,8 @@ TEST_P(SignatureAppearanceTest, EveryReaderShowsTheCzechText) {
     EXPECT_EQ(rows, 1);  // the page has none of its own
 
     // poppler's picture and the built-in viewer's (what it shows of the file) draw the same ink.
-    ASSERT_EQ(test::ChildProcess::Run("/usr/bin/pdftoppm",
-                                      {"-r", "288", "-png", "-singlefile", pdf, dir_ / "poppler"}, {},
-                                      dir_ / "pdftoppm"),
+    ASSERT_EQ(test::ChildProcess::Run("/usr/bin/pdftoppm", {"-r", "288", "-png", "-singlefile", pdf, dir_ / "poppler"},
+                                      {}, dir_ / "pdftoppm"),
               0);
     const QImage poppler(QString::fromStdString(dir_ / "poppler.png"));
     const std::optional<std::string> copy = PdfViewCopy(test::ReadBytes(pdf), "");

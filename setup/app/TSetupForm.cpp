@@ -16,6 +16,7 @@
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/HelpPage.h"
 #include "gui/dialogs/TGFormPlacement.h"
+#include "gui/fields/DialogKeys.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
@@ -31,10 +32,13 @@
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
@@ -110,6 +114,7 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
     grdAutoSignPath_->setToolTip(QString::fromUtf8(
         "Pokud chcete podepisovat PDF dokumenty vytvořené v jiné aplikaci, zadejte adresář, do kterého je aplikace "
         "ukládá. Spoolgate v něm každý nový PDF dokument podepíše a přesune do adresáře pro podepsané soubory."));
+    LeaveEnterToDefaultButton(*this);
     edtSignIco_->Filter = U("JPEG 2000 (*.JPEG2000)|*.JP2;*.J2K;*.JPF;*.JPX;*.JPM;*.MJ2|Všechny soubory (*.*)|*.*");
     // PDFs that killed jobs left in the temporary folder; what a job may still use stays.
     try {
@@ -221,6 +226,24 @@ void TSetupForm::changeEvent(QEvent* event) {
         activated_ = true;
         UpdateControlStates();
     }
+}
+
+void TSetupForm::keyPressEvent(QKeyEvent* event) {
+    // A window, not a dialog, so the default and cancel buttons are served here. Enter from a
+    // grid stays there: a user moving through records does not mean to save the settings.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Escape) {
+            btnCancel_->click();
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            !qobject_cast<QAbstractItemView*>(QApplication::focusWidget())) {
+            if (btnOK_->isEnabled()) btnOK_->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TSetupForm::AnythingChanged() { return recordsChanged_ || SettingsModified(); }

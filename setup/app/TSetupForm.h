@@ -93,6 +93,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Esc is Storno; Enter that no field took (a plain or file-name edit leaves it) is OK.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TPitchRow {

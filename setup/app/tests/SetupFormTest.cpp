@@ -24,6 +24,7 @@
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <fcntl.h>
@@ -154,6 +155,46 @@ TEST_F(SetupForm, AQuestionAnsweredCancelKeepsTheWindowAndClosingAsksAgain) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ui_.Questions.size(), 2u);
     EXPECT_EQ(test::ReadBytes(ini_), text);
+}
+
+// The window is no dialog, yet OK and Storno answer Enter and Esc as a dialog's buttons do.
+TEST_F(SetupForm, EnterSavesFromAnEditEscIsStornoAndAGridKeepsItsEnter) {
+    const struct {
+        const char* name;
+        bool inGrid;  // else in the edit of the PDF file name
+        Qt::Key key;
+        bool closed, saved;
+    } cases[] = {
+        {"Enter in an edit", false, Qt::Key_Return, true, true},
+        {"Enter on the keypad", false, Qt::Key_Enter, true, true},
+        {"Esc, then No to saving", false, Qt::Key_Escape, true, false},
+        {"Enter in a grid", true, Qt::Key_Return, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.Write("cfg/SPOOLGATE.INI", Fixture("jobtuner.ini"));
+        auto form = Open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto* edit = Child<TGEdit>(*form, "edtPDFConstFileName");
+        edit->SetText("Doklad_");
+        QWidget* target = edit;
+        if (!c.inGrid) {
+            auto* tabs = form->findChild<QTabWidget*>();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(edit)) tabs->setCurrentIndex(i);
+        }
+        if (c.inGrid)
+            for (TRecordGrid* grid : form->findChildren<TRecordGrid*>())
+                if (grid->isVisible()) target = grid;
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        ui_.Answers = {"No"};
+        QTest::keyClick(target, c.key);
+        EXPECT_EQ(form->isVisible(), !c.closed);
+        EXPECT_EQ(TGIniFile(ini_).ReadString("System", "PDFConstFileName", "") == "Doklad_", c.saved);
+        Close(form);
+    }
 }
 
 TEST_F(SetupForm, AnElevationThatFailsIsTriedAgainAtTheNextSave) {

@@ -49,16 +49,16 @@ private:
 
 }  // namespace
 
-// The specification is "<window>/<button>": object names; the button "close" is the close box.
+// The plugin's parameter is "<window>/<button>": object names; the button "close" is the close box.
 class WindowDriverPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "WindowDriverPlugin.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override {
+    QObject* create(const QString& key, const QString& target) override {
         if (key != QLatin1String("sgwindowdriver")) return nullptr;
-        const qsizetype slash = specification.lastIndexOf(QLatin1Char('/'));
+        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0) return nullptr;
-        return new WindowDriver(specification.left(slash), specification.mid(slash + 1));
+        return new WindowDriver(target.left(slash), target.mid(slash + 1));
     }
 };
 

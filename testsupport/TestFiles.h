@@ -2,6 +2,7 @@
 
 // Small looks at files for tests: content, existence and mode.
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace sg::test {
@@ -74,5 +76,23 @@ inline bool FileLockListed(const std::string& file, bool waiting) {
     }
     return false;
 }
+
+// A file the test holds locked (exclusively, made if missing) for as long as it lives: a program
+// that waits for the lock stops there until the test lets go.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
+            if (fd_ >= 0) ::close(fd_);
+            throw std::runtime_error("cannot lock " + file);
+        }
+    }
+    ~HeldLock() { ::close(fd_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_;
+};
 
 }  // namespace sg::test

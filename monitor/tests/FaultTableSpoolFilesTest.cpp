@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -373,13 +372,11 @@ TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind
     ASSERT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0 && PdfCount() == 1 && JournalRecords() == 0; }, kTimeout))
         << running->Stderr();
     const fs::path journal = dir.Root() / "run/spoolgate" / TJobJournal::kFileName;
-    const int held = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::optional<test::HeldLock> held(std::in_place, journal.string());
     files.push_back(DropSpoolFiles(1, {"prodej"}, 1).front());
     const bool stopped = WaitUntil([&] { return test::FileLockListed(journal, true); }, kTimeout);
     running->Kill();
-    ::close(held);
+    held.reset();
     ASSERT_TRUE(stopped) << running->Stderr();
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -131,9 +131,8 @@ TEST_F(JobfeedEndToEnd, KilledAfterItsFirstCopyItPrintsTheRestOnly) {
     cups.AddRawQueue("Kasa");
     const std::string invoice = Invoice();
     const fs::path pause = root_ / "pause.lock";
-    const int held = ::open(pause.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     {
+        std::optional<test::HeldLock> held(std::in_place, pause.string());
         ChildProcess killed(SG_JOBFEED_PROGRAM,
                             {invoice, "-T=Kasa", "-C=3", "-I=" + (root_ / "SPOOLGATE.INI").string()},
                             {{"QT_QPA_PLATFORM", "offscreen"},
@@ -143,7 +142,7 @@ TEST_F(JobfeedEndToEnd, KilledAfterItsFirstCopyItPrintsTheRestOnly) {
                             (root_ / "killed").string());
         const bool paused = test::WaitUntil([&] { return test::FileLockListed(pause.string(), true); }, 30s);
         killed.Kill();
-        ::close(held);
+        held.reset();
         ASSERT_TRUE(paused) << killed.Stderr();
     }
     EXPECT_EQ(Jobfeed({invoice, "-T=Kasa", "-C=3"}), 0) << errors_;

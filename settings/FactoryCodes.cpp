@@ -114,6 +114,9 @@ constexpr FactoryRow kPrinterRows[] = {
     {"027 038 100 048 068 100", "Nastavit podtržení písma (HP)", 1, "FontUnderlineOn", 0, 0, nullptr},
     {"027 038 100 051 068", "Zrušit podtržení písma (HP)", 1, "FontUnderlineOff", 0, 0, nullptr},
     {"027 038 100 051 068 100", "Zrušit podtržení písma (HP)", 1, "FontUnderlineOff", 0, 0, nullptr},
+    // ESC & d D and ESC & d @: the underline pair most DOS programs send
+    {"027 038 100 068", "Nastavit podtržení písma (HP)", 1, "FontUnderlineOn", 0, 0, nullptr},
+    {"027 038 100 064", "Zrušit podtržení písma (HP)", 1, "FontUnderlineOff", 0, 0, nullptr},
     {"027 038 108 048 079", "Orientace stránky - na výšku (HP)", 1, "PaperPortrait", 0, 0, nullptr},
     {"027 038 108 048 111", "Orientace stránky - na výšku (HP)", 1, "PaperPortrait", 0, 0, nullptr},
     {"027 038 108 049 079", "Orientace stránky - na šířku (HP)", 1, "PaperLandscape", 0, 0, nullptr},

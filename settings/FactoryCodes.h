@@ -4,9 +4,9 @@
 
 namespace sg {
 
-// The factory control-code table: 168 PCL rows (type 1), 128 Epson rows (type 2) and 33 rows
-// for every printer (type 0), 329 in all.
-inline constexpr int FactoryCodeCount = 329;
+// The factory control-code table: 170 PCL rows (type 1), 128 Epson rows (type 2) and 33 rows
+// for every printer (type 0), 331 in all.
+inline constexpr int FactoryCodeCount = 331;
 
 // Clears the list, appends the factory rows in their fixed order and sorts them. Among rows
 // with equal bytes the order is fixed: a PCL row that does something comes before a PCL row of

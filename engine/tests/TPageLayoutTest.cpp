@@ -92,6 +92,14 @@ std::vector<TFragmentCase> FragmentCases() {
              EXPECT_THAT(Find(pages[0], "C").Font, Not(HasSubstr("underline")));
              EXPECT_EQ(Find(pages[0], "D").X, 5 + 5 * 60);  // the blank keeps its cell
          }},
+        {"PclUnderlineOnAndOffInTheShortForm", "A" + esc + "&dDB C" + esc + "&d@D", 1, 852,
+         [](const auto& pages) {
+             EXPECT_EQ(Joined(pages[0]), "AB CD");  // the codes print nothing
+             EXPECT_THAT(Find(pages[0], "A").Font, Not(HasSubstr("underline")));
+             EXPECT_THAT(Find(pages[0], "B").Font, HasSubstr("underline"));
+             EXPECT_THAT(Find(pages[0], "C").Font, HasSubstr("underline"));
+             EXPECT_THAT(Find(pages[0], "D").Font, Not(HasSubstr("underline")));
+         }},
         {"EpsonLineSpacingSixThenEight", "A\r\nB\r\n" + esc + "0C\r\nD", 2, 852,
          [](const auto& pages) {
              EXPECT_EQ(Find(pages[0], "B").Y - Find(pages[0], "A").Y, 100);

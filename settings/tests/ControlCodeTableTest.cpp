@@ -99,7 +99,7 @@ TEST(FactoryCodes, FillsTheWholeTable) {
     TCodeList list;
     list.push_back(TCodeRec{});  // the fill replaces what was there
     DefaultPrintCodes(list, false);
-    ASSERT_EQ(list.size(), 329u);
+    ASSERT_EQ(list.size(), 331u);
     int perType[3] = {0, 0, 0};
     int notExecuted = 0;
     for (const TCodeRec& r : list) {
@@ -114,7 +114,7 @@ TEST(FactoryCodes, FillsTheWholeTable) {
             EXPECT_TRUE(r.ControlCodeType == 2 || r.Code == "\x1a") << r.VisualCode;
         }
     }
-    EXPECT_EQ(perType[1], 168);
+    EXPECT_EQ(perType[1], 170);
     EXPECT_EQ(perType[2], 128);
     EXPECT_EQ(perType[0], 33);
     EXPECT_EQ(notExecuted, 62 + 1 + 7 + 3 + 1);
@@ -195,9 +195,9 @@ TEST(FactoryCodes, BuiltInCommandsComeBack) {
     TCodeList list;
     DefaultPrintCodes(list, false);
     std::erase_if(list, [](const TCodeRec& r) { return r.Code == "\x1b{PDF}"; });
-    ASSERT_EQ(list.size(), 328u);
+    ASSERT_EQ(list.size(), 330u);
     ChceckSpecCodes(list);
-    ASSERT_EQ(list.size(), 329u);
+    ASSERT_EQ(list.size(), 331u);
     EXPECT_EQ(list.back().Code, "\x1b{PDF}");
     EXPECT_EQ(list.back().ControlCodeType, 1);
     EXPECT_EQ(list.back().Action, "PrintToPDFPrinter");

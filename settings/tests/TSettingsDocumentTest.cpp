@@ -90,7 +90,8 @@ TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
     Lists other(dir.Root() / "b.ini");  // the next save stores a factory table
     other.Load(false, 1);
     other.Save();
-    EXPECT_EQ(TGIniFile(dir.Root() / "b.ini").ReadSectionValues("PrintCodes").size(), 329u);
+    EXPECT_EQ(TGIniFile(dir.Root() / "b.ini").ReadSectionValues("PrintCodes").size(),
+              static_cast<size_t>(FactoryCodeCount));
 
     // A saved table survives; a built-in command deleted from it comes back last with order 0.
     l.codes.erase(
@@ -98,7 +99,7 @@ TEST(SysSettings, EmptyCodeListGetsTheFactoryTable) {
     l.Save();
     Lists again(dir.Root() / "a.ini");
     again.Load(false, 0);
-    ASSERT_EQ(again.codes.size(), 329u);
+    ASSERT_EQ(again.codes.size(), static_cast<size_t>(FactoryCodeCount));
     EXPECT_EQ(again.codes.back().Code, "\x1b{PDF}");
     EXPECT_EQ(again.codes.back().ControlCodeType, 1);
 }
@@ -146,7 +147,7 @@ TEST(SysSettings, DamagedFileLoadsWhatItCan) {
     EXPECT_EQ(l.paths[1].Printer, "HP");
     ASSERT_EQ(l.pictures.size(), 1u);
     EXPECT_EQ(l.pictures[0].PositionY, 2);
-    EXPECT_EQ(l.codes.size(), 329u);
+    EXPECT_EQ(l.codes.size(), static_cast<size_t>(FactoryCodeCount));
     EXPECT_EQ(l.settings.Delay, 5.0f);
     const std::vector<std::string>& w = l.settings.Warnings;
     ASSERT_EQ(w.size(), 4u);

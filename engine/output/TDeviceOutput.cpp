@@ -1,6 +1,7 @@
 #include "engine/output/TDeviceOutput.h"
 
 #include "base/Format.h"
+#include "base/MulDiv.h"
 #include "base/SpoolgateError.h"
 #include "base/files/TempFiles.h"
 #include "base/process/ProgramInfo.h"
@@ -342,13 +343,32 @@ void TDeviceOutput::NewPage() {
 void TDeviceOutput::SetOrientation(int orientation) {
     if (kind_ != TKind::Pdf) return;
     orientation_ = orientation == 1 ? 1 : 0;
-    if (IsPrinting() && document_->CurrentPage() != nullptr) document_->CurrentPage()->SetOrientation(orientation_);
+    if (IsPrinting() && document_->CurrentPage() != nullptr) {
+        document_->CurrentPage()->SetOrientation(orientation_);
+        FitCanvasToPage();
+    }
 }
 
 void TDeviceOutput::SetPageFormat(int pageCode) {
     if (kind_ != TKind::Pdf) return;
     pageCode_ = pageCode;
-    if (IsPrinting() && document_->CurrentPage() != nullptr) document_->CurrentPage()->SetSize(pageCode_);
+    if (IsPrinting() && document_->CurrentPage() != nullptr) {
+        document_->CurrentPage()->SetSize(pageCode_);
+        FitCanvasToPage();
+    }
+}
+
+// The page that the data turned or resized after its canvas was handed out keeps that canvas,
+// which records at the size it was made with. The engine lays out its lines and page breaks by
+// the canvas's size: it takes the page's new size, so that a turned page takes lines as wide as
+// the turned page, and breaks where the turned page ends.
+void TDeviceOutput::FitCanvasToPage() {
+    TPDFPage* page = document_->CurrentPage();
+    IPDFPageCanvas* canvas = page->Canvas();
+    if (canvas == nullptr) return;
+    const TPDFEMFParseOptions& reference = document_->EMFOptions();
+    canvas->Resize(MulDiv(page->Width(), reference.ReferencePpiX, 72),
+                   MulDiv(page->Height(), reference.ReferencePpiY, 72));
 }
 
 int TDeviceOutput::GetOrientation() const {

@@ -98,6 +98,7 @@ private:
     void CreatePdfDocument();
     void ChoosePdfPassword();
     void StartPage();
+    void FitCanvasToPage();
     void Cleanup() noexcept;
     void HoldDocument();
     std::string CutSession(const std::string& name) const;

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sg {
@@ -106,6 +107,47 @@ TEST_F(PrintEngineAssemblyTest, DemoInvoiceKeepsItsWordsWhole) {
                              "Celkem k úhradě: 736,00 Kč", "Příliš žluťoučký kůň úpěl ďábelské ódy."}) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
     }
+}
+
+// A line of width cells without blanks: its number, a ruler of dashes with the tens of its columns,
+// and "#" in its last cell.
+std::string RulerLine(int number, int width) {
+    std::string line(static_cast<size_t>(width), '-');
+    for (int column = 10; column < width; column += 10)
+        line[static_cast<size_t>(column - 1)] = static_cast<char>('0' + column / 10 % 10);
+    const std::string label = "R" + std::to_string(100 + number).substr(1);
+    line.replace(0, label.size(), label);
+    line.back() = '#';
+    return line;
+}
+
+// The data turns the page (at the start of the file, and after a form feed): the turned page takes
+// lines as wide as it is, 112 cells at 10 characters per inch and 190 at 17, and breaks where it
+// ends, not where an upright page would.
+TEST_F(PrintEngineAssemblyTest, APageTurnedByTheDataTakesLinesAsWideAsItself) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    std::string data = "\x1b&l1O";
+    for (int i = 1; i <= 60; ++i) data += RulerLine(i, 112) + "\r\n";
+    data += "\f\x1b&l0OUpright\r\n\f\x1b&l1O\x1b(s17H";
+    for (int i = 61; i <= 63; ++i) data += RulerLine(i, 190) + "\r\n";
+    const std::string file = dir.Root() / "SIRKA.TXT";
+    test::WriteBytes(file, data);
+    ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+    ASSERT_EQ(Pdfs().size(), 1u);
+    const std::string pdf = Pdfs().front().string();
+    const std::string info = test::RunCommand("pdfinfo -f 1 -l 4 '" + pdf + "' 2>&1");
+    EXPECT_THAT(info, ::testing::ContainsRegex("Pages: +4\n"));
+    EXPECT_THAT(info, ::testing::ContainsRegex("Page +1 size: +842 x 595"));
+    EXPECT_THAT(info, ::testing::ContainsRegex("Page +3 size: +595 x 842"));
+    EXPECT_THAT(info, ::testing::ContainsRegex("Page +4 size: +842 x 595"));
+    const std::string text = test::RunCommand("pdftotext -layout '" + pdf + "' - 2>&1");
+    for (int i = 1; i <= 63; ++i) EXPECT_THAT(text, HasSubstr(RulerLine(i, i <= 60 ? 112 : 190))) << "line " << i;
+    // The first page holds the lines that fit on it across, each ending in its "#".
+    const std::string first = test::RunCommand("pdftotext -f 1 -l 1 -layout '" + pdf + "' - 2>&1");
+    const auto lines = std::count(first.begin(), first.end(), '#');
+    EXPECT_GT(lines, 40);
+    EXPECT_LT(lines, 50);  // 595 points at six lines per inch
 }
 
 // Changes in mid-job: the PDF writer turns and resizes its page, a switch into a new PDF ends the

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/text/Ansi.h"
+#include "base/text/FileNameText.h"
 
 namespace sg {
 
@@ -15,6 +16,7 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         engine.Request.CopiesLeft = 0;
     }
     engine.Request.Cancelled = false;
+    const int nameCodePage = engine.Request.InputCodePage;  // the data may switch it
     // The failure of a job that raised is told once for the file too.
     const TPrintObject::TReportScope reports(engine, fileName);
     IEngineHost& host = engine.Host();
@@ -32,8 +34,9 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
             host.HideWaitWindow();
         } catch (const std::exception& error) {
             host.HideWaitWindow();
-            engine.ReportError(Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(fileName)),
-                               &error);
+            engine.ReportError(
+                Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(), FileNameToAnsi(fileName, nameCodePage)),
+                &error);
             result = false;
         }
         --engine.Request.CopiesLeft;

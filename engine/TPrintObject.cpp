@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
+#include "base/text/FileNameText.h"
 #include "base/text/GStrUtils.h"
 #include "engine/IPageEngine.h"
 #include "engine/MailNotSentError.h"
@@ -78,6 +79,7 @@ void TPrintObject::ReportError(const std::string& message, const std::exception*
 void TPrintObject::ResetJob(const std::string& fileName) {
     State = TJobState{};
     State.InputFileName = fileName;
+    State.FileNameCodePage = Request.InputCodePage;
     if (Request.CallerMode == TCallerMode::Recreating) {
         State.PdfPassword = Request.RecreatePassword;
     } else if (!Request.PdfPassword.empty()) {
@@ -131,9 +133,9 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
         return false;
     case TSpoolFileState::Unreadable:
         // Reported, so that it does not wait there unseen.
-        ReportError(Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(fileName),
-                           ErrnoText(probe.Error)),
-                    nullptr);
+        ReportError(
+            Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), InputFileText(), ErrnoText(probe.Error)),
+            nullptr);
         return false;
     default:
         break;
@@ -203,7 +205,7 @@ std::optional<bool> TPrintObject::MailUnsentPdf() {
         ReportError(error.Message(), nullptr);
         return false;
     } catch (const std::exception& error) {
-        ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(State.InputFileName)), &error);
+        ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), InputFileText()), &error);
         return false;
     }
     unsent.Forget(read_);
@@ -246,7 +248,9 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
     State.PdfFileName = request.FileName;
 }
 
-std::string TPrintObject::JobTitle() const { return "Spoolgate: " + Utf8ToAnsi(State.InputFileName); }
+std::string TPrintObject::JobTitle() const { return "Spoolgate: " + InputFileText(); }
+
+std::string TPrintObject::InputFileText() const { return FileNameToAnsi(State.InputFileName, State.FileNameCodePage); }
 
 bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     const std::string_view firstLine = FirstLine(input_.Text);
@@ -354,9 +358,9 @@ bool TPrintObject::SelectPrinter() {
         return false;
     }
     if (!output_->AnyPrinterInstalled()) {
-        ReportError(Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(),
-                           Utf8ToAnsi(State.InputFileName)),
-                    nullptr);
+        ReportError(
+            Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(), InputFileText()),
+            nullptr);
         return false;
     }
     // No printer named: the system's default printer as it is now.
@@ -367,7 +371,7 @@ bool TPrintObject::SelectPrinter() {
         ReportError(Format(Text("Není nastavena výchozí tiskárna ani tiskárna v nastavení, soubor [%s] zůstává k "
                                 "tisku.")
                                .c_str(),
-                           Utf8ToAnsi(State.InputFileName)),
+                           InputFileText()),
                     nullptr);
         return false;
     }
@@ -390,9 +394,9 @@ bool TPrintObject::SelectPrinter() {
 bool TPrintObject::StartOutput() {
     if (Request.Preview || State.RawMode) return true;
     if (output_ == nullptr) {
-        ReportError(Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(),
-                           Utf8ToAnsi(State.InputFileName)),
-                    nullptr);
+        ReportError(
+            Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(), InputFileText()),
+            nullptr);
         return false;
     }
     try {
@@ -426,8 +430,7 @@ bool TPrintObject::StartOutput() {
 bool TPrintObject::RunOutput() {
     if (State.RawMode) {
         try {
-            output_->PrintRaw(State.PrinterName, Utf8ToAnsi(State.InputFileName),
-                              RemovePrinterCommands(input_.SpoolBytes()));
+            output_->PrintRaw(State.PrinterName, InputFileText(), RemovePrinterCommands(input_.SpoolBytes()));
         } catch (const std::exception& error) {
             ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), &error);
             return false;
@@ -473,8 +476,7 @@ bool TPrintObject::CloseOutput(bool result) {
                 result = false;
             } catch (const std::exception& error) {
                 output_->AbortOutput();
-                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), Utf8ToAnsi(State.InputFileName)),
-                            &error);
+                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), InputFileText()), &error);
                 result = false;
             }
         } else {

@@ -159,6 +159,9 @@ public:
     // every job from a fresh one.
     struct TJobState {
         std::string InputFileName;
+        // The code page of the print folder when the job began, in which a name that is not
+        // UTF-8 was written (see InputFileText).
+        int FileNameCodePage = 852;
         bool PdfOutput = false;
         bool InternalPdf = false;
         std::string PdfFileName;
@@ -206,6 +209,9 @@ public:
     // The page setup the job asks of its output now, and the title of its printer documents.
     TPageSetup Setup() const { return Page; }
     std::string JobTitle() const;
+    // The spool file's name as Windows-1250 text, for messages and the PDF's name: a name in the
+    // DOS code page of its folder reads in that code page.
+    std::string InputFileText() const;
 
 private:
     void ResetJob(const std::string& fileName);

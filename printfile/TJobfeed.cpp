@@ -11,6 +11,7 @@
 #include "base/process/ProcessPriority.h"
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
+#include "base/text/FileNameText.h"
 #include "base/text/GStrUtils.h"
 #include "platform/spool/TJobJournal.h"
 #include "platform/spool/TSpoolClaim.h"
@@ -86,6 +87,7 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     }
 
     const TJobfeedOptions options = ToWindowsText(decoder.Options);
+    nameCodePage_ = options.CodePage;
     if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
     // A PDF with a signing setting is signed, not printed, and needs no printer.
     const bool sign = !options.SignSetting.empty() && SUpperCase(ExtractFileExt(options.FileName)) == ".PDF";
@@ -166,7 +168,7 @@ detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, 
 }
 
 void TJobfeed::Tell(const char* utf8Format, const std::string& fileName) const {
-    if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(fileName)));
+    if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), FileNameToAnsi(fileName, nameCodePage_)));
 }
 
 TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options) {

@@ -63,6 +63,7 @@ private:
     IJobfeedEngine& engine_;
     TShow show_;
     std::string claimFolder_;
+    int nameCodePage_ = 852;  // the code page a file name that is not UTF-8 is read in
 };
 
 }  // namespace sg

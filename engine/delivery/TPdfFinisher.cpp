@@ -108,9 +108,8 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
     } else if (ini.PDFAutoSave) {
         CaseAutoSave(folder);
     } else {
-        std::string name = !job_.State.PdfFileName.empty()
-                               ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
-                               : ChangeFileExt(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)), "");
+        std::string name = !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
+                                                           : ChangeFileExt(ExtractFileName(job_.InputFileText()), "");
         name_ = name;
         if (IncludePath(name)) {
             folder = NormalDir(folder) + ExtractFilePath(name);
@@ -121,8 +120,7 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
     // A dialog that asked for the PDF to be made again with a new password delivers it then; one
     // the user cancelled ("Storno") is the user's answer, and the job ends without a PDF.
     if (!delivered_ && !answered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
-        throw SpoolgateError(
-            Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), Utf8ToAnsi(job_.State.InputFileName)));
+        throw SpoolgateError(Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), job_.InputFileText()));
     }
 }
 
@@ -130,7 +128,7 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
     std::string name = !job_.State.OutFileName.empty()   ? WithPdfExtension(ConfinedDataName(job_.State.OutFileName))
                        : !job_.State.PdfFileName.empty() ? WithPdfExtension(ConfinedDataName(job_.State.PdfFileName))
                                                          : MakePdfFileName();
-    if (name.empty()) name = WithPdfExtension(ExtractFileName(Utf8ToAnsi(job_.State.InputFileName)));
+    if (name.empty()) name = WithPdfExtension(ExtractFileName(job_.InputFileText()));
     name_ = name;
     const std::string target = NormalDir(folder) + name;
     if (job_.State.OutMailTo.empty()) job_.State.OutMailTo = job_.State.MailTo;
@@ -177,7 +175,7 @@ void TPdfFinisher::MailStoredPdf(const IPdfDelivery::TMail& mail) {
 
 void TPdfFinisher::MailNotSent(const std::string& pdf) const {
     throw MailNotSentError(Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(),
-                                  pdf, Utf8ToAnsi(job_.State.InputFileName)));
+                                  pdf, job_.InputFileText()));
 }
 
 void TPdfFinisher::CaseAutoSave(std::string folder) {
@@ -362,7 +360,7 @@ std::string TPdfFinisher::MakePdfFileName() {
     default:
         // Values beyond the list would name the PDF after the spool file in its own folder,
         // where the next pass would print it: they name it like 0.
-        name = ExtractFileName(Utf8ToAnsi(job_.State.InputFileName));
+        name = ExtractFileName(job_.InputFileText());
         break;
     }
     return WithPdfExtension(name);

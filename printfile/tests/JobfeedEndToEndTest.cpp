@@ -162,6 +162,24 @@ TEST_F(JobfeedEndToEnd, PrintsIntoAPdfWithTheInternalWriter) {
     EXPECT_EQ(head, "%PDF-");
 }
 
+// A DOS program names its file in its code page (852 here: "ÚČET.TXT" as E9 AC 45 54 ...): the
+// PDF takes the name read in that code page, stored in UTF-8.
+TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {
+    test::CupsTestServer cups;
+    EXPECT_EQ(Jobfeed({Invoice("\xE9\xAC"
+                               "ET.TXT"),
+                       "-K=852"}),
+              0)
+        << errors_;
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    EXPECT_EQ(Pdfs().front().filename().string(), "ÚČET.PDF");
+    EXPECT_FALSE(fs::exists(root_ / "\xE9\xAC"
+                                    "ET.TXT"));
+    // A name in UTF-8 stays as it is.
+    EXPECT_EQ(Jobfeed({Invoice("DŮCHOD.TXT"), "-K=852"}), 0) << errors_;
+    EXPECT_TRUE(fs::exists(root_ / "PDF" / "DŮCHOD.PDF")) << errors_;
+}
+
 TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {
     test::CupsTestServer cups;
     // A blank of the password comes as the byte 255, as from the monitor.

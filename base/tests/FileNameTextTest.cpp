@@ -1,0 +1,51 @@
+#include "base/text/FileNameText.h"
+
+#include "base/text/Ansi.h"
+
+#include <gtest/gtest.h>
+
+namespace sg {
+namespace {
+
+// A DOS program names its files in its own code page; such a name is no UTF-8.
+TEST(FileNameText, NamesReadInTheirCodePage) {
+    struct Case {
+        const char* name;
+        int codePage;
+        const char* expectedUtf8;
+    };
+    const Case cases[] = {
+        {"\xE9\xAC"
+         "ET.TXT",
+         852, "ÚČET.TXT"},  // code page 852
+        {"\xA6\x80"
+         "ET.TXT",
+         895, "ŮČET.TXT"},              // Kamenický
+        {"ÚČET.TXT", 852, "ÚČET.TXT"},  // UTF-8 stays as it is
+        {"\xDA\xC8"
+         "ET.TXT",
+         1250, "ÚČET.TXT"},  // a Windows name
+        {"\xE9\xAC"
+         "ET.TXT",
+         12345, "é¬ET.TXT"},  // no table: the bytes
+        {"A\xB0"
+         "B.TXT",
+         852, "A?B.TXT"},  // a shade block is no letter
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnsiToUtf8(FileNameToAnsi(c.name, c.codePage)), c.expectedUtf8) << c.name << " " << c.codePage;
+}
+
+TEST(FileNameText, WellFormedUtf8Only) {
+    EXPECT_TRUE(IsValidUtf8("plain.txt"));
+    EXPECT_TRUE(IsValidUtf8("žluťoučký kůň \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(
+        IsValidUtf8("\xE9\xAC"
+                    "ET"));                     // a lead byte, then no continuation
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong "/"
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+    EXPECT_FALSE(IsValidUtf8("\xC5"));          // cut short
+}
+
+}  // namespace
+}  // namespace sg

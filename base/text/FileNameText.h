@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sg {
+
+// A file name as Windows-1250 text. A name in valid UTF-8 is read as UTF-8; any other name was
+// written by a DOS program and is read in its code page (852, 895 ...), whose characters that
+// Windows-1250 lacks become the replacement byte. A code page without a table keeps the bytes.
+std::string FileNameToAnsi(std::string_view name, int dosCodePage, char replacement = '?');
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace sg

@@ -159,7 +159,8 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     if (data.empty()) {
         // An empty file counts as printed once it has settled; a fresh one may still be written.
-        return SecondsSinceChange(probe.Stat) >= Request.EmptyFileSettleSeconds;
+        State.WaitsForWriter = SecondsSinceChange(probe.Stat) < Request.EmptyFileSettleSeconds;
+        return !State.WaitsForWriter;
     }
 
     bool result = false;

@@ -162,6 +162,9 @@ public:
         // The code page of the print folder when the job began, in which a name that is not
         // UTF-8 was written (see InputFileText).
         int FileNameCodePage = 852;
+        // The spool file was empty and changed a moment ago: its writer may not be done, and
+        // PrintFile left it for later.
+        bool WaitsForWriter = false;
         bool PdfOutput = false;
         bool InternalPdf = false;
         std::string PdfFileName;

@@ -212,6 +212,12 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, con
         case TPrintResult::InUse:
             Tell("Soubor [%s] má otevřený jiný program, nebyl vytištěn a zůstává k tisku.", fileName);
             return TJobfeedExit::InUse;
+        case TPrintResult::StillWritten:
+            Tell(
+                "Soubor [%s] před chvílí vznikl nebo se změnil a zápis do něj možná ještě neskončil, "
+                "nebyl vytištěn a zůstává k tisku.",
+                fileName);
+            return TJobfeedExit::InUse;
         case TPrintResult::Failed:
             Tell("Soubor [%s] nebyl vytištěn a zůstává k tisku.", fileName);
             return TJobfeedExit::Failed;

@@ -80,7 +80,8 @@ TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfe
     TSpoolFileReadiness readiness(std::chrono::milliseconds(0), Openers);
     readiness.SetUncheckedSettle(UncheckedSpoolSettle(engine_.Ini.SpyTimeout));
     const TSpoolFileState state = readiness.WaitWhileSettling(fileName, SettleLimit).State;
-    if (state == TSpoolFileState::Settling || state == TSpoolFileState::InUse) return TPrintResult::InUse;
+    if (state == TSpoolFileState::InUse) return TPrintResult::InUse;
+    if (state == TSpoolFileState::Settling) return TPrintResult::StillWritten;
     TIniPrint& ini = engine_.Ini;
     if (ini.AppPriority == 1 || ini.AppPriority == 2) SetProcessPriorityClass(ini.AppPriority);
     if (options.PcFand != 0) ini.PcFand = options.PcFand > 0;
@@ -100,6 +101,7 @@ TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfe
         result = PrintSpoolFile(engine_, fileName, nullptr, false, checked);
         if (!result || engine_.State.PdfOutput) break;  // a failed copy ends the run; a PDF is made once
     }
+    if (!result && engine_.State.WaitsForWriter) return TPrintResult::StillWritten;
     return result ? TPrintResult::Printed : TPrintResult::Failed;
 }
 

@@ -246,6 +246,23 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     EXPECT_TRUE(Pdfs().empty());
 }
 
+// A DOS program that has just made its print file empty may still write it: the run leaves it
+// as in use, with the reason, and a run once the file is quiet takes the empty file as printed.
+TEST_F(JobfeedEndToEnd, AnEmptyFileJustMadeIsInUseUntilItIsQuiet) {
+    test::CupsTestServer cups;
+    const std::string empty = (root_ / "E.TXT").string();
+    std::ofstream(empty, std::ios::binary).close();
+    EXPECT_EQ(Jobfeed({empty, "-K=852"}), 4);
+    EXPECT_THAT(errors_, HasSubstr("E.TXT"));
+    EXPECT_THAT(errors_, HasSubstr("zápis do něj možná ještě neskončil"));
+    EXPECT_TRUE(fs::exists(empty));
+    const timespec quiet[2] = {{::time(nullptr) - 3, 0}, {::time(nullptr) - 3, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, empty.c_str(), quiet, 0), 0);
+    EXPECT_EQ(Jobfeed({empty, "-K=852"}), 0) << errors_;
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(Pdfs().empty());
+}
+
 // A file-size limit (RLIMIT_FSIZE) that the PDF does not fit in, with SIGXFSZ at its default as
 // from any shell: the job fails with a reason and keeps its file, the program is not killed.
 TEST_F(JobfeedEndToEnd, AFileSizeLimitFailsTheJobAndKeepsTheFile) {

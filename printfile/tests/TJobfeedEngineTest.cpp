@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,17 @@ TEST_F(JobfeedEngine, AFileHeldOpenIsInUseNotAFailure) {
     EXPECT_EQ(pages.lines, std::vector<std::string>{"text"});
 }
 
+// An empty file made a moment ago may get its data yet: left for later as one still written,
+// not failed; once quiet it counts as printed.
+TEST_F(JobfeedEngine, AnEmptyFileJustMadeIsStillWritten) {
+    const std::string file = dir.Write("e.txt", "");
+    EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::StillWritten);
+    const timespec quiet[2] = {{::time(nullptr) - 10, 0}, {::time(nullptr) - 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), quiet, 0), 0);
+    EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::Printed);
+    EXPECT_TRUE(pages.lines.empty());
+}
+
 TEST_F(JobfeedEngine, AnUnreadableStoredPasswordIsShown) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPDFPassword=nenicitelne\r\n");
     EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
@@ -139,7 +151,7 @@ TEST_F(FaultTableWriterJobfeed, AWriterThatPausesIsNotPrintedInPart) {
 TEST_F(FaultTableWriterJobfeed, AFileStillWrittenAtTheLimitIsLeftForLater) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPcFand=0\r\nSpyTimeout=60000\r\n");
     jobfeed.SettleLimit = 50ms;
-    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options, {}), TPrintResult::InUse);
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("b.txt", "text\r\n"), options, {}), TPrintResult::StillWritten);
     EXPECT_TRUE(pages.lines.empty());
 }
 

@@ -194,7 +194,7 @@ void TfrmSpoolgateMainForm::PostStartForm() {
 void TfrmSpoolgateMainForm::StartForm() {
     if (started_) return;
     started_ = true;
-    if (!platform_.TakeInstanceLock(kApplicationTitle)) {
+    if (!platform_.TakeInstanceLock(kApplicationTitle, IniFileInUse())) {
         if (options_.StayIdleIfSecond) {
             idle_ = true;  // in the tray, without settings, watches or timers
             UpdateStatus();
@@ -207,7 +207,11 @@ void TfrmSpoolgateMainForm::StartForm() {
             messageNotifier_ = nullptr;
             platform_.UnregisterWindow();
             platform_.PostToRunning(kClassName, kTitle, WM_STARTFORM);
-            Quit();
+            // Whoever started it hears why it ended at once, and the exit code says so too.
+            const std::string message =
+                AlreadyRunningMessage(platform_.RunningInstanceNote(kApplicationTitle), ProgramFileName());
+            std::fprintf(stderr, "%s\n", message.c_str());
+            QCoreApplication::exit(kAlreadyRunningExitCode);
             return;
         }
     }

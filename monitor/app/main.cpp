@@ -1,4 +1,5 @@
 // Spoolgate: the resident print monitor.
+#include "base/process/InfoRequest.h"
 #include "base/process/ProcessSignals.h"
 #include "base/process/ProgramArguments.h"
 #include "base/process/ProgramInfo.h"
@@ -39,12 +40,19 @@
 int main(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
+    // Asked for its switches or version, it answers before it starts anything.
+    SetProgramArguments(argc, argv);
+    if (AnswerInfoRequest(ProgramArguments(), "spoolgate", TMonitorCommandLine::kHelp)) return 0;
     TGuardedApplication app(argc, argv);
     SetApplicationTitle("Spoolgate");
     try {
         const std::string programFolder = ProgramFolder();
         TMonitorCommandLine line;
         line.Decode(ProgramArguments());
+        // An argument it does not know is ignored, once the user was told.
+        for (const std::string& unknown : line.Unknown) {
+            std::fputs(UnknownArgumentNote("spoolgate", unknown, TMonitorCommandLine::kUsage).c_str(), stderr);
+        }
         for (const std::string& error : line.Errors) { StopMsgDlg(error, "Chyba"); }
         if (line.Action != TMonitorCommandLine::TAction::Start) {
             TMonitorPlatform::CloseSpoolgate(TfrmSpoolgateMainForm::kClassName);

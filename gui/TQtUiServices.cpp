@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,36 @@ IUiServices*& Installed() {
 
 }  // namespace
 
+namespace {
+
+QtMessageHandler& PreviousMessageHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+// Qt's own messages, less its note that XDG_RUNTIME_DIR is not set (root in a console, a
+// service), which it would write on every start: the programs choose the folder where they meet
+// themselves (RuntimeFolder.h) and report it only when that fails. Qt's messages of a runtime
+// folder it cannot use still come through.
+void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (QtMessageHandler previous = PreviousMessageHandler()) {
+        previous(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
+}  // namespace
+
 void PrepareQtPlatform() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!DisplayNamed() && !(platform && *platform)) { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+    static const bool installed = [] {
+        PreviousMessageHandler() = qInstallMessageHandler(QtMessages);
+        return true;
+    }();
+    (void)installed;
 }
 
 bool HasDisplay() {

@@ -7,7 +7,8 @@
 namespace sg {
 
 // Before the application object exists: without a display, Qt is told to use its offscreen
-// platform, so that a program starts at all.
+// platform, so that a program starts at all; Qt's note of an unset XDG_RUNTIME_DIR is left out
+// of its messages.
 void PrepareQtPlatform();
 // Whether windows are shown on a screen a person looks at.
 bool HasDisplay();

@@ -20,6 +20,12 @@ bool DuplicateInstanceAllowed(const std::string& programFolder) {
     } catch (const std::exception&) { return false; }
 }
 
+std::string AlreadyRunningMessage(const std::string& runningSettingsFile, const std::string& program) {
+    std::string text = "Spoolgate již běží";
+    if (!runningSettingsFile.empty()) text += " se souborem nastavení " + runningSettingsFile;
+    return text + "; tento se nespustil. Běžící monitor ukončí příkaz: " + program + " -U";
+}
+
 int ClearTemporaryPdfs(const std::string& tempFolder) {
     TFileList files;
     BuildFileList(tempFolder, "*.PDF", faAnyFile & ~faDirectory, files, false);

@@ -13,6 +13,13 @@ std::string DefaultIniFile(const std::string& programFolder);
 // empty (always the default file, whatever -I chose).
 bool DuplicateInstanceAllowed(const std::string& programFolder);
 
+// The exit code of a monitor that ends because another one already runs (and /D was not given).
+inline constexpr int kAlreadyRunningExitCode = 3;
+
+// What such a monitor says on standard error (UTF-8, one line): that Spoolgate already runs, with
+// the running one's settings file when it is known ("" when not), and how to end it.
+std::string AlreadyRunningMessage(const std::string& runningSettingsFile, const std::string& program);
+
 // Deletes the "*.PDF" files of the temporary folder (ending in "/") that nobody has open, and the
 // half-written files a writer leaves there when its process ends in the middle (".<name>.<hex>.tmp"
 // of the PDF writer, ".<name>.~<n>" of a replaced file). A program that still works on its

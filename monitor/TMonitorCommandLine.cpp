@@ -26,6 +26,21 @@ bool IsExistingFile(const std::string& name) {
 
 }  // namespace
 
+const char* const TMonitorCommandLine::kUsage = "Použití: spoolgate [-I=<soubor>] [-U] [/D] [/Q] [--help] [--version]";
+
+const char* const TMonitorCommandLine::kHelp =
+    "Použití: spoolgate [-I=<soubor>] [-U] [/D] [/Q]\n"
+    "Spoolgate, monitor tisku: sleduje tiskové adresáře nastavení a tiskne soubory, které do jejich\n"
+    "podadresářů KTISKU/ uloží programy DOSu. Běží na pozadí, jednou pro každého uživatele.\n"
+    "\n"
+    "  -I=<soubor>  použije tento soubor nastavení místo SPOOLGATE.INI vedle programu\n"
+    "  -U           ukončí běžící monitor\n"
+    "  /D           druhá spuštěná instance zůstane nečinná, místo aby skončila\n"
+    "  /Q           ukončí běžící monitor a odstraní řádky programu pro zachytávání tisku ze\n"
+    "               spouštěcího souboru DOSu, který určuje proměnná SPOOLGATE_AUTOEXEC\n"
+    "  -h, --help   vypíše tuto nápovědu\n"
+    "  --version    vypíše verzi programu\n";
+
 void TMonitorCommandLine::Decode(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (SUpperCase(argument) == "/D") StayIdle = true;
@@ -55,6 +70,8 @@ bool TMonitorCommandLine::DecodeParams(std::string_view argument) {
             Errors.push_back(
                 Format(Utf8ToAnsi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), Utf8ToAnsi(arg.Value)));
         }
+    } else if (SUpperCase(argument) != "/D") {
+        Unknown.emplace_back(argument);
     }
     return true;
 }

@@ -20,9 +20,14 @@ TSwitchArgument SplitSwitchArgument(std::string_view argument);
 //   -I      settings file; a missing one is reported and the default file stays
 //   /Q      close the running monitor, remove the capture program's lines, end
 //   /D      a second instance stays resident but idle
-// anything else is ignored.
+// anything else is ignored, after the user was told (Unknown). "--help", "-h" and "--version" are
+// answered before the command line is decoded (InfoRequest.h).
 class TMonitorCommandLine {
 public:
+    // The program's switches, as "--help" prints them, and the usage line (UTF-8).
+    static const char* const kHelp;
+    static const char* const kUsage;
+
     enum class TAction { Start, CloseRunning, CloseAndUninstall };
 
     // Reads every argument in order; stops at the first that ends the start-up.
@@ -37,6 +42,8 @@ public:
     bool StayIdle = false;
     // Messages for the user (caption "Chyba"), Windows-1250 text, in order.
     std::vector<std::string> Errors;
+    // The arguments that no switch knows, as given.
+    std::vector<std::string> Unknown;
 };
 
 }  // namespace sg

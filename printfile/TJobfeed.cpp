@@ -78,7 +78,11 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     const std::string error = Utf8ToAnsi("Chyba");
     TJobfeedArguments decoder;
     const bool go = decoder.Decode(arguments);
-    for (const TJobfeedArguments::TMessage& m : decoder.Messages) show_(error, m.Text);
+    for (const TJobfeedArguments::TMessage& m : decoder.Messages) {
+        show_(error, m.Text);
+        // Whoever typed it learns how the command line goes.
+        if (m.Unknown && Note) Note(Utf8ToAnsi(TJobfeedArguments::kUsage));
+    }
     if (!go) return TJobfeedExit::CommandLine;
     if (decoder.Options.FileName.empty()) {
         show_(error, Utf8ToAnsi("Není zadán soubor k tisku.\r\n"

@@ -56,8 +56,46 @@ bool TJobfeedArguments::Fail(std::string text, bool stops) {
     return !stops;
 }
 
+const char* const TJobfeedArguments::kUsage =
+    "Použití: jobfeed <soubor> [-K=852] [-S=HP|EP] [-T=<tiskárna>] [-C=<kopie>] ... | --help | --version";
+
+const char* const TJobfeedArguments::kHelp =
+    "Použití: jobfeed <soubor> [-K=852] [-S=HP|EP] [-T=<tiskárna>] [-C=<kopie>] ...\n"
+    "       jobfeed <soubor> [<kódová stránka> [HP|EP [<port> [<kopie>]]]]\n"
+    "       jobfeed <soubor>.PDF -N=<nastavení podpisu> [-Z=1]\n"
+    "Jobfeed vytiskne jeden soubor s nastavením Spoolgateu a po vytištění jej smaže; PDF soubor\n"
+    "s přepínačem -N jen elektronicky podepíše.\n"
+    "\n"
+    "  -K=<stránka>    kódová stránka souboru a parametrů: 852 (výchozí), 895, 850, 1250, 437,\n"
+    "                  991, 865, 866, 737\n"
+    "  -S=HP|EP        sada řídicích kódů tiskárny: HP PCL nebo Epson\n"
+    "  -T=<tiskárna>   tiskárna (DEFAULT nebo VYCHOZI je výchozí tiskárna; název s mezerami\n"
+    "                  v hranatých závorkách: -T=[Laser v kanceláři])\n"
+    "  -P=<port>       port (COM…, LPT…, FIL…) nebo název tiskárny\n"
+    "  -C=<kopie>      počet kopií, 1 až 99\n"
+    "  -F=<číslo>      formát papíru (číslo formátu Windows, A4 je 9)\n"
+    "  -B=<číslo>      zásobník papíru\n"
+    "  -O=<číslo>      orientace stránky (1 na výšku, 2 na šířku)\n"
+    "  -A=P|L          orientace stránky: P na výšku, L na šířku\n"
+    "  -V=<znaků>      písmo podle počtu znaků na palec, 9 až 22\n"
+    "  -R=0|1|2        priorita programu: 0 nebo N normální, 1 nebo H vysoká, 2 nebo R nejvyšší\n"
+    "  -U[=ON|OFF]     převod PC FAND: bez hodnoty, ON, YES nebo + zapnut, jinak vypnut\n"
+    "  -H=<heslo>      PDF soubor chráněný heslem\n"
+    "  -N=<nastavení>  podepíše PDF soubor tímto nastavením podpisu (# místo mezery), nic netiskne\n"
+    "  -Z=1            podpis s dialogem (-Z=A totéž)\n"
+    "  -I=<soubor>     soubor nastavení místo SPOOLGATE.INI vedle programu\n"
+    "  -h, --help      vypíše tuto nápovědu\n"
+    "  --version       vypíše verzi programu\n"
+    "\n"
+    "Návratový kód: 0 vytištěno a smazáno (nebo PDF podepsáno), 1 tisk se nepodařil nebo byl soubor\n"
+    "odmítnut, 2 chybný příkazový řádek, 3 soubor neexistuje, 4 soubor má otevřený jiný program.\n";
+
 bool TJobfeedArguments::Decode(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return true;
+    if (SPartComp("--", arguments[0])) {
+        Messages.push_back({Ansi("Neznámý parametr") + " " + arguments[0] + ".", true, true});
+        return false;
+    }
     Options.FileNameAsGiven = arguments[0];
     Options.FileName = SafeParamToStr(arguments[0]);
     if (arguments.size() > 1 && !SPartComp("-", arguments[1])) return DecodePositional(arguments);
@@ -195,7 +233,8 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
         const std::string on = SUpperCase(STrim(value));
         Options.PcFand = (on.empty() || on == "ON" || on == "YES" || on == "+") ? 1 : -1;
     } else {
-        return Fail(Ansi("Neznámý parametr") + " " + argument + ".", true);
+        Messages.push_back({Ansi("Neznámý parametr") + " " + argument + ".", true, true});
+        return false;
     }
     return true;
 }

@@ -13,13 +13,20 @@ namespace sg {
 //   <file> [code page] [HP | EP | set] [port] [copies]
 // applies, otherwise every further argument is one switch "-Xvalue" (the value after one "=" or
 // ":"). Every problem found becomes a message (caption "Chyba"); a message that stops the tool
-// makes Decode answer false, and then nothing may be printed.
+// makes Decode answer false, and then nothing may be printed. A first argument that begins with
+// "--" is a switch nobody knows, not a file ("./--name" names such a file). "--help", "-h" (as the
+// first argument) and "--version" are answered before the command line is decoded (InfoRequest.h).
 class TJobfeedArguments {
 public:
     struct TMessage {
         std::string Text;  // Windows-1250
         bool Stops = false;
+        bool Unknown = false;  // an argument that no switch knows
     };
+
+    // The program's switches, as "--help" prints them, and the usage line (UTF-8).
+    static const char* const kHelp;
+    static const char* const kUsage;
 
     bool Decode(const std::vector<std::string>& arguments);
     // One switch; false when it stops the tool.

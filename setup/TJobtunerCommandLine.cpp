@@ -33,7 +33,25 @@ bool FileExists(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsNumber(const std::string& text) {
+    const std::string trimmed = STrim(text);
+    return !trimmed.empty() && trimmed.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
+
+const char* const TJobtunerCommandLine::kUsage = "Použití: jobtuner [<okno monitoru>] [-I=<soubor>] [--help] [--version]";
+
+const char* const TJobtunerCommandLine::kHelp =
+    "Použití: jobtuner [<okno monitoru>] [-I=<soubor>]\n"
+    "Jobtuner, nastavení programů Spoolgate: upraví soubor nastavení SPOOLGATE.INI a po uložení\n"
+    "dá vědět běžícímu monitoru.\n"
+    "\n"
+    "  <okno monitoru>  číslo okna běžícího monitoru, jak je předává monitor (první parametr);\n"
+    "                   0 znamená žádný monitor, bez něj se monitor najde sám\n"
+    "  -I=<soubor>      upraví tento soubor nastavení místo SPOOLGATE.INI vedle programu\n"
+    "  -h, --help       vypíše tuto nápovědu\n"
+    "  --version        vypíše verzi programu\n";
 
 void TJobtunerCommandLine::Decode(const std::vector<std::string>& arguments) {
     if (!arguments.empty() && IsElevatedSwitch(arguments[0])) {
@@ -41,7 +59,11 @@ void TJobtunerCommandLine::Decode(const std::vector<std::string>& arguments) {
         ElevatedArgument = arguments.size() > 1 ? arguments[1] : std::string();
         return;
     }
-    for (const std::string& a : arguments) DecodeParams(a);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        DecodeParams(a);
+        if (SUpperCase(SLeft(a, 2)) != "-I" && !(i == 0 && IsNumber(a))) Unknown.push_back(a);
+    }
     if (!arguments.empty()) MonitorWindow = HandleOf(arguments[0]);
 }
 

@@ -2,6 +2,8 @@
 
 // Small looks at files for tests: content, existence and mode.
 
+#include "platform/spool/PausePoints.h"
+
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -75,6 +77,14 @@ inline bool FileLockListed(const std::string& file, bool waiting) {
             return true;
     }
     return false;
+}
+
+// Why a test cannot stop a program at a pause point (SPOOLGATE_PAUSE_AT): the programs were built
+// without them. "" when they have them.
+inline std::string PausePointsUnavailableReason() {
+    return PausePointsBuiltIn() ? std::string()
+                                : "the programs have no pause points: configure with -DSPOOLGATE_TEST_SEAMS=ON "
+                                  "(scripts/test does)";
 }
 
 // A file the test holds locked (exclusively, made if missing) for as long as it lives: a program

@@ -47,9 +47,15 @@ bool TMonitorPlatform::PostToSelf(std::uint32_t msg, std::int64_t wParam, std::i
     return impl_->window && PostMessage(impl_->window->Handle(), msg, wParam, lParam, impl_->folder);
 }
 
-bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle) {
+bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle, const std::string& note) {
     impl_->lock = std::make_unique<TInstanceLock>(applicationTitle, impl_->folder);
-    return impl_->lock->IsFirst();
+    if (!impl_->lock->IsFirst()) return false;
+    impl_->lock->SetNote(note);
+    return true;
+}
+
+std::string TMonitorPlatform::RunningInstanceNote(const std::string& applicationTitle) const {
+    return TInstanceLock::NoteOf(applicationTitle, impl_->folder);
 }
 
 void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<void(int pathIndex)> onChange,

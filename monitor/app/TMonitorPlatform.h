@@ -40,8 +40,11 @@ public:
     // Posts a message to our own window; false when that was not possible.
     bool PostToSelf(std::uint32_t msg, std::int64_t wParam = 0, std::int64_t lParam = 0);
 
-    // Takes the instance lock named after the application title; true for the first instance.
-    bool TakeInstanceLock(const std::string& applicationTitle);
+    // Takes the instance lock named after the application title; true for the first instance,
+    // which leaves the note in the lock for the instances started after it.
+    bool TakeInstanceLock(const std::string& applicationTitle, const std::string& note = {});
+    // The note of the instance that holds the lock; "" when it cannot be read.
+    std::string RunningInstanceNote(const std::string& applicationTitle) const;
 
     // One watch per print folder (Status above 0, Path not empty), with its "KTISKU/". onChange
     // runs on the caller's thread from DispatchWatch, with the folder's index in paths; onError

@@ -21,6 +21,7 @@
 #include "monitor/app/TQtUpdateHost.h"
 #include "monitor/app/TfrmErrors.h"
 #include "monitor/app/TrayPictures.h"
+#include "platform/printing/CupsWaiting.h"
 #include "settings/ProductFolders.h"
 
 #include <QAction>
@@ -193,7 +194,7 @@ void TfrmSpoolgateMainForm::PostStartForm() {
 void TfrmSpoolgateMainForm::StartForm() {
     if (started_) return;
     started_ = true;
-    if (!platform_.TakeInstanceLock(kApplicationTitle)) {
+    if (!platform_.TakeInstanceLock(kApplicationTitle, IniFileInUse())) {
         if (options_.StayIdleIfSecond) {
             idle_ = true;  // in the tray, without settings, watches or timers
             UpdateStatus();
@@ -206,7 +207,11 @@ void TfrmSpoolgateMainForm::StartForm() {
             messageNotifier_ = nullptr;
             platform_.UnregisterWindow();
             platform_.PostToRunning(kClassName, kTitle, WM_STARTFORM);
-            Quit();
+            // Whoever started it hears why it ended at once, and the exit code says so too.
+            const std::string message =
+                AlreadyRunningMessage(platform_.RunningInstanceNote(kApplicationTitle), ProgramFileName());
+            std::fprintf(stderr, "%s\n", message.c_str());
+            QCoreApplication::exit(kAlreadyRunningExitCode);
             return;
         }
     }
@@ -224,8 +229,9 @@ void TfrmSpoolgateMainForm::StartForm() {
     std::vector<TWindowMessage> early;
     early.swap(early_);
     for (const TWindowMessage& message : early) HandleMessage(message);
+    if (OnStarted && !quitting_) OnStarted();
     // Not when the setup program was asked for: the user sets the program up first.
-    if (checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
+    if (!quitting_ && checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
 }
 
 bool TfrmSpoolgateMainForm::CheckForUpdate(bool manual) {
@@ -451,7 +457,12 @@ void TfrmSpoolgateMainForm::ProcessMessages() { QCoreApplication::processEvents(
 
 void TfrmSpoolgateMainForm::ReportError(const std::string& text) { ShowPrintError(text); }
 
-void TfrmSpoolgateMainForm::Quit() { QCoreApplication::quit(); }
+void TfrmSpoolgateMainForm::Quit() {
+    quitting_ = true;
+    // A call to a silent scheduler gives up at once, and no other waits for it again.
+    EndCupsCalls();
+    QCoreApplication::quit();
+}
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {
     // No is the focused answer, and the answer where nobody can answer.

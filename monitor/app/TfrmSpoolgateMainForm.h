@@ -75,6 +75,10 @@ public:
     // the start step (unless the setup program was asked for). True when it started an installer,
     // and the program then ends. None: the menu says the check is not available.
     std::function<bool(bool manual)> OnCheckUpdate;
+    // Run once the start step of the instance that prints is over (the window, the tray and the
+    // messages already answer): what may wait long for the printer system, such as settling the
+    // jobs that an earlier program left.
+    std::function<void()> OnStarted;
 
     // An error for the error list (also the engine's OnError): line breaks become blanks; with an
     // exception, what its text adds to the message goes into the row and a report into the error
@@ -158,6 +162,7 @@ private:
     bool starting_ = false;  // the start step runs
     bool idle_ = false;
     bool updating_ = false;
+    bool quitting_ = false;
 };
 
 }  // namespace sg

@@ -1,4 +1,5 @@
 // Spoolgate: the resident print monitor.
+#include "base/process/InfoRequest.h"
 #include "base/process/ProcessSignals.h"
 #include "base/process/ProgramArguments.h"
 #include "base/process/ProgramInfo.h"
@@ -6,6 +7,7 @@
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "gui/UiBasics.h"
+#include "gui/WorkAside.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/TGuardedApplication.h"
 #include "gui/host/TDesktopPdfDelivery.h"
@@ -38,12 +40,19 @@
 int main(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
+    // Asked for its switches or version, it answers before it starts anything.
+    SetProgramArguments(argc, argv);
+    if (AnswerInfoRequest(ProgramArguments(), "spoolgate", TMonitorCommandLine::kHelp)) return 0;
     TGuardedApplication app(argc, argv);
     SetApplicationTitle("Spoolgate");
     try {
         const std::string programFolder = ProgramFolder();
         TMonitorCommandLine line;
         line.Decode(ProgramArguments());
+        // An argument it does not know is ignored, once the user was told.
+        for (const std::string& unknown : line.Unknown) {
+            std::fputs(UnknownArgumentNote("spoolgate", unknown, TMonitorCommandLine::kUsage).c_str(), stderr);
+        }
         for (const std::string& error : line.Errors) { StopMsgDlg(error, "Chyba"); }
         if (line.Action != TMonitorCommandLine::TAction::Start) {
             TMonitorPlatform::CloseSpoolgate(TfrmSpoolgateMainForm::kClassName);
@@ -96,9 +105,17 @@ int main(int argc, char** argv) {
         TJournaledPrinterSystem printers(cups);
         TDesktopPdfDelivery delivery(printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
-        // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
-        // job stops waiting at once.
+        // Nothing the window shows waits for CUPS: each call to it runs on a thread of its own
+        // while the program's events run (the window paints, messages and a quit are answered).
+        // A cancelled job, or the program's end, gives the wait up within a second; once the
+        // program ends, a silent scheduler is not asked again.
+        SetCupsCallRunner([&printObject](const std::function<void()>& work) {
+            if (!RunAsideWhileEventsRun(work, [&printObject] { return !printObject.Request.Cancelled; })) {
+                EndCupsCalls();
+            }
+        });
         SetCupsWaitHandler([&printObject] {
+            if (!OnApplicationThread()) return AsideWorkMayGoOn();
             QCoreApplication::processEvents();
             return !printObject.Request.Cancelled;
         });
@@ -125,10 +142,13 @@ int main(int argc, char** argv) {
             return !mainForm.Idle() && mainForm.Monitor().PrintingEnabled() && !mainForm.Monitor().Running();
         });
         mainForm.OnCheckUpdate = [&mainForm](bool manual) { return mainForm.CheckForUpdate(manual); };
-        // Jobs that a monitor or Jobfeed killed in the middle left for files that are gone.
-        printers.SettleLeftJobs();
+        // Jobs that a monitor or Jobfeed killed in the middle left for files that are gone, once
+        // this monitor holds the lock and answers (a silent scheduler would hold the start up).
+        mainForm.OnStarted = [&printers] { printers.SettleLeftJobs(); };
         mainForm.PostStartForm();
         const int code = QApplication::exec();
+        SetCupsCallRunner(nullptr);
+        SetCupsWaitHandler(nullptr);
         store.OnLoaded = nullptr;  // the pass goes before the store
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         return code;

@@ -120,6 +120,7 @@ void PrintTo(const KillRow& row, std::ostream* out) { *out << row.name; }
 class CupsJobKills : public FaultTableCupsJobs, public ::testing::WithParamInterface<KillRow> {};
 
 TEST_P(CupsJobKills, PrintedAsOftenAsAskedNoJobLeft) {
+    if (const std::string why = test::PausePointsUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     const KillRow& row = GetParam();
     Settings(row.copies);
     {
@@ -204,6 +205,7 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
 // A queue that refuses the second copy's job: once it takes jobs again, the copies not yet printed
 // follow, and only those.
 TEST_F(FaultTableCupsJobs, CopiesGoOnAfterARefusedJobWithoutStartingAgain) {
+    if (const std::string why = test::PausePointsUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     Settings(3);
     {
         const HeldLock pause(PauseLock());

@@ -3,6 +3,7 @@
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
 #include "base/text/Ansi.h"
+#include "monitor/MonitorStartup.h"
 #include "monitor/app/TAboutForm.h"
 #include "monitor/app/TfrmErrors.h"
 
@@ -70,7 +71,8 @@ protected:
     }
 
     // Runs the event loop until the application is told to quit; false when that did not happen.
-    static bool RunUntilQuit() {
+    // Runs the application until it is ended with the exit code.
+    static bool RunUntilQuit(int code = 0) {
         bool timedOut = false;
         // A timer of this call: one left pending would write into a later test's stack.
         QTimer guard;
@@ -80,7 +82,7 @@ protected:
             QCoreApplication::exit(7);
         });
         guard.start(10000);
-        return QApplication::exec() == 0 && !timedOut;
+        return QApplication::exec() == code && !timedOut;
     }
 
     test::ScratchFolder rooms;  // where the windows and locks of this test meet
@@ -119,7 +121,7 @@ TEST_F(MainForm, ASecondInstanceEndsOrWithSlashDStaysIdle) {
     TMonitorPlatform secondPlatform(rooms.Path());
     TfrmSpoolgateMainForm second(secondPlatform, engine, store, check, Options());
     QTimer::singleShot(0, [&] { second.StartForm(); });
-    EXPECT_TRUE(RunUntilQuit());
+    EXPECT_TRUE(RunUntilQuit(kAlreadyRunningExitCode));
     EXPECT_EQ(store.loads, 1);
     // Started again, it ends, and a running instance shows its window instead.
     EXPECT_TRUE(PumpUntil([&] { return idle.isVisible() || running.isVisible(); }));

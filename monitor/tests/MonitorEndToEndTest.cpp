@@ -1,4 +1,6 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
+#include "base/files/TFileIdentity.h"
+#include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorSettingsFile.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +195,38 @@ TEST_F(MonitorEndToEnd, ASilentSchedulerHoldsUpNeitherTheLockNorTheMessages) {
 
     ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
     EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
+}
+
+// Jobs that a killed program left at a scheduler that has gone silent since are settled while the
+// monitor already answers: it holds its lock and -U ends it within moments, not after the
+// scheduler's wait of 15 s (a question each).
+TEST_F(MonitorEndToEnd, JobsLeftAtASilentSchedulerHoldUpNeitherTheStartNorTheEnd) {
+    std::atomic<int> asked{0};
+    test::SilentScheduler silent([&] { ++asked; });
+    {
+        const fs::path room = root_ / "run/spoolgate";
+        fs::create_directories(room);
+        fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+        TJobJournal journal(room.string());
+        TFileIdentity gone;
+        gone.Device = 1;
+        gone.Inode = 4242;
+        gone.Size = 40;
+        for (const int ordinal : {1, 2}) {
+            journal.PrinterJob((root_ / "prodej/KTISKU/GONE.TXT").string(), gone,
+                               {ordinal, 40 + ordinal, TJobJournal::TJobState::Created, silent.Address(), "Kasa",
+                                "Spoolgate: GONE.TXT"});
+        }
+    }
+    const std::string lock = (root_ / "run/spoolgate/Spoolgate.lock").string();
+    StartMonitor({{"CUPS_SERVER", silent.Address()}});
+    EXPECT_TRUE(WaitUntil([&] { return test::FileLockListed(lock, false); }, 8s)) << MonitorErrors();
+    ASSERT_TRUE(WaitUntil([&] { return asked > 0; }, 30s)) << MonitorErrors();
+
+    const auto asking = std::chrono::steady_clock::now();
+    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
+    EXPECT_LT(std::chrono::steady_clock::now() - asking, 8s) << "-U waited for the scheduler";
 }
 
 // Without a runtime folder the programs meet in the temporary folder, where anybody may take their

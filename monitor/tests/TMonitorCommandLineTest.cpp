@@ -67,6 +67,15 @@ TEST(MonitorCommandLine, SettingsFileMustExist) {
     EXPECT_EQ(shown.Errors[0], Utf8ToAnsi("INI soubor [\"žádný.ini\"] předaný parametrem -I neexistuje."));
 }
 
+// What no switch knows is collected to be named to the user; the switches and "/D" are not.
+TEST(MonitorCommandLine, ArgumentsNoSwitchKnowsAreCollected) {
+    TMonitorCommandLine line;
+    line.Decode({"/d", "--tichy", "-Ixx.ini", "/Dx", "konfigurace"});
+    EXPECT_EQ(line.Unknown, (std::vector<std::string>{"--tichy", "/Dx", "konfigurace"}));
+    EXPECT_TRUE(line.StayIdle);
+    EXPECT_EQ(line.Action, TMonitorCommandLine::TAction::Start);
+}
+
 TEST(CaptureLines, EveryLoaderLineGoesWhateverItsCase) {
     test::ScratchFolder dir;
     const std::string file = dir.Write("AUTOEXEC.BAT",

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,6 +65,30 @@ TInstanceLock::~TInstanceLock() {
     std::lock_guard guard(heldMutex);
     HeldHere().erase(name_);
     fd_.Reset();  // the lock file stays: removing it could let two instances lock two files
+}
+
+void TInstanceLock::SetNote(std::string_view note) {
+    if (!fd_.Valid() || note.size() > kMaxNote) return;
+    if (::ftruncate(fd_.Get(), 0) != 0) return;
+    ssize_t written;
+    do written = ::pwrite(fd_.Get(), note.data(), note.size(), 0);
+    while (written < 0 && errno == EINTR);
+}
+
+std::string TInstanceLock::NoteOf(std::string_view applicationTitle, const std::string& folder) {
+    std::string name;
+    try {
+        name = LockFileName(applicationTitle, folder);
+    } catch (const SpoolgateError&) { return {}; }
+    const detail::UniqueFd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return {};
+    std::string note(kMaxNote, '\0');
+    ssize_t got;
+    do got = ::pread(fd.Get(), note.data(), note.size(), 0);
+    while (got < 0 && errno == EINTR);
+    note.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return note;
 }
 
 bool TInstanceLock::IsAnotherInstanceRunning(std::string_view applicationTitle, const std::string& folder) {

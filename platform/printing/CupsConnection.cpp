@@ -41,7 +41,7 @@ bool IsErrnoText(const char* text) {
 
 int OnSilence(http_t*, void* data) {
     auto& state = *static_cast<TWaitState*>(data);
-    if (!CupsWaitMayGoOn()) {
+    if (CupsSilenceAtEnd() || !CupsWaitMayGoOn()) {
         lastGiveUp = TGiveUp::Stopped;
         return 0;
     }
@@ -63,6 +63,11 @@ std::string SchedulerAddress() {
 
 Connection Connect(const std::string& printer, const std::string& scheduler) {
     lastGiveUp = TGiveUp::None;
+    // The program ends, and the scheduler was silent: not asked again.
+    if (CupsCallsGivenUp()) {
+        lastGiveUp = TGiveUp::Stopped;
+        throw PrinterError(Utf8ToAnsi("Plánovač tisku CUPS není dostupný: ") + LastError(), Utf8ToAnsi(printer));
+    }
     std::string host = Cups().cupsServer();
     int port = Cups().ippPort();
     if (!scheduler.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/printing/CupsPrintJob.h"
 
 #include "base/text/Ansi.h"
+#include "platform/printing/CupsWaiting.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"
 
@@ -16,6 +17,7 @@ struct OptionList {
 
 }  // namespace
 
+// Made through TCupsPrinterSystem::StartJob, which runs it where the printer layer's calls run.
 CupsPrintJob::CupsPrintJob(const std::string& queue, const TJobTicket& ticket)
     : queue_(queue), title_(ticket.title), format_(ticket.format), http_(Connect(queue)) {
     OptionList list;
@@ -55,20 +57,24 @@ void CupsPrintJob::Write(std::string_view data) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
     if (data.empty()) return;
-    StartDocument();
-    if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
-        Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
-    }
+    RunCupsCall([&] {
+        StartDocument();
+        if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
+            Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
+        }
+    });
 }
 
 void CupsPrintJob::Finish() {
     if (state_ != State::Sending) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
-    StartDocument();
-    if (!Succeeded(Cups().cupsFinishDocument(http_.get(), queue_.c_str()))) {
-        Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
-    }
+    RunCupsCall([&] {
+        StartDocument();
+        if (!Succeeded(Cups().cupsFinishDocument(http_.get(), queue_.c_str()))) {
+            Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
+        }
+    });
     state_ = State::Finished;
     http_.reset();
 }
@@ -76,11 +82,14 @@ void CupsPrintJob::Finish() {
 void CupsPrintJob::Cancel() noexcept {
     if (state_ == State::Withdrawn) return;
     state_ = State::Withdrawn;
-    // The job's own connection may be in the middle of a document: drop it and ask on a new one.
-    http_.reset();
     try {
-        Connection http = Connect(queue_);
-        Cups().cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+        RunCupsCall([this] {
+            // The job's own connection may be in the middle of a document: drop it and ask on a
+            // new one.
+            http_.reset();
+            Connection http = Connect(queue_);
+            Cups().cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+        });
     } catch (...) {
         // The scheduler is gone: a document it never finished receiving does not print.
     }

@@ -1,6 +1,8 @@
 #include "platform/printing/CupsWaiting.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 namespace sg {
@@ -11,7 +13,41 @@ std::function<bool()>& WaitHandler() {
     return handler;
 }
 
+TCupsCallRunner& CallRunner() {
+    static TCupsCallRunner runner;
+    return runner;
+}
+
+std::atomic<bool> ending{false};
+std::atomic<bool> silentAtEnd{false};
+
 }  // namespace
+
+void EndCupsCalls() { ending = true; }
+
+bool CupsCallsGivenUp() { return silentAtEnd; }
+
+bool CupsSilenceAtEnd() {
+    if (!ending) return false;
+    silentAtEnd = true;
+    return true;
+}
+
+void SetCupsCallRunner(TCupsCallRunner runner) { CallRunner() = std::move(runner); }
+
+void RunCupsCallWork(const std::function<void()>& work) {
+    if (!CallRunner()) {
+        work();
+        return;
+    }
+    std::exception_ptr error;
+    CallRunner()([&work, &error] {
+        try {
+            work();
+        } catch (...) { error = std::current_exception(); }
+    });
+    if (error) std::rethrow_exception(error);
+}
 
 void SetCupsWaitHandler(std::function<bool()> handler) { WaitHandler() = std::move(handler); }
 

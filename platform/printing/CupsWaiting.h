@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace sg {
 
@@ -21,5 +24,37 @@ void SetCupsWaitHandler(std::function<bool()> handler);
 // Asks the handler during a wait: false when the program wants the wait given up (without a
 // handler, true).
 bool CupsWaitMayGoOn();
+
+// The program ends: a call that finds the scheduler silent from now on gives up at its first silent
+// second, and once one has, the calls after it fail at once instead of waiting again (a scheduler
+// that answers still gets them, so that a job cut short is withdrawn). For any thread.
+void EndCupsCalls();
+// Whether EndCupsCalls was called and the scheduler was silent since: calls are not tried.
+bool CupsCallsGivenUp();
+// Notes that a call gave up on a silent scheduler (CupsConnection.cpp); answers whether the
+// program ends, and the wait must end at once.
+bool CupsSilenceAtEnd();
+
+// Where the calls of the printer layer run. By default on the calling thread. A program with a
+// window gives a runner that runs each call on a thread of its own and keeps the window's events
+// running until it returns, so that nothing the window shows waits for the scheduler; the wait
+// handler is then asked on that thread. A runner calls work exactly once and returns when it has
+// returned; work itself never throws.
+using TCupsCallRunner = std::function<void(const std::function<void()>& work)>;
+void SetCupsCallRunner(TCupsCallRunner runner);
+
+// Runs one call of the printer layer through the runner; what it throws is thrown here.
+void RunCupsCallWork(const std::function<void()>& work);
+template <class TWork>
+auto RunCupsCall(TWork&& work) -> decltype(work()) {
+    using TResult = decltype(work());
+    if constexpr (std::is_void_v<TResult>) {
+        RunCupsCallWork([&work] { work(); });
+    } else {
+        std::optional<TResult> result;
+        RunCupsCallWork([&work, &result] { result.emplace(work()); });
+        return std::move(*result);
+    }
+}
 
 }  // namespace sg

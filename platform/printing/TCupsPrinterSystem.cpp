@@ -4,6 +4,7 @@
 #include "platform/printing/CupsConnection.h"
 #include "platform/printing/CupsDriverNames.h"
 #include "platform/printing/CupsPrintJob.h"
+#include "platform/printing/CupsWaiting.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"
 
@@ -158,83 +159,93 @@ private:
 }  // namespace
 
 std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
-    Connection http = Connect();
-    static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-make-and-model",
-                                              "printer-location"};
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                         static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-    std::vector<TPrinterQueue> queues;
-    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
-    if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-        throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {});
-    }
-    TPrinterQueue queue;
-    for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
-         attr = Cups().ippNextAttribute(response.get())) {
-        const char* name = Cups().ippGetName(attr);
-        if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
-            if (!queue.name.empty()) queues.push_back(std::move(queue));
-            queue = {};
-            continue;
+    return RunCupsCall([&] {
+        Connection http = Connect();
+        static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-make-and-model",
+                                                  "printer-location"};
+        ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                             static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+        IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
+        std::vector<TPrinterQueue> queues;
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
+        if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
+            throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {});
         }
-        Assign(queue, name, attr);
-    }
-    if (!queue.name.empty()) queues.push_back(std::move(queue));
-    return queues;
+        TPrinterQueue queue;
+        for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
+             attr = Cups().ippNextAttribute(response.get())) {
+            const char* name = Cups().ippGetName(attr);
+            if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+                if (!queue.name.empty()) queues.push_back(std::move(queue));
+                queue = {};
+                continue;
+            }
+            Assign(queue, name, attr);
+        }
+        if (!queue.name.empty()) queues.push_back(std::move(queue));
+        return queues;
+    });
 }
 
 std::string TCupsPrinterSystem::DefaultQueue() {
-    Connection http = Connect();
-    Dest dest(Cups().cupsGetNamedDest(http.get(), nullptr, nullptr));
-    return dest != nullptr ? dest->name : "";
+    return RunCupsCall([&] {
+        Connection http = Connect();
+        Dest dest(Cups().cupsGetNamedDest(http.get(), nullptr, nullptr));
+        return dest != nullptr ? std::string(dest->name) : std::string();
+    });
 }
 
-TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) { return QueueReader(queue).Read(); }
+TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) {
+    return RunCupsCall([&] { return QueueReader(queue).Read(); });
+}
 
 std::string TCupsPrinterSystem::Scheduler() { return SchedulerAddress(); }
 
 TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::string& queue, int id,
                                     const std::string& title) {
-    Connection http = Connect(queue, scheduler);
-    static const char* const kAttributes[] = {"job-state", "number-of-documents", "job-name"};
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
-    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                         static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-    // Printed, and gone from the history since: a job waiting for its document is never dropped.
-    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Received;
-    if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-        Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
-    }
-    const auto integer = [&](const char* name) {
-        ipp_attribute_t* attr = Cups().ippFindAttribute(response.get(), name, IPP_TAG_INTEGER);
-        return attr != nullptr ? Cups().ippGetInteger(attr, 0) : -1;
-    };
-    ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-    const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
-    // A job of that number but not of that title: the scheduler started its numbers again.
-    if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title) return TJobFate::Ended;
-    switch (value) {
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
-        return TJobFate::Ended;
-    case IPP_JSTATE_HELD:
-        // Held for its document, or held by someone once it had one.
-        return integer("number-of-documents") > 0 ? TJobFate::Received : TJobFate::Empty;
-    default:
-        return TJobFate::Received;
-    }
+    return RunCupsCall([&] {
+        Connection http = Connect(queue, scheduler);
+        static const char* const kAttributes[] = {"job-state", "number-of-documents", "job-name"};
+        ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                             static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+        IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
+        // Printed, and gone from the history since: a job waiting for its document is never dropped.
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Received;
+        if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
+            Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
+        }
+        const auto integer = [&](const char* name) {
+            ipp_attribute_t* attr = Cups().ippFindAttribute(response.get(), name, IPP_TAG_INTEGER);
+            return attr != nullptr ? Cups().ippGetInteger(attr, 0) : -1;
+        };
+        ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+        const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
+        // A job of that number but not of that title: the scheduler started its numbers again.
+        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title) return TJobFate::Ended;
+        switch (value) {
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return TJobFate::Ended;
+        case IPP_JSTATE_HELD:
+            // Held for its document, or held by someone once it had one.
+            return integer("number-of-documents") > 0 ? TJobFate::Received : TJobFate::Empty;
+        default:
+            return TJobFate::Received;
+        }
+    });
 }
 
 void TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept {
     try {
-        Connection http = Connect(queue, scheduler);
-        Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0);
+        RunCupsCall([&] {
+            Connection http = Connect(queue, scheduler);
+            Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0);
+        });
     } catch (...) {
         // Not reachable: a job that never had its document does not print.
     }
@@ -242,51 +253,53 @@ void TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::stri
 
 void TCupsPrinterSystem::CancelEmptyJobs(const std::string& scheduler, const std::string& queue,
                                          const std::string& title) {
-    Connection http = Connect(queue, scheduler);
-    static const char* const kAttributes[] = {"job-id", "job-state", "number-of-documents", "job-name"};
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
-    const std::string uri = "ipp://localhost/printers/" + queue;
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
-    Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                         static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return;  // no jobs at all
-    if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-        Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
-    }
-    // One group of attributes a job.
-    struct TListed {
-        int id = 0;
-        int state = 0;
-        int documents = -1;
-        std::string name;
-    };
-    std::vector<TListed> jobs(1);
-    for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
-         attr = Cups().ippNextAttribute(response.get())) {
-        const char* name = Cups().ippGetName(attr);
-        if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_JOB) {
-            if (jobs.back().id != 0) jobs.emplace_back();
-            continue;
+    return RunCupsCall([&] {
+        Connection http = Connect(queue, scheduler);
+        static const char* const kAttributes[] = {"job-id", "job-state", "number-of-documents", "job-name"};
+        ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
+        const std::string uri = "ipp://localhost/printers/" + queue;
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+        Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                             static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+        IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return;  // no jobs at all
+        if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
+            Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
         }
-        const std::string_view which = name;
-        if (which == "job-id") jobs.back().id = Cups().ippGetInteger(attr, 0);
-        if (which == "job-state") jobs.back().state = Cups().ippGetInteger(attr, 0);
-        if (which == "number-of-documents") jobs.back().documents = Cups().ippGetInteger(attr, 0);
-        if (which == "job-name") jobs.back().name = StringOf(attr);
-    }
-    for (const TListed& job : jobs) {
-        if (job.id != 0 && job.state == IPP_JSTATE_HELD && job.documents == 0 && job.name == title) {
-            Cups().cupsCancelJob2(http.get(), queue.c_str(), job.id, 0);
+        // One group of attributes a job.
+        struct TListed {
+            int id = 0;
+            int state = 0;
+            int documents = -1;
+            std::string name;
+        };
+        std::vector<TListed> jobs(1);
+        for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
+             attr = Cups().ippNextAttribute(response.get())) {
+            const char* name = Cups().ippGetName(attr);
+            if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_JOB) {
+                if (jobs.back().id != 0) jobs.emplace_back();
+                continue;
+            }
+            const std::string_view which = name;
+            if (which == "job-id") jobs.back().id = Cups().ippGetInteger(attr, 0);
+            if (which == "job-state") jobs.back().state = Cups().ippGetInteger(attr, 0);
+            if (which == "number-of-documents") jobs.back().documents = Cups().ippGetInteger(attr, 0);
+            if (which == "job-name") jobs.back().name = StringOf(attr);
         }
-    }
+        for (const TListed& job : jobs) {
+            if (job.id != 0 && job.state == IPP_JSTATE_HELD && job.documents == 0 && job.name == title) {
+                Cups().cupsCancelJob2(http.get(), queue.c_str(), job.id, 0);
+            }
+        }
+    });
 }
 
 std::unique_ptr<IPrintJob> TCupsPrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
-    return std::make_unique<CupsPrintJob>(queue, ticket);
+    return RunCupsCall([&] { return std::make_unique<CupsPrintJob>(queue, ticket); });
 }
 
 }  // namespace sg

@@ -111,6 +111,14 @@ std::string JobBytes(const std::string& file, const TFileIdentity& read, const T
     return RecordBytes('J', read, file) + bytes + text;
 }
 
+// Whether a printer job of the entry was left before the program knew its fate.
+bool HasOpenJobs(const TJobJournal::TEntry& entry) {
+    return std::any_of(entry.Jobs.begin(), entry.Jobs.end(), [](const auto& job) {
+        return job.second.State == TJobJournal::TJobState::Creating ||
+               job.second.State == TJobJournal::TJobState::Created;
+    });
+}
+
 std::string EntryBytes(const TJobJournal::TEntry& entry) {
     std::string bytes;
     for (const auto& [ordinal, job] : entry.Jobs) bytes += JobBytes(entry.File, entry.Read, job);
@@ -415,8 +423,10 @@ void TJobJournal::CompactLocked() {
 
     std::string bytes = Header();
     for (auto it = entries_.begin(); it != entries_.end();) {
-        // A file that is gone, or no longer the one that was printed, needs its record no more.
-        if (!(TFileIdentity::Of(it->second.File) == it->second.Read)) {
+        // A file that is gone, or no longer the one that was printed, needs its record no more,
+        // once its printer jobs are settled (TJournaledPrinterSystem::SettleLeftJobs asks after
+        // those that a killed program left open, whenever a program starts).
+        if (!(TFileIdentity::Of(it->second.File) == it->second.Read) && !HasOpenJobs(it->second)) {
             it = entries_.erase(it);
             continue;
         }

@@ -5,6 +5,7 @@
 #include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsPrinterSystem.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/SilentScheduler.h"
 
 #include <cups/cups.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace sg {
@@ -61,6 +63,35 @@ TEST(CupsWaiting, ASilentSchedulerIsGivenUpAfterTheLimit) {
         EXPECT_NE(std::string(e.what()).find(Utf8ToAnsi("neodpověděl")), std::string::npos) << e.what();
     }
     EXPECT_GE(calls, kCupsSilenceLimitSeconds - 1);
+}
+
+// A program that runs the printer layer's calls aside (the monitor, on a thread of their own): each
+// call goes through its runner, the wait is asked on the thread that waits, and what failed there
+// comes back to the caller with its cause.
+TEST(CupsWaiting, CallsGoThroughTheProgramsRunnerAndTheirFailuresComeBack) {
+    test::SilentScheduler silent;
+    const test::ScopedEnv server("CUPS_SERVER", silent.Address());  // the client library of every thread
+    int runs = 0;
+    std::thread::id waitedOn;
+    SetCupsCallRunner([&runs](const std::function<void()>& work) {
+        ++runs;
+        std::thread(work).join();
+    });
+    SetCupsWaitHandler([&waitedOn] {
+        waitedOn = std::this_thread::get_id();
+        return false;  // the program ends
+    });
+    try {
+        (void)TCupsPrinterSystem().Queues();
+        ADD_FAILURE() << "a silent scheduler answered";
+    } catch (const PrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find(Utf8ToAnsi("přerušeno")), std::string::npos) << e.what();
+    }
+    SetCupsCallRunner(nullptr);
+    SetCupsWaitHandler(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(waitedOn, std::thread::id());
+    EXPECT_NE(waitedOn, std::this_thread::get_id());
 }
 
 // A scheduler that hangs up without an answer is reported so, once, not with the C library's text

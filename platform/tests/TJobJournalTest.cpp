@@ -183,5 +183,27 @@ TEST_F(TJobJournalTest, APrintersJobsOutliveAFailedRunButNotTheFile) {
     EXPECT_FALSE(TJobJournal(Room()).Find(a));
 }
 
+// A file that is gone keeps its record through a rewrite as long as a printer job of it was left
+// open by a program that was killed: a program's start asks after that job (and cancels it when it
+// waits empty), whether the rewrite came first or not. Once settled, the record goes.
+TEST_F(TJobJournalTest, AGoneFilesOpenPrinterJobsSurviveTheRewriteUntilSettled) {
+    using TJobState = TJobJournal::TJobState;
+    const TFileIdentity gone = Spool("GONE.TXT");
+    const std::string file = folder_ / "GONE.TXT";
+    TJobJournal journal(Room());
+    journal.PrinterJob(file, gone, {1, 41, TJobState::Accepted, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
+    journal.PrinterJob(file, gone, {2, 42, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
+    fs::remove(file);
+
+    journal.Compact();
+    const auto left = TJobJournal(Room()).Find(gone);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->Jobs.at(2).State, TJobState::Created);
+
+    journal.PrinterJob(file, gone, {2, 42, TJobState::Withdrawn, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
+    journal.Compact();
+    EXPECT_FALSE(TJobJournal(Room()).Find(gone));
+}
+
 }  // namespace
 }  // namespace sg

@@ -26,6 +26,8 @@ public:
     TLazyJobfeedDesktop& operator=(const TLazyJobfeedDesktop&) = delete;
 
     bool Opened() const { return desktop_ != nullptr; }
+    // Whether boxes are shown on a screen (else they go to standard error).
+    bool OnScreen() const { return onScreen_; }
     // The desktop, opened on the first call.
     IJobfeedDesktop& Desktop();
     void ShowStop(const std::string& caption, const std::string& text) { Desktop().ShowStop(caption, text); }

@@ -3,6 +3,7 @@
 // The program itself is plain C++: a job that shows no window (a PDF stored without dialogs,
 // printing without a display) runs without Qt. Everything of the desktop lives in the module
 // beside it (TJobfeedDesktop.cpp), which TLazyJobfeedDesktop opens when something is shown.
+#include "base/process/InfoRequest.h"
 #include "base/process/ProcessSignals.h"
 #include "base/process/ProgramArguments.h"
 #include "base/process/ProgramInfo.h"
@@ -13,6 +14,7 @@
 #include "platform/printing/PrinterPorts.h"
 #include "platform/printing/TCupsPrinterSystem.h"
 #include "printfile/TJobfeed.h"
+#include "printfile/TJobfeedArguments.h"
 #include "printfile/TJobfeedEngine.h"
 #include "printfile/app/TLazyJobfeedDelivery.h"
 #include "printfile/app/TLazyJobfeedDesktop.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
+    // Asked for its switches or version, it answers before it reads settings or talks to CUPS.
+    if (AnswerInfoRequest(ProgramArguments(), "jobfeed", TJobfeedArguments::kHelp, true)) return 0;
     TLazyJobfeedDesktop desktop(argc, argv, ProgramFolder());
     const auto show = [&desktop](const std::string& caption, const std::string& text) {
         try {
@@ -53,7 +57,13 @@ int main(int argc, char** argv) {
         TJobfeedEngine engine(printObject, &printEngine.Output(), &printers);
         engine.Show = show;
         engine.PrinterByPort = GetPrinterNameByPort;
-        TJobfeed jobfeed(engine, show);
+        // Its own boxes (the command line, the file refused) are said on standard error too, for
+        // a script that started it on a desktop.
+        const auto showAndLog = [&desktop, &show](const std::string& caption, const std::string& text) {
+            if (desktop.OnScreen()) std::cerr << AnsiToUtf8(text) << std::endl;
+            show(caption, text);
+        };
+        TJobfeed jobfeed(engine, showAndLog);
         jobfeed.Note = [](const std::string& text) { std::cerr << AnsiToUtf8(text) << std::endl; };
         return static_cast<int>(jobfeed.Run(ProgramArguments()));
     } catch (const std::exception& e) { show(TJobfeed::kCaption, e.what()); }

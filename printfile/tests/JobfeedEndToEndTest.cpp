@@ -127,6 +127,7 @@ TEST_F(JobfeedEndToEnd, PrintsTheBytesToARawQueue) {
 // Killed once the scheduler holds its first copy, before it knew so: run again, it prints the
 // other two copies, not three more, and leaves no job in the queue.
 TEST_F(JobfeedEndToEnd, KilledAfterItsFirstCopyItPrintsTheRestOnly) {
+    if (const std::string why = test::PausePointsUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
     const std::string invoice = Invoice();

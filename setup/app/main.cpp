@@ -1,4 +1,5 @@
 // Jobtuner: the setup program.
+#include "base/process/InfoRequest.h"
 #include "base/process/ProcessSignals.h"
 #include "base/process/ProgramArguments.h"
 #include "base/process/ProgramInfo.h"
@@ -12,6 +13,7 @@
 #include "setup/TJobtunerCommandLine.h"
 #include "setup/app/TSetupForm.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -19,8 +21,14 @@ int main(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
+    // Asked for its switches or version, it answers before it opens anything.
+    if (AnswerInfoRequest(ProgramArguments(), "jobtuner", TJobtunerCommandLine::kHelp)) return 0;
     TJobtunerCommandLine line;
     line.Decode(ProgramArguments());
+    // An argument it does not know changes nothing, once the user was told.
+    for (const std::string& unknown : line.Unknown) {
+        std::fputs(UnknownArgumentNote("jobtuner", unknown, TJobtunerCommandLine::kUsage).c_str(), stderr);
+    }
     // The elevated instance (run by pkexec, without a display): the machine-wide autostart of the
     // settings file, its messages on standard error, and the answer in the exit code.
     if (line.Elevated) return UpdateOnStartup(line.ElevatedArgument, ProgramFolder() + "spoolgate");

@@ -51,6 +51,19 @@ TEST(JobtunerCommandLine, HandleAndSettingsFileFromTheArguments) {
     }
 }
 
+// The monitor's handle first and -I anywhere are known; anything else is collected to be named.
+TEST(JobtunerCommandLine, ArgumentsNeitherHandleNorSwitchAreCollected) {
+    TJobtunerCommandLine line;
+    line.Decode({"1234", "-i=/nikde.ini", "--okno", "77"});
+    EXPECT_EQ(line.Unknown, (std::vector<std::string>{"--okno", "77"}));
+    EXPECT_EQ(line.MonitorWindow, std::optional<HWND>(1234));
+
+    TJobtunerCommandLine word;
+    word.Decode({"nastaveni"});
+    EXPECT_EQ(word.Unknown, std::vector<std::string>{"nastaveni"});
+    EXPECT_EQ(word.MonitorWindow, std::optional<HWND>(0));
+}
+
 TEST(JobtunerCommandLine, ElevatedModeTakesItsSettingsFileAndNothingElse) {
     const std::vector<std::string> args = TJobtunerCommandLine::ElevatedArguments("/etc/účtárna/SPOOLGATE.INI");
     TJobtunerCommandLine line;

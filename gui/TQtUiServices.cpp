@@ -31,11 +31,30 @@ IUiServices*& Installed() {
     return services;
 }
 
+QtMessageHandler& PreviousMessageHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
 }  // namespace
+
+void QuietHeadlessPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // A platform without windows says for each window it shows that it cannot stack or size it:
+    // nothing anybody could act on.
+    if (text.startsWith(QLatin1String("This plugin does not support")) && !HasDisplay()) return;
+    if (QtMessageHandler previous = PreviousMessageHandler()) return previous(type, context, text);
+    const QByteArray line = qFormatLogMessage(type, context, text).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
 
 void PrepareQtPlatform() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!DisplayNamed() && !(platform && *platform)) { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+    static const bool installed = [] {
+        PreviousMessageHandler() = qInstallMessageHandler(QuietHeadlessPlatformMessages);
+        return true;
+    }();
+    (void)installed;
 }
 
 bool HasDisplay() {

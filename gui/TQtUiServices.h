@@ -2,13 +2,19 @@
 
 #include "gui/IUiServices.h"
 
+#include <QtGlobal>
+
 #include <optional>
 
 namespace sg {
 
 // Before the application object exists: without a display, Qt is told to use its offscreen
-// platform, so that a program starts at all.
+// platform, so that a program starts at all, and what that platform says of the window
+// management it lacks ("This plugin does not support raise()") stays off standard error.
 void PrepareQtPlatform();
+// The message handler PrepareQtPlatform installs: Qt's messages go on to the handler that was
+// there before, less those notices while there is no display.
+void QuietHeadlessPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
 // Whether windows are shown on a screen a person looks at.
 bool HasDisplay();
 

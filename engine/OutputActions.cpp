@@ -186,11 +186,11 @@ void Duplex(TPageLayout& page, int mode) {
 }  // namespace
 
 std::string PdfNameFromData(std::string_view name) {
-    const size_t cut = name.find_last_of("/\\:");
-    std::string plain(cut == std::string_view::npos ? name : name.substr(cut + 1));
-    plain = STrim(plain);
-    if (std::all_of(plain.begin(), plain.end(), [](char c) { return c == '.'; })) plain.clear();
-    return plain;
+    std::string given = STrim(std::string(name));
+    const size_t cut = given.find_last_of("/\\:");
+    const std::string_view file = std::string_view(given).substr(cut == std::string::npos ? 0 : cut + 1);
+    if (std::all_of(file.begin(), file.end(), [](char c) { return c == '.'; })) given.clear();
+    return given;
 }
 
 void SetMailBody(TPrintObject& job, std::string_view text) {

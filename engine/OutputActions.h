@@ -18,9 +18,10 @@ bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std
 // ends.
 void SetMailBody(TPrintObject& job, std::string_view text);
 
-// A PDF file name asked for by the print data, kept to a plain name in the PDF folder: any folder
-// part (up to the last "/", "\" or the ":" of a drive) is dropped, and a name of dots alone is
-// empty. The data can then neither write nor replace a file outside that folder.
+// A PDF file name asked for by the print data, its blanks around trimmed; one whose last part
+// (behind the last "/", "\" or ":") is empty or dots alone names no file and is empty. A folder
+// part stays as the data gave it: the finishing keeps it below the PDF folder as far as it is
+// relative and drops the rest (ConfinedDataName), so the data never reach outside that folder.
 std::string PdfNameFromData(std::string_view name);
 
 }  // namespace sg

@@ -11,6 +11,7 @@
 #include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
+#include "engine/PrinterReports.h"
 #include "engine/TUnsentMails.h"
 #include "engine/input/FirstLineRequests.h"
 #include "engine/input/ReservedPrinterNames.h"
@@ -433,7 +434,12 @@ bool TPrintObject::RunOutput() {
         try {
             output_->PrintRaw(State.PrinterName, InputFileText(), RemovePrinterCommands(input_.SpoolBytes()));
         } catch (const std::exception& error) {
-            ReportError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName), &error);
+            // A reason that names the printer says all; a headline would name it twice.
+            const std::string reason = error.what();
+            ReportError(NamesPrinter(reason, State.PrinterName)
+                            ? reason
+                            : Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), State.PrinterName),
+                        &error);
             return false;
         }
         return true;

@@ -32,35 +32,30 @@ IUiServices*& Installed() {
     return services;
 }
 
-}  // namespace
-
-namespace {
-
 QtMessageHandler& PreviousMessageHandler() {
     static QtMessageHandler previous = nullptr;
     return previous;
 }
 
-// Qt's own messages, less its note that XDG_RUNTIME_DIR is not set (root in a console, a
-// service), which it would write on every start: the programs choose the folder where they meet
-// themselves (RuntimeFolder.h) and report it only when that fails. Qt's messages of a runtime
-// folder it cannot use still come through.
-void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-    if (QtMessageHandler previous = PreviousMessageHandler()) {
-        previous(type, context, message);
-    } else {
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-    }
-}
-
 }  // namespace
+
+// Qt's own messages, less what nobody could act on: its note that XDG_RUNTIME_DIR is not set
+// (root in a console, a service), which it would write on every start while the programs choose
+// the folder where they meet themselves (RuntimeFolder.h) and report it only when that fails; and,
+// without a display, the platform's notes for each window it shows that it cannot stack or size it.
+void QuietHeadlessPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (text.startsWith(QLatin1String("This plugin does not support")) && !HasDisplay()) return;
+    if (QtMessageHandler previous = PreviousMessageHandler()) return previous(type, context, text);
+    const QByteArray line = qFormatLogMessage(type, context, text).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
 
 void PrepareQtPlatform() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!DisplayNamed() && !(platform && *platform)) { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     static const bool installed = [] {
-        PreviousMessageHandler() = qInstallMessageHandler(QtMessages);
+        PreviousMessageHandler() = qInstallMessageHandler(QuietHeadlessPlatformMessages);
         return true;
     }();
     (void)installed;

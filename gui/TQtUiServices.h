@@ -2,14 +2,20 @@
 
 #include "gui/IUiServices.h"
 
+#include <QtGlobal>
+
 #include <optional>
 
 namespace sg {
 
 // Before the application object exists: without a display, Qt is told to use its offscreen
-// platform, so that a program starts at all; Qt's note of an unset XDG_RUNTIME_DIR is left out
-// of its messages.
+// platform, so that a program starts at all; Qt's note of an unset XDG_RUNTIME_DIR, and what the
+// offscreen platform says of the window management it lacks ("This plugin does not support
+// raise()"), stay off standard error.
 void PrepareQtPlatform();
+// The message handler PrepareQtPlatform installs: Qt's messages go on to the handler that was
+// there before, less those notices while there is no display.
+void QuietHeadlessPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text);
 // Whether windows are shown on a screen a person looks at.
 bool HasDisplay();
 

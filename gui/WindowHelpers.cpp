@@ -1,6 +1,7 @@
 #include "gui/WindowHelpers.h"
 
 #include "gui/IUiServices.h"
+#include "gui/TQtUiServices.h"
 
 #include <QApplication>
 #include <QThread>
@@ -8,8 +9,15 @@
 
 namespace sg {
 
+Qt::WindowType FloatingWindowType() { return HasDisplay() ? Qt::Tool : Qt::Dialog; }
+
+void RaiseWindow(QWidget* window) {
+    // Without a display the platform can stack no window, and says so on standard error each time.
+    if (window && HasDisplay()) window->raise();
+}
+
 void ForceForegroundWindow(QWidget* window) {
-    if (!window) return;
+    if (!window || !HasDisplay()) return;
     window->raise();
     window->activateWindow();
     if (!window->isActiveWindow()) QApplication::alert(window);

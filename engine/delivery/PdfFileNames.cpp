@@ -95,11 +95,15 @@ std::string ConfinedDataName(std::string_view name) {
         if (byte < 0x20 || byte == 0x7F) continue;
         path += c == '\\' ? '/' : c;
     }
+    // A drive ("C:x", "C:\x") is a place of its own, like an absolute name: only the file stays.
+    const char letter = path.empty() ? '\0' : static_cast<char>(path[0] | 0x20);
+    const bool drive = path.size() >= 2 && path[1] == ':' && letter >= 'a' && letter <= 'z';
+    if (drive) path.erase(0, 2);
     const std::string file = ExtractFileName(path);
     if (file.find_first_not_of('.') == std::string::npos) return {};  // names no file
     const std::string folder = ExtractFilePath(path);
     if (folder.empty()) return file;
-    if (folder.front() == '/' || folder.find(':') != std::string::npos) return file;
+    if (drive || folder.front() == '/' || folder.find(':') != std::string::npos) return file;
     std::string kept;
     size_t start = 0;
     while (start < folder.size()) {

@@ -3,10 +3,10 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/FileOperations.h"
 #include "base/files/PathNames.h"
 #include "base/files/TReplacementFile.h"
 #include "base/files/TempFiles.h"
+#include "base/files/TrustedLinks.h"
 #include "base/files/UniqueFd.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
@@ -33,9 +33,20 @@ std::string Text(const char* utf8) { return Utf8ToAnsi(utf8); }
 // Names inside the system are Windows-1250; the file system wants UTF-8.
 std::string Fs(const std::string& name) { return AnsiToUtf8(name); }
 
+// The folder of a file (a file-system name), reached without another user's links: invalid where
+// one is on the way, which the storing that follows refuses with its name.
+detail::UniqueFd TrustedFolderOf(const std::string& path) {
+    const std::string folder = ExtractFilePath(path);
+    std::string refusedLink;
+    return OpenTrustedFolder(folder.empty() ? "." : folder, refusedLink);
+}
+
+// Behind another user's link nothing counts as there.
 bool Exists(const std::string& name) {
+    const std::string path = Fs(name);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
     struct stat info {};
-    return ::lstat(Fs(name).c_str(), &info) == 0;
+    return folder.Valid() && ::fstatat(folder.Get(), ExtractFileName(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string WithoutPdfExtension(const std::string& name) {
@@ -49,11 +60,15 @@ std::string WithoutPdfExtension(const std::string& name) {
 // file behind it.
 void RefuseToReplaceAnythingButAPdf(const std::string& target) {
     const std::string path = Fs(target);
+    const std::string name = ExtractFileName(path);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+    if (!folder.Valid() || ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(info.st_mode))
+        return;
     if (S_ISREG(info.st_mode)) {
         if (info.st_size == 0) return;
-        const detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const detail::UniqueFd fd(::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         char head[5] = {};
         if (fd.Valid() && ::pread(fd.Get(), head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
             std::memcmp(head, "%PDF-", sizeof head) == 0)
@@ -307,8 +322,12 @@ void TPdfFinisher::Store(const std::string& target) {
 }
 
 bool TPdfFinisher::MakeFolder(const std::string& folder) {
-    if (folder.empty() || ForceDirectories(Fs(RemoveBackSlash(folder)))) return true;
-    job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), folder), nullptr);
+    if (folder.empty()) return true;
+    // Made folder by folder in the folders checked on the way: a link another user planted where
+    // a sub-folder goes is refused, and the storing that follows says so with the file's name.
+    std::string refusedLink;
+    if (OpenTrustedFolder(Fs(RemoveBackSlash(folder)), refusedLink, 0777).Valid()) return true;
+    if (refusedLink.empty()) job_.ReportError(Format(Text("Nelze založit adresář [%s]!").c_str(), folder), nullptr);
     return false;
 }
 
@@ -363,7 +382,9 @@ std::string TPdfFinisher::MakePdfFileName() {
         name = ExtractFileName(job_.InputFileText());
         break;
     }
-    return WithPdfExtension(name);
+    // A folder in the settings' constant name is made below the PDF folder, like one the data
+    // name, and never leads out of it.
+    return WithPdfExtension(ConfinedDataName(name));
 }
 
 std::string TPdfFinisher::NextPdfFileOrder() {

@@ -55,11 +55,8 @@ std::string DescribeException(const std::exception& error) {
 }
 
 std::string DescribeException(const std::string& message, const std::exception& error) {
-    const std::string detail = ExceptionDetail(message, error.what());
-    if (detail.empty()) return {};
-    if (const auto* own = dynamic_cast<const SpoolgateError*>(&error))
-        return std::string(own->ClassName()) + ": " + detail;
-    return detail;
+    // A user reads it: the class of the exception is no news to him.
+    return ExceptionDetail(message, error.what());
 }
 
 THeadlessEngineHost::THeadlessEngineHost() : THeadlessEngineHost(TAnswers{}) {}

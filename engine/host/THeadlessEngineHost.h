@@ -45,8 +45,8 @@ private:
 // "SpoolgateError class: message" for the log of an error; the message alone for exceptions that are
 // not the system's own.
 std::string DescribeException(const std::exception& error);
-// The same for a report that shows the exception beside its message: only what the exception's
-// text adds to the message (ExceptionDetail); empty when it adds nothing.
+// What a report that shows the exception beside its message adds: only what the exception's text
+// adds to the message (ExceptionDetail), without the class; empty when it adds nothing.
 std::string DescribeException(const std::string& message, const std::exception& error);
 
 }  // namespace sg

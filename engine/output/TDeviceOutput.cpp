@@ -12,7 +12,9 @@
 #include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
+#include "engine/PrinterReports.h"
 #include "engine/TPrintObject.h"
+#include "engine/delivery/PdfFileNames.h"
 #include "engine/delivery/TPdfFinisher.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "pdfwriter/document/PDFPageSizes.h"
@@ -198,7 +200,7 @@ void TDeviceOutput::PrintRaw(const std::string& printer, const std::string& titl
     TRawPrint raw(system_);
     raw.SetDocName(title);
     if (!raw.Open(printer)) {
-        throw SpoolgateError(Format(Text("Tiskárnu [%s] nelze otevřít.").c_str(), printer) + " " + raw.ErrorMessage());
+        throw SpoolgateError(PrinterReport("Tiskárnu [%s] nelze otevřít.", printer, raw.ErrorMessage()));
     }
     int pump = 0;
     for (size_t at = 0; at < data.size(); at += kRawBlock) {
@@ -207,17 +209,14 @@ void TDeviceOutput::PrintRaw(const std::string& printer, const std::string& titl
             throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] byl zrušen").c_str(), printer));
         }
         if (!raw.Write(data.substr(at, kRawBlock))) {
-            throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] selhal.").c_str(), printer) + " " +
-                                 raw.ErrorMessage());
+            throw SpoolgateError(PrinterReport("Tisk na tiskárnu [%s] selhal.", printer, raw.ErrorMessage()));
         }
         if (++pump > 30) {
             pump = 0;
             job_.Host().ProcessEvents();
         }
     }
-    if (!raw.Close()) {
-        throw SpoolgateError(Format(Text("Tisk na tiskárnu [%s] selhal.").c_str(), printer) + " " + raw.ErrorMessage());
-    }
+    if (!raw.Close()) throw SpoolgateError(PrinterReport("Tisk na tiskárnu [%s] selhal.", printer, raw.ErrorMessage()));
     lastJobId_ = raw.JobId();
 }
 
@@ -239,11 +238,10 @@ void TDeviceOutput::ChoosePdfPassword() {
                 job_.State.PdfPassword = *typed;
             }
         } else if (ini.PDFProtectionType == 2 && job_.State.PasswordSource == TPrintObject::TPasswordSource::None) {
-            // A stored password that cannot be read must not give an open PDF.
-            const std::string unreadable = ini.DecryptionError(ini.PDFPassword);
-            if (ini.PDFPassword.empty() && !unreadable.empty()) {
-                throw SpoolgateError(
-                    unreadable + "\r\n" +
+            // A stored password that cannot be read must not give an open PDF. Why it cannot be
+            // read the programs say once, as they load the settings; the job says what follows.
+            if (ini.PDFPassword.empty() && !ini.DecryptionError(ini.PDFPassword).empty()) {
+                throw PdfPasswordNotGivenError(
                     Text("Heslo pro PDF soubory v nastavení nelze přečíst, PDF soubor nebyl vytvořen"));
             }
             if (!ini.PDFPassword.empty()) job_.State.PdfPassword = ini.PDFPassword;
@@ -309,8 +307,10 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
         Cleanup();
         throw;
     } catch (const std::exception& error) {
-        // Until the file has its name, the folder it was to be made in.
-        const std::string shownName = Utf8ToAnsi(!documentFile_.empty() ? documentFile_ : SpoolgateTempDirName());
+        // The PDF the user waits for: the name the data gave it, else the spool file it is made
+        // of. The working file or folder that failed is the reason's matter.
+        const std::string pdfName = WithPdfExtension(ConfinedDataName(job_.State.PdfFileName));
+        const std::string shownName = !pdfName.empty() ? pdfName : Utf8ToAnsi(job_.State.InputFileName);
         Cleanup();
         // A PDF that could not be begun is no PDF: the job stops here and its file stays.
         throw OutputStartError(Format(Text("Chyba při vytváření souboru PDF - [%s]!").c_str(), shownName),
@@ -408,8 +408,7 @@ void TDeviceOutput::EndOutput() {
             lastJobId_ = SubmitFile(system_, queue_, ticket, documentFile_);
         } catch (const std::exception& error) {
             Cleanup();
-            throw SpoolgateError(Format(Text("Chyba při tisku na tiskárnu [%s]").c_str(), Utf8ToAnsi(queue_)) + " " +
-                                 error.what());
+            throw SpoolgateError(PrinterReport("Chyba při tisku na tiskárnu [%s]", Utf8ToAnsi(queue_), error.what()));
         }
         Cleanup();
         return;

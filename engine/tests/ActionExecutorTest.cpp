@@ -1,6 +1,7 @@
 #include "PageTestSupport.h"
 #include "base/text/Ansi.h"
 #include "engine/OutputActions.h"
+#include "engine/delivery/PdfFileNames.h"
 #include "engine/input/ReservedPrinterNames.h"
 
 #include <gmock/gmock.h>
@@ -106,9 +107,12 @@ TEST(ActionExecutorTest, RequestsForThePdfAreRecorded) {
     EXPECT_EQ(job.job.State.MailTo, "jan@example.cz");
     EXPECT_EQ(job.job.State.MailSubject, "Faktura");
     EXPECT_EQ(job.job.State.MailBody, "Dobry den\r\nJan}");
-    EXPECT_EQ(job.job.State.PdfFileName, "FAKTURA");  // no folder from the data
+    // As the data give them; the finishing keeps nothing of them outside the PDF folder.
+    EXPECT_EQ(job.job.State.PdfFileName, "../../home/jan/FAKTURA");
+    EXPECT_EQ(ConfinedDataName(job.job.State.PdfFileName), "FAKTURA");
     EXPECT_TRUE(job.job.State.OutFile);
-    EXPECT_EQ(job.job.State.OutFileName, "KOPIE");
+    EXPECT_EQ(job.job.State.OutFileName, "C:\\OUT\\KOPIE");
+    EXPECT_EQ(ConfinedDataName(job.job.State.OutFileName), "KOPIE");
     EXPECT_TRUE(job.job.State.OutView);
     EXPECT_TRUE(job.job.State.SignRequested);
     EXPECT_EQ(job.job.State.SignSettingName, "Firma");
@@ -145,13 +149,22 @@ TEST(ActionExecutorTest, NextJobStartsWithoutTheRequestsOfTheLast) {
     EXPECT_EQ(job.job.Request.CodeList, &job.codes);
 }
 
-TEST(ActionExecutorTest, PdfNamesFromTheDataStayInThePdfFolder) {
-    EXPECT_EQ(PdfNameFromData("REPORT"), "REPORT");
-    EXPECT_EQ(PdfNameFromData("/etc/passwd"), "passwd");
-    EXPECT_EQ(PdfNameFromData("..\\..\\A.PDF"), "A.PDF");
-    EXPECT_EQ(PdfNameFromData("C:A"), "A");
-    EXPECT_EQ(PdfNameFromData(".."), "");
-    EXPECT_EQ(PdfNameFromData("dir/"), "");
+// The command keeps the folder the data name; the finishing makes it a place below the PDF folder.
+TEST(ActionExecutorTest, PdfNamesFromTheDataKeepTheirFolderInsideThePdfFolder) {
+    struct Case {
+        const char* data;
+        const char* command;  // what the command keeps
+        const char* stored;   // where the PDF goes, below the PDF folder
+    };
+    for (const Case& c :
+         {Case{"REPORT", "REPORT", "REPORT"}, Case{" faktury/F009 ", "faktury/F009", "faktury/F009"},
+          Case{"dobropisy\\F009", "dobropisy\\F009", "dobropisy/F009"}, Case{"/etc/passwd", "/etc/passwd", "passwd"},
+          Case{"..\\..\\A.PDF", "..\\..\\A.PDF", "A.PDF"}, Case{"C:A", "C:A", "A"}, Case{"C:\\x", "C:\\x", "x"},
+          Case{"..", "", ""}, Case{"dir/", "", ""}, Case{"dir\\..", "", ""}}) {
+        const std::string kept = PdfNameFromData(c.data);
+        EXPECT_EQ(kept, c.command) << c.data;
+        EXPECT_EQ(ConfinedDataName(kept), c.stored) << c.data;
+    }
 }
 
 TEST(ActionExecutorTest, PdfCommandAfterPrintedTextContinuesInAPdf) {

@@ -5,6 +5,7 @@
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
+#include "engine/host/THeadlessEngineHost.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 #include "platform/printing/TCupsPrinterSystem.h"
@@ -25,6 +26,7 @@ namespace {
 
 using test::CapturedJob;
 using test::CupsTestServer;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // The driver the printer layer's tests use.
@@ -130,17 +132,25 @@ TEST_F(DeviceOutputCupsTest, RawJobLetsEventsRunEvery31Blocks) {
     EXPECT_EQ(host.Count(test::ScriptedEngineHost::CallKind::ProcessEvents), 64 / 31);
 }
 
+// A queue that refuses jobs: each job fails, and its report says why in Czech and names the
+// printer once, as a user reads it (the message and what the exception adds to it).
 TEST_F(DeviceOutputCupsTest, QueueThatRefusesJobsFailsTheJob) {
     cups->RejectJobs("Office_Laser");
     cups->RejectJobs("Kasa");
-    engine->Ini.PrinterName = "Office_Laser";
+    std::vector<std::string> reports;
+    engine->Request.OnError = [&reports](const std::string& message, const std::exception* error) {
+        const std::string detail = error != nullptr ? DescribeException(message, *error) : std::string();
+        reports.push_back(AnsiToUtf8(detail.empty() ? message : message + " | " + detail));
+    };
     const std::string file = Spool("Text\r\n");
+    const std::string refused =
+        "nepřijala tiskovou úlohu: tiskárna nepřijímá nové úlohy (příjem úloh je na ní zastaven)";
+    engine->Ini.PrinterName = "Office_Laser";
     EXPECT_FALSE(engine->PrintFile(file, nullptr, false));
-    EXPECT_THAT(Errors(), HasSubstr("Chyba při tisku souboru ["));
-
     engine->Ini.PrinterName = "Kasa";
     EXPECT_FALSE(engine->PrintFile(file, nullptr, false));
-    EXPECT_THAT(Errors(), HasSubstr("Tiskárnu [Kasa] nelze otevřít."));
+    EXPECT_THAT(reports, ElementsAre("Chyba při tisku souboru [" + file + "] | Tiskárna [Office_Laser] " + refused,
+                                     "Tiskárna [Kasa] " + refused));
     EXPECT_TRUE(cups->CapturedJobIds("Office_Laser").empty());
     EXPECT_TRUE(cups->CapturedJobIds("Kasa").empty());
 }

@@ -196,7 +196,8 @@ TEST_F(DeviceOutputPdfTest, UnreadableStoredPasswordMakesNoOpenPdf) {
     const std::string file = Spool("Secret\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(PdfFolder(), IsEmpty());
-    EXPECT_THAT(Errors(), HasSubstr("Decryption error: "));
+    // Why the password cannot be read the programs said as they loaded the settings.
+    EXPECT_EQ(Errors(), "Heslo pro PDF soubory v nastavení nelze přečíst, PDF soubor nebyl vytvořen \n");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(TempPdfsLeft());
 }
@@ -563,21 +564,28 @@ TEST_F(DeviceOutputPdfTest, PasswordOfAnOpenDocumentStays) {
     EXPECT_FALSE(TempPdfsLeft());
 }
 
-// A PDF that cannot be begun names the file (or, before it has a name, the folder it was to be
-// made in) in the headline, and the cause only once, as the details.
+// A PDF that cannot be begun names the PDF (the data's name, else the spool file it is made of)
+// in the headline, and the cause (the temporary folder it could not be made in) only once, as the
+// details.
 TEST_F(DeviceOutputPdfTest, APdfThatCannotBeBegunIsReportedWithItsNameOnce) {
     test::WriteBytes(dir.Root() / "run" / "Spoolgate", "a file where the temporary folder belongs");
     std::vector<std::pair<std::string, std::string>> reports;
     engine.Request.OnError = [&reports](const std::string& message, const std::exception* error) {
         reports.emplace_back(message, error != nullptr ? error->what() : "");
     };
-    EXPECT_FALSE(engine.PrintFile(Spool("x\r\n"), nullptr, true));
-    ASSERT_EQ(reports.size(), 1u);
-    const std::string headline =
-        Utf8ToAnsi("Chyba při vytváření souboru PDF - [") + (dir.Root() / "run" / "Spoolgate").string() + "/]!";
-    EXPECT_EQ(reports[0].first, headline);
-    EXPECT_THAT(reports[0].second, HasSubstr("Spoolgate"));
-    EXPECT_THAT(reports[0].second, Not(HasSubstr(Utf8ToAnsi("Chyba při vytváření souboru PDF"))));
+    struct Case {
+        std::string data, shown;
+        bool forcePdf;
+    };
+    for (const Case& c : {Case{"x\r\n", (dir.Root() / "REPORT.TXT").string(), true},
+                          Case{"\x1b{PDF:faktury\\F009}x\r\n", "faktury/F009.PDF", false}}) {
+        reports.clear();
+        EXPECT_FALSE(engine.PrintFile(Spool(c.data), nullptr, c.forcePdf));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].first, Utf8ToAnsi("Chyba při vytváření souboru PDF - [") + c.shown + "]!");
+        EXPECT_THAT(reports[0].second, HasSubstr((dir.Root() / "run" / "Spoolgate").string()));
+        EXPECT_THAT(reports[0].second, Not(HasSubstr(Utf8ToAnsi("Chyba při vytváření souboru PDF"))));
+    }
     EXPECT_THAT(PdfFolder(), IsEmpty());
 }
 

@@ -42,9 +42,9 @@ TEST(HeadlessEngineHost, LogsEveryMessageAndAnswersAsConfigured) {
 
     EXPECT_THAT(logged.lines,
                 ElementsAre("Varování: Nenalezena tiskárna [X]", "Otázka: Smazat? -> Ano", "Čekání: Čekejte prosím",
-                            "Heslo PDF souboru [A.PDF]: zadáno", "Chyba: Chyba při tisku (IoError: nelze zapsat)",
+                            "Heslo PDF souboru [A.PDF]: zadáno", "Chyba: Chyba při tisku (nelze zapsat)",
                             "Chyba: Soubor [a.PDF] nelze uložit (Not a directory)",
-                            "Chyba: Tiskárnu [T] nelze otevřít. (IoError: Tiskárna [T] nepřijala tiskovou úlohu)"));
+                            "Chyba: Tiskárnu [T] nelze otevřít. (Tiskárna [T] nepřijala tiskovou úlohu)"));
     for (const std::string& line : logged.lines) {
         EXPECT_THAT(line, Not(HasSubstr("tajne")));
         EXPECT_THAT(line, Not(HasSubstr("navrh")));

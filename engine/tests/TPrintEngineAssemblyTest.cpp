@@ -2,11 +2,13 @@
 
 #include "OutputTestParts.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
 #include "platform/metafile/TCanvas.h"
 #include "platform/printing/TCupsPrinterSystem.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
@@ -19,9 +21,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace sg {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
@@ -90,6 +95,62 @@ TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {
     EXPECT_THAT(text, HasSubstr("Kovovýroba Šťastný s.r.o., Žižkova 12, Brno"));
     EXPECT_THAT(text, HasSubstr("Šroub M8"));
     EXPECT_THAT(test::RunCommand("pdfinfo -url '" + pdf + "' 2>&1"), HasSubstr("http://www.example.cz/faktury"));
+}
+
+// A folder in the data's name is a sub-folder of the PDF folder: an invoice and a credit note of
+// one number are two files, also where existing PDFs are replaced. Folders that lead elsewhere go.
+TEST_F(PrintEngineAssemblyTest, AFolderInTheDataNameIsASubFolderOfThePdfFolder) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const fs::path pdf = dir.Root() / "pdf";
+    struct Case {
+        std::string command, text;
+        fs::path stored;
+    };
+    for (const Case& c : {Case{"{PDFOUTFILE:faktury/F009}", "Faktura 9", pdf / "faktury" / "F009.PDF"},
+                          Case{"{PDF:dobropisy\\F009}", "Dobropis 9", pdf / "dobropisy" / "F009.PDF"},
+                          Case{"{PDF:faktury\\2026\\.\\F010}", "Faktura 10", pdf / "faktury" / "2026" / "F010.PDF"},
+                          Case{"{PDF:..\\..\\F011}", "Faktura 11", pdf / "F011.PDF"},
+                          Case{"{PDFOUTFILE:/tmp/F012}", "Faktura 12", pdf / "F012.PDF"},
+                          Case{"{PDF:C:\\DATA\\F013}", "Faktura 13", pdf / "F013.PDF"}}) {
+        const std::string file = dir.Root() / "DOKLAD.TXT";
+        test::WriteBytes(file, "\x1b" + c.command + c.text + "\r\n");
+        ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+        EXPECT_THAT(test::RunCommand("pdftotext '" + c.stored.string() + "' - 2>&1"), HasSubstr(c.text)) << c.command;
+    }
+    EXPECT_THAT(test::RunCommand("pdftotext '" + (pdf / "faktury" / "F009.PDF").string() + "' - 2>&1"),
+                HasSubstr("Faktura 9"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pdf)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, ElementsAre("F011.PDF", "F012.PDF", "F013.PDF", "dobropisy", "faktury"));
+    EXPECT_FALSE(fs::exists("/tmp/F012.PDF"));
+}
+
+// In a PDF folder that others write to, another user plants a link where the data's sub-folder
+// goes, into a folder of the user the programs run for: nothing is made or written through it,
+// the job says why, and its spool file stays.
+TEST_F(PrintEngineAssemblyTest, AnotherUsersLinkWhereTheSubFolderGoesIsNotFollowed) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const fs::path pdf = dir.Root() / "pdf";
+    const fs::path documents = dir.Root() / "documents";
+    fs::create_directories(documents);
+    fs::permissions(pdf, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory_symlink(documents, pdf / "faktury");
+    ASSERT_EQ(::lchown((pdf / "faktury").c_str(), test::kOtherUser, test::kOtherUser), 0);
+    job.Request.OnError = [this](const std::string& message, const std::exception* error) {
+        errors += message + (error != nullptr ? std::string(" | ") + error->what() : std::string()) + "\n";
+    };
+    for (const std::string name : {"faktury/F009", "faktury/2026/F009"}) {
+        const std::string file = dir.Root() / "DOKLAD.TXT";
+        test::WriteBytes(file, "\x1b{PDFOUTFILE:" + name + "}Faktura\r\n");
+        EXPECT_FALSE(PrintSpoolFile(job, file, &path, false)) << name;
+        EXPECT_TRUE(fs::exists(file));
+    }
+    EXPECT_THAT(AnsiToUtf8(errors), HasSubstr("symbolický odkaz [" + (pdf / "faktury").string() + "]"));
+    EXPECT_TRUE(fs::is_empty(documents));
 }
 
 // The demo invoice at 12.2 characters per inch: its cells are a fraction of a pixel off the

@@ -3,6 +3,7 @@
 #include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
 #include "gui/QtText.h"
+#include "gui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@ namespace sg {
 
 TGFormProg::TGFormProg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GFormProg"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(FloatingWindowType() | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(388, 96);
     Label1 = new QLabel(QStringLiteral("Progress"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -4,6 +4,7 @@
 #include "base/text/GStrUtils.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
+#include "gui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,7 +33,8 @@ void Paint(QWidget* widget, TColor background, TColor text) {
 }  // namespace
 
 TWaitForm::TWaitForm()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), lblCaption_(new QLabel(this)) {
+    : QWidget(nullptr, FloatingWindowType() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      lblCaption_(new QLabel(this)) {
     setObjectName(QStringLiteral("WaitForm"));
     setWindowTitle(ToQString(Utf8ToAnsi("Čekejte prosím...")));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -82,7 +84,7 @@ void TWaitForm::ShowWaitForm(const std::string& text) {
     TWaitForm* form = Current();
     if (!SEmpty(text)) form->lblCaption_->setText(ToQString(text).remove(QLatin1Char('\r')));
     form->show();
-    form->raise();
+    RaiseWindow(form);
     // Paint now: the work that follows keeps the event loop busy, and a window only just shown
     // is not painted until events run.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -183,13 +183,35 @@ QAction* TControlPDFViewer::Action(const char* name) const {
     return toolbar_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
+namespace {
+
+// Why a PDF cannot be shown, in the words of the viewer's notice.
+const char* WhyNotShown(QPdfDocument::Error error) {
+    switch (error) {
+    case QPdfDocument::Error::IncorrectPassword:
+        return "je chráněn heslem a zadané heslo k němu nepatří";
+    case QPdfDocument::Error::FileNotFound:
+        return "soubor nebyl nalezen nebo jej nelze číst";
+    case QPdfDocument::Error::InvalidFileFormat:
+        return "soubor není PDF nebo je poškozený";
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return "soubor je zabezpečen způsobem, který prohlížeč nezná";
+    default:
+        return "soubor nelze otevřít";
+    }
+}
+
+}  // namespace
+
 bool TControlPDFViewer::LoadFile(const std::string& fileName, const std::string& password) {
     document_->close();
     shownCopy_.close();
     shownCopy_.setData(QByteArray());
-    // Passwords are the system's bytes; PDF readers compare them byte for byte.
-    document_->setPassword(QString::fromLatin1(password.data(), static_cast<qsizetype>(password.size())));
+    // Our writer protects a PDF with the password as the user typed it, in UTF-8 (Windows-1250
+    // inside the system); Qt PDF hands its text on in UTF-8 too, so the text itself opens it.
+    document_->setPassword(ToQString(password));
     bool loaded = false;
+    QPdfDocument::Error error = QPdfDocument::Error::FileNotFound;
     if (!fileName.empty()) {
         const QString path = QString::fromStdString(AnsiToUtf8(fileName));
         // Qt PDF draws no form widgets: a copy with them in the pages shows a visible signature.
@@ -202,17 +224,27 @@ bool TControlPDFViewer::LoadFile(const std::string& fileName, const std::string&
             shownCopy_.open(QIODevice::ReadOnly);
             document_->setPassword(QString());
             document_->load(&shownCopy_);
+            error = document_->error();
             loaded = document_->status() == QPdfDocument::Status::Ready;
         } else {
-            loaded = document_->load(path) == QPdfDocument::Error::None;
+            error = document_->load(path);
+            loaded = error == QPdfDocument::Error::None;
         }
     }
     view_->Reload();
     if (!loaded) {
         document_->close();
         view_->Reload();
+        // An empty grey area tells nothing: the view says why there are no pages.
+        view_->SetNotice(fileName.empty() ? QString()
+                                          : ToQString(Format(U("PDF soubor [%s] nelze zobrazit: %s.").c_str(), fileName,
+                                                             U(WhyNotShown(error)))));
+        // The desktop's viewer may still open it.
+        fileName_ = fileName;
+        PageChanged(-1);
         return false;
     }
+    view_->SetNotice(QString());
     view_->FirstPage();
     fileName_ = fileName;
     PageChanged(view_->CurrentPage());

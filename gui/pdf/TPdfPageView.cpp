@@ -143,8 +143,19 @@ const QImage& TPdfPageView::Rendered(int page) {
     return *found;
 }
 
+void TPdfPageView::SetNotice(const QString& text) {
+    notice_ = text;
+    viewport()->update();
+}
+
 void TPdfPageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    if (rows_.isEmpty() && !notice_.isEmpty()) {
+        painter.setPen(Qt::black);  // on the grey around the pages
+        painter.drawText(viewport()->rect().adjusted(kGap * 2, kGap * 2, -kGap * 2, -kGap * 2),
+                         Qt::AlignCenter | Qt::TextWordWrap, notice_);
+        return;
+    }
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect visible = event->rect().translated(offset);
     for (const TRow& row : rows_) {

@@ -57,6 +57,11 @@ public:
     // Forgets the rendered pages and lays the document out again (after a load).
     void Reload();
 
+    // What the view says in place of pages while the document has none (why it could not be
+    // shown); empty for nothing.
+    void SetNotice(const QString& text);
+    const QString& Notice() const { return notice_; }
+
 signals:
     // The current page changed (from 0), or the document's page count.
     void PageChanged(int page);
@@ -90,6 +95,7 @@ private:
     int contentWidth_ = 0;
     int contentHeight_ = 0;
     QHash<int, QImage> cache_;
+    QString notice_;
 
     static constexpr int kGap = 8;
 };

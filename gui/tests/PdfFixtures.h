@@ -26,11 +26,13 @@ inline void WritePdf(const QString& path, int pages) {
     }
 }
 
-// The same PDF protected by a user password (RC4, 128 bits) with qpdf; false without qpdf.
+// The same PDF protected by a user password (RC4, 128 bits) with qpdf; false without qpdf. The
+// password's bytes are its UTF-8, as our writer takes them.
 inline bool EncryptPdf(const QString& in, const QString& out, const QString& password) {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--allow-weak-crypto"), QStringLiteral("--encrypt"), password,
-                                        password, QStringLiteral("128"), QStringLiteral("--"), in, out});
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--allow-weak-crypto"), QStringLiteral("--password-mode=bytes"),
+                QStringLiteral("--encrypt"), password, password, QStringLiteral("128"), QStringLiteral("--"), in, out});
     return qpdf.waitForFinished(20000) && qpdf.exitCode() == 0 && QFile::exists(out);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -141,6 +142,19 @@ TEST(Gallery, PdfWindows) {
         viewer.show();
         viewer.Viewer().FitWidth();
         Save(viewer, "PDFViewer");
+    }
+    {
+        // A PDF that cannot be shown says why in place of its pages.
+        const QString damaged = dir.filePath(QStringLiteral("Faktura 2024-118.pdf"));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 cut short");
+        file.close();
+        TPDFViewer viewer(nullptr, FromQString(damaged), "", "");
+        viewer.setWindowState(Qt::WindowNoState);
+        viewer.resize(900, 500);
+        viewer.show();
+        Save(viewer, "PDFViewer-notshown");
     }
     {
         TPdfPrintDialog dialog({"Kancelar_HP_LaserJet", "Sklad_Epson_LQ", "Fakturace"}, "Kancelar_HP_LaserJet");

@@ -1,4 +1,5 @@
 // The PDF viewer: pages, zoom and fit, protected PDFs, the desktop's viewer and printing.
+#include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/pdf/IPdfPrinting.h"
 #include "gui/pdf/PdfShow.h"
@@ -107,15 +108,33 @@ TEST_F(PdfViewerTest, ZoomAndFitChangeThePageSizeAndPointsMapToPercent) {
     EXPECT_FALSE(view.PointAt(QPoint(1, 1)).has_value());  // the grey margin is no page
 }
 
+// The system's passwords are Windows-1250; the file holds the password as typed, Czech letters
+// and all. A PDF that cannot be shown says why in place of its pages.
 TEST_F(PdfViewerTest, AProtectedPdfOpensWithItsPasswordOnly) {
-    const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    for (const char* password : {"tajne", "Řeřicha7"}) {
+        const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
+        QFile::remove(locked);
+        if (!test::EncryptPdf(threePages_, locked, QString::fromUtf8(password))) GTEST_SKIP() << "qpdf is missing";
+        TControlPDFViewer viewer;
+        EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "")) << password;
+        EXPECT_EQ(viewer.View().PageCount(), 0);
+        EXPECT_TRUE(viewer.View().Notice().contains(QStringLiteral("nelze zobrazit: je chráněn heslem")))
+            << viewer.View().Notice().toStdString();
+        EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "jine")) << password;
+        EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "Rericha7")) << password;
+        EXPECT_TRUE(viewer.LoadFile(Ansi(locked), Utf8ToAnsi(password))) << password;
+        EXPECT_EQ(viewer.View().PageCount(), 3);
+        EXPECT_TRUE(viewer.View().Notice().isEmpty());
+    }
+    const QString damaged = dir_.filePath(QStringLiteral("poskozeny.pdf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 nothing more");
+    file.close();
     TControlPDFViewer viewer;
-    EXPECT_FALSE(viewer.LoadFile(Ansi(locked), ""));
-    EXPECT_EQ(viewer.View().PageCount(), 0);
-    EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "jine"));
-    EXPECT_TRUE(viewer.LoadFile(Ansi(locked), "tajne"));
-    EXPECT_EQ(viewer.View().PageCount(), 3);
+    EXPECT_FALSE(viewer.LoadFile(Ansi(damaged), ""));
+    EXPECT_EQ(viewer.View().Notice(), QStringLiteral("PDF soubor [") + damaged +
+                                          QStringLiteral("] nelze zobrazit: soubor není PDF nebo je poškozený."));
 }
 
 TEST_F(PdfViewerTest, WindowOfAMissingFileIsEmptyAndTheDesktopViewerClosesIt) {

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace sg {
 namespace {
@@ -181,6 +183,37 @@ TEST_F(ProgressTest, WaitFormIsOneUnclosableWindow) {
     EXPECT_TRUE(form->isVisible());
     TWaitForm::HideWaitForm();
     EXPECT_EQ(TWaitForm::Instance(), nullptr);
+}
+
+// Without a display the platform stacks and sizes no windows, and says so for each one shown:
+// the progress and wait windows, step by step, leave standard error as it was ("This plugin does
+// not support raise()"); anything else Qt says still gets through.
+TEST_F(ProgressTest, WithoutADisplayTheWindowsAddNothingToStandardError) {
+    static std::vector<QString> messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text); });
+    PrepareQtPlatform();
+    {
+        TGJvProgressDlg progress;
+        progress.SetCaption(Utf8ToAnsi("Odesílání mailu"));
+        progress.StartProgression();
+        for (int step = 0; step <= 100; step += 25) {
+            progress.Show();
+            ui.Now += 1000;
+            progress.SetValue(step);
+        }
+        for (const char* text : {"Čekejte prosím", "PDF soubor se vytváří"}) TWaitForm::ShowWaitForm(Utf8ToAnsi(text));
+        TWaitForm::HideWaitForm();
+        QDialog laidOut;
+        auto* layout = new QVBoxLayout(&laidOut);
+        layout->addWidget(new QLabel(QStringLiteral("Chyby"), &laidOut));
+        laidOut.show();
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    qWarning("Jiná zpráva");
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Jiná zpráva")});
+    qInstallMessageHandler(previous);
 }
 
 }  // namespace

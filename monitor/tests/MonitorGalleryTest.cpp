@@ -68,10 +68,10 @@ TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
     // The rows as the monitor makes them: a job's row names its spool file.
     TfrmErrors errors;
     const SpoolgateError rejected(
-        U("Tiskárnu [Kancelar_HP] nelze otevřít. Tiskárna [Kancelar_HP] nepřijala tiskovou "
-          "úlohu: Destination \"Kancelar_HP\" is not accepting jobs."));
-    const TErrorRow queue =
-        TErrorRow::Of(U("Tiskárnu [Kancelar_HP] nelze otevřít."), &rejected, "/srv/tisk/prodej/KTISKU/FAKTURA.TXT");
+        U("Tiskárna [Kancelar_HP] nepřijala tiskovou úlohu: tiskárna nepřijímá nové úlohy (příjem úloh je na ní "
+          "zastaven)"));
+    const TErrorRow queue = TErrorRow::Of(U("Chyba při tisku souboru [/srv/tisk/prodej/KTISKU/FAKTURA.TXT]"), &rejected,
+                                          "/srv/tisk/prodej/KTISKU/FAKTURA.TXT");
     const SpoolgateError picture(U("Obrázek [C:\\LOGA\\firma.bmp] nelze načíst: soubor neexistuje"));
     const TErrorRow stamp = TErrorRow::Of(U("Chyba při tisku souboru [/srv/tisk/sklad/KTISKU/SKLAD17.TXT]"), &picture,
                                           "/srv/tisk/sklad/KTISKU/SKLAD17.TXT");

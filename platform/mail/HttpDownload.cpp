@@ -8,6 +8,7 @@
 #include "base/files/UniqueFd.h"
 #include "base/process/TCurlLibrary.h"
 #include "base/text/Ansi.h"
+#include "platform/mail/CurlFailure.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -170,8 +171,8 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
                     code);
     }
     if (result != CURLE_OK) {
-        const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : Curl().easy_strerror(result);
-        return Fail(TStatus::Failed, "Server neodpověděl: " + reason + ".", code);
+        return Fail(TStatus::Failed, "Soubor ze serveru nelze stáhnout: " + CurlFailureText(result, errorBuffer) + ".",
+                    code);
     }
     if (code == 404) return Fail(TStatus::NotFound, "Soubor na serveru není (HTTP 404).", code);
     if (code != 200) return Fail(TStatus::HttpError, Format("Server odpověděl chybou HTTP %d.", int(code)), code);

@@ -5,6 +5,7 @@
 #include "base/process/TCurlLibrary.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "platform/mail/CurlFailure.h"
 #include "platform/mail/TMimeMessage.h"
 
 #include <unistd.h>
@@ -269,7 +270,7 @@ TSmtpResult TSmtpClient::Send(const std::string& from, const std::vector<std::st
         result.FailedAt = session.RefusalStage;
         result.RefusedRecipient = session.RefusedRecipient;
     } else {
-        result.Answer = error[0] != '\0' ? error : Curl().easy_strerror(code);
+        result.Answer = Utf8ToAnsi(CurlFailureText(code, error));
     }
     return result;
 }

@@ -100,6 +100,34 @@ Connection Connect(const std::string& printer, const std::string& scheduler) {
     return connection;
 }
 
+namespace {
+
+// The scheduler's refusals a user can act on, in his words: its own text is English and names the
+// queue once more.
+const char* KnownRefusal(ipp_status_t status) {
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return "tiskárna nepřijímá nové úlohy (příjem úloh je na ní zastaven)";
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return "k tisku na tuto tiskárnu nemáte oprávnění";
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        return "plánovač tisku žádá přihlášení";
+    case IPP_STATUS_ERROR_BUSY:
+        return "plánovač tisku je zaneprázdněn";
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+        return "ve frontě tiskárny je příliš mnoho úloh";
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return "tiskárna nepřijímá data v tomto formátu";
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        return "tiskárna je vyřazena z provozu";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 std::string LastError() {
     switch (lastGiveUp) {
     case TGiveUp::Silence:
@@ -111,6 +139,7 @@ std::string LastError() {
     }
     // For a connection that broke without an answer the library says "Success", or gives the text
     // of whatever errno held then ("No such file or directory"), which is no cause at all.
+    if (const char* known = KnownRefusal(Cups().cupsLastError())) return Utf8ToAnsi(known);
     const char* text = Cups().cupsLastErrorString();
     if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
         IsErrnoText(text))

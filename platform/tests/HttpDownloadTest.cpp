@@ -1,6 +1,7 @@
 // The HTTPS download against a loopback server with a certificate of its own.
 #include "platform/mail/HttpDownload.h"
 
+#include "base/text/Ansi.h"
 #include "testsupport/LoopbackHttps.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -83,6 +84,9 @@ TEST_F(HttpDownload, FailuresKeepTheOldFileAndLeaveNoPart) {
         const THttpDownloadResult got = FTPFileReceive(c.url, target, o);
         EXPECT_EQ(got.Status, c.status) << got.Error;
         EXPECT_FALSE(got.Error.empty());
+        // What went wrong in the user's words, never the library's English.
+        EXPECT_EQ(got.Error.find("Operation"), std::string::npos) << got.Error;
+        EXPECT_EQ(got.Error.find("SSL"), std::string::npos) << got.Error;
         EXPECT_EQ(test::ReadAll(target), "old contents");
     }
     EXPECT_EQ(EntriesIn(scratch_.Path()), 7);
@@ -99,6 +103,7 @@ TEST_F(HttpDownload, AStalledServerTimesOutWhileThePumpRuns) {
     const THttpDownloadResult got = FTPFileReceive(server_.Url("/stall/x"), scratch_.Path() + "x", options_);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(got.Status, TStatus::Failed);
+    EXPECT_EQ(AnsiToUtf8(got.Error), "Soubor ze serveru nelze stáhnout: server neodpověděl v časovém limitu.");
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_GT(pumps, 10);  // about every 50 ms
     EXPECT_FALSE(test::Exists(scratch_.Path() + "x"));

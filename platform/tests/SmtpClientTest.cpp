@@ -1,7 +1,9 @@
 // Sending over SMTP against a loopback aiosmtpd with STARTTLS and AUTH.
+#include "base/text/Ansi.h"
 #include "platform/mail/TMimeMessage.h"
 #include "platform/mail/TSmtpClient.h"
 #include "testsupport/LoopbackSmtp.h"
+#include "testsupport/SilentScheduler.h"
 #include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -119,6 +121,8 @@ TEST_F(SmtpClientTest, LoginNeedsTlsAndAVerifiedServer) {
     TSmtpResult result = Send(clear, Trusting(clear), {"a@x.test"});
     EXPECT_FALSE(result.Sent);
     EXPECT_EQ(result.FailedAt, Stage::Tls);
+    EXPECT_EQ(AnsiToUtf8(result.Answer),
+              "server nenabízí šifrované spojení (STARTTLS), přihlašovací údaje by šly nešifrovaně");
     EXPECT_EQ(clear.MessageCount(), 0);
 
     // Without credentials a server without TLS is used as it is.
@@ -132,20 +136,31 @@ TEST_F(SmtpClientTest, LoginNeedsTlsAndAVerifiedServer) {
     result = Send(smtp, untrusted, {"a@x.test"});
     EXPECT_FALSE(result.Sent);
     EXPECT_EQ(result.FailedAt, Stage::Tls);
-    EXPECT_FALSE(result.Answer.empty());
+    EXPECT_THAT(AnsiToUtf8(result.Answer), HasSubstr("certifikát serveru nelze ověřit"));
     EXPECT_EQ(smtp.MessageCount(), 0);
 }
 
-// No server there: the reason comes back, never an empty answer.
+// No server there, or one that never answers: the reason comes back in the user's words.
 TEST_F(SmtpClientTest, UnreachableServerSaysWhy) {
     test::LoopbackSmtp smtp;
-    TSmtpServer server = Trusting(smtp);
-    server.Server = "127.0.0.1:1";
-    const TSmtpResult result = Send(smtp, server, {"a@x.test"});
-    EXPECT_FALSE(result.Sent);
-    EXPECT_FALSE(result.Cancelled);
-    EXPECT_EQ(result.FailedAt, Stage::Connect);
-    EXPECT_FALSE(result.Answer.empty());
+    test::SilentScheduler silent;  // takes the connection and never greets
+    struct Case {
+        std::string server;
+        const char* answer;
+    };
+    for (const Case& c : {Case{"127.0.0.1:1",
+                               "k serveru se nelze připojit: neběží nebo nepřijímá spojení na zadaném "
+                               "portu"},
+                          Case{silent.Address(), "server neodpověděl v časovém limitu"}}) {
+        TSmtpServer server = Trusting(smtp);
+        server.Server = c.server;
+        server.ResponseTimeout = std::chrono::seconds(1);
+        const TSmtpResult result = Send(smtp, server, {"a@x.test"});
+        EXPECT_FALSE(result.Sent);
+        EXPECT_FALSE(result.Cancelled);
+        EXPECT_EQ(result.FailedAt, Stage::Connect);
+        EXPECT_EQ(AnsiToUtf8(result.Answer), c.answer) << c.server;
+    }
 }
 
 TEST_F(SmtpClientTest, ProgressCanStopTheSending) {

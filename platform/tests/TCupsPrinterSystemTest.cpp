@@ -220,8 +220,10 @@ TEST_F(CupsPrinterSystemTest, AQueueThatRefusesJobs) {
     cups->RejectJobs("Kasa");
     TRawPrint raw(system);
     EXPECT_FALSE(raw.Open("Kasa"));
-    EXPECT_NE(raw.ErrorMessage().find(Utf8ToAnsi("Tiskárna [Kasa] nepřijala tiskovou úlohu")), std::string::npos)
-        << raw.ErrorMessage();
+    // Why, in the user's words, and the queue named once: not the scheduler's English.
+    EXPECT_EQ(AnsiToUtf8(raw.ErrorMessage()),
+              "Tiskárna [Kasa] nepřijala tiskovou úlohu: tiskárna nepřijímá nové úlohy (příjem úloh je na ní "
+              "zastaven)");
 }
 
 TEST_F(CupsPrinterSystemTest, TheSchedulerGoneInTheMiddleOfAJob) {

@@ -26,11 +26,21 @@ TEST(SecretCipher, EmptyBlankAndDamagedTexts) {
     // A password of blanks is kept, not dropped.
     EXPECT_EQ(DecryptString(EncryptString("  ", "k"), "k"), "  ");
 
+    // Each says why in the user's words (the settings show it after "Decryption error: ").
     const std::string stored = EncryptString("heslo", "k");
-    EXPECT_THROW(DecryptString(stored, "another"), CipherError);
-    EXPECT_THROW(DecryptString("not base64!", "k"), CipherError);
-    EXPECT_THROW(DecryptString("QUJD", "k"), CipherError);  // three bytes: no whole block
-    EXPECT_THROW(DecryptString(stored.substr(0, stored.size() - 4), "k"), CipherError);
+    struct Case {
+        std::string stored, passphrase;
+        const char* why;
+    };
+    for (const Case& c : {Case{stored, "another", "uložený text nelze dešifrovat: byl uložen s jiným klíčem"},
+                          Case{"not base64!", "k", "uložený text není platný zápis Base64"},
+                          Case{"QUJD", "k", "uložený text má nesprávnou délku"},  // three bytes: no whole block
+                          Case{stored.substr(0, stored.size() - 4), "k", "uložený text má nesprávnou délku"}}) {
+        try {
+            DecryptString(c.stored, c.passphrase);
+            ADD_FAILURE() << c.stored << " decrypted";
+        } catch (const CipherError& error) { EXPECT_EQ(AnsiToUtf8(error.what()).rfind(c.why, 0), 0u) << error.what(); }
+    }
 }
 
 }  // namespace

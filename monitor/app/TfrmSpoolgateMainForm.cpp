@@ -466,7 +466,11 @@ void TfrmSpoolgateMainForm::ProcessMessages() { QCoreApplication::processEvents(
 
 void TfrmSpoolgateMainForm::ReportError(const std::string& text) { ShowPrintError(text); }
 
-void TfrmSpoolgateMainForm::Quit() { QCoreApplication::quit(); }
+void TfrmSpoolgateMainForm::Quit() {
+    // Ends whatever windows show. (Qt's quit() first asks every shown window to close, and this
+    // window's close only hides it: the program would hide its window and go on.)
+    QCoreApplication::exit(0);
+}
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {
     // No is the focused answer, and the answer where nobody can answer.

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGenericPlugin>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -121,6 +122,15 @@ private:
         }
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!IsWindow(*widget, step.Window) || !widget->isVisible() || !widget->windowHandle()) continue;
+            // As a user waits for a window to come up before typing into it: the window manager
+            // activates it a moment after it shows, and gives the focus back to its own widget
+            // then. A window that a modal one blocks never becomes active: it gets its turn after
+            // a while all the same.
+            if (!widget->isActiveWindow() && (!shown_.isValid() || shown_.elapsed() < 2000)) {
+                if (!shown_.isValid()) shown_.start();
+                return;
+            }
+            shown_.invalidate();
             QPointer<QWidget> window(widget);
             steps_.pop_front();
             std::fprintf(stderr, "sgwindowdriver: %s/%s\n", qPrintable(step.Window), qPrintable(step.What));
@@ -172,6 +182,7 @@ private:
 
     QList<TStep> steps_;
     QTimer timer_;
+    QElapsedTimer shown_;  // since the current step's window showed, not yet active
 };
 
 }  // namespace

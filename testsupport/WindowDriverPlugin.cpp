@@ -71,20 +71,24 @@ bool OnScreen(const QWidget& widget) {
 }
 
 // Then, once the widget shows (a page just opened lays itself out first), a left click in its
-// middle, through the window system.
-void Click(QWidget& widget, std::function<void()> then = {}, int attempts = 100) {
+// middle, through the window system; ready runs just before it (a click that opens a modal window
+// returns only when that closes), then after it.
+void Click(QWidget& widget, std::function<void()> ready, std::function<void()> then = {}, int attempts = 100) {
     Uncover(widget);
     if (!OnScreen(widget)) {
         if (attempts == 0) {
             std::fprintf(stderr, "sgwindowdriver: %s does not show\n", qPrintable(widget.objectName()));
+            ready();
             return;
         }
-        QTimer::singleShot(50, &widget, [&widget, then = std::move(then), attempts]() mutable {
-            Click(widget, std::move(then), attempts - 1);
-        });
+        QTimer::singleShot(50, &widget,
+                           [&widget, ready = std::move(ready), then = std::move(then), attempts]() mutable {
+                               Click(widget, std::move(ready), std::move(then), attempts - 1);
+                           });
         return;
     }
     QWidget* window = widget.window();
+    ready();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget.mapTo(window, widget.rect().center()));
     if (then) then();
@@ -93,6 +97,38 @@ void Click(QWidget& widget, std::function<void()> then = {}, int attempts = 100)
 // The parameter reaches the plugin as Latin-1: the text is ASCII.
 void Type(QWindow& window, const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+}
+
+bool HasFocus(const QWidget& field) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == &field || field.isAncestorOf(focus));
+}
+
+// A click into the field, and once the field has the focus (a window the window manager has just
+// activated may take it back to its own focus widget), the text typed; then done.
+void TypeInto(QPointer<QWidget> field, const QString& text, std::function<void()> done, int attempts = 40) {
+    if (!field) return done();
+    Click(
+        *field, [] {},
+        [field, text, done, attempts] {
+            if (!field) return done();
+            if (!HasFocus(*field)) {
+                if (attempts == 0) {
+                    std::fprintf(stderr, "sgwindowdriver: %s takes no focus\n", qPrintable(field->objectName()));
+                    return done();
+                }
+                QTimer::singleShot(50, field,
+                                   [field, text, done, attempts] { TypeInto(field, text, done, attempts - 1); });
+                return;
+            }
+            // Whatever the field held is replaced, as after selecting it all.
+            if (auto* combo = qobject_cast<QComboBox*>(field.data()); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+            else if (auto* edit = qobject_cast<QLineEdit*>(field.data()))
+                edit->selectAll();
+            Type(*field->window()->windowHandle(), text);
+            done();
+        });
 }
 
 class WindowDriver : public QObject {
@@ -108,6 +144,7 @@ private:
     // runs from a timer of its own: a click that opens a modal window returns only when it closes,
     // and meanwhile this poll goes on with the next step.
     void Poll() {
+        if (busy_) return;  // the step before is still under way
         if (steps_.isEmpty()) {
             timer_.stop();
             return;
@@ -134,16 +171,24 @@ private:
             QPointer<QWidget> window(widget);
             steps_.pop_front();
             std::fprintf(stderr, "sgwindowdriver: %s/%s\n", qPrintable(step.Window), qPrintable(step.What));
-            QTimer::singleShot(0, this, [window, step] {
-                if (window) Act(*window, step.What);
+            busy_ = true;
+            QTimer::singleShot(0, this, [this, window, step] {
+                const auto done = [guard = QPointer<WindowDriver>(this)] {
+                    if (guard) guard->busy_ = false;
+                };
+                if (window)
+                    Act(*window, step.What, done);
+                else
+                    done();
             });
             return;
         }
     }
 
-    static void Act(QWidget& window, const QString& what) {
+    static void Act(QWidget& window, const QString& what, const std::function<void()>& done) {
         if (what == QLatin1String("close")) {
             // What the window manager does for the close box: a spontaneous close request.
+            done();
             window.windowHandle()->close();
             return;
         }
@@ -151,8 +196,9 @@ private:
             const QKeySequence key = QKeySequence::fromString(what.mid(4));
             if (key.isEmpty()) {
                 std::fprintf(stderr, "sgwindowdriver: no key %s\n", qPrintable(what));
-                return;
+                return done();
             }
+            done();
             QTest::keyClick(window.windowHandle(), key[0].key(), key[0].keyboardModifiers());
             return;
         }
@@ -160,29 +206,23 @@ private:
             auto* field = window.findChild<QWidget*>(what.left(equals));
             if (!field) {
                 std::fprintf(stderr, "sgwindowdriver: no field %s\n", qPrintable(what.left(equals)));
-                return;
+                return done();
             }
-            Click(*field, [field = QPointer<QWidget>(field), text = what.mid(equals + 1)] {
-                if (!field) return;
-                // Whatever the field held is replaced, as after selecting it all.
-                if (auto* combo = qobject_cast<QComboBox*>(field.data()); combo && combo->lineEdit())
-                    combo->lineEdit()->selectAll();
-                else if (auto* edit = qobject_cast<QLineEdit*>(field.data()))
-                    edit->selectAll();
-                Type(*field->window()->windowHandle(), text);
-            });
+            TypeInto(field, what.mid(equals + 1), done);
             return;
         }
         if (QWidget* button = FindButton(window, what)) {
-            Click(*button);
+            Click(*button, done);
         } else {
             std::fprintf(stderr, "sgwindowdriver: no button %s\n", qPrintable(what));
+            done();
         }
     }
 
     QList<TStep> steps_;
     QTimer timer_;
     QElapsedTimer shown_;  // since the current step's window showed, not yet active
+    bool busy_ = false;    // a step's action is under way
 };
 
 }  // namespace

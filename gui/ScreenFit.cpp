@@ -23,7 +23,7 @@ QMargins FrameOf(const QWidget& window) {
 }
 
 bool LeftToTheWindowManager(const QWidget& window) {
-    return !window.isWindow() ||
+    return !KeptOnScreen(window) ||
            (window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
@@ -92,6 +92,18 @@ private:
 };
 
 }  // namespace
+
+bool KeptOnScreen(const QWidget& window) {
+    if (!window.isWindow()) return false;
+    const Qt::WindowType type = window.windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return false;
+    // Unmanaged: the tray icon's window is one (Qt's own), docked into the tray's slot.
+    if (window.windowFlags().testFlag(Qt::BypassWindowManagerHint) || window.inherits("QSystemTrayIconSys"))
+        return false;
+    // Inside another window: its place is in that window, not on the screen.
+    const QWindow* handle = window.windowHandle();
+    return handle == nullptr || handle->parent() == nullptr;
+}
 
 QRect FitIntoArea(QRect inner, const QMargins& frame, const QRect& area, const QSize& minimum) {
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());

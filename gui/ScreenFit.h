@@ -23,9 +23,15 @@ QRect FitIntoArea(QRect inner, const QMargins& frame, const QRect& area, const Q
 // size.
 QRect FitOnScreen(const QWidget& window, const QRect& inner);
 
+// Whether the window is one to keep on the screen: a top-level window or dialog of the program's
+// own that the window manager places. Not a menu, a tool tip or a window the window manager leaves
+// alone, and never one embedded in another program's window (a tray icon in the tray's slot),
+// whose place is in that window: moved as if on the screen, it would leave the slot.
+bool KeptOnScreen(const QWidget& window);
+
 // Moves the window's current place onto its screen now, and once more when the window manager has
-// framed it, which adds the frame to its size. For a window that shows or has just shown; a
-// maximised, minimised or full-screen window is left to the window manager.
+// framed it, which adds the frame to its size. For a window that shows or has just shown and that
+// KeptOnScreen; a maximised, minimised or full-screen window is left to the window manager.
 void KeepOnScreen(QWidget& window);
 
 }  // namespace sg

@@ -14,11 +14,6 @@ namespace {
 
 const char* const kFitPending = "sgScreenFitPending";
 
-bool Kept(const QWidget& window) {
-    const Qt::WindowType type = window.windowType();
-    return window.isWindow() && (type == Qt::Window || type == Qt::Dialog);
-}
-
 }  // namespace
 
 TScreenKeeper::TScreenKeeper(QObject* parent) : QObject(parent) {
@@ -30,7 +25,8 @@ bool TScreenKeeper::eventFilter(QObject* watched, QEvent* event) {
     if ((type != QEvent::Show && type != QEvent::Resize) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* window = static_cast<QWidget*>(watched);
-    if (!Kept(*window) || (type == QEvent::Resize && !window->isVisible()) || window->property(kFitPending).toBool())
+    if (!KeptOnScreen(*window) || (type == QEvent::Resize && !window->isVisible()) ||
+        window->property(kFitPending).toBool())
         return QObject::eventFilter(watched, event);
     // After the window's own handling: a dialog places itself when it is shown (centred on its
     // owner, a stored place), and one size change may follow another.

@@ -23,6 +23,7 @@ public:
     // The exit code once it ended within the timeout; nullopt while it runs (or was signalled: -1).
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     bool Running();
+    pid_t Pid() const { return pid_; }
     // Ends it at once (SIGKILL), as a crash or an out-of-memory kill would, and waits for it.
     void Kill();
     // How many inotify watches the program holds now: tells when it has set up its folder watches.

@@ -5,6 +5,7 @@
 #include "gui/QtText.h"
 #include "gui/dialogs/TGFormProg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -122,6 +123,12 @@ void TGJvProgressDlg::Show() {
     form_->btnStop->setVisible(breakBtnVisible_);
     form_->QuestionOnBreak = QuestionOnBreak;
     form_->MessageOnBreak = MessageOnBreak;
+    if (!form_->isVisible()) {
+        // Above a modal window (the dialog whose button started the work) the progress window is
+        // modal too: that dialog would otherwise keep every click and key, the stop button's too.
+        QWidget* modal = QApplication::activeModalWidget();
+        form_->setWindowModality(modal != nullptr && modal != form_ ? Qt::ApplicationModal : Qt::NonModal);
+    }
     form_->show();
     form_->repaint();
 }

@@ -13,9 +13,11 @@ class TGFormProg;
 
 // The progress of a long loop on the GUI thread: create, set Caption, Text, Min and Max, call
 // StartProgression and Show, then set Value (and Text) as the work proceeds and read Breaked after
-// each step; finally Close. A Value change estimates the time left and lets events run at most
-// every 500 ms, so that the stop button and repainting work; callers must expect their own
-// handlers to run inside a Value change. Texts are Windows-1250; the clock is the UI services'.
+// each step; finally Close. Shown while a modal window is open, the window is modal itself, so
+// that its stop button takes the user's click and Esc. A Value change estimates the time left and
+// lets events run at most every 500 ms, so that the stop button and repainting work; callers must
+// expect their own handlers to run inside a Value change. Texts are Windows-1250; the clock is the
+// UI services'.
 class TGJvProgressDlg : public QObject {
     Q_OBJECT
 public:

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace sg {
@@ -128,6 +130,40 @@ TEST_F(ProgressTest, StopAskedAndConfirmed) {
     stop->click();  // without the question
     EXPECT_TRUE(progress.Breaked);
     EXPECT_EQ(ui.Questions.size(), 3u);
+}
+
+// Started from a modal dialog's button (the SMTP dialog's test mail), the progress window takes the
+// user's click on "Přerušit" and Esc, which go in through the window system as a user's do; that
+// dialog does not keep them. Without a modal dialog it stays modeless.
+TEST_F(ProgressTest, TheStopTakesClicksAndEscAboveAModalDialog) {
+    const auto stopBy = [](TGJvProgressDlg& progress, bool click) {
+        TGFormProg* form = progress.Form();
+        if (click) {
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              form->btnStop->mapTo(form, form->btnStop->rect().center()));
+        } else {
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        }
+    };
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click" : "Esc");
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        TGJvProgressDlg progress;
+        progress.QuestionOnBreak = false;
+        progress.StartProgression();
+        progress.Show();
+        EXPECT_TRUE(progress.Form()->isModal());
+        stopBy(progress, click);
+        EXPECT_TRUE(progress.Breaked);
+        progress.Close();
+        dialog.hide();
+    }
+    TGJvProgressDlg modeless;
+    modeless.Show();
+    EXPECT_FALSE(modeless.Form()->isModal());
 }
 
 // The stop question belongs to the progress window and stays on top as it does, instead of

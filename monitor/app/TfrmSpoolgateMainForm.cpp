@@ -166,14 +166,29 @@ void TfrmSpoolgateMainForm::CreateWindowContent() {
 }
 
 void TfrmSpoolgateMainForm::CreateTray() {
-    // Without a tray it runs the same; its window comes up when the program is started again.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    // Without a tray it runs the same (its window comes up when the program is started again), and
+    // the icon shows once a tray comes, as when the monitor starts before the desktop's panel.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!trayWatch_) {
+            trayWatch_ = new QTimer(this);
+            trayWatch_->setObjectName("TrayWatch");
+            trayWatch_->setInterval(1000);
+            connect(trayWatch_, &QTimer::timeout, this, [this] { CreateTray(); });
+            trayWatch_->start();
+        }
+        return;
+    }
+    if (trayWatch_) {
+        trayWatch_->stop();
+        trayWatch_->deleteLater();  // its own time-out runs this
+        trayWatch_ = nullptr;
+    }
     tray_ = new QSystemTrayIcon(this);
     tray_->setObjectName("TrayIcon");
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, &TfrmSpoolgateMainForm::TrayIconActivated);
     tray_->setToolTip(Text("Spoolgate - Tisk sestav DOSu"));
-    ShowTrayImage(0);
+    ShowTrayImage(trayImage_);
     tray_->show();
 }
 
@@ -461,7 +476,9 @@ void TfrmSpoolgateMainForm::Quit() {
     quitting_ = true;
     // A call to a silent scheduler gives up at once, and no other waits for it again.
     EndCupsCalls();
-    QCoreApplication::quit();
+    // Ends whatever windows show. (Qt's quit() first asks every shown window to close, and this
+    // window's close only hides it: the program would hide its window and go on.)
+    QCoreApplication::exit(0);
 }
 
 bool TfrmSpoolgateMainForm::AskYesNo(const std::string& text) {

@@ -141,6 +141,7 @@ private:
     QTimer* tmPrint_;
     QTimer* spyTimer_;
     QSystemTrayIcon* tray_ = nullptr;
+    QTimer* trayWatch_ = nullptr;  // while there is no tray: looks for one every second
     QMenu* trayMenu_ = nullptr;
     QAction* actSuspendPrint_ = nullptr;
     QAction* actSetup_ = nullptr;

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +105,27 @@ TEST_F(MainForm, IsFoundByItsClassAndEndsOnQuitFromAnotherInstance) {
     EXPECT_EQ(store.loads, 1);  // the start step ran before the quit arrived
     EXPECT_FALSE(form.Idle());
     EXPECT_FALSE(form.isVisible());
+}
+
+// A window that does not close on request, as a progress window whose stop asks first.
+class TAsksBeforeClosing : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// A quit from another instance (-U, Jobtuner's restart) ends the program whatever windows show:
+// its own window (a second start brought it up) and one that does not close on request.
+TEST_F(MainForm, EndsOnQuitWhateverWindowsShow) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.StartForm();
+    ASSERT_TRUE(Post(WM_STARTFORM));
+    ASSERT_TRUE(PumpUntil([&] { return form.isVisible(); }));
+    TAsksBeforeClosing progress;
+    progress.show();
+    QTimer::singleShot(50,
+                       [&] { EXPECT_TRUE(TMonitorPlatform::CloseSpoolgate("TfrmSpoolgateMainForm", rooms.Path())); });
+    EXPECT_TRUE(RunUntilQuit());
 }
 
 TEST_F(MainForm, ASecondInstanceEndsOrWithSlashDStaysIdle) {

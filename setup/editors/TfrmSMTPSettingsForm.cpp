@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace sg {
 
@@ -86,6 +87,13 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     test->addStretch(1);
     Body()->addLayout(test);
     edtSMTPMail->setMinimumWidth(300);
+    const std::pair<QWidget*, const char*> names[] = {
+        {edtSMTPMail, "edtSMTPMail"},         {edtSMTPServer, "edtSMTPServer"},
+        {edtSMTPPort, "edtSMTPPort"},         {chkSMTPSSL, "chkSMTPSSL"},
+        {edtSMTPUser, "edtSMTPUser"},         {edtSMTPPassword, "edtSMTPPassword"},
+        {chkShowPassword, "chkShowPassword"}, {chkSMTPMailShowConfirmDialog, "chkSMTPMailShowConfirmDialog"},
+        {edtSMTPCopyTo, "edtSMTPCopyTo"},     {btnSendTestMail, "btnSendTestMail"}};
+    for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
 
     connect(btnSendTestMail, &QPushButton::clicked, this, [this] { btnSendTestMailClick(); });
     connect(edtSMTPPassword, &QLineEdit::textChanged, this, [this] { edtSMTPPasswordChange(); });

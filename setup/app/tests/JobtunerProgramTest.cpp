@@ -8,22 +8,26 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SilentScheduler.h"
 #include "testsupport/WindowDriver.h"
+#include "testsupport/XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 
 namespace sg {
 namespace {
 
-// Jobtuner on the offscreen platform with its settings window's button pressed once it shows, its
-// user folders, runtime folder included, in the scratch folder, and a scheduler nobody answers at.
+// Jobtuner on the offscreen platform with what the user does in its windows (the window driver's
+// steps), its user folders, runtime folder included, in the scratch folder, and a scheduler nobody
+// answers at.
 std::vector<std::pair<std::string, std::string>> DrivenWindowEnvironment(const test::ScratchFolder& dir,
-                                                                         const std::string& button) {
-    auto environment = test::WindowDriverEnvironment("SetupForm", button);
+                                                                         const std::vector<std::string>& steps) {
+    auto environment = test::WindowDriverEnvironment(steps);
     environment.insert(environment.end(), {{"XDG_RUNTIME_DIR", dir.Path()},
                                            {"XDG_CONFIG_HOME", dir / "config"},
                                            {"XDG_CONFIG_DIRS", dir / "xdg"},
@@ -87,7 +91,8 @@ TEST(JobtunerProgram, EndsWhenItsWindowClosesAndTellsTheMonitor) {
         const std::string ini = dir.Write("NASTAV.INI", "[System]\r\nAutoStart=0\r\nDelay=5\r\n");
         TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, rooms);
         test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {std::to_string(monitor.Handle()), "-I=" + ini},
-                                    DrivenWindowEnvironment(dir, c.Button), dir / "jobtuner");
+                                    DrivenWindowEnvironment(dir, {std::string("SetupForm/") + c.Button}),
+                                    dir / "jobtuner");
         EXPECT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << c.How << "\n" << jobtuner.Stderr();
 
         std::vector<std::uint32_t> received;
@@ -116,7 +121,7 @@ TEST(JobtunerProgram, WorksOnTheSettingsFileTheMonitorNames) {
     const std::string ini = dir.Write("účetní data/NASTAVENÍ.INI", "[System]\r\nAutoStart=1\r\nAutoStartType=0\r\n");
     TMessageWindow monitor(TMonitorLink::kMonitorClass, TMonitorLink::kMonitorTitle, rooms);
     test::ChildProcess jobtuner(programs + "jobtuner", {std::to_string(monitor.Handle()), "-I=" + ini},
-                                DrivenWindowEnvironment(dir, "btnOK"), dir / "jobtuner");
+                                DrivenWindowEnvironment(dir, {"SetupForm/btnOK"}), dir / "jobtuner");
     ASSERT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << jobtuner.Stderr();
     EXPECT_EQ(jobtuner.Stderr().find("neexistuje"), std::string::npos) << jobtuner.Stderr();
     // Saved into the file named, with its autostart entry starting the monitor on it.
@@ -125,6 +130,43 @@ TEST(JobtunerProgram, WorksOnTheSettingsFileTheMonitorNames) {
               std::string::npos)
         << test::ReadBytes(dir / "config/autostart/spoolgate.desktop");
     EXPECT_FALSE(fs::exists(programs + "SPOOLGATE.INI"));
+}
+
+// The test mail of the SMTP dialog to a server that takes the connection and never answers: the
+// progress window's "Přerušit", clicked or by Esc, asks and stops the attempt at once, although
+// the SMTP dialog below it is modal; no message follows, least of all the connection's time-out.
+// On a real X display: without one, Jobtuner shows no modal window.
+TEST(JobtunerProgram, TheTestMailStopsAtOnceFromItsProgressWindow) {
+    if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder screen("jobtuner-screen");
+    test::XSession x(screen.Root());
+    struct Case {
+        const char* How;
+        const char* Stop;
+    };
+    const Case cases[] = {{"a click", "GFormProg/btnStop"}, {"Esc", "GFormProg/key:Esc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.How);
+        std::atomic<int> connections{0};
+        test::SilentScheduler server([&connections] { ++connections; });
+        test::ScratchFolder dir("jobtuner-test-mail");
+        const std::string ini =
+            dir.Write("NASTAV.INI", "[System]\r\nAutoStart=0\r\nMailsBySMTP=1\r\nSMTPServer=" + server.Address() +
+                                        "\r\nSMTPMail=uctarna@firma.test\r\n");
+        const auto started = std::chrono::steady_clock::now();
+        auto environment = DrivenWindowEnvironment(
+            dir, {"SetupForm/btnMailsBySMTP", "frmSMTPSettingsForm/edtSMTPUser=tiskar",
+                  "frmSMTPSettingsForm/edtSMTPPassword=heslo", "frmSMTPSettingsForm/btnSendTestMail",
+                  "SMTPSendMail/edtRecipient=prijemce@firma.test", "SMTPSendMail/btnOK", c.Stop, "QMessageBox/OK",
+                  "GFormProg/gone", "frmSMTPSettingsForm/Storno", "SetupForm/btnCancel"});
+        for (const auto& variable : x.Environment()) environment.push_back(variable);
+        test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {"0", "-I=" + ini}, environment, dir / "jobtuner");
+        // The connection waits 30 s for the server; its failure would stay on the screen.
+        EXPECT_EQ(jobtuner.WaitForExit(std::chrono::seconds(60)), 0) << jobtuner.Stderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << jobtuner.Stderr();
+        EXPECT_EQ(connections, 1);
+        EXPECT_NE(jobtuner.Stderr().find("sgwindowdriver: QMessageBox/OK"), std::string::npos) << jobtuner.Stderr();
+    }
 }
 
 }  // namespace

@@ -62,7 +62,6 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     edtSMTPPassword = new TGEdit(this);
     edtSMTPPassword->setEchoMode(QLineEdit::Password);
     chkShowPassword = new QCheckBox(Q("Zobrazit"), this);
-    chkShowPassword->setFocusPolicy(Qt::ClickFocus);
     chkSMTPMailShowConfirmDialog = new TGCheckBox(this);
     chkSMTPMailShowConfirmDialog->setText(Q("Po odeslání mailu zobrazovat informační dialog"));
     edtSMTPCopyTo = new TGEdit(this);

@@ -396,13 +396,13 @@ QWidget* TSetupForm::BuildPdfTab() {
     txtPDFFileDateFormat_->setMinimumWidth(
         txtPDFFileDateFormat_->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 16);
     cbPDFFileDateFormat_ = List(save, "cbPDFFileDateFormat");
-    // A picker: its entries show when it drops down.
+    // A picker: its entries show when it drops down, and it takes what the field leaves.
     cbPDFFileDateFormat_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPDFFileDateFormat_->setMinimumContentsLength(3);
     cbPDFFileDateFormat_->SetDropWidth(420);
     auto* date = new QHBoxLayout();
     date->addWidget(txtPDFFileDateFormat_);
-    date->addWidget(cbPDFFileDateFormat_);
+    date->addWidget(cbPDFFileDateFormat_, 1);
     right->addRow(Label(save, "Formát data:"), date);
     cbPDFExistsFileAction_ = List(save, "cbPDFExistsFileAction");
     right->addRow(Label(save, "Když soubor existuje:"), cbPDFExistsFileAction_);

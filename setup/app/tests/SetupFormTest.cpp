@@ -245,6 +245,36 @@ TEST_F(SetupForm, UnsavedChangesFollowTheFieldsThatAreInUse) {
     }
 }
 
+// A format chosen from the picker comes into its field alone, the picker showing no entry cut to its
+// width, and the field's format is stored without blanks around it: they would end up in the PDF
+// names.
+TEST_F(SetupForm, TheDateFormatIsStoredWithoutBlanks) {
+    const struct {
+        int entry;  // of the picker; -1: typed
+        const char* typed;
+        const char* stored;
+    } cases[] = {{0, "", "yyyymmdd-hh_nn_ss_zzz"}, {1, "", "yyyymmdd-hh_nn_ss"}, {-1, "  yyyy-mm-dd ", "yyyy-mm-dd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto form = Open();
+        Choose(*form, "cbPDFAutosaveNameType", "Datem a časem tisku");
+        auto* field = Child<TGEdit>(*form, "txtPDFFileDateFormat");
+        if (c.entry >= 0) {
+            auto* picker = Child<TGComboBox>(*form, "cbPDFFileDateFormat");
+            picker->setCurrentIndex(c.entry);
+            emit picker->activated(c.entry);
+            EXPECT_EQ(field->Text(), c.stored);
+            EXPECT_EQ(picker->currentText(), QString());
+        } else {
+            field->SetText(c.typed);
+        }
+        Click(*form, "btnOK");
+        EXPECT_FALSE(form->isVisible());
+        Close(form);
+        EXPECT_EQ(TGIniFile(ini_).ReadString("System", "PDFFileDateFormat", "?"), c.stored);
+    }
+}
+
 TEST_F(SetupForm, WithoutAHandleTheMonitorIsRestartedOnTheSameFile) {
     const std::string started = dir_ / "started";
     dir_.Write("program/spoolgate", "#!/bin/sh\necho \"$@\" > '" + started + "'\n");

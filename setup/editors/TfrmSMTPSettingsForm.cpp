@@ -102,7 +102,6 @@ void TfrmSMTPSettingsForm::LoadFromSettings(const TIniPrint& ini) {
     edtSMTPPassword->SetText(ini.SMTPPassword);
     chkSMTPMailShowConfirmDialog->setChecked(ini.SMTPMailShowConfirmDialog());
     edtSMTPCopyTo->SetText(ini.SMTPCopyTo);
-    iniFileName_ = ini.IniFileName.string();
     modified_ = false;
 }
 
@@ -158,7 +157,7 @@ void TfrmSMTPSettingsForm::btnSendTestMailClick() {
     draft.Body =
         A("Toto je tělo testovacího mailu.\r\nVidíte-li správně české znaky s diakritikou (s háčky a čárky), "
           "je vše v pořádku");
-    if (!ComposeTestMail(draft, iniFileName_)) return;
+    if (!ComposeTestMail(draft)) return;
     lastRecipient_ = draft.Recipient;
     TTestMailRequest request;
     request.Recipient = Trim(draft.Recipient);

@@ -2,6 +2,7 @@
 
 #include "base/process/DisplayEnvironment.h"
 #include "base/text/Ansi.h"
+#include "gui/FileDialogFit.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include <cstdio>
@@ -139,6 +141,7 @@ std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest
     }
     if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
     if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) FitFileDialog(dialog, screen->availableGeometry());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFiles();
 }

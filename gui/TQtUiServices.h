@@ -2,7 +2,10 @@
 
 #include "gui/IUiServices.h"
 
+#include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace sg {
 
@@ -34,6 +37,10 @@ public:
 private:
     std::optional<bool> onScreen_;
 };
+
+// The plain message window of ShowMessage, unshown: the text under the application's title, the
+// information icon, and "OK".
+std::unique_ptr<QMessageBox> PlainMessageBox(const std::string& text);
 
 // Whether an address may be handed to the desktop: http, https, ftp and mailto only, so that a
 // stored text can never start a program.

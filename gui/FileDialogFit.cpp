@@ -51,7 +51,7 @@ void FitFileDialog(QFileDialog& dialog, const QRect& available) {
     int widths[kColumns] = {};
     widths[kName] = atLeastTitle(kName, files->iconSize().width() + metrics.averageCharWidth() * 32 + margin);
     widths[kSize] = atLeastTitle(kSize, WidestSize(metrics, locale) + margin);
-    widths[kType] = atLeastTitle(kType, metrics.horizontalAdvance(QStringLiteral("Soubor XLSX")) + margin);
+    widths[kType] = atLeastTitle(kType, metrics.horizontalAdvance(QStringLiteral("dokument XLSX")) + margin);
     widths[kDate] = atLeastTitle(kDate, WidestDate(metrics, locale) + margin);
     const int scrollBar = files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
     int list = 2 * files->frameWidth() + scrollBar;

@@ -2,6 +2,7 @@
 
 #include "base/process/DisplayEnvironment.h"
 #include "base/text/Ansi.h"
+#include "gui/FileDialogFit.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -97,9 +99,19 @@ int TQtUiServices::ExecModal(QDialog& dialog, const std::string& headlessText, i
 
 void TQtUiServices::ShowMessage(const std::string& text) {
     if (!OnScreen()) return WriteOut(ApplicationTitle() + ": " + text);
-    QMessageBox box(QMessageBox::NoIcon, ToQString(ApplicationTitle()), ToQString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    PlainMessageBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> PlainMessageBox(const std::string& text) {
+    // As the program's other message windows: an icon of the kind, and a button of text alone
+    // (the desktop's standard OK button would carry a picture).
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, ToQString(ApplicationTitle()), ToQString(text),
+                                             QMessageBox::NoButton);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    return box;
 }
 
 bool TQtUiServices::AskOkCancel(const std::string& caption, const std::string& text, QWidget* parent) {
@@ -162,6 +174,7 @@ std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest
     }
     if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
     if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) FitFileDialog(dialog, screen->availableGeometry());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFiles();
 }

@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace sg {
 
@@ -41,6 +44,10 @@ public:
 private:
     std::optional<bool> onScreen_;
 };
+
+// The plain message window of ShowMessage, unshown: the text under the application's title, the
+// information icon, and "OK".
+std::unique_ptr<QMessageBox> PlainMessageBox(const std::string& text);
 
 // Whether an address may be handed to the desktop: http, https, ftp and mailto only, so that a
 // stored text can never start a program.

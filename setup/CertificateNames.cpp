@@ -5,7 +5,9 @@
 #include "base/text/GStrUtils.h"
 #include "pdfsign/CertificateIds.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace sg {
 
@@ -54,8 +56,17 @@ std::string IssuerName(const TCertificateInfo& certificate) {
 
 std::string CertificateLongName(const TCertificateInfo& certificate) {
     if (certificate.IdString.empty()) return {};
-    return certificate.CommonName + " " + STrim(IssuerName(certificate) + " " + certificate.FriendlyName) + " " +
-           CertificateDate(certificate.NotBefore) + "-" + CertificateDate(certificate.NotAfter);
+    // A certificate one made for oneself names the same person as subject, issuer and friendly
+    // name: each name is shown once.
+    std::vector<std::string> names;
+    for (const std::string& name :
+         {STrim(certificate.CommonName), IssuerName(certificate), STrim(certificate.FriendlyName)}) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    const std::string separator = Utf8ToAnsi(" – ");
+    std::string text;
+    for (const std::string& name : names) text += name + separator;
+    return text + CertificateDate(certificate.NotBefore) + "-" + CertificateDate(certificate.NotAfter);
 }
 
 std::string CertificateLongName(const std::string& idString, const TCertificateStore& store) {

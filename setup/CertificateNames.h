@@ -9,8 +9,10 @@ namespace sg {
 
 // How the setup program names a certificate of the store. Texts are Windows-1250.
 
-// "<common name> <issuer's common name> <friendly name> <valid from>-<valid to>", the dates in
-// the short date format; "" for a certificate the store lists without reading it (no id string).
+// "<common name> – <issuer's common name> – <friendly name> – <valid from>-<valid to>", the dates
+// in the short date format, each name once (a certificate made for oneself names its owner
+// thrice) and empty ones left out; "" for a certificate the store lists without reading it (no id
+// string).
 std::string CertificateLongName(const TCertificateInfo& certificate);
 // The same for the certificate of the store that the id string names; "" when there is none.
 std::string CertificateLongName(const std::string& idString, const TCertificateStore& store);

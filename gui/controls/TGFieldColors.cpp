@@ -17,7 +17,9 @@ void TGFieldColors::Apply(TColor color) {
 }
 
 void TGFieldColors::FocusIn() {
-    if (color_ != requiredColor_) normal_ = color_;
+    // A window that opens on the control tells it twice (once when shown, once when active): the
+    // focus colour is never taken for the control's own.
+    if (color_ != requiredColor_ && color_ != focused_) normal_ = color_;
     if (color_ != focused_) Apply(focused_);
 }
 

@@ -89,9 +89,9 @@ TMailOutcome SendMailSMTP(IEngineHost& host, const TSmtpMail& mail, const TSmtpS
     }
 }
 
-TComposeMail MailComposer(const std::string& iniFileName) {
-    return [iniFileName](TMailDraft& draft) {
-        TSMTPSendMail dialog(iniFileName);
+TComposeMail MailComposer(const std::string& placementFile) {
+    return [placementFile](TMailDraft& draft) {
+        TSMTPSendMail dialog(placementFile);
         dialog.SetRecipient(draft.Recipient);
         dialog.SetCopyTo(draft.CopyTo);
         dialog.SetSubject(draft.Subject);

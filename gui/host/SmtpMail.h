@@ -46,8 +46,9 @@ struct TMailDraft {
 };
 // Shows the composition dialog with the draft; false when it was not closed with OK.
 using TComposeMail = std::function<bool(TMailDraft& draft)>;
-// The composition dialog TSMTPSendMail, modal, its placement in the main ini file.
-TComposeMail MailComposer(const std::string& iniFileName);
+// The composition dialog TSMTPSendMail, modal, its place kept in placementFile (the user's own
+// settings file: the shared one is not the user's to write).
+TComposeMail MailComposer(const std::string& placementFile);
 
 // One mail of a finished PDF: recipient or subject missing opens the composition dialog (with the
 // default subject and body of the settings, which it may change in ini); closed without OK, the

@@ -46,7 +46,10 @@ void TMailPdfDelivery::SendBySmtp(TPrintObject& job, const TMail& mail) {
     TIniPrint& ini = job.Ini;
     const bool wasConfirm = ini.SMTPMailShowConfirmDialog();
     bool confirm = wasConfirm;
-    const TComposeMail compose = options_.Compose ? options_.Compose : MailComposer(ini.IniFileName.string());
+    // The dialog's place is the user's, as every window's: never in the shared settings file.
+    const TComposeMail compose =
+        options_.Compose ? options_.Compose
+                         : MailComposer(options_.ConfigFile.empty() ? GetAppDataConfigFile() : options_.ConfigFile);
     const TMailOutcome outcome = TrySendMailSMTP(job.Host(), ini, request, confirm, compose);
     if (outcome == TMailOutcome::Failed) NotSent(mail);
     // The dialog's new defaults and the confirmation choice go into the settings file (only the

@@ -19,8 +19,10 @@ public:
         std::string CaFile;
         // The desktop's mail hand-off program.
         std::string XdgEmail = "xdg-email";
-        // The composition dialog; unset: TSMTPSendMail with its placement in the job's ini file.
+        // The composition dialog; unset: TSMTPSendMail with its place kept in ConfigFile.
         TComposeMail Compose;
+        // The user's own settings file (a file-system name); empty: the user's Config.ini.
+        std::string ConfigFile;
         // Where the bridge program for the other bitness would be; empty: the program's folder.
         std::string ProgramFolder;
     };

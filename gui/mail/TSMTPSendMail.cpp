@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace sg {
 
@@ -55,20 +56,23 @@ TGButton* Button(QWidget* parent, const char* name, const char* caption) {
     return button;
 }
 
-// A stored body with its line breaks back.
-std::string BodyOf(const std::string& stored) { return SStrTran(stored, "\x07", "\r\n"); }
+// A body in the store: its line breaks written as "#CRLF#", as the settings file keeps the default
+// body, so that the store stays a text file whose lines a reader can tell apart.
+std::string StoredBody(const std::string& body) { return SStrTran(body, "\r\n", "#CRLF#"); }
+// A stored body with its line breaks back; stores of earlier versions marked them with the byte 7.
+std::string BodyOf(const std::string& stored) { return SStrTran(SStrTran(stored, "#CRLF#", "\r\n"), "\x07", "\r\n"); }
 
 }  // namespace
 
 std::string TSMTPSendMail::DefaultMruFile() { return UserDataFolder() + "Halden Software/Spoolgate/Registry.ini"; }
 
-TSMTPSendMail::TSMTPSendMail(const std::string& iniFileName, const std::string& mruFile, QWidget* parent)
+TSMTPSendMail::TSMTPSendMail(const std::string& placementFile, const std::string& mruFile, QWidget* parent)
     : TBaseDialog(parent), mruFile_(mruFile.empty() ? DefaultMruFile() : mruFile) {
     setObjectName(QStringLiteral("SMTPSendMail"));
     setWindowTitle(ToQString(U("Odeslání mailu")));
     setModal(true);
     placement_ = new TGFormPlacement(this);
-    placement_->IniFileName = iniFileName;
+    placement_->IniFileName = placementFile;
     placement_->IniSection = "SMTPSendMail";
     placement_->Options = fpPosition;
 
@@ -261,10 +265,8 @@ void TSMTPSendMail::UpdateMRU(std::vector<std::string>& list, const std::string&
 void TSMTPSendMail::accept() {
     if (!Validate()) return;
     try {
-        const std::pair<const char*, std::string> entries[] = {{kRecipient, Recipient()},
-                                                               {kRecipientCopy, CopyTo()},
-                                                               {kSubject, Subject()},
-                                                               {kBody, SStrTran(Body(), "\r\n", "\x07")}};
+        const std::pair<const char*, std::string> entries[] = {
+            {kRecipient, Recipient()}, {kRecipientCopy, CopyTo()}, {kSubject, Subject()}, {kBody, StoredBody(Body())}};
         for (const auto& [key, text] : entries) {
             std::vector<std::string> list = ReadMru(key);
             UpdateMRU(list, text);
@@ -285,6 +287,8 @@ std::vector<std::string> TSMTPSendMail::ReadMru(const char* key) const {
         const TGIniFile ini(mruFile_);
         for (int i = 0; i < kMruMax; ++i) {
             std::string text = ini.ReadString(key, std::to_string(i), "");
+            // One form for every body, whichever version stored it, so that a repeat is found.
+            if (key == std::string_view(kBody)) text = StoredBody(BodyOf(text));
             if (!text.empty()) list.push_back(std::move(text));
         }
     } catch (const std::exception&) {

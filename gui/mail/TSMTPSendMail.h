@@ -21,14 +21,16 @@ class TGFormPlacement;
 // their recent entries, the body with a menu of recent bodies, the attachments, and whether the
 // subject and body become the defaults of the next mail. Four recent-entry lists of at most 15
 // entries live in the per-user store (the sections "SpoolgateMail\Recipient", "...\RecipientCopy",
-// "...\Subject" and "...\Body"; bodies with their line breaks as the byte 7). The window's
-// position is kept in the main ini file, section "SMTPSendMail". Texts are Windows-1250.
+// "...\Subject" and "...\Body"; bodies with their line breaks as "#CRLF#"). The window's
+// position is kept in the file given (the user's own settings file), section "SMTPSendMail".
+// Texts are Windows-1250.
 class TSMTPSendMail : public TBaseDialog {
     Q_OBJECT
 public:
-    // iniFileName: where the placement goes; mruFile: the per-user store of the recent entries
-    // (empty: DefaultMruFile()).
-    explicit TSMTPSendMail(const std::string& iniFileName, const std::string& mruFile = {}, QWidget* parent = nullptr);
+    // placementFile: where the window's place is kept; mruFile: the per-user store of the recent
+    // entries (empty: DefaultMruFile()).
+    explicit TSMTPSendMail(const std::string& placementFile, const std::string& mruFile = {},
+                           QWidget* parent = nullptr);
     ~TSMTPSendMail() override;
 
     static constexpr int kMruMax = 15;

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -338,6 +339,19 @@ TEST_F(GDialogsTest, LongTextsStayOnTheScreen) {
     std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par("Tom & Jerry", "", 0));
     EXPECT_EQ(form->Message()->text(), "Tom & Jerry");
     EXPECT_EQ(form->Message()->textFormat(), Qt::PlainText);
+}
+
+// The plain message window looks like the program's others: an icon, and a button of text alone
+// rather than the desktop's OK with a picture.
+TEST_F(GDialogsTest, ThePlainMessageHasAnIconAndAnOkOfText) {
+    const std::unique_ptr<QMessageBox> box = PlainMessageBox(U("Ukončete program Spoolgate a znovu jej spusťte."));
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_FALSE(box->iconPixmap().isNull());
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(box->buttons()[0]->icon().isNull());
+    EXPECT_EQ(box->defaultButton(), box->buttons()[0]);
 }
 
 TEST_F(GDialogsTest, WithoutADisplayTheTextGoesToStandardError) {

@@ -179,6 +179,21 @@ TEST_F(GEditTest, RequiredAndFocusedColoursInThePixels) {
     EXPECT_EQ(Background(edit), ToQColor(clWindow));
 }
 
+// A dialog that opens on an edit tells it of the focus twice, when shown and when active: left,
+// the edit takes its own colour back, not the focus colour.
+TEST_F(GEditTest, AnEditADialogOpensOnLosesTheFocusColourWhenLeft) {
+    EditDialog opening;
+    opening.plain->setFocus();  // chosen before the window shows, as the editors do
+    opening.show();
+    QApplication::setActiveWindow(&opening);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opening));
+    ASSERT_EQ(QApplication::focusWidget(), opening.plain);
+    EXPECT_EQ(Background(opening.plain), QColor(255, 255, 193));
+    QTest::keyClick(opening.plain, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), opening.plain);
+    EXPECT_EQ(Background(opening.plain), ToQColor(clWindow));
+}
+
 // A disabled edit keeps its disabled background, and its text stays readable on it: on the
 // default silver, on the forms' grey and light yellow, and on black.
 TEST_F(GEditTest, DisabledTextIsReadableOnTheDisabledColour) {

@@ -77,12 +77,31 @@ TEST_F(SMTPSendMailTest, RecentEntriesKeepTheNewestFifteen) {
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(TGIniFile(Mru()).ReadString("SpoolgateMail\\Body", "0", ""), U("Dobrý den,\x07posíláme fakturu."));
+    // The store is a text file: its line breaks are written where a reader sees them.
+    EXPECT_EQ(TGIniFile(Mru()).ReadString("SpoolgateMail\\Body", "0", ""), U("Dobrý den,#CRLF#posíláme fakturu."));
     TSMTPSendMail again(Ini(), Mru());
     ASSERT_EQ(again.BodyMenu()->actions().size(), 1);
     again.BodyMenu()->actions().front()->trigger();
     EXPECT_EQ(again.Body(), U("Dobrý den,\r\nposíláme fakturu."));
     EXPECT_EQ(again.findChild<TGComboBox*>(QStringLiteral("edtRecipient"))->itemText(0), QStringLiteral("a@b.cz"));
+}
+
+// A body that an earlier version stored with the byte 7 for its line breaks reads back with them,
+// and sent again it is the same entry, now written as text.
+TEST_F(SMTPSendMailTest, ABodyOfAnEarlierStoreKeepsItsLines) {
+    TGIniFile::UpdateLocked(Mru(), [](TGIniFile& ini) {
+        ini.WriteString("SpoolgateMail\\Body", "0", U("Dobrý den,\x07posíláme fakturu."));
+    });
+    TSMTPSendMail dialog(Ini(), Mru());
+    ASSERT_EQ(dialog.BodyMenu()->actions().size(), 1);
+    dialog.BodyMenu()->actions().front()->trigger();
+    EXPECT_EQ(dialog.Body(), U("Dobrý den,\r\nposíláme fakturu."));
+    dialog.SetRecipient("a@b.cz");
+    dialog.SetSubject(U("Faktura"));
+    dialog.accept();
+    const TGIniFile store(Mru());
+    EXPECT_EQ(store.ReadString("SpoolgateMail\\Body", "0", ""), U("Dobrý den,#CRLF#posíláme fakturu."));
+    EXPECT_FALSE(store.ValueExists("SpoolgateMail\\Body", "1"));
 }
 
 // Enter in the body starts a new line; it neither moves on nor sends.

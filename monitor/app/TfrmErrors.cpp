@@ -3,9 +3,11 @@
 #include "base/text/Ansi.h"
 #include "gui/QtText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,9 +19,31 @@ namespace {
 
 constexpr int kCountRole = Qt::UserRole;
 
+constexpr int kTimeColumn = 0;
+constexpr int kMessageColumn = 1;
+constexpr int kExceptionColumn = 2;
+
 QString TimeText(const QString& time, int count) {
     return count > 1 ? QStringLiteral("%1 (%2\u00d7)").arg(time).arg(count) : time;
 }
+
+// A cell's height as its text needs it wrapped at the column's width: the view asks for row
+// heights without telling the width they are for.
+class TWrappedCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TWrappedCellDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell(option);
+        // The style wraps only within a valid rectangle: its height is not what is asked.
+        cell.rect = QRect(0, 0, view_->columnWidth(index.column()), option.fontMetrics.height());
+        // A little air between rows of several lines.
+        return QStyledItemDelegate::sizeHint(cell, index) + QSize(0, 4);
+    }
+
+private:
+    QTreeView* view_;
+};
 
 }  // namespace
 
@@ -36,18 +60,23 @@ TfrmErrors::TfrmErrors(QWidget* parent) : TBaseDialog(parent) {
     lvErrors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvErrors->setHeaderLabels(
         {ToQString(Utf8ToAnsi("Čas")), ToQString(Utf8ToAnsi("Zpráva")), ToQString(Utf8ToAnsi("Text výjimky"))});
-    // At least what the time with a repeat count takes in this font.
-    lvErrors->setColumnWidth(
-        0, std::max(100, fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00 (00\u00d7)")) + 12));
-    lvErrors->setColumnWidth(1, 400);
-    lvErrors->setColumnWidth(2, 400);
+    // Long texts take more lines rather than being cut: a message's cause is at its end.
+    lvErrors->setWordWrap(true);
+    lvErrors->setUniformRowHeights(false);
+    lvErrors->setTextElideMode(Qt::ElideNone);
+    lvErrors->setItemDelegate(new TWrappedCellDelegate(lvErrors));
+    lvErrors->header()->setStretchLastSection(false);
+    lvErrors->viewport()->installEventFilter(this);
 
     btnClose = new QPushButton(ToQString(Utf8ToAnsi("&Zavřít")), this);
     btnClose->setObjectName("btnClose");
     btnClear = new QPushButton(ToQString(Utf8ToAnsi("&Vymazat zprávy")), this);
     btnClear->setObjectName("btnClear");
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnClear, &QPushButton::clicked, lvErrors, &QTreeWidget::clear);
+    connect(btnClear, &QPushButton::clicked, this, [this] {
+        lvErrors->clear();
+        FitColumns();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -56,6 +85,62 @@ TfrmErrors::TfrmErrors(QWidget* parent) : TBaseDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvErrors);
     layout->addLayout(buttons);
+    FitColumns();
+}
+
+bool TfrmErrors::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvErrors->viewport() && event->type() == QEvent::Resize) FitColumns();
+    return TBaseDialog::eventFilter(watched, event);
+}
+
+void TfrmErrors::FitColumns() {
+    // Resizing the columns may show or hide a scroll bar, which resizes the viewport again.
+    if (fitting_) return;
+    fitting_ = true;
+    QHeaderView* header = lvErrors->header();
+    const QFontMetrics metrics(lvErrors->font());
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvErrors) + 1) + 6;
+    // The width a column's longest text asks on one line, at least its title's.
+    bool anyException = false;
+    const auto natural = [&](int column) {
+        int width = header->sectionSizeHint(column);
+        for (int i = 0; i < lvErrors->topLevelItemCount(); ++i) {
+            const QString text = lvErrors->topLevelItem(i)->text(column);
+            if (text.isEmpty()) continue;
+            if (column == kExceptionColumn) anyException = true;
+            width = std::max(width, metrics.horizontalAdvance(text) + margin);
+        }
+        return width;
+    };
+    const int time =
+        std::max(natural(kTimeColumn), metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + margin);
+    const int message = natural(kMessageColumn);
+    const int exception = natural(kExceptionColumn);
+    const int messageTitle = header->sectionSizeHint(kMessageColumn);
+    const int exceptionTitle = header->sectionSizeHint(kExceptionColumn);
+
+    // The message takes what the time leaves; the exception's text only what it needs, or half
+    // of it where both are long.
+    const int rest = lvErrors->viewport()->width() - time;
+    int exceptionWidth = exceptionTitle;
+    if (anyException) {
+        const int half = rest / 2;
+        if (exception <= half) {
+            exceptionWidth = exception;
+        } else if (message <= half) {
+            exceptionWidth = rest - message;
+        } else {
+            exceptionWidth = half;
+        }
+    }
+    exceptionWidth = std::max(exceptionWidth, exceptionTitle);
+    const int messageWidth = std::max(rest - exceptionWidth, messageTitle);
+    header->resizeSection(kTimeColumn, time);
+    header->resizeSection(kMessageColumn, messageWidth);
+    header->resizeSection(kExceptionColumn, exceptionWidth);
+    // Row heights follow the new widths.
+    lvErrors->doItemsLayout();
+    fitting_ = false;
 }
 
 bool TfrmErrors::AddMessage(const std::string& time, const std::string& message, const std::string& exception) {
@@ -66,8 +151,8 @@ bool TfrmErrors::AddMessage(const std::string& time, const std::string& message,
     bool repeated = false;
     for (int i = 0; i < lvErrors->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvErrors->topLevelItem(i);
-        if (item->text(1) == text && item->text(2) == error) {
-            count = item->data(0, kCountRole).toInt() + 1;
+        if (item->text(kMessageColumn) == text && item->text(kExceptionColumn) == error) {
+            count = item->data(kTimeColumn, kCountRole).toInt() + 1;
             delete lvErrors->takeTopLevelItem(i);
             repeated = true;
             break;
@@ -75,10 +160,12 @@ bool TfrmErrors::AddMessage(const std::string& time, const std::string& message,
     }
     while (lvErrors->topLevelItemCount() >= kMaxRows) delete lvErrors->takeTopLevelItem(0);
     auto* item = new QTreeWidgetItem({TimeText(when, count), text, error});
-    item->setData(0, kCountRole, count);
-    item->setToolTip(1, text);
-    item->setToolTip(2, error);
+    item->setData(kTimeColumn, kCountRole, count);
+    item->setToolTip(kMessageColumn, text);
+    item->setToolTip(kExceptionColumn, error);
+    for (int column = 0; column < 3; ++column) item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignTop);
     lvErrors->addTopLevelItem(item);
+    FitColumns();
     lvErrors->setCurrentItem(item);
     lvErrors->scrollToItem(item);
     return !repeated;

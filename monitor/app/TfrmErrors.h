@@ -12,7 +12,10 @@ namespace sg {
 // The monitor's error list: one row per error (time, message, the exception's text), the newest
 // last and selected. An error that is already listed is not added again: its row moves to the end
 // with the new time and how many times it came, so that a file failing at every pass fills one
-// row. At most kMaxRows rows are kept; the oldest go first.
+// row. At most kMaxRows rows are kept; the oldest go first. The columns are as wide as what they
+// hold asks, within the window: the time as its longest text, the exception's text only as its
+// title while no row has one, and the message (and the exception's text) take the rest, their
+// texts wrapped within it so that the whole text, its cause at the end, stays readable.
 class TfrmErrors : public TBaseDialog {
     Q_OBJECT
 public:
@@ -26,9 +29,18 @@ public:
     // The texts of a row's three columns (Windows-1250).
     std::string Cell(int row, int column) const;
 
+    // Sizes the columns to the rows and the window's width, and the rows to their wrapped texts.
+    void FitColumns();
+
     QTreeWidget* lvErrors = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnClear = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool fitting_ = false;
 };
 
 }  // namespace sg

@@ -396,13 +396,13 @@ QWidget* TSetupForm::BuildPdfTab() {
     txtPDFFileDateFormat_->setMinimumWidth(
         txtPDFFileDateFormat_->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 16);
     cbPDFFileDateFormat_ = List(save, "cbPDFFileDateFormat");
-    // A picker: its entries show when it drops down.
+    // A picker: its entries show when it drops down, and it takes what the field leaves.
     cbPDFFileDateFormat_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPDFFileDateFormat_->setMinimumContentsLength(3);
     cbPDFFileDateFormat_->SetDropWidth(420);
     auto* date = new QHBoxLayout();
     date->addWidget(txtPDFFileDateFormat_);
-    date->addWidget(cbPDFFileDateFormat_);
+    date->addWidget(cbPDFFileDateFormat_, 1);
     right->addRow(Label(save, "Formát data:"), date);
     cbPDFExistsFileAction_ = List(save, "cbPDFExistsFileAction");
     right->addRow(Label(save, "Když soubor existuje:"), cbPDFExistsFileAction_);
@@ -415,20 +415,24 @@ QWidget* TSetupForm::BuildSigningTab() {
     pcSigning_ = Named(new QTabWidget(this), "pcSigning");
     grdSigning_ = Named(new TRecordGrid(tables_.Signing, this), "grdSigning");
     auto* extra = new QWidget(this);
-    auto* form = new QFormLayout(extra);
+    // The three fields one under another, each on the line of its label and all as wide; the
+    // picture's preview beside them.
+    auto* beside = new QHBoxLayout(extra);
+    beside->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout();
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     cbDefaultSignSetting_ = List(extra, "cbDefaultSignSetting");
     form->addRow(Label(extra, "Výchozí nastavení pro podpis PDF:"), cbDefaultSignSetting_);
     edtSignIco_ = Named(new TGFilenameEdit(extra), "edtSignIco");
     edtSignIco_->DialogTitle = U("Obrázek podpisu");
+    form->addRow(Label(extra, "Obrázek podpisu:"), edtSignIco_);
+    edtSignFont_ = List(extra, "edtSignFont");
+    form->addRow(Label(extra, "Font textů podpisu:"), edtSignFont_);
     imgSignIco_ = Named(new QLabel(extra), "imgSignIco");
     imgSignIco_->setFixedSize(96, 48);
     imgSignIco_->setScaledContents(true);
-    auto* ico = new QHBoxLayout();
-    ico->addWidget(edtSignIco_);
-    ico->addWidget(imgSignIco_);
-    form->addRow(Label(extra, "Obrázek podpisu:"), ico);
-    edtSignFont_ = List(extra, "edtSignFont");
-    form->addRow(Label(extra, "Font textů podpisu:"), edtSignFont_);
+    beside->addLayout(form, 1);
+    beside->addWidget(imgSignIco_, 0, Qt::AlignTop);
     pcSigning_->addTab(BuildTablePage(grdSigning_, nullptr, "Signing", "Nová", extra), Q("Nastavení"));
 
     grdAutoSignPath_ = Named(new TRecordGrid(tables_.AutoSignPaths, this), "grdAutoSignPath");

@@ -272,7 +272,8 @@ void TSetupForm::ControlsToSettings() {
     s.PDFConstFileName = edtPDFConstFileName_->Text();
     // The counter is the engine's: only a number the user typed replaces what it has reached.
     if (Int(edtPDFFileOrder_) != loadedPdfFileOrder_) s.PDFFileOrder = Int(edtPDFFileOrder_);
-    s.PDFFileDateFormat = txtPDFFileDateFormat_->Text();
+    // Blanks around the format would end up in the file names.
+    s.PDFFileDateFormat = STrim(txtPDFFileDateFormat_->Text());
     if (cbPDFExistsFileAction_->currentIndex() >= 0) s.PDFExistsFileAction = cbPDFExistsFileAction_->currentIndex();
 
     s.DefaultSignSetting = cbDefaultSignSetting_->currentIndex() > 0 ? Text(cbDefaultSignSetting_) : std::string();
@@ -337,7 +338,7 @@ bool TSetupForm::SettingsModified() {
         if ((n == 2 || n == 3) && (Int(edtPDFFileOrder_) != loadedPdfFileOrder_ ||
                                    s.PDFFileOrderFillZero != Checked(chkPDFFileOrderFillZero_)))
             return true;
-        if ((n == 1 || n == 3) && s.PDFFileDateFormat != txtPDFFileDateFormat_->Text()) return true;
+        if ((n == 1 || n == 3) && STrim(s.PDFFileDateFormat) != STrim(txtPDFFileDateFormat_->Text())) return true;
     }
     if (SelectedNumber(cbPDFProtectionType_, n) && n != s.PDFProtectionType) return true;
     if (cbPDFExistsFileAction_->currentIndex() >= 0 && s.PDFExistsFileAction != cbPDFExistsFileAction_->currentIndex())
@@ -473,8 +474,12 @@ void TSetupForm::cbAltEscapeDropDown() {
 
 void TSetupForm::cbPDFFileDateFormatChange() {
     if (cbPDFFileDateFormat_->currentIndex() < 0) return;
+    // The entry's format, without the blanks that part it from its description.
     const std::string text = Text(cbPDFFileDateFormat_);
-    txtPDFFileDateFormat_->SetText(text.substr(0, text.find('(')));
+    txtPDFFileDateFormat_->SetText(STrim(text.substr(0, text.find('('))));
+    // The picker has done its part: the format is in the field. Kept, the entry would show cut
+    // in the picker's width.
+    cbPDFFileDateFormat_->setCurrentIndex(-1);
 }
 
 void TSetupForm::RefreshSignIcoPreview() {

@@ -4,6 +4,7 @@
 #include "gui/IUiServices.h"
 #include "gui/host/SmtpMail.h"
 #include "gui/mail/TSMTPSendMail.h"
+#include "settings/ProductFolders.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 
 #include <QWidget>
@@ -11,8 +12,9 @@
 namespace sg {
 
 void ConnectTestMail(TfrmSMTPSettingsForm& form, IEngineHost& host, const std::string& caFile) {
-    form.ComposeTestMail = [&form](TTestMailDraft& draft, const std::string& iniFileName) {
-        TSMTPSendMail dialog(iniFileName, {}, &form);
+    form.ComposeTestMail = [&form](TTestMailDraft& draft) {
+        // Its place is the user's, as every window's: never in the shared settings file.
+        TSMTPSendMail dialog(GetAppDataConfigFile(), {}, &form);
         for (const char* box : {"chkSubjectUseAsDefault", "chkBodyUseAsDefault"})
             if (auto* widget = dialog.findChild<QWidget*>(QLatin1String(box))) widget->hide();
         dialog.SetRecipient(draft.Recipient);

@@ -51,7 +51,7 @@ TCodeByteGrid::~TCodeByteGrid() {
 }
 
 TCodeByteGrid::TCodeByteGrid(QWidget* parent) : QTableWidget(0, 1, parent) {
-    setHorizontalHeaderLabels({QStringLiteral("Code")});
+    setHorizontalHeaderLabels({QString::fromUtf8("Kód")});
     setColumnWidth(0, 50);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setVisible(false);

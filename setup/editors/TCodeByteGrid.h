@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace sg {
 
-// The byte table of the control-code editor: one column "Code" of bytes shown with three digits
+// The byte table of the control-code editor: one column "Kód" of bytes shown with three digits
 // ("027"), a new row holding 0. A typed value that is no number from 0 to 255 is refused with
 // "Povelový kód musí být v rozsahu 0 až 255!\r\nOpravte." and the cell keeps its value; a cell may
 // be emptied. Insert adds a row, Ctrl+Del deletes one, and Tab and Ctrl+Tab leave the grid for the

@@ -38,6 +38,20 @@ TRecordEditorForm::TRecordEditorForm(QWidget* owner, const QString& caption, int
     connect(help, &QShortcut::activated, this, [this] { ShowHelpPage(ProgramFolder(), helpContext_); });
 }
 
+void TRecordEditorForm::FocusFirstField() {
+    // The buttons were made before the editor's fields: Qt would open the window on OK. Tab
+    // still goes from the last field to OK and Storno and on to the first field.
+    QWidget* focused = focusWidget();
+    if (focused && focused != btnOK_ && focused != btnCancel_) return;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w == btnOK_ || w == btnCancel_) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void TRecordEditorForm::btnOKClick() {
     if (!CatchValidateErrors) {
         if (Validate()) accept();
@@ -52,6 +66,10 @@ void TRecordEditorForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The editor's fields exist by now: Enter in its edits presses OK.
     LeaveEnterToDefaultButton(*this);
+    if (!focusChosen_) {
+        focusChosen_ = true;
+        FocusFirstField();
+    }
     if (event->spontaneous() || !parentWidget()) return;
     const QRect owner = parentWidget()->window()->frameGeometry();
     move(owner.center() - rect().center());

@@ -63,7 +63,6 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     edtSMTPPassword = new TGEdit(this);
     edtSMTPPassword->setEchoMode(QLineEdit::Password);
     chkShowPassword = new QCheckBox(Q("Zobrazit"), this);
-    chkShowPassword->setFocusPolicy(Qt::ClickFocus);
     chkSMTPMailShowConfirmDialog = new TGCheckBox(this);
     chkSMTPMailShowConfirmDialog->setText(Q("Po odeslání mailu zobrazovat informační dialog"));
     edtSMTPCopyTo = new TGEdit(this);
@@ -111,7 +110,6 @@ void TfrmSMTPSettingsForm::LoadFromSettings(const TIniPrint& ini) {
     edtSMTPPassword->SetText(ini.SMTPPassword);
     chkSMTPMailShowConfirmDialog->setChecked(ini.SMTPMailShowConfirmDialog());
     edtSMTPCopyTo->SetText(ini.SMTPCopyTo);
-    iniFileName_ = ini.IniFileName.string();
     modified_ = false;
 }
 
@@ -167,7 +165,7 @@ void TfrmSMTPSettingsForm::btnSendTestMailClick() {
     draft.Body =
         A("Toto je tělo testovacího mailu.\r\nVidíte-li správně české znaky s diakritikou (s háčky a čárky), "
           "je vše v pořádku");
-    if (!ComposeTestMail(draft, iniFileName_)) return;
+    if (!ComposeTestMail(draft)) return;
     lastRecipient_ = draft.Recipient;
     TTestMailRequest request;
     request.Recipient = Trim(draft.Recipient);

@@ -48,9 +48,9 @@ class TfrmSMTPSettingsForm : public TRecordEditorForm {
 public:
     explicit TfrmSMTPSettingsForm(QWidget* owner = nullptr);
 
-    // Shows the composition dialog on the draft (owner: this dialog, the settings file given);
-    // false when it was not closed with OK.
-    std::function<bool(TTestMailDraft& draft, const std::string& iniFileName)> ComposeTestMail;
+    // Shows the composition dialog on the draft (owner: this dialog); false when it was not closed
+    // with OK.
+    std::function<bool(TTestMailDraft& draft)> ComposeTestMail;
     // Sends the test mail; false when it failed (the sender has told the user why).
     std::function<bool(const TTestMailRequest& request)> SendTestMail;
 
@@ -75,7 +75,6 @@ public:
 
 private:
     bool modified_ = false;
-    std::string iniFileName_;
     std::string lastRecipient_;
 };
 

@@ -3,6 +3,7 @@
 #include "gui/host/TMailPdfDelivery.h"
 
 #include "gui/host/SmtpMail.h"
+#include "gui/mail/TSMTPSendMail.h"
 
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
@@ -10,11 +11,13 @@
 #include "engine/TPrintObject.h"
 #include "engine/delivery/TSigningPdfDelivery.h"
 #include "engine/output/TPrintEngineAssembly.h"
+#include "settings/ProductFolders.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/TestFiles.h"
@@ -31,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Call = test::ScriptedEngineHost::CallKind;
 
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
@@ -233,6 +237,28 @@ TEST_F(MailDeliveryTest, MissingRecipientOpensTheCompositionDialog) {
     EXPECT_EQ(composed, 1);
     EXPECT_EQ(smtp.MessageCount(), 0);
     EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
+// The composition dialog keeps its place in the user's own settings file: the shared settings file
+// is the administrator's, and stays as it was.
+TEST_F(MailDeliveryTest, TheCompositionDialogKeepsItsPlaceInTheUsersOwnFile) {
+    test::ScopedEnv data("XDG_DATA_HOME", dir / "home");
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp, true);
+    const std::string shared = job.Ini.IniFileName.string();
+    std::ofstream(shared, std::ios::binary) << "[System]\r\nPDFAutoSave=1\r\n";
+    job.Ini.Modified = false;  // the server above is the test's, not a change to save
+    test::FakeUiServices ui;
+    int shown = 0;
+    ui.OnModal = [&](QDialog& dialog) {
+        ASSERT_NE(dynamic_cast<TSMTPSendMail*>(&dialog), nullptr);
+        ++shown;
+        dialog.reject();
+    };
+    EXPECT_TRUE(PrintSpoolFile(job, Spool(""), &path, false));
+    EXPECT_EQ(shown, 1);
+    EXPECT_THAT(test::ReadAll(shared), Not(HasSubstr("SMTPSendMail")));
+    EXPECT_THAT(test::ReadAll(GetAppDataConfigFile()), HasSubstr("[SMTPSendMail]"));
 }
 
 // A missing subject with a stored default subject: the dialog starts from the default, ticked; what

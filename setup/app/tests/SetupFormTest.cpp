@@ -4,6 +4,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/ini/TGIniFile.h"
+#include "gui/controls/TGLabel.h"
 #include "gui/fields/TGSpinEdit.h"
 #include "setup/Autostart.h"
 #include "setup/TemporaryPdfs.h"
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -242,6 +244,36 @@ TEST_F(SetupForm, UnsavedChangesFollowTheFieldsThatAreInUse) {
         form->ControlsToSettings();  // the name type itself is no change now
         c.change(*form);
         EXPECT_EQ(form->SettingsModified(), c.modified);
+    }
+}
+
+// A format chosen from the picker comes into its field alone, the picker showing no entry cut to its
+// width, and the field's format is stored without blanks around it: they would end up in the PDF
+// names.
+TEST_F(SetupForm, TheDateFormatIsStoredWithoutBlanks) {
+    const struct {
+        int entry;  // of the picker; -1: typed
+        const char* typed;
+        const char* stored;
+    } cases[] = {{0, "", "yyyymmdd-hh_nn_ss_zzz"}, {1, "", "yyyymmdd-hh_nn_ss"}, {-1, "  yyyy-mm-dd ", "yyyy-mm-dd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto form = Open();
+        Choose(*form, "cbPDFAutosaveNameType", "Datem a časem tisku");
+        auto* field = Child<TGEdit>(*form, "txtPDFFileDateFormat");
+        if (c.entry >= 0) {
+            auto* picker = Child<TGComboBox>(*form, "cbPDFFileDateFormat");
+            picker->setCurrentIndex(c.entry);
+            emit picker->activated(c.entry);
+            EXPECT_EQ(field->Text(), c.stored);
+            EXPECT_EQ(picker->currentText(), QString());
+        } else {
+            field->SetText(c.typed);
+        }
+        Click(*form, "btnOK");
+        EXPECT_FALSE(form->isVisible());
+        Close(form);
+        EXPECT_EQ(TGIniFile(ini_).ReadString("System", "PDFFileDateFormat", "?"), c.stored);
     }
 }
 
@@ -552,6 +584,43 @@ TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
             EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
                 << grid->objectName().toStdString() << " "
                 << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+}
+
+// On the signing tab the three fields stand one under another, all as wide, each on the line of
+// its label.
+TEST_F(SetupForm, TheSigningFieldsLineUpWithTheirLabels) {
+    auto form = Open();
+    form->resize(form->OpeningSize(QRect(0, 0, 1280, 1024)));
+    auto* tabs = Child<QTabWidget>(*form, "pcSettings");
+    QWidget* signing = Child<QWidget>(*form, "pcSigning");
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(signing)) tabs->setCurrentIndex(i);
+    const std::pair<const char*, const char*> rows[] = {{"Výchozí nastavení pro podpis PDF:", "cbDefaultSignSetting"},
+                                                        {"Obrázek podpisu:", "edtSignIco"},
+                                                        {"Font textů podpisu:", "edtSignFont"}};
+    // The lists fit themselves to their entries over a few turns of the event loop: the page is
+    // measured once it stands still.
+    QList<QRect> last;
+    for (int turn = 0, still = 0; turn < 200 && still < 5; ++turn) {
+        QTest::qWait(10);
+        QList<QRect> now;
+        for (const auto& row : rows) now.append(Child<QWidget>(*form, row.second)->geometry());
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    const auto place = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const int width = Child<QWidget>(*form, "cbDefaultSignSetting")->width();
+    for (const auto& [caption, name] : rows) {
+        SCOPED_TRACE(name);
+        QWidget* field = Child<QWidget>(*form, name);
+        EXPECT_EQ(field->width(), width);
+        TGLabel* label = nullptr;
+        for (TGLabel* l : form->findChildren<TGLabel*>())
+            if (l->Caption() == Utf8ToAnsi(caption)) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(std::abs(place(label).center().y() - place(field).center().y()), 2)
+            << place(label).y() << " / " << place(field).y();
+    }
 }
 
 // Every grid at the window's opening size: a column is cut only where no other column has more

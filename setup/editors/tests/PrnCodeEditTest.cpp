@@ -218,5 +218,12 @@ TEST_F(PrnCodeEditTest, VisualCodeReadsBackIntoTheGridAndTabLeavesIt) {
     EXPECT_EQ(editor.grdCodes->Byte(4), 0);
 }
 
+// The byte grid's title speaks the window's language.
+TEST_F(PrnCodeEditTest, TheByteGridIsTitledInCzech) {
+    TPrnCodeEdit editor;
+    ASSERT_NE(editor.grdCodes->horizontalHeaderItem(0), nullptr);
+    EXPECT_EQ(editor.grdCodes->horizontalHeaderItem(0)->text(), QString::fromUtf8("Kód"));
+}
+
 }  // namespace
 }  // namespace sg

@@ -94,8 +94,7 @@ TEST_F(SMTPSettingsFormTest, TestMailGoesWithTheTypedValuesAndRemembersTheRecipi
     std::vector<TTestMailDraft> drafts;
     std::vector<TTestMailRequest> sent;
     std::string draftCopy;
-    form.ComposeTestMail = [&](TTestMailDraft& draft, const std::string& file) {
-        EXPECT_EQ(file, "/srv/spoolgate/SPOOLGATE.INI");
+    form.ComposeTestMail = [&](TTestMailDraft& draft) {
         drafts.push_back(draft);
         if (draft.Recipient.empty()) draft.Recipient = "  jana@firma.cz ";
         draft.CopyTo = draftCopy;

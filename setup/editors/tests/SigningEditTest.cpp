@@ -60,7 +60,7 @@ TEST_F(SigningEditTest, TheFirstSettingWithTheTestCertificate) {
         const TCertificateInfo& certificate = editor.Certificates()[0];
         // The list shows the long name: subject, issuer, friendly name, validity.
         const std::string shown = FromQString(editor.cbCertificates->itemText(0));
-        EXPECT_EQ(shown.rfind(U("Jan Novák Spoolgate Test CA Podpis Jan "), 0), 0u) << shown;
+        EXPECT_EQ(shown.rfind(U("Jan Novák – Spoolgate Test CA – Podpis Jan – "), 0), 0u) << shown;
         EXPECT_EQ(shown, CertificateLongName(certificate));
         EXPECT_EQ(editor.lblCertificateDetail->Caption(), "");
 

@@ -4,6 +4,8 @@
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGNumEdit.h"
 #include "gui/mail/TSMTPSendMail.h"
+#include "settings/ProductFolders.h"
+#include "settings/TIniPrint.h"
 #include "setup/editors/SmtpTestMail.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"
@@ -11,6 +13,7 @@
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ namespace {
 
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
+// The composition dialog keeps its place in the user's own settings file, never in the shared one.
 TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
     if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
     test::EnsureOffscreenApplication();
@@ -37,7 +41,11 @@ TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
     };
     test::ScriptedEngineHost host;
 
+    TIniPrint shared;
+    shared.SetDefaults();
+    shared.IniFileName = home.Write("program/SPOOLGATE.INI", "[System]\r\nSMTPServer=127.0.0.1\r\n");
     TfrmSMTPSettingsForm form;
+    form.LoadFromSettings(shared);
     ConnectTestMail(form, host, smtp.CaFile());
     form.edtSMTPMail->SetText("uctarna@firma.cz");
     form.edtSMTPServer->SetText("127.0.0.1");
@@ -56,6 +64,9 @@ TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
         << mail;
     EXPECT_NE(mail.find("to: jana.novakova@firma.cz"), std::string::npos) << mail;
     EXPECT_TRUE(ui.WasShown(U("Mail byl odeslán na zadanou adresu.")));
+
+    EXPECT_EQ(test::ReadAll(shared.IniFileName.string()), "[System]\r\nSMTPServer=127.0.0.1\r\n");
+    EXPECT_NE(test::ReadAll(GetAppDataConfigFile()).find("[SMTPSendMail]"), std::string::npos);
 }
 
 }  // namespace

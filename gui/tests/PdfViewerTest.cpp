@@ -8,6 +8,7 @@
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_F(PdfViewerTest, ZoomAndFitChangeThePageSizeAndPointsMapToPercent) {
 
 TEST_F(PdfViewerTest, AProtectedPdfOpensWithItsPasswordOnly) {
     const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) SG_SKIP_MISSING_TOOL() << "qpdf is missing";
     TControlPDFViewer viewer;
     EXPECT_FALSE(viewer.LoadFile(Ansi(locked), ""));
     EXPECT_EQ(viewer.View().PageCount(), 0);
@@ -242,7 +243,7 @@ struct RecordingPrinting : IPdfPrinting {
 
 TEST_F(PdfViewerTest, PrintRendersEveryPageOfAProtectedPdfForTheChosenPrinter) {
     const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) SG_SKIP_MISSING_TOOL() << "qpdf is missing";
     RecordingPrinting printing;
     IPdfPrinting* previous = SetPdfPrinting(&printing);
     TControlPDFViewer viewer;

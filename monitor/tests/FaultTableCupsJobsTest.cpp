@@ -9,6 +9,7 @@
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ constexpr const char* kQueue = "Kasa";
 class FaultTableCupsJobs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);

@@ -13,6 +13,7 @@
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFEnvironment.h"
 #include "pdfwriter/tests/ExternalTool.h"
+#include "testsupport/SkipRules.h"
 
 namespace sg::test {
 
@@ -65,7 +66,7 @@ inline std::string Quote(const std::filesystem::path& path) { return "'" + path.
 }  // namespace sg::test
 
 // Skips the test when an outside program is not installed.
-#define SG_REQUIRE_TOOL(program)                                                           \
-    do {                                                                                   \
-        if (!::sg::test::ToolExists(program)) GTEST_SKIP() << program " is not installed"; \
+#define SG_REQUIRE_TOOL(program)                                                                     \
+    do {                                                                                             \
+        if (!::sg::test::ToolExists(program)) SG_SKIP_MISSING_TOOL() << program " is not installed"; \
     } while (false)

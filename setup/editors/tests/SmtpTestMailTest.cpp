@@ -11,6 +11,7 @@
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
 TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!std::filesystem::exists("/usr/bin/python3")) SG_SKIP_MISSING_TOOL() << "no /usr/bin/python3";
     test::EnsureOffscreenApplication();
     test::ScratchFolder home("home");
     test::ScopedEnv data("XDG_DATA_HOME", home.Path());

@@ -342,9 +342,7 @@ void CheckReadsBackSigned(const std::string& signedPdf, const std::vector<QPDFOb
     QPDF copy;
     try {
         Open(copy, signedPdf);
-    } catch (const SigningError&) {
-        Fail(TKind::NotPdf, "Soubor PDF je poškozený.");
-    }
+    } catch (const SigningError&) { Fail(TKind::NotPdf, "Soubor PDF je poškozený."); }
     const std::vector<QPDFObjectHandle> after = copy.getAllPages();
     bool same = after.size() == pages.size();
     for (std::size_t i = 0; same && i < after.size(); ++i) same = after[i].getObjGen() == pages[i].getObjGen();

@@ -150,8 +150,8 @@ TEST_F(PdfSign, RefusesWhatItCannotSign) {
 // once the update builds on it (other pages, or no new signature): refused as damaged, since the
 // signed copy would not read back as the file signed.
 TEST_F(PdfSign, RefusesWhatDoesNotReadBackSigned) {
-    const std::string input = ReadBytes(std::string(SG_SOURCE_DIR) +
-                                        "/fuzz/fixtures/FuzzPdfSign/damaged-xref-read-back-otherwise.pdf");
+    const std::string input =
+        ReadBytes(std::string(SG_SOURCE_DIR) + "/fuzz/fixtures/FuzzPdfSign/damaged-xref-read-back-otherwise.pdf");
     ASSERT_GT(input.size(), 1u);
     const std::string original = input.substr(1);  // the first byte chooses the fuzzer's signature
     ASSERT_NO_THROW(InspectPdf(original));

@@ -7,6 +7,7 @@
 #include "platform/fonts/TSystemFontService.h"
 #include "platform/metafile/EmfReader.h"
 #include "platform/metafile/TFontServiceMeasurer.h"
+#include "testsupport/FixedPdfEnvironment.h"
 
 #include <cstdint>
 #include <exception>
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0;  // not a metafile: refused with an error
     }
-    sg::TPDFDocument document;
+    sg::TPDFDocument document(sg::test::FixedEnvironment());  // the same walk from the same seed
     sg::TPDFPage page(document, 96);
     sg::TFontServiceMeasurer measurer(Fonts());
     sg::TEMWPageTextOutput text(page, Fonts());

@@ -6,6 +6,7 @@
 #include "engine/output/TPrintEngineAssembly.h"
 #include "platform/fonts/TSystemFontService.h"
 #include "testsupport/FakePrinterSystem.h"
+#include "testsupport/FixedPdfEnvironment.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fonts.fontDirs = {"/usr/share/fonts/truetype/liberation2"};
     try {
         sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), fonts);
+        // The writer's clock and random source fixed: the same walk from the same seed.
+        engine.Output().SetPdfEnvironment(sg::test::FixedEnvironment());
         (void)sg::PrintSpoolFile(job, spool.string(), &path, false);
     } catch (const std::exception&) {
         // The engine reports its errors to the host; one that escapes is still no crash.

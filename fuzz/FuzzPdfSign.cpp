@@ -1,14 +1,23 @@
 // The signing of a foreign PDF: the bytes are read as a PDF (a file dropped into an auto-sign
-// folder, or one handed to the sign dialog) and, when readable, signed as an incremental update
-// with a key made at start. The first byte chooses the signature's kind, pages and place. qpdf's
-// refusals are errors the callers report; the signed file must start with the original bytes and
-// read back with its pages and a signature more.
-#include "base/text/Ansi.h"
+// folder, or one handed to the sign dialog) and, when readable, signed as an incremental update.
+// The first byte chooses the signature's kind, pages and place. qpdf's refusals are errors the
+// callers report; a signed file must start with the original bytes and read back with its pages
+// and a signature more.
+//
+// Nothing here steers the walk by chance: the key is fixed, and OpenSSL's random bytes
+// (the nonce of each ECDSA signature, the file identifier of the update) come from a fixed
+// stream that starts again with every input, so that a failing input fails again on its own.
+// Random bytes would reach the fuzzer through the comparisons it watches and steer its mutations.
 #include "pdfsign/CmsSignature.h"
 #include "pdfsign/PdfSignatures.h"
 #include "pdfsign/SigningError.h"
 
+// The fixed random source replaces OpenSSL's through the old method table, which OpenSSL 3
+// still honours but marks as deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -37,10 +46,44 @@ std::string Der(EVP_PKEY* key) {
     return out;
 }
 
-// A self-signed signing certificate ("Jan Novák", P-256), valid for years around the signing time.
+// A P-256 key made once for this target, never used elsewhere.
+constexpr char kKeyPem[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg+Ez6nEhqUgtJB+xk\n"
+    "G2xWOeDAcV7+cc4kW/JGAVs+11ihRANCAARY1M+qzjm2YpbJymmSuKgLYt8iRo2l\n"
+    "Ev2e8Z9Ma00Klr82EM+5348hfF0SiKGLrI4x3v1sxqQ1Xo9A6H1FLzDO\n"
+    "-----END PRIVATE KEY-----\n";
+
+// OpenSSL's random bytes from a fixed stream (splitmix64), started again by Restart.
+class TFixedRandom {
+public:
+    static void Install() {
+        static RAND_METHOD method = {nullptr, &Bytes, nullptr, nullptr, &Bytes, &Status};
+        if (RAND_set_rand_method(&method) != 1) std::abort();
+    }
+    static void Restart() { state_ = 20261214; }
+
+private:
+    static int Bytes(unsigned char* out, int count) {
+        for (int i = 0; i < count; ++i) {
+            std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            out[i] = static_cast<unsigned char>(z ^ (z >> 31));
+        }
+        return 1;
+    }
+    static int Status() { return 1; }
+    static inline std::uint64_t state_ = 20261214;
+};
+
+// A self-signed signing certificate ("Jan Novák", the fixed key), valid for years around the
+// signing time.
 const sg::TSigningIdentity& Identity() {
     static const sg::TSigningIdentity identity = [] {
-        EVP_PKEY* key = EVP_EC_gen("P-256");
+        BIO* pem = BIO_new_mem_buf(kKeyPem, -1);
+        EVP_PKEY* key = PEM_read_bio_PrivateKey(pem, nullptr, nullptr, nullptr);
+        BIO_free(pem);
         X509* cert = X509_new();
         if (key == nullptr || cert == nullptr) std::abort();
         X509_set_version(cert, 2);
@@ -99,7 +142,14 @@ sg::TPdfSignatureRequest RequestFor(std::uint8_t choice) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TFixedRandom::Install();
+    (void)Identity();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TFixedRandom::Restart();
     if (size == 0) return 0;
     const sg::TPdfSignatureRequest request = RequestFor(data[0]);
     const std::string original(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -119,15 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // An incremental update: the original bytes stay as they were, and the result reads with its
     // pages and a signature more. (At least one more: once the update gives a file without a form
-    // its form, qpdf also counts signature widgets that were on its pages without one.)
+    // its form, qpdf also counts signature widgets that were on its pages without one.) A file
+    // that qpdf would read otherwise once an update builds on it is refused above.
     if (signedPdf.compare(0, original.size(), original) != 0) std::abort();
     try {
         const sg::TPdfFacts after = sg::InspectPdf(signedPdf);
         if (after.Pages != before.Pages || after.Signatures < before.Signatures + 1) std::abort();
-    } catch (const sg::SigningError& e) {
-        // A file that is ambiguous (an object number used twice, say) may read with warnings once
-        // an update builds on it: qpdf settles the doubt another way then. Anything worse is ours.
-        if (e.what() != sg::Utf8ToAnsi("Soubor PDF je poškozený.")) std::abort();
-    }
+    } catch (const sg::SigningError&) { std::abort(); }
     return 0;
 }

@@ -52,6 +52,13 @@ std::string MakeCmsSignature(const TSigningIdentity& identity, std::string_view 
     if (!cms) Fail(SigningError::TKind::Signature, "CMS: " + OpenSslErrorText());
     CMS_SignerInfo* signer = CMS_add1_signer(cms.get(), cert.get(), key.get(), EVP_sha256(), flags);
     if (signer == nullptr) Fail(SigningError::TKind::Signature, "CMS: " + OpenSslErrorText());
+    // The signing time of the signature (the one its dictionary shows), not the clock's at the
+    // moment the CMS is made.
+    ASN1_TIME* signingTime = X509_time_adj_ex(nullptr, 0, 0, &now);
+    const bool timed = signingTime != nullptr && CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_signingTime,
+                                                                             signingTime->type, signingTime, -1) == 1;
+    ASN1_TIME_free(signingTime);
+    if (!timed) Fail(SigningError::TKind::Signature, "CMS: " + OpenSslErrorText());
     for (const auto& der : identity.ChainDer) {
         X509Ptr issuer = DecodeCertificate(der);
         CMS_add1_cert(cms.get(), issuer.get());

@@ -333,6 +333,27 @@ std::string RandomHex() {
     return out + ">";
 }
 
+// The signed copy must read as the file signed: the same pages, and the new field holding the new
+// signature. qpdf reads some damaged files one way alone and settles them another way once an
+// update builds on them (a broken cross-reference rebuilt, an object number used twice): such a
+// copy would show other pages or no signature, and the file is refused as damaged instead.
+void CheckReadsBackSigned(const std::string& signedPdf, const std::vector<QPDFObjectHandle>& pages,
+                          std::size_t signatures, const std::string& fieldName, int sigId) {
+    QPDF copy;
+    try {
+        Open(copy, signedPdf);
+    } catch (const SigningError&) { Fail(TKind::NotPdf, "Soubor PDF je poškozený."); }
+    const std::vector<QPDFObjectHandle> after = copy.getAllPages();
+    bool same = after.size() == pages.size();
+    for (std::size_t i = 0; same && i < after.size(); ++i) same = after[i].getObjGen() == pages[i].getObjGen();
+    const auto fields = SignatureFields(copy);
+    const bool signedNow = std::any_of(fields.begin(), fields.end(), [&](QPDFFormFieldObjectHelper field) {
+        const QPDFObjectHandle value = field.getValue();
+        return field.getFullyQualifiedName() == fieldName && value.isIndirect() && value.getObjectID() == sigId;
+    });
+    if (!same || !signedNow || fields.size() < signatures + 1) Fail(TKind::NotPdf, "Soubor PDF je poškozený.");
+}
+
 }  // namespace
 
 TPdfFacts InspectPdf(std::string_view bytes) {
@@ -591,6 +612,7 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
         out[gapStart + 1 + 2 * i] = kHex[static_cast<unsigned char>(cms[i]) >> 4];
         out[gapStart + 2 + 2 * i] = kHex[static_cast<unsigned char>(cms[i]) & 15];
     }
+    CheckReadsBackSigned(out, pages, existing.size(), fieldName, sigId);
     return out;
 }
 

@@ -29,7 +29,7 @@ struct CapturedJob {
 // library of the test process is pointed at it (CUPS_SERVER) from construction to Stop, so that
 // nothing reaches the system's scheduler.
 //
-//     if (auto why = CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+//     if (auto why = CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
 //     CupsTestServer cups;
 //     cups.AddRawQueue("Kasa");
 //     ... print to "Kasa" ...

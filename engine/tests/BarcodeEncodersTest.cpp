@@ -1,6 +1,7 @@
 #include "engine/stamps/BarcodeEncoders.h"
 
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ const ZintCase kZintCases[] = {
 };
 
 TEST(BarcodeEncoders, MatchZintModulePatterns) {
-    if (!HaveZint()) GTEST_SKIP() << "zint is not installed";
+    if (!HaveZint()) SG_SKIP_MISSING_TOOL() << "zint is not installed";
     for (const ZintCase& c : kZintCases) {
         const TBarcodeSymbol symbol = EncodeBarcode(c.type, c.data, c.check);
         std::string ours = ModulePattern(symbol, c.ratio);
@@ -71,7 +72,7 @@ TEST(BarcodeEncoders, MatchZintModulePatterns) {
 
 // POSTNET has no width classes but tall and short bars: zint's first row holds the tall ones.
 TEST(BarcodeEncoders, PostNetTallBarsMatchZint) {
-    if (!HaveZint()) GTEST_SKIP() << "zint is not installed";
+    if (!HaveZint()) SG_SKIP_MISSING_TOOL() << "zint is not installed";
     for (const char* data : {"12345", "555551237", "01234567890"}) {
         std::string tall;
         for (const TBarElement& e : EncodeBarcode(bcCodePostNet, data, true).Elements) {

@@ -13,6 +13,7 @@
 #include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const std::string kPpd = (std::filesystem::path(SG_SOURCE_DIR) / "platform/tests
 class DeviceOutputCupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
         cups = std::make_unique<CupsTestServer>();
         cups->AddPpdQueue("Office_Laser", kPpd, "Kancelářská laserová");
         cups->AddRawQueue("Kasa", "Pokladní tiskárna");

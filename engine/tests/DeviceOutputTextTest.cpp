@@ -13,6 +13,7 @@
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TSystemFontService& Fonts() {
 class DeviceOutputTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
         services.Measurer = &measurer;
         services.Fonts = &Fonts();
         services.TextOutput = [](TPDFPage& page) -> std::unique_ptr<IEMWTextOutput> {
@@ -84,7 +85,7 @@ TEST_F(DeviceOutputTextTest, InternalPdfHoldsTheText) {
 }
 
 TEST_F(DeviceOutputTextTest, PrinterPageJobHoldsTheText) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Laser");  // a raw queue keeps the PDF as it was sent
     TCupsPrinterSystem printers;

@@ -2,6 +2,7 @@
 #include "OutputTestParts.h"
 #include "SpoolFixturePrintTest.h"
 #include "base/text/Ansi.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using FontCommandPrintTest = test::SpoolFixturePrintTest;
 // A font that is not installed is a fault of that one command: it is reported once, the text
 // goes on in the font set before it, and the file is printed (not failed and tried again).
 TEST_F(FontCommandPrintTest, AFontThatIsNotInstalledKeepsTheFontBefore) {
-    if (test::RunCommand("command -v pdffonts").empty()) GTEST_SKIP() << "pdffonts missing";
+    if (test::RunCommand("command -v pdffonts").empty()) SG_SKIP_MISSING_TOOL() << "pdffonts missing";
     const std::string data = kEsc + "{FONT:Times New Roman;14}" + "Pred zmenou\r\n" + kEsc +
                              "{FONT:Neexistujici Pismo;12;BOLD}" + "Po zmene\r\n" + "Dalsi radek\r\n";
     std::vector<std::string> reports;

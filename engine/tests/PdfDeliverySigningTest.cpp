@@ -9,6 +9,7 @@
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SigningTestKit.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ using ::testing::HasSubstr;
 // its delivery step signs it with the user's certificate.
 TEST(PdfDeliverySigning, StoredPdfIsSigned) {
     const char* const fonts = "/usr/share/fonts/truetype/liberation2";
-    if (!fs::exists(fonts)) GTEST_SKIP() << "no Liberation fonts";
+    if (!fs::exists(fonts)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
     test::SigningTestKit kit;
     test::ScratchFolder dir;
     test::ScriptedEngineHost host;

@@ -15,6 +15,7 @@
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
 // duplex and orientation; a text-only queue named in the data gets the bytes as they are, less
 // that printer-selection command.
 TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     const SpoolCase& c = GetParam();
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
@@ -182,7 +183,7 @@ TEST_P(SpoolFixturePrintTest, ReachesPageAndRawQueues) {
 // A form feed and then a turn to landscape on a page queue: the sheet cannot be turned, so the
 // print goes on in a second job; the first job holds its one page, no empty sheet after it.
 TEST_F(SpoolFixturePrintTest, FormFeedBeforeATurnEndsTheFirstJobWithItsPage) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;
     cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
     TCupsPrinterSystem printers;

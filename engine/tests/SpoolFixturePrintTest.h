@@ -11,6 +11,7 @@
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct SpoolCase {
 class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        if (!std::filesystem::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
         SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";

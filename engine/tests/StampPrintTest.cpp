@@ -13,6 +13,7 @@
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ bool Have(const char* tool) {
 class StampPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
         test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
         path.FileSpec = "*.*";
@@ -81,7 +82,8 @@ protected:
         ASSERT_FALSE(pdf.empty()) << errors << test::HostErrors(host);
         EXPECT_EQ(errors, "");
         check(pdf, "PDF");
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         const std::string printed = PrintOnQueue(data);
         ASSERT_FALSE(printed.empty()) << errors << test::HostErrors(host);
         check(printed, "printer");
@@ -149,7 +151,7 @@ const DecodeCase kDecodeCases[] = {
 };
 
 TEST_F(StampPrintTest, BarcodesDecodeFromTheRenderedPdf) {
-    if (!Have("zbarimg") || !Have("pdftoppm")) GTEST_SKIP() << "zbarimg or pdftoppm missing";
+    if (!Have("zbarimg") || !Have("pdftoppm")) SG_SKIP_MISSING_TOOL() << "zbarimg or pdftoppm missing";
     std::string data;
     for (const DecodeCase& c : kDecodeCases) data += Barcode(c.fields) + "\f";
     const std::string pdf = PrintToPdf(data);
@@ -169,7 +171,8 @@ std::string QRCode(const std::string& utf8Fields) {
 // default goes to UTF-8 where ISO 8859-1 has no place for them. A forced mode the data does not
 // fit is the job's error, and the rest of the data prints.
 TEST_F(StampPrintTest, QRCodesDecodeInEveryEncoding) {
-    if (!Have("zbarimg") || !Have("pdftoppm") || !Have("iconv")) GTEST_SKIP() << "zbarimg, pdftoppm or iconv missing";
+    if (!Have("zbarimg") || !Have("pdftoppm") || !Have("iconv"))
+        SG_SKIP_MISSING_TOOL() << "zbarimg, pdftoppm or iconv missing";
     // The fields (UTF-8 here, CP852 in the data) and the bytes the code carries.
     const std::pair<const char*, const char*> cases[] = {
         {"Příliš žluťoučký kůň\t\t25", "Příliš žluťoučký kůň"},
@@ -261,7 +264,7 @@ std::vector<std::string> ImageSizes(const std::string& pdf) {
 // Pictures at the size asked for, pdfimages giving pixels an inch: 200 pixels over 51 mm are 100;
 // the height follows the aspect, 25.5 mm rounded to 26 (halves to even), 98 an inch.
 TEST_F(StampPrintTest, PicturesReachThePdfAtTheirSize) {
-    if (!Have("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+    if (!Have("pdfimages")) SG_SKIP_MISSING_TOOL() << "pdfimages missing";
     test::WriteBytes(dir.Root() / "logo.png", Png(200, 100));
     test::WriteBytes(dir.Root() / "photo.jpg", Jpeg(200, 100));
     test::WriteBytes(
@@ -288,7 +291,7 @@ std::vector<std::string> ImageEncodings(const std::string& pdf) {
 // A JPEG picture keeps its own bytes and pixels in the PDF, on a page made for a file and on one
 // made for a printer alike: pdfimages finds a JPEG image and extracts the file unchanged.
 TEST_F(StampPrintTest, JpegPictureKeepsItsBytesInThePdf) {
-    if (!Have("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+    if (!Have("pdfimages")) SG_SKIP_MISSING_TOOL() << "pdfimages missing";
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(300 * 120 * 3));
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7 / 5);
     const auto bytes = EncodeJpeg(rgb.data(), 300, 120, 3, 85);
@@ -345,7 +348,7 @@ std::array<int, 4> PixelBox(const std::string& ppm, bool (*match)(int r, int g, 
 // the square and the line lie where the picture's 200 x 100 pixels put them. A damaged metafile
 // is the picture error, draws nothing, and the rest prints.
 TEST_F(StampPrintTest, EmfPictureIsDrawnAsVectorsInItsRectangle) {
-    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) GTEST_SKIP() << "poppler missing";
+    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) SG_SKIP_MISSING_TOOL() << "poppler missing";
     const std::string emf = ShapeMetafile();
     test::WriteBytes(dir / "shape.emf", emf);
     test::WriteBytes(dir / "mark.jpg", Jpeg(200, 100));
@@ -398,7 +401,7 @@ TEST_F(StampPrintTest, EmfPictureIsDrawnAsVectorsInItsRectangle) {
 // it) with its Czech text extractable, the plain one 2 x 1 inch from its window. Damaged ones are
 // picture errors that draw nothing, and the rest prints.
 TEST_F(StampPrintTest, WmfPicturesAreDrawnAsVectorsAtTheirSize) {
-    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) GTEST_SKIP() << "poppler missing";
+    if (!Have("pdfimages") || !Have("pdftoppm") || !Have("pdftotext")) SG_SKIP_MISSING_TOOL() << "poppler missing";
     const fs::path data = fs::path(SG_SOURCE_DIR) / "platform/tests/data/wmf";
     for (const char* name : {"logo.wmf", "window.wmf", "truncated.wmf", "oversize.wmf", "badobject.wmf"})
         fs::copy_file(data / name, dir / name);
@@ -455,7 +458,7 @@ TEST_F(StampPrintTest, WmfPicturesAreDrawnAsVectorsAtTheirSize) {
 // the unturned code's does, and a quarter turn swaps its width and height. Only the blank below a
 // caption's digits may move the ink's edge, by well under a millimetre.
 TEST_F(StampPrintTest, TurnedBarcodesKeepTheirCaptionInTheirBox) {
-    if (!Have("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+    if (!Have("pdftoppm")) SG_SKIP_MISSING_TOOL() << "pdftoppm missing";
     const char* const captions[] = {"CODE", "CODE OUT"};
     const int angles[] = {0, 90, 180, 270};
     std::string data;
@@ -495,7 +498,8 @@ TEST_F(StampPrintTest, TurnedBarcodesKeepTheirCaptionInTheirBox) {
 // A logo, a text stamp, an EAN-13 and a QR code on one page: in a PDF and on a page queue of the
 // private scheduler alike.
 TEST_F(StampPrintTest, AllFourKindsReachAPdfAndAPrinter) {
-    if (!Have("zbarimg") || !Have("pdftoppm") || !Have("pdfimages")) GTEST_SKIP() << "poppler or zbar missing";
+    if (!Have("zbarimg") || !Have("pdftoppm") || !Have("pdfimages"))
+        SG_SKIP_MISSING_TOOL() << "poppler or zbar missing";
     test::WriteBytes(dir.Root() / "logo.png", Png(200, 100));
     TTextList texts(1);
     texts[0].ID = 1;

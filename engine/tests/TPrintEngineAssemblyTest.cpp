@@ -14,6 +14,7 @@
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ std::string Invoice() {
 class PrintEngineAssemblyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
         test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
         job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
     }
@@ -318,7 +319,7 @@ TEST_F(PrintEngineAssemblyTest, PaperCodesRestartThePrinterOnlyForANewPaper) {
 }
 
 TEST_F(PrintEngineAssemblyTest, InvoiceReachesARawAndAPageQueue) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
     cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");

@@ -7,6 +7,7 @@
 #include "testsupport/FakeJobParts.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST_F(PrintObjectTest, PrintsOnlyTheFileTheCallerChecked) {
     EXPECT_THAT(pages.lines, ElementsAre("spool"));
 }
 
-TEST_F(PrintObjectTest, FileThatCannotBeReadIsReportedNotLeftUnseen) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST_F(PrintObjectTest, FileThatCannotBeReadIsReportedNotLeftUnseenWithoutRoot) {
+    SG_SKIP_AS_ROOT() << "root reads every file";
     const std::string file = Spool("text");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     EXPECT_FALSE(engine.PrintFile(file, nullptr, false));

@@ -5,6 +5,7 @@
 #include "OutputTestParts.h"
 #include "SpoolFixturePrintTest.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ using TextGridPrintTest = test::SpoolFixturePrintTest;
 // face in the grid reads as its words.
 TEST_F(TextGridPrintTest, TextKeepsToTheCellsOfItsBoxLines) {
     for (const char* tool : {"pdftotext", "pdftoppm"}) {
-        if (test::RunCommand(std::string("command -v ") + tool).empty()) GTEST_SKIP() << tool << " missing";
+        if (test::RunCommand(std::string("command -v ") + tool).empty()) SG_SKIP_MISSING_TOOL() << tool << " missing";
     }
     std::string data = kEsc + "E";
     for (const GridCase& c : kGrid) data += Boxed(c);

@@ -9,6 +9,7 @@
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(PdfViewerTest, AProtectedPdfOpensWithItsPasswordOnly) {
     for (const char* password : {"tajne", "Řeřicha7"}) {
         const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
         QFile::remove(locked);
-        if (!test::EncryptPdf(threePages_, locked, QString::fromUtf8(password))) GTEST_SKIP() << "qpdf is missing";
+        if (!test::EncryptPdf(threePages_, locked, QString::fromUtf8(password))) SG_SKIP_MISSING_TOOL() << "qpdf is missing";
         TControlPDFViewer viewer;
         EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "")) << password;
         EXPECT_EQ(viewer.View().PageCount(), 0);
@@ -261,7 +262,7 @@ struct RecordingPrinting : IPdfPrinting {
 
 TEST_F(PdfViewerTest, PrintRendersEveryPageOfAProtectedPdfForTheChosenPrinter) {
     const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) GTEST_SKIP() << "qpdf is missing";
+    if (!test::EncryptPdf(threePages_, locked, QStringLiteral("tajne"))) SG_SKIP_MISSING_TOOL() << "qpdf is missing";
     RecordingPrinting printing;
     IPdfPrinting* previous = SetPdfPrinting(&printing);
     TControlPDFViewer viewer;

@@ -102,6 +102,21 @@ TEST_F(AutoSign, SignsDroppedPdfsWhenTheyAreReady) {
     EXPECT_TRUE(reports_.empty()) << reports_.at(0);
 }
 
+// A PDF that would not read back as signed (a damaged cross-reference that the update would make
+// read otherwise) is refused as damaged and stays as it is, with no signed copy anywhere.
+TEST_F(AutoSign, ADamagedPdfIsRefusedAndLeftUntouched) {
+    const std::string damaged =
+        ReadBytes(fs::path(SG_SOURCE_DIR) / "fuzz/fixtures/FuzzPdfSign/damaged-xref-read-back-otherwise.pdf")
+            .substr(1);  // the first byte chooses the fuzzer's signature
+    const fs::path file = dir_.Root() / "in/a.pdf";
+    WriteBytes(file, damaged);
+    pass_.AutoSignPass();
+    EXPECT_EQ(ReadBytes(file), damaged);
+    EXPECT_FALSE(fs::exists(dir_.Root() / "in/podepsane/a.pdf"));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(Utf8ToAnsi("Soubor PDF je poškozený.")), std::string::npos) << reports_[0];
+}
+
 // What the pass cannot do is said once, not at every pass.
 TEST_F(AutoSign, ReportsWhatItCannotDo) {
     WriteBytes(dir_.Root() / "in/a.pdf", pdf_);

@@ -7,6 +7,7 @@
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class DosboxEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         dosbox_ = DosboxProgram();
-        if (dosbox_.empty()) GTEST_SKIP() << "DOSBox is not installed";
+        if (dosbox_.empty()) SG_SKIP_MISSING_TOOL() << "DOSBox is not installed";
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "dosapp"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);

@@ -9,6 +9,7 @@
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ constexpr const char* kQueue = "Kasa";
 class FaultTableCupsJobs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -173,13 +175,16 @@ TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) 
 }
 
 // Jobs that killed programs left waiting empty for files that are gone since: the monitor's start
-// cancels them, whether their number was noted or not.
+// cancels them, whether their number was noted or not. Each job has a title of its own, so that
+// the job with a number is cancelled by its number and the other by its title, neither by the
+// other's way.
 TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     Settings(1);
     TCupsPrinterSystem system;
-    const TJobTicket ticket{"Spoolgate: GONE.TXT", std::string(kRawDocument), {}};
-    const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, ticket);
-    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, ticket);
+    const TJobTicket numberedTicket{"Spoolgate: GONE.TXT (1)", std::string(kRawDocument), {}};
+    const TJobTicket unnumberedTicket{"Spoolgate: GONE.TXT (2)", std::string(kRawDocument), {}};
+    const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, numberedTicket);
+    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, unnumberedTicket);
     const fs::path room = Journal().parent_path();
     fs::create_directories(room);
     fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
@@ -189,9 +194,10 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     gone.Inode = 4242;
     gone.Size = 40;
     using TJobState = TJobJournal::TJobState;
-    for (const auto& [ordinal, id, state] :
-         {std::tuple{1, numbered->Id(), TJobState::Created}, std::tuple{2, 0, TJobState::Creating}}) {
-        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, ticket.title});
+    for (const auto& [ordinal, id, state, title] :
+         {std::tuple{1, numbered->Id(), TJobState::Created, numberedTicket.title},
+          std::tuple{2, 0, TJobState::Creating, unnumberedTicket.title}}) {
+        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, title});
     }
     ASSERT_EQ(cups_->ActiveJobIds(kQueue).size(), 2u);
 

@@ -7,6 +7,7 @@
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ std::vector<std::string> RepeatingLines(const std::string& text, const std::stri
 class FaultTableOutput : public ::testing::TestWithParam<FaultRow> {
 public:
     void SetUp() override {
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);

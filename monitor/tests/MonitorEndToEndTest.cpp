@@ -6,6 +6,7 @@
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
 // With ExternalPrint each file goes to Jobfeed beside the program, which must print with the
 // monitor's own settings file (here not the one beside the program): into its PDF folder.
 TEST_F(MonitorEndToEnd, ExternalPrintHandsJobfeedTheMonitorsSettingsFile) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;  // so that no look-up reaches the system's scheduler
     const fs::path settings = root_ / "SPOOLGATE.INI";
     std::string text = test::ReadAll(settings.string());

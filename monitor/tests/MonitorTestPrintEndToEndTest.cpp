@@ -7,6 +7,7 @@
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -30,9 +31,10 @@ bool Have(const char* tool) { return RunCommand(std::string("command -v ") + too
 class MonitorTestPrint : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         if (!Have("pdftotext") || !Have("pdftoppm") || !Have("zbarimg"))
-            GTEST_SKIP() << "poppler-utils or zbar missing";
+            SG_SKIP_MISSING_TOOL() << "poppler-utils or zbar missing";
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);

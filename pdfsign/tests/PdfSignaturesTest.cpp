@@ -146,6 +146,24 @@ TEST_F(PdfSign, RefusesWhatItCannotSign) {
     EXPECT_FALSE(IsSignedPDF(locked));
 }
 
+// A damaged cross-reference that qpdf reads one way before the update and settles another way
+// once the update builds on it (other pages, or no new signature): refused as damaged, since the
+// signed copy would not read back as the file signed.
+TEST_F(PdfSign, RefusesWhatDoesNotReadBackSigned) {
+    const std::string input =
+        ReadBytes(std::string(SG_SOURCE_DIR) + "/fuzz/fixtures/FuzzPdfSign/damaged-xref-read-back-otherwise.pdf");
+    ASSERT_GT(input.size(), 1u);
+    const std::string original = input.substr(1);  // the first byte chooses the fuzzer's signature
+    ASSERT_NO_THROW(InspectPdf(original));
+    try {
+        SignPdfBytes(original, {}, [](std::string_view) { return std::string("x"); });
+        ADD_FAILURE() << "signed";
+    } catch (const SigningError& e) {
+        EXPECT_EQ(e.Kind(), SigningError::TKind::NotPdf);
+        EXPECT_EQ(std::string(e.what()), Utf8ToAnsi("Soubor PDF je poškozený."));
+    }
+}
+
 // The time stamp is taken only when the server grants one for our hash, within the time-out.
 TEST_F(PdfSign, TimestampReplyChecked) {
     for (const char* path : {"/500", "/html", "/other", "/slow"}) {

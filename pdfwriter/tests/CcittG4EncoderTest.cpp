@@ -2,6 +2,7 @@
 
 #include "base/SpoolgateError.h"
 #include "pdfwriter/tests/ExternalTool.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(CcittG4Encoder, LibtiffDecodesTheSourcePixels) {
-    if (!test::ToolExists("tiffcp")) GTEST_SKIP() << "tiffcp (libtiff-tools) is not installed";
+    if (!test::ToolExists("tiffcp")) SG_SKIP_MISSING_TOOL() << "tiffcp (libtiff-tools) is not installed";
     ScratchFolder dir("ccitt");
     ASSERT_TRUE(dir.Ok());
     for (const auto& c : RoundTripCases()) {

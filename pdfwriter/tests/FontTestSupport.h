@@ -6,6 +6,7 @@
 #include "pdfwriter/fonts/TTrueTypeFont.h"
 #include "pdfwriter/fonts/TrueTypeTables.h"
 #include "pdfwriter/tests/ExternalTool.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ inline std::string LiberationPath(const std::string& face) {
 inline bool HaveLiberation() { return std::filesystem::exists(LiberationPath("Sans-Regular")); }
 
 #define SG_REQUIRE_LIBERATION() \
-    if (!::sg::test::HaveLiberation()) GTEST_SKIP() << "fonts-liberation2 is not installed"
+    if (!::sg::test::HaveLiberation()) SG_SKIP_MISSING_TOOL() << "fonts-liberation2 is not installed"
 
 inline TTrueTypeFont LoadLiberation(const std::string& face) { return TTrueTypeFont::FromFile(LiberationPath(face)); }
 
@@ -67,7 +68,7 @@ struct FontCheck {
 inline bool HaveFontTools() { return RunTool("/usr/bin/python3 -c 'import fontTools.ttLib'").status == 0; }
 
 #define SG_REQUIRE_FONTTOOLS() \
-    if (!::sg::test::HaveFontTools()) GTEST_SKIP() << "python3-fonttools is not installed"
+    if (!::sg::test::HaveFontTools()) SG_SKIP_MISSING_TOOL() << "python3-fonttools is not installed"
 
 // Writes the font and runs the fontTools check on it; `source` and `codes` compare the outlines
 // of those characters with the source font's.

@@ -13,17 +13,10 @@
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/TPDFEnvironment.h"
 #include "pdfwriter/tests/ExternalTool.h"
+#include "testsupport/FixedPdfEnvironment.h"
+#include "testsupport/SkipRules.h"
 
 namespace sg::test {
-
-// Tuesday 5 March 2024, 14:07:09.123, and a random source that counts.
-inline TPDFEnvironment FixedEnvironment() {
-    TPDFEnvironment environment;
-    environment.Clock = [] { return TPDFDateTime{2024, 3, 5, 14, 7, 9, 123, 2}; };
-    auto counter = std::make_shared<std::uint32_t>(0);
-    environment.Random = [counter] { return (*counter)++; };
-    return environment;
-}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
@@ -65,7 +58,7 @@ inline std::string Quote(const std::filesystem::path& path) { return "'" + path.
 }  // namespace sg::test
 
 // Skips the test when an outside program is not installed.
-#define SG_REQUIRE_TOOL(program)                                                           \
-    do {                                                                                   \
-        if (!::sg::test::ToolExists(program)) GTEST_SKIP() << program " is not installed"; \
+#define SG_REQUIRE_TOOL(program)                                                                     \
+    do {                                                                                             \
+        if (!::sg::test::ToolExists(program)) SG_SKIP_MISSING_TOOL() << program " is not installed"; \
     } while (false)

@@ -5,6 +5,7 @@
 #include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(PrinterPorts, TheFirstQueueOnThePortWins) {
 }
 
 TEST(PrinterPorts, FindsTheQueuesOfTheScheduler) {
-    if (auto why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;
     EXPECT_EQ(GetPrinterNameByPort("LPT1"), "");  // no printers at all
     cups.AddRawQueue("Kasa");

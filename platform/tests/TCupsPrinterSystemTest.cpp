@@ -7,6 +7,7 @@
 #include "platform/printing/PrinterSettings.h"
 #include "platform/printing/TRawPrint.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ const std::string kPdf =
 class CupsPrinterSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) { GTEST_SKIP() << why; }
+        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) {
+            SG_SKIP_MISSING_TOOL() << why;
+        }
         cups = std::make_unique<CupsTestServer>();
         cups->AddPpdQueue("Office_Laser", kDataDir + "/office-laser.ppd", "Kancelářská laserová");
         cups->AddRawQueue("Kasa", "Pokladní tiskárna");
@@ -63,7 +66,7 @@ TEST_F(CupsPrinterSystemTest, QueuesAndTheDefault) {
 }
 
 TEST(TCupsPrinterSystem, ASchedulerWithoutQueues) {
-    if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     CupsTestServer cups;
     TCupsPrinterSystem system;
     EXPECT_TRUE(system.Queues().empty());

@@ -8,6 +8,7 @@
 #include "platform/metafile/TDib.h"
 #include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -537,7 +538,8 @@ TEST_F(EmfCanvasTest, SavedFileIsAStandaloneMetafile) {
     EXPECT_EQ(bytes, canvas.Finish());
     EXPECT_NO_THROW(DecodeAll(ReadMetafile(bytes)));
 
-    if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+    if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0)
+        SG_SKIP_MISSING_TOOL() << "emf2svg-conv is not installed";
     std::string svg = path + ".svg";
     std::string command = "emf2svg-conv -i '" + path + "' -o '" + svg + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");

@@ -4,6 +4,7 @@
 #include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using test::CupsTestServer;
 class JournaledPrinterSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
         cups = std::make_unique<CupsTestServer>();
         cups->AddRawQueue("Kasa");
         fs::create_directories(folder / "run");

@@ -3,6 +3,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -30,7 +31,8 @@ using ::testing::Not;
 class JobfeedEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
+            SG_SKIP_MISSING_TOOL() << why;
         root_ = scratch_.Root();
         for (const char* sub : {"home", "run", "PDF"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);

@@ -31,6 +31,7 @@
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SigningTestKit.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST_F(DialogPdfDeliveryTest, TheViewerAndItsPrintShowAVisibleSignature) {
 }
 
 TEST_F(DialogPdfDeliveryTest, ViewerPrintsThroughTheScheduler) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;
     cups.AddRawQueue("Kancelar");
     TCupsPrinterSystem system;

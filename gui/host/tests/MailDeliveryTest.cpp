@@ -20,6 +20,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -43,7 +44,7 @@ std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 class MailDeliveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kLiberation)) GTEST_SKIP() << "no Liberation fonts";
+        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
         test::EnsureOffscreenApplication();
         test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
     }

@@ -5,6 +5,7 @@
 #include "base/ini/TGIniFile.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/SkipRules.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 using PdfCounter = SetupFormFixture;
 
 TEST_F(PdfCounter, PdfsMadeWhileTheWindowIsOpenKeepTheirNumbers) {
-    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::CupsTestServer cups;  // so that no look-up reaches the system's scheduler
     dir_.MakeDir("home");
     auto form = Open();

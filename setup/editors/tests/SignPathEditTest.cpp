@@ -9,6 +9,7 @@
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/VectorDataSet.h"
 
@@ -119,8 +120,8 @@ TEST_F(SignPathEditTest, ChecksOfTheFolderAndTheSetting) {
     EXPECT_EQ(NewEditor(TRecordEditorForm::mdEdit)->cbSignSettingName->ItemIndex(), 0);
 }
 
-TEST_F(SignPathEditTest, AFolderThatCannotBeWrittenIsQuestioned) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+TEST_F(SignPathEditTest, AFolderThatCannotBeWrittenIsQuestionedWithoutRoot) {
+    SG_SKIP_AS_ROOT() << "root writes into any folder";
     const std::string folder = dir.MakeDir("jen-cteni");
     ::chmod(folder.c_str(), 0500);
     auto editor = NewEditor();

@@ -13,6 +13,7 @@
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScriptedEngineHost.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
 // The composition dialog keeps its place in the user's own settings file, never in the shared one.
 TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!std::filesystem::exists("/usr/bin/python3")) SG_SKIP_MISSING_TOOL() << "no /usr/bin/python3";
     test::EnsureOffscreenApplication();
     test::ScratchFolder home("home");
     test::ScopedEnv data("XDG_DATA_HOME", home.Path());

@@ -234,6 +234,9 @@ void TReplacementFile::Name() {
 void TReplacementFile::Commit(TSyncBatch* batch) {
     if (committed_) return;
     const std::string dir = ExtractFilePath(target_);
+    struct stat written {};
+    if (::fstat(fd_, &written) != 0) Fail(errno);
+    written_ = TFileIdentity::From(written);
     if (batch != nullptr) {
         // Told before the file has any name in the folder, so that whatever the note says, a
         // kill between the two leaves nothing named.

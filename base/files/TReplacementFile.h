@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/files/TFileIdentity.h"
 #include "base/files/UniqueFd.h"
 
 #include <cstddef>
@@ -60,6 +61,9 @@ public:
 
     // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }
+    // The new file as Commit put it in place (empty before): what the name meant then, whatever
+    // another user may put under it later.
+    const TFileIdentity& Written() const { return written_; }
 
     // Removes the temporary files ".<name>.~<pid>-<n>" that our own writers left in folder when
     // their process ended between naming and renaming (a kill, a power loss). Only regular files
@@ -81,6 +85,7 @@ private:
     std::string tempName_;  // empty while the new file has no name
     int fd_ = -1;
     bool committed_ = false;
+    TFileIdentity written_;
 };
 
 }  // namespace sg

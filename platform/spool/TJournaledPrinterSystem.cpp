@@ -1,6 +1,9 @@
 #include "platform/spool/TJournaledPrinterSystem.h"
 
+#include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
+#include "platform/printing/PrinterError.h"
 #include "platform/spool/PausePoints.h"
 #include "platform/spool/TSpoolClaim.h"
 
@@ -123,8 +126,8 @@ void TJournaledPrinterSystem::SettleLeftJobs() {
     }
 }
 
-bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
-                                          TJobJournal::TPrinterJob& job) {
+std::optional<bool> TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file,
+                                                         const TFileIdentity& read, TJobJournal::TPrinterJob& job) {
     switch (job.State) {
     case TJobState::Accepted:
         return true;
@@ -143,6 +146,7 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::strin
     // be asked stops the file here (a PrinterError), to be tried again later.
     const TJobFate fate =
         job.Scheduler.empty() ? TJobFate::Ended : printers_.AskJob(job.Scheduler, job.Queue, job.Id, job.Title);
+    if (fate == TJobFate::Unknown) return std::nullopt;
     if (fate == TJobFate::Empty) printers_.CancelJob(job.Scheduler, job.Queue, job.Id);
     job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
     journal.PrinterJob(file, read, job);
@@ -157,7 +161,19 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
         const auto known = entry->Jobs.find(ordinal);
         if (known != entry->Jobs.end()) {
             TJobJournal::TPrinterJob job = known->second;
-            if (AlreadySent(*journal, file_, read_, job)) return std::make_unique<TSentJob>(job.Id);
+            const std::optional<bool> sent = AlreadySent(*journal, file_, read_, job);
+            if (!sent) {
+                // Printed perhaps, perhaps not: sent again it may print twice, deleted it may never
+                // print. The file stays until the user decides.
+                throw PrinterError(Format(Utf8ToAnsi("Tisková úloha č. %d souboru [%s] na tiskárně [%s] už není "
+                                                     "v historii plánovače tisku: nelze zjistit, zda se vytiskla. "
+                                                     "Soubor zůstává, dokud ho nesmažete, nebo nezměníte (změněný "
+                                                     "se vytiskne znovu).")
+                                              .c_str(),
+                                          job.Id, Utf8ToAnsi(file_), job.Queue),
+                                   job.Queue);
+            }
+            if (*sent) return std::make_unique<TSentJob>(job.Id);
         }
     }
     TJobJournal::TPrinterJob record;

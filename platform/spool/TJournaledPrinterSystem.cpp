@@ -27,38 +27,29 @@ private:
     int id_;
 };
 
-// A job being sent, whose journal record follows it.
+// A job being sent, whose journal record follows it. Only what the scheduler confirmed is noted:
+// a job whose document or cancel did not go (a scheduler gone silent) stays open in the journal,
+// and the next print of its file asks the scheduler what became of it, rather than send it again
+// as withdrawn while the scheduler may still print it.
 class TJournaledJob final : public IPrintJob {
 public:
     TJournaledJob(std::unique_ptr<IPrintJob> job, TJobJournal& journal, std::string file, const TFileIdentity& read,
                   TJobJournal::TPrinterJob record)
         : job_(std::move(job)), journal_(journal), file_(std::move(file)), read_(read), record_(std::move(record)) {}
     ~TJournaledJob() override {
-        if (record_.State == TJobState::Created) Cancel();
+        if (record_.State == TJobState::Created && !cancelled_) Cancel();
     }
 
     int Id() const override { return job_->Id(); }
-    void Write(std::string_view data) override {
-        try {
-            job_->Write(data);
-        } catch (...) {
-            Note(TJobState::Withdrawn);  // the job withdrew itself
-            throw;
-        }
-    }
+    void Write(std::string_view data) override { job_->Write(data); }
     void Finish() override {
-        try {
-            job_->Finish();
-        } catch (...) {
-            Note(TJobState::Withdrawn);
-            throw;
-        }
+        job_->Finish();
         PauseAt("document-sent");
         Note(TJobState::Accepted);
     }
     void Cancel() noexcept override {
         job_->Cancel();
-        Note(TJobState::Withdrawn);
+        cancelled_ = true;
     }
 
 private:
@@ -77,6 +68,7 @@ private:
     std::string file_;
     TFileIdentity read_;
     TJobJournal::TPrinterJob record_;
+    bool cancelled_ = false;
 };
 
 }  // namespace

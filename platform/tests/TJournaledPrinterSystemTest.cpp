@@ -2,11 +2,13 @@
 
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsPrinterSystem.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -114,7 +116,26 @@ TEST_F(JournaledPrinterSystemTest, JobsLeftOpenAreAskedAfter) {
     EXPECT_EQ(cups->JobState(unnumbered->Id()), "canceled");
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");
     EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 3", "copy 1", "copy 2"}));  // in the order sent
-    EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
+    // The scheduler ends the last job a moment after its backend took the document.
+    EXPECT_TRUE(test::WaitUntil([&] { return cups->ActiveJobIds("Kasa").empty(); }, std::chrono::seconds(10)));
+}
+
+// A document that did not reach a scheduler gone away is no confirmed withdrawal: the job stays
+// open in the journal, and the next print of the file asks the scheduler after it first.
+TEST_F(JournaledPrinterSystemTest, AJobWhoseEndDidNotReachTheSchedulerIsAskedAfterAgain) {
+    {
+        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
+        std::unique_ptr<IPrintJob> job = printers.StartJob("Kasa", {"Spoolgate: A.TXT", std::string(kRawDocument), {}});
+        cups->Stop();
+        EXPECT_ANY_THROW({
+            job->Write("copy 1");
+            job->Finish();
+        });
+        job->Cancel();  // cannot reach the scheduler either
+    }
+    const std::optional<TJobJournal::TEntry> entry = TJobJournal(folder / "run").Find(Read());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Jobs.at(1).State, TJobJournal::TJobState::Created);
 }
 
 // A job the scheduler no longer knows (purged from its history) may have printed or not: the file

@@ -1,14 +1,15 @@
 #include "gui/host/TMailPdfDelivery.h"
 
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
 #include "engine/host/IEngineHost.h"
 #include "gui/host/MapiMail.h"
-#include "platform/mail/MailError.h"
 #include "platform/mail/PrivateAttachmentCopy.h"
+#include "platform/messages/RuntimeFolder.h"
 #include "settings/ProductFolders.h"
 
 namespace sg {
@@ -75,8 +76,9 @@ void TMailPdfDelivery::SendByClient(TPrintObject& job, const TMail& mail) {
         // The client takes the file by name, maybe much later: it gets a copy nobody else can
         // reach, made of the PDF the job stored, never the name in a folder others may write to.
         try {
-            request.FileName = Utf8ToAnsi(PrivateAttachmentCopy(AnsiToUtf8(mail.File), mail.Stored));
-        } catch (const MailError& error) {
+            request.FileName = Utf8ToAnsi(
+                PrivateAttachmentCopy(AnsiToUtf8(mail.File), SpoolgateRuntimeFolder() + "attachments/", mail.Stored));
+        } catch (const SpoolgateError& error) {
             host.ShowWarning(error.Message());
             NotSent(mail);
         }

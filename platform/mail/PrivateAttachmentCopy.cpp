@@ -8,7 +8,6 @@
 #include "base/files/UniqueFd.h"
 #include "base/text/Ansi.h"
 #include "platform/mail/MailError.h"
-#include "platform/messages/RuntimeFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +44,7 @@ void RemoveOldCopies(const std::string& folder) {
 
 }  // namespace
 
-std::string PrivateAttachmentCopy(const std::string& file, const TFileIdentity& pinned) {
+std::string PrivateAttachmentCopy(const std::string& file, const std::string& copies, const TFileIdentity& pinned) {
     const detail::UniqueFd in = OpenInputFile(file, pinned.Empty() ? 0 : O_NOFOLLOW);
     if (!in.Valid()) Fail(file, ErrnoText(errno));
     struct stat info {};
@@ -53,13 +52,11 @@ std::string PrivateAttachmentCopy(const std::string& file, const TFileIdentity& 
     if (!pinned.Empty() && !pinned.SameFile(TFileIdentity::From(info)))
         Fail(file, Utf8ToAnsi("Soubor byl mezitím nahrazen jiným souborem."));
 
-    std::string folder;
-    try {
-        folder = SpoolgateRuntimeFolder() + "attachments/";
-    } catch (const SpoolgateError& error) { Fail(file, error.Message()); }
+    const std::string folder = copies.empty() || copies.back() == '/' ? copies : copies + "/";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(file, ErrnoText(errno));
     struct stat own {};
-    if (::lstat(folder.c_str(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != ::geteuid())
+    if (::lstat(folder.c_str(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != ::geteuid() ||
+        (own.st_mode & 077) != 0)
         Fail(file, ErrnoText(EPERM));
     RemoveOldCopies(folder);
     std::string copyFolder = folder + "XXXXXX";

@@ -141,7 +141,7 @@ TEST_F(JournaledPrinterSystemTest, AJobWhoseEndDidNotReachTheSchedulerIsAskedAft
 // A job the scheduler no longer knows (purged from its history) may have printed or not: the file
 // is neither sent again (which may print it twice) nor taken as printed (which would delete it
 // unprinted). It stays, and the reason names the job; asked again, it is still unknown.
-TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerForgotIsNeitherSentAgainNorCountedPrinted) {
+TEST_F(JournaledPrinterSystemTest, AForgottenJobIsNeitherSentAgainNorCountedPrinted) {
     using TJobState = TJobJournal::TJobState;
     const TJobTicket ticket{"Spoolgate: A.TXT", std::string(kRawDocument), {}};
     const int purged = SubmitDocument(system, "Kasa", ticket, "copy 0") + 1000;

@@ -93,8 +93,6 @@ enum class TJobFate {
     Received,  // the scheduler holds its document (waiting, printing or printed): it counts
     Empty,     // still waiting for its document, which never comes: withdrawn, to be sent again
     Ended,     // withdrawn or given up without printing (cancelled, aborted): to be sent again
-    Unknown,   // the scheduler knows no such job (gone from its history): whether it printed, nobody
-               // can tell
 };
 
 class IPrinterSystem {
@@ -114,9 +112,9 @@ public:
     // jobs cannot be asked after (they then count as sent only when Finish succeeded).
     virtual std::string Scheduler() { return {}; }
     // What became of the job of that scheduler, which was titled so on the queue. A job the
-    // scheduler no longer knows (purged from its history, or a scheduler set up anew) is Unknown:
-    // it may have printed or not; one of another title is not ours: Ended. A PrinterError when
-    // the scheduler cannot be asked.
+    // scheduler no longer knows has printed and left its history (a job waiting for its
+    // document stays until it is withdrawn); one of another title is not ours: Ended. A
+    // PrinterError when the scheduler cannot be asked.
     virtual TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title);
     // Withdraws a job of that scheduler, as far as it can be reached (never throws).
     virtual void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept;

@@ -206,8 +206,8 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
     Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                          static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
     IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-    // Gone from the history: printed, or cancelled and purged, which nothing here can tell.
-    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Unknown;
+    // Printed, and gone from the history since: a job waiting for its document is never dropped.
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Received;
     if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
         Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
     }

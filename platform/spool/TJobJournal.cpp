@@ -322,7 +322,7 @@ bool TJobJournal::Append(const std::string& bytes) {
     }
     const bool written = WriteAll(fd_, bytes);
     struct stat st {};
-    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > compactAt_;
+    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > kCompactBytes;
     Lock(fd_, LOCK_UN);
     if (large) Compact();
     return written;
@@ -431,9 +431,6 @@ void TJobJournal::CompactLocked() {
         ::close(temp);
         if (!replaced) ::unlink(tempName.c_str());
     }
-    // The next rewrite once as much again has been appended: with many live records a rewrite
-    // after every append would cost the whole journal a record.
-    compactAt_ = std::max<off_t>(kCompactBytes, 2 * static_cast<off_t>(bytes.size()));
     // Those waiting on the old file's lock see it is no longer the journal and open the new one.
     Lock(fd_, LOCK_UN);
     if (replaced) Open();

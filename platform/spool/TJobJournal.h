@@ -28,8 +28,7 @@ namespace sg {
 // kernel has). It holds the id of the boot that wrote it: after a power loss, records whose PDFs
 // may not have reached the disk are void and their files printed again rather than lost. It is
 // rewritten without the dropped and stale records (under the exclusive lock, into a new file
-// renamed into place) whenever it has grown past kCompactBytes and past twice what the last
-// rewrite kept, so that the work a record stays the same however many records live.
+// renamed into place) whenever it has grown past kCompactBytes.
 class TJobJournal {
 public:
     // Whether the output of a finished job is known to be on the disk already.
@@ -128,7 +127,6 @@ private:
     std::string folder_;
     int fd_ = -1;
     off_t parsed_ = 0;  // how far the records are read
-    off_t compactAt_ = kCompactBytes;  // the size past which an append rewrites the journal
     bool corrupt_ = false;
     std::map<TKey, TEntry> entries_;
 };

@@ -1,9 +1,6 @@
 #include "platform/spool/TJournaledPrinterSystem.h"
 
-#include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/text/Ansi.h"
-#include "platform/printing/PrinterError.h"
 #include "platform/spool/PausePoints.h"
 #include "platform/spool/TSpoolClaim.h"
 
@@ -27,29 +24,38 @@ private:
     int id_;
 };
 
-// A job being sent, whose journal record follows it. Only what the scheduler confirmed is noted:
-// a job whose document or cancel did not go (a scheduler gone silent) stays open in the journal,
-// and the next print of its file asks the scheduler what became of it, rather than send it again
-// as withdrawn while the scheduler may still print it.
+// A job being sent, whose journal record follows it.
 class TJournaledJob final : public IPrintJob {
 public:
     TJournaledJob(std::unique_ptr<IPrintJob> job, TJobJournal& journal, std::string file, const TFileIdentity& read,
                   TJobJournal::TPrinterJob record)
         : job_(std::move(job)), journal_(journal), file_(std::move(file)), read_(read), record_(std::move(record)) {}
     ~TJournaledJob() override {
-        if (record_.State == TJobState::Created && !cancelled_) Cancel();
+        if (record_.State == TJobState::Created) Cancel();
     }
 
     int Id() const override { return job_->Id(); }
-    void Write(std::string_view data) override { job_->Write(data); }
+    void Write(std::string_view data) override {
+        try {
+            job_->Write(data);
+        } catch (...) {
+            Note(TJobState::Withdrawn);  // the job withdrew itself
+            throw;
+        }
+    }
     void Finish() override {
-        job_->Finish();
+        try {
+            job_->Finish();
+        } catch (...) {
+            Note(TJobState::Withdrawn);
+            throw;
+        }
         PauseAt("document-sent");
         Note(TJobState::Accepted);
     }
     void Cancel() noexcept override {
         job_->Cancel();
-        cancelled_ = true;
+        Note(TJobState::Withdrawn);
     }
 
 private:
@@ -68,7 +74,6 @@ private:
     std::string file_;
     TFileIdentity read_;
     TJobJournal::TPrinterJob record_;
-    bool cancelled_ = false;
 };
 
 }  // namespace
@@ -118,8 +123,8 @@ void TJournaledPrinterSystem::SettleLeftJobs() {
     }
 }
 
-std::optional<bool> TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file,
-                                                         const TFileIdentity& read, TJobJournal::TPrinterJob& job) {
+bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
+                                          TJobJournal::TPrinterJob& job) {
     switch (job.State) {
     case TJobState::Accepted:
         return true;
@@ -138,7 +143,6 @@ std::optional<bool> TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, c
     // be asked stops the file here (a PrinterError), to be tried again later.
     const TJobFate fate =
         job.Scheduler.empty() ? TJobFate::Ended : printers_.AskJob(job.Scheduler, job.Queue, job.Id, job.Title);
-    if (fate == TJobFate::Unknown) return std::nullopt;
     if (fate == TJobFate::Empty) printers_.CancelJob(job.Scheduler, job.Queue, job.Id);
     job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
     journal.PrinterJob(file, read, job);
@@ -153,19 +157,7 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
         const auto known = entry->Jobs.find(ordinal);
         if (known != entry->Jobs.end()) {
             TJobJournal::TPrinterJob job = known->second;
-            const std::optional<bool> sent = AlreadySent(*journal, file_, read_, job);
-            if (!sent) {
-                // Printed perhaps, perhaps not: sent again it may print twice, deleted it may never
-                // print. The file stays until the user decides.
-                throw PrinterError(Format(Utf8ToAnsi("Tisková úloha č. %d souboru [%s] na tiskárně [%s] už není "
-                                                     "v historii plánovače tisku: nelze zjistit, zda se vytiskla. "
-                                                     "Soubor zůstává, dokud ho nesmažete, nebo nezměníte (změněný "
-                                                     "se vytiskne znovu).")
-                                              .c_str(),
-                                          job.Id, Utf8ToAnsi(file_), job.Queue),
-                                   job.Queue);
-            }
-            if (*sent) return std::make_unique<TSentJob>(job.Id);
+            if (AlreadySent(*journal, file_, read_, job)) return std::make_unique<TSentJob>(job.Id);
         }
     }
     TJobJournal::TPrinterJob record;

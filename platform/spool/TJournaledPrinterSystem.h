@@ -5,7 +5,6 @@
 #include "platform/spool/TJobJournal.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace sg {
@@ -60,10 +59,9 @@ public:
 private:
     TJobJournal* Journal();
     // Whether the job of the file (of that name and identity) already reached the scheduler (asked
-    // after when the journal does not know): then it is not sent again. Nothing when the scheduler
-    // no longer knows the job: the journal keeps it open, to be asked again.
-    std::optional<bool> AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
-                                    TJobJournal::TPrinterJob& job);
+    // after when the journal does not know): then it is not sent again.
+    bool AlreadySent(TJobJournal& journal, const std::string& file, const TFileIdentity& read,
+                     TJobJournal::TPrinterJob& job);
 
     IPrinterSystem& printers_;
     std::string folder_;

@@ -3,9 +3,7 @@
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -127,37 +125,6 @@ TEST_F(TJobJournalTest, ItsSizeStaysBoundedAndLiveRecordsSurviveTheRewrite) {
         EXPECT_EQ(journal->Entries().size(), 2u);  // the stale one went with a rewrite
     }
     EXPECT_FALSE(TJobJournal(Room()).Find(gone));
-}
-
-// Past the rewrite size in live records (files printed and not yet deleted, as while a printer is
-// away), the journal is rewritten once it has doubled, not at every append.
-TEST_F(TJobJournalTest, ManyLiveRecordsAreNotRewrittenAtEveryAppend) {
-    TJobJournal journal(Room());
-    const std::string longName(200, 'Z');
-    int file = 0;
-    const auto finish = [&] {
-        const std::string name = longName + std::to_string(file++) + ".TXT";
-        return journal.Finished(folder_ / name, Spool(name), TOutput::Durable);
-    };
-    while (JournalSize() <= TJobJournal::kCompactBytes + 4096) ASSERT_TRUE(finish());
-
-    // The journal as it is now, held open: a rewrite renames another file over its name.
-    const std::string name = Room() + TJobJournal::kFileName;
-    int rewrites = 0;
-    int held = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(finish());
-        struct stat st {};
-        ASSERT_EQ(::fstat(held, &st), 0);
-        if (st.st_nlink == 0) {
-            ++rewrites;
-            ::close(held);
-            held = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        }
-    }
-    ::close(held);
-    EXPECT_LE(rewrites, 1);
-    EXPECT_EQ(journal.Entries().size(), static_cast<std::size_t>(file));
 }
 
 TEST_F(TJobJournalTest, ADamagedTailCostsOnlyTheRecordsAfterIt) {

@@ -2,13 +2,11 @@
 
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsPrinterSystem.h"
-#include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -65,7 +63,7 @@ TEST_F(JournaledPrinterSystemTest, TheSchedulerTellsWhetherAJobHasItsDocument) {
     EXPECT_EQ(system.AskJob(here, "Kasa", printed, "Spoolgate: B.TXT"), TJobFate::Ended);  // not that job
     cups->DisableQueue("Kasa");
     EXPECT_EQ(ask(SubmitDocument(system, "Kasa", ticket, "Faktura\r\n")), TJobFate::Received);  // waits to print
-    EXPECT_EQ(ask(printed + 1000), TJobFate::Unknown);  // gone from the history: printed or purged
+    EXPECT_EQ(ask(printed + 1000), TJobFate::Received);  // printed and gone from the history
     cups->Stop();
     EXPECT_THROW(ask(printed), PrinterError);
 }
@@ -116,51 +114,7 @@ TEST_F(JournaledPrinterSystemTest, JobsLeftOpenAreAskedAfter) {
     EXPECT_EQ(cups->JobState(unnumbered->Id()), "canceled");
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");
     EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 3", "copy 1", "copy 2"}));  // in the order sent
-    // The scheduler ends the last job a moment after its backend took the document.
-    EXPECT_TRUE(test::WaitUntil([&] { return cups->ActiveJobIds("Kasa").empty(); }, std::chrono::seconds(10)));
-}
-
-// A document that did not reach a scheduler gone away is no confirmed withdrawal: the job stays
-// open in the journal, and the next print of the file asks the scheduler after it first.
-TEST_F(JournaledPrinterSystemTest, AJobWhoseEndDidNotReachTheSchedulerIsAskedAfterAgain) {
-    {
-        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
-        std::unique_ptr<IPrintJob> job = printers.StartJob("Kasa", {"Spoolgate: A.TXT", std::string(kRawDocument), {}});
-        cups->Stop();
-        EXPECT_ANY_THROW({
-            job->Write("copy 1");
-            job->Finish();
-        });
-        job->Cancel();  // cannot reach the scheduler either
-    }
-    const std::optional<TJobJournal::TEntry> entry = TJobJournal(folder / "run").Find(Read());
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->Jobs.at(1).State, TJobJournal::TJobState::Created);
-}
-
-// A job the scheduler no longer knows (purged from its history) may have printed or not: the file
-// is neither sent again (which may print it twice) nor taken as printed (which would delete it
-// unprinted). It stays, and the reason names the job; asked again, it is still unknown.
-TEST_F(JournaledPrinterSystemTest, AForgottenJobIsNeitherSentAgainNorCountedPrinted) {
-    using TJobState = TJobJournal::TJobState;
-    const TJobTicket ticket{"Spoolgate: A.TXT", std::string(kRawDocument), {}};
-    const int purged = SubmitDocument(system, "Kasa", ticket, "copy 0") + 1000;
-    cups->WaitForJob("Kasa", purged - 1000);
-    TJobJournal(folder / "run")
-        .PrinterJob(folder / "A.TXT", Read(), {1, purged, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
-        try {
-            Send("copy 1");
-            ADD_FAILURE() << "sent";
-        } catch (const PrinterError& error) {
-            EXPECT_NE(std::string(error.what()).find(std::to_string(purged)), std::string::npos) << error.what();
-        }
-    }
-    EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 0"}));
-    const std::optional<TJobJournal::TEntry> entry = TJobJournal(folder / "run").Find(Read());
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->Jobs.at(1).State, TJobState::Created);
+    EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/files/TFileIdentity.h"
+
 #include <string>
 
 namespace sg {
@@ -32,6 +34,9 @@ public:
     struct TMail {
         std::string Recipient, Subject, Body;
         std::string File;
+        // The PDF the job stored under File (device and inode). PDF folders are often shared: the
+        // mail carries this file, never whatever another user put under the name meanwhile.
+        TFileIdentity Stored;
     };
     virtual void SendMail(TPrintObject& job, const TMail& mail) = 0;
 

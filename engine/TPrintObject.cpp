@@ -201,6 +201,7 @@ std::optional<bool> TPrintObject::MailUnsentPdf() {
     mail.Subject = entry->Subject;
     mail.Body = entry->Body;
     mail.File = entry->Pdf;
+    mail.Stored = entry->Stored;
     try {
         output_->MailStoredPdf(mail);
     } catch (const MailNotSentError& error) {
@@ -219,7 +220,8 @@ void TPrintObject::RememberUnsentMail(const IPdfDelivery::TMail& mail) {
     entry.SpoolFile = State.InputFileName;
     entry.Read = read_;
     entry.Pdf = mail.File;
-    entry.Stored = TFileIdentity::Of(AnsiToUtf8(mail.File));
+    // The PDF the job stored; another file under its name since then is never mailed.
+    entry.Stored = mail.Stored;
     entry.Recipient = mail.Recipient;
     entry.Subject = mail.Subject;
     entry.Body = mail.Body;

@@ -12,8 +12,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace sg {
@@ -113,6 +116,19 @@ std::string ReadRecord(const std::string& file) {
     return bytes;
 }
 
+// Whether the folder's records are due for a sweep: the first time in this process, then once a
+// minute.
+bool SweepDue(const std::string& folder) {
+    static std::mutex lock;
+    static std::map<std::string, std::chrono::steady_clock::time_point> last;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard guard(lock);
+    const auto [at, first] = last.try_emplace(folder, now);
+    if (!first && now - at->second < std::chrono::minutes(1)) return false;
+    at->second = now;
+    return true;
+}
+
 }  // namespace
 
 TUnsentMails::TUnsentMails(std::string folder) : folder_(std::move(folder)) {
@@ -146,7 +162,7 @@ bool TUnsentMails::Remember(const TEntry& entry) {
     if (entry.Read.Empty()) return false;
     const std::string folder = Folder(true);
     if (folder.empty()) return false;
-    ForgetStale(folder);
+    if (SweepDue(folder)) ForgetStale(folder);
     try {
         WriteFileAtomically(folder + RecordName(entry.Read), Serialize(entry), 0600);
     } catch (const IoError&) { return false; }
@@ -157,14 +173,14 @@ std::optional<TUnsentMails::TEntry> TUnsentMails::Find(const TFileIdentity& read
     if (read.Empty()) return std::nullopt;
     const std::string folder = Folder(false);
     if (folder.empty()) return std::nullopt;
-    ForgetStale(folder);
     const std::string record = folder + RecordName(read);
     std::optional<TEntry> entry = Parse(ReadRecord(record));
     if (!entry) return std::nullopt;
     if (!(entry->Read == read)) return std::nullopt;
-    // A stored PDF that was removed or replaced meanwhile is not mailed: the spool file is printed
-    // anew instead.
-    if (entry->Stored.Empty() || !(TFileIdentity::Of(AnsiToUtf8(entry->Pdf)) == entry->Stored)) {
+    // A spool file that changed or went serves nobody; a stored PDF that was removed or replaced
+    // meanwhile is not mailed: the spool file is printed anew instead.
+    if (!(TFileIdentity::Of(entry->SpoolFile) == entry->Read) || entry->Stored.Empty() ||
+        !(TFileIdentity::Of(AnsiToUtf8(entry->Pdf)) == entry->Stored)) {
         ::unlink(record.c_str());
         return std::nullopt;
     }
@@ -175,6 +191,10 @@ void TUnsentMails::Forget(const TFileIdentity& read) {
     if (read.Empty()) return;
     const std::string folder = Folder(false);
     if (!folder.empty()) ::unlink((folder + RecordName(read)).c_str());
+}
+
+void TUnsentMails::ForgetStale() {
+    if (const std::string folder = Folder(false); !folder.empty()) ForgetStale(folder);
 }
 
 void TUnsentMails::ForgetStale(const std::string& folder) {

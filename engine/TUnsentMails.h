@@ -29,11 +29,14 @@ public:
     // spool files that are gone or changed. False when it could not be written.
     bool Remember(const TEntry& entry);
     // The entry of the spool file read as `read`; none when there is none, or when its PDF is no
-    // longer the one that was stored, as it was (that entry is forgotten). The entries of spool files that
-    // are gone or changed are forgotten first.
+    // longer the one that was stored, as it was (that entry is forgotten). Only that entry's own
+    // record is read, whatever number of others wait: every job asks.
     std::optional<TEntry> Find(const TFileIdentity& read);
     // The entry's mail went (or needs it no more).
     void Forget(const TFileIdentity& read);
+    // Forgets the entries of spool files that are gone or changed. Remember does it too, at most
+    // once a minute a folder, so that a server down for long costs no more a job than one up.
+    void ForgetStale();
 
 private:
     // The folder, created when missing; empty when it cannot be.

@@ -161,7 +161,10 @@ private:
     // that only paused is caught before its file is gone.
     struct THeld {
         TFileIdentity Read;  // as printed
-        // The printed file, held open so that its inode is not given to a new file meanwhile.
+        // The printed file, held open so that its inode is not given to a new file meanwhile; past
+        // kMaxHeldOpen held files none (whoever may write a print folder could make thousands
+        // held): a new file that got its inode then differs in size or time of last write, and is
+        // kept as one that changed.
         std::shared_ptr<const detail::UniqueFd> File;
         std::chrono::steady_clock::time_point Since;
         bool Reported = false;  // it changed after printing, and that was said
@@ -174,6 +177,7 @@ private:
     void LookAgainIn(int ms);
     TSyncBatch syncBatch_;
     std::vector<TPrinted> printed_;
+    static constexpr std::size_t kMaxHeldOpen = 64;
     std::map<std::string, THeld> held_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it

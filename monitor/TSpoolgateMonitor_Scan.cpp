@@ -55,11 +55,13 @@ void SortByArrival(const std::string& folder, TFileList& files, std::size_t firs
 }
 
 // The identity of the held file now, when the name still leads to it; empty otherwise.
-TFileIdentity HeldUnderItsName(const std::string& fileName, const detail::UniqueFd& file) {
+// The held file as it is now, while the name still leads to it; empty when it does not.
+TFileIdentity HeldUnderItsName(const std::string& fileName, const TFileIdentity& read, const detail::UniqueFd* file) {
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) return {};
-    const TFileIdentity held = TFileIdentity::From(st);
-    return held.SameFile(TFileIdentity::Of(fileName)) ? held : TFileIdentity{};
+    if (file != nullptr && ::fstat(file->Get(), &st) != 0) return {};
+    const TFileIdentity named = TFileIdentity::Of(fileName);
+    const TFileIdentity held = file != nullptr ? TFileIdentity::From(st) : named;
+    return held.SameFile(file != nullptr ? named : read) ? held : TFileIdentity{};
 }
 
 }  // namespace
@@ -373,6 +375,9 @@ void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIden
         held_.erase(fileName);  // gone or replaced meanwhile: nothing of it is left to delete
         return;
     }
+    held_.erase(fileName);
+    const auto open = std::count_if(held_.begin(), held_.end(), [](const auto& entry) { return entry.second.File; });
+    if (static_cast<std::size_t>(open) >= kMaxHeldOpen) file.reset();
     held_[fileName] = THeld{read, std::move(file), Now()};
     LookAgainIn(static_cast<int>(UncheckedSpoolSettle(settings_.SpyTimeout).count()));
 }
@@ -381,7 +386,7 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
     const auto it = held_.find(fileName);
     if (it == held_.end()) return THoldVerdict::None;
     THeld& held = it->second;
-    const TFileIdentity now = HeldUnderItsName(fileName, *held.File);
+    const TFileIdentity now = HeldUnderItsName(fileName, held.Read, held.File.get());
     if (now.Empty()) {
         held_.erase(it);  // another file under the name: a new job
         return THoldVerdict::None;
@@ -407,7 +412,9 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
 }
 
 void TSpoolgateMonitor::ForgetGoneHolds() {
-    std::erase_if(held_, [](const auto& entry) { return HeldUnderItsName(entry.first, *entry.second.File).Empty(); });
+    std::erase_if(held_, [](const auto& entry) {
+        return HeldUnderItsName(entry.first, entry.second.Read, entry.second.File.get()).Empty();
+    });
 }
 
 bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPathRec& path) {

@@ -76,11 +76,11 @@ bool ChildProcess::Running() {
     return false;
 }
 
-long ChildProcess::PeakMemoryKiB() const {
+long ChildProcess::StatusKiB(const std::string& field) const {
     if (pid_ <= 0) return 0;
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     }
     return 0;
 }

@@ -29,7 +29,9 @@ public:
     // How many inotify watches the program holds now: tells when it has set up its folder watches.
     int InotifyWatchCount() const;
     // The largest resident set size it has had so far (the kernel's VmHWM), in KiB; 0 when gone.
-    long PeakMemoryKiB() const;
+    long PeakMemoryKiB() const { return StatusKiB("VmHWM:"); }
+    // The resident set size it has now (the kernel's VmRSS), in KiB; 0 when gone.
+    long MemoryKiB() const { return StatusKiB("VmRSS:"); }
     std::string Stdout() const;
     std::string Stderr() const;
 
@@ -40,6 +42,9 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 private:
+    // A figure in KiB of the kernel's status of the process, by its field ("VmHWM:").
+    long StatusKiB(const std::string& field) const;
+
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string logStem_;

@@ -16,9 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace sg {
@@ -26,19 +30,58 @@ namespace {
 
 bool OwnedByUs(const struct stat& st) { return st.st_uid == ::geteuid(); }
 
-// The process id in a temporary name ".<name>.~<pid>-<n>"; 0 for any other name.
-pid_t WriterOf(std::string_view name) {
+constexpr std::size_t kHostDigits = 8;
+constexpr time_t kAbandonedAfterSeconds = 24 * 60 * 60;
+
+// This machine among those that may write into one shared folder (NFS, CIFS): a hash of its
+// machine id and its name, as 8 hexadecimal digits. A process id means something only on its own
+// host.
+const std::string& HostTag() {
+    static const std::string tag = [] {
+        std::string seed;
+        if (FILE* id = std::fopen("/etc/machine-id", "re")) {
+            char buffer[64] = {};
+            if (std::fgets(buffer, sizeof buffer, id) != nullptr) seed = buffer;
+            std::fclose(id);
+        }
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0) seed += host;
+        std::uint32_t hash = 2166136261u;
+        for (const char c : seed) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        char text[kHostDigits + 1];
+        std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash));
+        return std::string(text);
+    }();
+    return tag;
+}
+
+// Who left a temporary name ".<name>.~<host>-<pid>-<n>": the host's tag and the process id; the
+// names of earlier versions, ".<name>.~<pid>-<n>", have no host. Pid 0 for any other name.
+struct TWriter {
+    std::string Host;
+    pid_t Pid = 0;
+};
+
+TWriter WriterOf(std::string_view name) {
     const std::size_t dash = name.rfind('-');
     const std::size_t tilde = name.rfind(".~", dash);
     if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos || tilde == std::string_view::npos ||
         tilde < 2 || dash + 1 == name.size() || dash == tilde + 2)
-        return 0;
+        return {};
     const auto digits = [](std::string_view text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    const std::string_view pid = name.substr(tilde + 2, dash - tilde - 2);
-    if (!digits(pid) || !digits(name.substr(dash + 1)) || pid.size() > 9) return 0;
-    return static_cast<pid_t>(std::stol(std::string(pid)));
+    std::string_view writer = name.substr(tilde + 2, dash - tilde - 2);
+    TWriter found;
+    if (writer.size() > kHostDigits + 1 && writer[kHostDigits] == '-') {
+        found.Host = writer.substr(0, kHostDigits);
+        if (!std::all_of(found.Host.begin(), found.Host.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            return {};
+        writer.remove_prefix(kHostDigits + 1);
+    }
+    if (!digits(writer) || !digits(name.substr(dash + 1)) || writer.size() > 9) return {};
+    found.Pid = static_cast<pid_t>(std::stol(std::string(writer)));
+    return found;
 }
 
 bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
@@ -120,7 +163,8 @@ TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsign
     if (links == TLinkPolicy::ReplaceName && replacing && !OwnedByUs(old)) RefuseForeignFile(file);
     // A dot name in the same folder, so that the rename stays within one file system. Created
     // with 0666 so that the umask applies to a new file, as to any document the user saves.
-    head_ = "." + name_ + ".~" + std::to_string(::getpid()) + "-";
+    head_ = TemporaryName(name_, ::getpid(), 0);
+    head_.pop_back();
     // Where the file system allows, the new file has no name until Commit: a process killed while
     // it writes leaves nothing behind.
     if (::access("/proc/self/fd", F_OK) == 0) fd_ = ::openat(dir_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -150,18 +194,39 @@ void TReplacementFile::Fail(int errorNumber) const {
     throw detail::FileError("Soubor [%s] nelze uložit", file_, errorNumber);
 }
 
+std::string TReplacementFile::TemporaryName(const std::string& name, pid_t writer, unsigned n) {
+    return "." + name + ".~" + HostTag() + "-" + std::to_string(writer) + "-" + std::to_string(n);
+}
+
 int TReplacementFile::RemoveAbandoned(const std::string& folder) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return 0;
+    // The folder as the writers reach it, links on the way followed only where they may be
+    // trusted: a link another user planted under a shared folder's name never leads the sweep
+    // into a folder of the user's own.
+    std::string refused;
+    const detail::UniqueFd folderFd = OpenTrustedFolder(folder.empty() ? "." : folder, refused);
+    if (!folderFd.Valid()) return 0;
+    const int listFd = ::openat(folderFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return 0;
+    }
     int removed = 0;
+    const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = WriterOf(entry->d_name);
-        if (writer <= 0 || writer == ::getpid() || Running(writer)) continue;
+        const TWriter writer = WriterOf(entry->d_name);
+        if (writer.Pid <= 0) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        if (::fstatat(folderFd.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             !OwnedByUs(st))
             continue;
-        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+        // A writer of this host is asked whether it still runs; one of another host (the folder
+        // shared over the network), or of a name that does not say, may still be writing: its file
+        // goes only once nobody has touched it for a day.
+        const bool ours = writer.Host == HostTag();
+        const bool abandoned = ours ? writer.Pid != ::getpid() && !Running(writer.Pid)
+                                    : now - st.st_mtime >= kAbandonedAfterSeconds;
+        if (abandoned && ::unlinkat(folderFd.Get(), entry->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);
     return removed;
@@ -234,6 +299,9 @@ void TReplacementFile::Name() {
 void TReplacementFile::Commit(TSyncBatch* batch) {
     if (committed_) return;
     const std::string dir = ExtractFilePath(target_);
+    struct stat written {};
+    if (::fstat(fd_, &written) != 0) Fail(errno);
+    written_ = TFileIdentity::From(written);
     if (batch != nullptr) {
         // Told before the file has any name in the folder, so that whatever the note says, a
         // kill between the two leaves nothing named.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/files/TFileIdentity.h"
 #include "base/files/UniqueFd.h"
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <optional>
@@ -60,10 +63,18 @@ public:
 
     // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }
+    // The new file as Commit put it in place (empty before): what the name meant then, whatever
+    // another user may put under it later.
+    const TFileIdentity& Written() const { return written_; }
 
-    // Removes the temporary files ".<name>.~<pid>-<n>" that our own writers left in folder when
-    // their process ended between naming and renaming (a kill, a power loss). Only regular files
-    // of this user whose process no longer runs go; the number removed.
+    // The temporary name ".<name>.~<host>-<pid>-<n>" that writer, a process of this host, gives
+    // the new version of name (in its folder) while it writes it.
+    static std::string TemporaryName(const std::string& name, pid_t writer, unsigned n);
+    // Removes the temporary files that our own writers left in folder when their process ended
+    // between naming and renaming (a kill, a power loss). Only regular files of this user go: of
+    // a process of this host that no longer runs, or, where the name names another host (a folder
+    // shared over the network) or none, untouched for a day. The folder is reached as a writer
+    // reaches it (OpenTrustedFolder). The number removed.
     static int RemoveAbandoned(const std::string& folder);
 
 private:
@@ -81,6 +92,7 @@ private:
     std::string tempName_;  // empty while the new file has no name
     int fd_ = -1;
     bool committed_ = false;
+    TFileIdentity written_;
 };
 
 }  // namespace sg

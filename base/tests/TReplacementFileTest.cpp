@@ -3,6 +3,7 @@
 #include "base/SpoolgateError.h"
 #include "base/files/FileOperations.h"
 #include "base/files/PathNames.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,46 +193,78 @@ pid_t EndedProcess() {
     return child;
 }
 
-// What writers killed between naming and renaming left goes; what a running writer still needs,
-// other names, and what is not a regular file of ours stay.
+// What writers of this host killed between naming and renaming left goes; what a running writer
+// still needs, what a writer of another host (a folder shared over the network, where a process
+// id says nothing) or of a name without a host may still write, other names, and what is not a
+// regular file of ours stay. Untouched for a day, a temporary file of any host goes.
 TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
     test::ScratchFolder dir;
-    const std::string dead = std::to_string(EndedProcess());
-    const std::string self = std::to_string(::getpid());
+    const pid_t ended = EndedProcess();
+    const std::string dead = std::to_string(ended);
+    const std::string here = TReplacementFile::TemporaryName("x", 1, 0).substr(4, 8);
+    const std::string there = here == "0badc0de" ? "0badf00d" : "0badc0de";
     struct TCase {
         std::string name;
         bool goes;
+        bool old = false;  // untouched for two days
     };
     const TCase cases[] = {
-        {".F0040.PDF.~" + dead + "-0", true},
-        {".SPOOLGATE.INI.~" + dead + "-12", true},
-        {".a-b.pdf.~" + dead + "-3", true},
-        {".F0041.PDF.~" + self + "-0", false},  // this process writes it now
-        {".F0042.PDF.~1-0", false},             // a process that runs
-        {"F0043.PDF.~" + dead + "-0", false},   // no leading dot: a user's own name
-        {".~" + dead + "-0", false},
-        {".F0044.PDF.~" + dead + "-", false},
-        {".F0045.PDF.~" + dead + "x-0", false},
-        {".F0046.PDF.~-0", false},
-        {"F0047.PDF", false},
+        {TReplacementFile::TemporaryName("F0040.PDF", ended, 0), true},
+        {TReplacementFile::TemporaryName("SPOOLGATE.INI", ended, 12), true},
+        {TReplacementFile::TemporaryName("a-b.pdf", ended, 3), true},
+        {TReplacementFile::TemporaryName("F0041.PDF", ::getpid(), 0), false},  // this process writes it now
+        {TReplacementFile::TemporaryName("F0042.PDF", 1, 0), false},           // a process that runs
+        {".F0051.PDF.~" + there + "-" + dead + "-0", false},  // another host's writer may still run
+        {".F0052.PDF.~" + dead + "-0", false},                // a name that names no host
+        {".rozpracovano.ods.~999998-0", false},
+        {".F0053.PDF.~" + there + "-" + dead + "-0", true, true},
+        {".F0054.PDF.~" + dead + "-0", true, true},
+        {"F0043.PDF.~" + dead + "-0", false, true},  // no leading dot: a user's own name
+        {".~" + dead + "-0", false, true},
+        {".F0044.PDF.~" + dead + "-", false, true},
+        {".F0045.PDF.~" + dead + "x-0", false, true},
+        {".F0046.PDF.~-0", false, true},
+        {".F0055.PDF.~" + there + "-x-0", false, true},
+        {"F0047.PDF", false, true},
     };
-    for (const TCase& c : cases) dir.Write(c.name, "%PDF");
-    const std::string folder = ".F0048.PDF.~" + dead + "-1";
+    for (const TCase& c : cases) {
+        const std::string file = dir.Write(c.name, "%PDF");
+        if (c.old) std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    }
+    const std::string folder = TReplacementFile::TemporaryName("F0048.PDF", ended, 1);
     dir.MakeDir(folder);
-    const std::string link = ".F0049.PDF.~" + dead + "-0";
+    const std::string link = TReplacementFile::TemporaryName("F0049.PDF", ended, 0);
     ASSERT_EQ(::symlink((dir / "F0047.PDF").c_str(), (dir / link).c_str()), 0);
     std::string foreign;
     if (::geteuid() == 0) {
-        foreign = dir.Write(".F0050.PDF.~" + dead + "-0", "theirs");
+        foreign = dir.Write(TReplacementFile::TemporaryName("F0050.PDF", ended, 0), "theirs");
         ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
     }
 
-    EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir.Path()), 3);
+    EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir.Path()), 5);
     for (const TCase& c : cases) EXPECT_EQ(test::Exists(dir / c.name), !c.goes) << c.name;
     EXPECT_TRUE(test::Exists(dir / folder));
     EXPECT_TRUE(test::Exists(dir / link));
     if (!foreign.empty()) { EXPECT_TRUE(test::Exists(foreign)); }
     EXPECT_EQ(TReplacementFile::RemoveAbandoned(dir / "missing"), 0);
+}
+
+// A shared folder's name that another user turned into a link to a folder of the user's own: the
+// sweep never follows it there, where the user's own files under names like a writer's stay.
+TEST(ReplacementFile, TheSweepNeverFollowsAnotherUsersLink) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string shared = dir.MakeDir("shared");
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string own = dir.MakeDir("own");
+    const std::string mine[] = {dir.Write("own/.rozpracovano.ods.~999998-0", "mine"),
+                                dir.Write("own/" + TReplacementFile::TemporaryName("zaloha.ods", EndedProcess(), 0))};
+    const std::string pdf = shared + "PDF";
+    ASSERT_EQ(test::RunAsUser(test::kOtherUser, [&] { return ::symlink(own.c_str(), pdf.c_str()) == 0 ? 0 : 2; }), 0);
+
+    EXPECT_EQ(TReplacementFile::RemoveAbandoned(pdf), 0);
+    for (const std::string& file : mine) EXPECT_TRUE(test::Exists(file)) << file;
 }
 
 // Folders that other users write to (mode 0777, as shared folders are) with links planted by

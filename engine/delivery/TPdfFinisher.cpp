@@ -149,17 +149,18 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
     if (job_.State.OutMailTo.empty()) job_.State.OutMailTo = job_.State.MailTo;
 
     const bool view = job_.State.OutView && !job_.State.OutViewOff;
+    TFileIdentity stored;
     if (job_.State.OutFile || job_.State.OutMail || view) {
         MakeFolder(ExtractFilePath(target));
-        Store(target);  // a PDF the data asked for and that cannot be stored fails the job
+        stored = Store(target);  // a PDF the data asked for and that cannot be stored fails the job
         delivered_ = true;
     }
     bool mailed = true;
     IPdfDelivery::TMail mail;
     if (job_.State.OutMail) {
-        if (job_.State.SignRequested || HasDefaultSigning(true)) Sign(target, true);
-        mail = MailOf(job_.State.OutMailTo, target);
-        mailed = SendMail(mail);
+        if ((job_.State.SignRequested || HasDefaultSigning(true)) && Sign(target, true)) stored = SignedFile(target);
+        mail = MailOf(job_.State.OutMailTo, target, stored);
+        mailed = !stored.Empty() && SendMail(mail);
         job_.ReactivateWindow = false;
     }
     if (view) {
@@ -221,10 +222,11 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     }
 
     bool stored = false;
+    TFileIdentity file;     // the PDF stored
     std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
     if (claimed || !Exists(target) || action == 2) {
         try {
-            Store(target);
+            file = Store(target);
             stored = true;
         } catch (const SpoolgateError& error) {
             if (claimed) ::unlink(Fs(target).c_str());
@@ -237,13 +239,16 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     if (stored) {
         delivered_ = true;
         bool signedOk = true;
-        if (job_.State.SignRequested || HasDefaultSigning(false)) signedOk = Sign(target, false);
+        if (job_.State.SignRequested || HasDefaultSigning(false)) {
+            signedOk = Sign(target, false);
+            if (signedOk) file = SignedFile(target);
+        }
         if (!signedOk || (ini.OpenAfterSave && !job_.State.OutViewOff)) {
             Show(target);
             job_.ReactivateWindow = false;
         }
         // Only a PDF that was stored can go by mail.
-        if (ini.PDFSendMailAfterSave) DoSendMail(job_.State.MailTo, target);
+        if (ini.PDFSendMailAfterSave && !file.Empty()) DoSendMail(job_.State.MailTo, target, file);
         return;
     }
     try {
@@ -273,13 +278,15 @@ void TPdfFinisher::DoNormalDialog(const std::string& folder, const std::string& 
     SetShowPdfAfterSave(showAfterSave);
 }
 
-IPdfDelivery::TMail TPdfFinisher::MailOf(const std::string& recipient, const std::string& file) const {
+IPdfDelivery::TMail TPdfFinisher::MailOf(const std::string& recipient, const std::string& file,
+                                         const TFileIdentity& stored) const {
     IPdfDelivery::TMail mail;
     mail.Recipient = recipient;
     mail.Subject = STrim(job_.State.MailSubject);
     if (mail.Subject.empty()) mail.Subject = WithoutPdfExtension(name_);
     mail.Body = job_.State.MailBody;
     mail.File = file;
+    mail.Stored = stored;
     return mail;
 }
 
@@ -296,9 +303,10 @@ bool TPdfFinisher::SendMail(const IPdfDelivery::TMail& mail) {
     }
 }
 
-void TPdfFinisher::Store(const std::string& target) {
+TFileIdentity TPdfFinisher::Store(const std::string& target) {
     RefuseToReplaceAnythingButAPdf(target);
     bool readable = ::access(temp_.c_str(), R_OK) == 0;
+    TFileIdentity stored;
     if (readable) {
         try {
             // PDF folders are often shared: a link planted under the PDF's name is replaced, never
@@ -306,7 +314,10 @@ void TPdfFinisher::Store(const std::string& target) {
             // in memory whole.
             TReplacementFile file(Fs(target), std::nullopt, TLinkPolicy::ReplaceName);
             readable = file.WriteFromFile(temp_);
-            if (readable) file.Commit(job_.Request.SyncBatch);  // else dropped; an old one stays
+            if (readable) {
+                file.Commit(job_.Request.SyncBatch);
+                stored = file.Written();
+            }  // else dropped; an old one stays
         } catch (const SpoolgateError& error) {
             // A reason that names the file says all; another is told which file it stopped.
             const std::string reason = error.Message();
@@ -319,6 +330,20 @@ void TPdfFinisher::Store(const std::string& target) {
     if (!readable) {
         throw IoError(Format(Text("Vytvořený PDF soubor [%s] nelze přečíst").c_str(), Utf8ToAnsi(temp_)), temp_);
     }
+    return stored;
+}
+
+TFileIdentity TPdfFinisher::SignedFile(const std::string& target) {
+    const detail::UniqueFd fd(::open(Fs(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Valid() && ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+        return TFileIdentity::From(info);
+    job_.ReportError(Format(Text("Podepsaný PDF soubor [%s] byl mezitím nahrazen jiným souborem, mailem se "
+                                 "neodesílá.")
+                                .c_str(),
+                            target),
+                     nullptr);
+    return {};
 }
 
 bool TPdfFinisher::MakeFolder(const std::string& folder) {

@@ -49,14 +49,22 @@ private:
     void CaseOutputCommands(const std::string& folder);
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);
-    // Hands the stored PDF to the mail; false when it did not go (the reason was shown).
-    bool DoSendMail(const std::string& recipient, const std::string& file) { return SendMail(MailOf(recipient, file)); }
-    IPdfDelivery::TMail MailOf(const std::string& recipient, const std::string& file) const;
+    // Hands the stored PDF (the file stored) to the mail; false when it did not go (the reason was
+    // shown).
+    bool DoSendMail(const std::string& recipient, const std::string& file, const TFileIdentity& stored) {
+        return SendMail(MailOf(recipient, file, stored));
+    }
+    IPdfDelivery::TMail MailOf(const std::string& recipient, const std::string& file,
+                               const TFileIdentity& stored) const;
     bool SendMail(const IPdfDelivery::TMail& mail);
     // The failure of a mail that the data asked for.
     [[noreturn]] void MailNotSent(const std::string& pdf) const;
-    // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot.
-    void Store(const std::string& target);
+    // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot. The
+    // file stored, as it was put in place.
+    TFileIdentity Store(const std::string& target);
+    // The PDF a signing just wrote in place of the stored one: a file of ours under the name,
+    // never a link; empty (reported) when something else stands there.
+    TFileIdentity SignedFile(const std::string& target);
     bool MakeFolder(const std::string& folder);
     bool Sign(const std::string& target, bool showDialogIfMissing);
     void Show(const std::string& target);

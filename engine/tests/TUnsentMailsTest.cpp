@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -60,7 +62,34 @@ TEST_F(UnsentMails, AnEntryServesOnlyItsUnchangedSpoolFileAndItsOwnPdf) {
     EXPECT_FALSE(TUnsentMails(folder).Find(before));
     fs::remove(other);
     EXPECT_FALSE(TUnsentMails(folder).Find(TFileIdentity::Of(spool)));
+    TUnsentMails(folder).ForgetStale();
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// While the server is down, every job of a waiting spool file asks for its entry: the answer
+// costs the same with thousands of entries waiting as with one.
+TEST_F(UnsentMails, AnEntryIsFoundWithoutReadingTheOthers) {
+    constexpr int kWaiting = 3000;
+    std::vector<std::string> spools;
+    for (int i = 0; i < kWaiting; ++i) spools.push_back(dir.Write("F" + std::to_string(i) + ".TXT", std::to_string(i)));
+    const std::string pdf = dir.Write("Dok.PDF", "%PDF-1.4");
+    ASSERT_TRUE(TUnsentMails(folder).Remember(Entry(spools.front(), pdf)));
+    // The other entries as records beside it, as earlier jobs left them.
+    const fs::path first = fs::directory_iterator(folder)->path();
+    const std::string record = [&] {
+        std::ifstream in(first, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (int i = 1; i < kWaiting; ++i)
+        std::ofstream(fs::path(folder) / ("copy-" + std::to_string(i)), std::ios::binary) << record;
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& spool : spools) {
+        const bool found = TUnsentMails(folder).Find(TFileIdentity::Of(spool)).has_value();
+        EXPECT_EQ(found, spool == spools.front());
+    }
+    // Reading every record on every look-up takes minutes here (nine million reads).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // A record that is not one (damaged, cut short) is never taken for a mail to send.

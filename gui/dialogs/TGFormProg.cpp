@@ -41,13 +41,19 @@ TGFormProg::TGFormProg(QWidget* parent) : QDialog(parent) {
 
 void TGFormProg::btnStopClick() {
     if (Broken) return;
+    struct TStopping {
+        int& depth;
+        explicit TStopping(int& d) : depth(d) { ++depth; }
+        ~TStopping() { --depth; }
+    } stopping(stopping_);
     setEnabled(false);
     const bool confirmed =
         !QuestionOnBreak || UiServices().AskOkCancel(FromQString(windowTitle()), MessageOnBreak, this);
     setEnabled(true);
     if (!confirmed) return;
     Broken = true;
-    if (OnBreak) OnBreak();
+    // A copy: the handler may end the component that set it.
+    if (const std::function<void()> onBreak = OnBreak) onBreak();
     btnStop->setEnabled(false);
     setWindowTitle(windowTitle() + ToQString(Utf8ToAnsi(" [Přerušeno]")));
 }

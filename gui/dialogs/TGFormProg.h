@@ -30,6 +30,9 @@ public:
     std::function<void()> OnBreak;
 
     void btnStopClick();
+    // Whether the stop button's handler runs now (its question, OnBreak): the window must not be
+    // deleted under it.
+    bool Stopping() const { return stopping_ > 0; }
 
 protected:
     // The close box asks the stop question where the work can be stopped, instead of hiding the
@@ -37,6 +40,9 @@ protected:
     // a close event.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int stopping_ = 0;
 };
 
 }  // namespace sg

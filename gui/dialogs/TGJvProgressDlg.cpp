@@ -43,10 +43,17 @@ TGJvProgressDlg::TGJvProgressDlg(QObject* parent)
 }
 
 TGJvProgressDlg::~TGJvProgressDlg() {
-    // Deferred: the window may be the one whose handler runs this destructor.
-    if (form_) {
-        form_->hide();
+    if (!form_) return;
+    form_->OnBreak = nullptr;
+    form_->hide();
+    // Deleted now, with its window's picture: a program that works in one long pass (the
+    // monitor sending mail after mail) may not come back to its event loop for a long time, and
+    // a deferred deletion would keep every window until then. Deferred only when the window's
+    // own stop handler runs this destructor.
+    if (form_->Stopping()) {
         form_->deleteLater();
+    } else {
+        delete form_.data();
     }
 }
 
@@ -151,7 +158,8 @@ void TGJvProgressDlg::StartProgression() {
 
 void TGJvProgressDlg::Broken() {
     Breaked = form_ && form_->Broken;
-    if (Breaked && OnBreak) OnBreak();
+    // A copy: the handler may end this component.
+    if (const std::function<void()> onBreak = Breaked ? OnBreak : nullptr) onBreak();
 }
 
 }  // namespace sg

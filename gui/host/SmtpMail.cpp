@@ -74,6 +74,7 @@ TMailOutcome SendMailSMTP(IEngineHost& host, const TSmtpMail& mail, const TSmtpS
         content.Body = mail.Body;
         for (const std::string& file : mail.Attachments)
             if (!STrim(file).empty()) content.Attachments.push_back(AnsiToUtf8(file));
+        for (const auto& [file, identity] : mail.Pinned) content.Pinned[AnsiToUtf8(file)] = identity;
         TMimeMessage message(content);
         TStatusWriter status;
         const TSmtpResult result = TSmtpClient(server).Send(
@@ -158,6 +159,7 @@ TMailOutcome TrySendMailSMTP(IEngineHost& host, TIniPrint& ini, TSmtpRequest req
     mail.Body = request.Body;
     mail.Attachments = attachments;
     mail.Sender = request.Sender;
+    if (!request.Stored.Empty()) mail.Pinned[request.FileName] = request.Stored;
     const TMailOutcome outcome = SendMailSMTP(host, mail, request.Server);
     if (outcome == TMailOutcome::Sent && confirm) {
         TMessageDlgPar par;

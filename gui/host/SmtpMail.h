@@ -2,7 +2,10 @@
 
 #include "platform/mail/TSmtpClient.h"
 
+#include "base/files/TFileIdentity.h"
+
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ struct TSmtpMail {
     std::string Body;
     std::vector<std::string> Attachments;
     std::string Sender;  // the settings' SMTPMail
+    // Attachments that must be the very file a job stored (TMailContent::Pinned), by name.
+    std::map<std::string, TFileIdentity> Pinned;
 };
 
 // Checks the addresses, builds the message and sends it. Shows "Nepodařilo se odeslat mail na
@@ -58,6 +63,7 @@ TComposeMail MailComposer(const std::string& placementFile);
 // odeslán na adresu [...]" with its "Tento formulář nadále nezobrazovat" box, which clears confirm.
 struct TSmtpRequest {
     std::string Recipient, CopyTo, DefaultCopyTo, Subject, Body, FileName, Sender;
+    TFileIdentity Stored;  // the file FileName stands for, when a job stored it (may be empty)
     TSmtpServer Server;
 };
 TMailOutcome TrySendMailSMTP(IEngineHost& host, TIniPrint& ini, TSmtpRequest request, bool& confirm,

@@ -1,12 +1,15 @@
 #include "gui/host/TMailPdfDelivery.h"
 
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
 #include "engine/host/IEngineHost.h"
 #include "gui/host/MapiMail.h"
+#include "platform/mail/PrivateAttachmentCopy.h"
+#include "platform/messages/RuntimeFolder.h"
 #include "settings/ProductFolders.h"
 
 namespace sg {
@@ -35,6 +38,7 @@ void TMailPdfDelivery::SendBySmtp(TPrintObject& job, const TMail& mail) {
     request.Subject = mail.Subject;
     request.Body = mail.Body;
     request.FileName = mail.File;
+    request.Stored = mail.Stored;
     request.Sender = settings.SMTPMail;
     request.Server.Server = settings.SMTPServer;
     request.Server.Port = settings.SMTPPort;
@@ -71,7 +75,17 @@ void TMailPdfDelivery::SendByClient(TPrintObject& job, const TMail& mail) {
     request.Name = mail.Subject;
     request.Subject = mail.Subject;
     request.Body = mail.Body;
-    request.FileName = mail.File;
+    if (!mail.File.empty()) {
+        // The client takes the file by name, maybe much later: it gets a copy nobody else can
+        // reach, made of the PDF the job stored, never the name in a folder others may write to.
+        try {
+            request.FileName = Utf8ToAnsi(
+                PrivateAttachmentCopy(AnsiToUtf8(mail.File), SpoolgateRuntimeFolder() + "attachments/", mail.Stored));
+        } catch (const SpoolgateError& error) {
+            host.ShowWarning(error.Message());
+            NotSent(mail);
+        }
+    }
     request.MapiClient = settings.MapiClient;
     request.Mapi32bite = settings.Mapi32bite;
     const std::string folder = options_.ProgramFolder.empty() ? ProgramFolder() : options_.ProgramFolder;

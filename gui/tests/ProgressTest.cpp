@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -164,6 +168,29 @@ TEST_F(ProgressTest, TheStopTakesClicksAndEscAboveAModalDialog) {
     TGJvProgressDlg modeless;
     modeless.Show();
     EXPECT_FALSE(modeless.Form()->isModal());
+}
+
+// A progress window ends with its component, also where no event loop runs to delete it later
+// (the monitor sends mail after mail in one pass; a window kept for each was 150 KB of picture);
+// one ended by its own stop handler goes once that handler is done.
+TEST_F(ProgressTest, TheWindowEndsWithItsComponent) {
+    auto progress = std::make_unique<TGJvProgressDlg>();
+    progress->Show();
+    progress->SetValue(50);
+    const QPointer<TGFormProg> form = progress->Form();
+    progress.reset();
+    EXPECT_TRUE(form.isNull());
+
+    progress = std::make_unique<TGJvProgressDlg>();
+    progress->QuestionOnBreak = false;
+    progress->OnBreak = [&progress] { progress.reset(); };
+    progress->Show();
+    const QPointer<TGFormProg> stopped = progress->Form();
+    stopped->btnStop->click();
+    EXPECT_FALSE(progress);
+    ASSERT_FALSE(stopped.isNull());  // its handler was still running
+    QCoreApplication::sendPostedEvents(stopped, QEvent::DeferredDelete);
+    EXPECT_TRUE(stopped.isNull());
 }
 
 // The stop question belongs to the progress window and stays on top as it does, instead of

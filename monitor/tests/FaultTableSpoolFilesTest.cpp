@@ -6,6 +6,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/SpoolgateError.h"
+#include "base/files/TReplacementFile.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
@@ -381,7 +382,7 @@ TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    std::ofstream(Install().PdfFolder() / (".F0000.PDF.~" + std::to_string(ended) + "-0")) << "%PDF-1.4";
+    std::ofstream(Install().PdfFolder() / TReplacementFile::TemporaryName("F0000.PDF", ended, 0)) << "%PDF-1.4";
 
     running = StartMonitor("monitor2");
     EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -244,6 +246,31 @@ TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
             EXPECT_TRUE(host.errors.empty());
         }
     }
+}
+
+// Whoever may write a print folder can make many files whose writers nobody sees: each is held
+// after it printed, but past a bounded number none keeps a descriptor, and each still goes once
+// its time is up.
+TEST_F(UnseenWriter, ManyHeldFilesHoldNoDescriptorEach) {
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    constexpr int kFiles = 600;
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back(dir.Write("a/KTISKU/s" + std::to_string(i) + ".txt", "line 1\r\n"));
+        ASSERT_TRUE(test::AgeLastWrite(files.back(), std::chrono::seconds(5)));
+    }
+    const auto before = openDescriptors();
+    watcher.StartForm(false);
+    EXPECT_EQ(engine.printed.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_TRUE(std::all_of(files.begin(), files.end(), [](const std::string& f) { return Exists(f); }));
+    EXPECT_LT(openDescriptors() - before, 100);
+
+    now += std::chrono::milliseconds(1500);
+    watcher.ScanPass();
+    EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& f) { return Exists(f); }));
+    EXPECT_EQ(engine.printed.size(), static_cast<std::size_t>(kFiles));  // never twice
 }
 
 // The same file found printed by an earlier run (a monitor killed before the deletion): the

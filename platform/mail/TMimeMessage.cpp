@@ -134,8 +134,21 @@ std::string QuotedPrintable(std::string_view text) {
 TMimeMessage::TMimeMessage(const TMailContent& content, std::time_t date) {
     for (const std::string& file : content.Attachments) {
         // The file is opened now, so that the one checked is the one sent.
-        detail::UniqueFd fd = OpenInputFile(file);
+        const auto pinned = content.Pinned.find(file);
+        const bool isPinned = pinned != content.Pinned.end();
+        detail::UniqueFd fd = OpenInputFile(file, isPinned ? O_NOFOLLOW : 0);
+        const int openError = errno;
         struct stat info {};
+        if (isPinned && (fd.Valid() ? ::fstat(fd.Get(), &info) != 0 ||
+                                          !pinned->second.SameFile(TFileIdentity::From(info))
+                                    : openError != ENOENT)) {
+            // Somebody put another file (or a link) under the name since it was stored: what it
+            // stands for now is never sent.
+            throw MailError(Format(Czech("Soubor přílohy [%s] byl mezitím nahrazen jiným souborem!\r\nOdesílání "
+                                         "mailu je zrušeno.")
+                                       .c_str(),
+                                   Utf8ToAnsi(file)));
+        }
         if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0) {
             throw MailError(Format(Czech("Neexistuje soubor přílohy [%s]!\r\nOdesílání mailu je zrušeno.").c_str(),
                                    Utf8ToAnsi(file)));

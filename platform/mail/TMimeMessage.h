@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/files/TFileIdentity.h"
 #include "base/files/UniqueFd.h"
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct TMailContent {
     std::string Subject;  // trimmed for the header
     std::string Body;     // lines separated by CR LF, LF or CR; a blank body gives no text part
     std::vector<std::string> Attachments;
+    // Attachments that must be one particular file (a PDF a job stored in a folder others may
+    // write to): the name is opened without following a link, and anything but that file (device
+    // and inode) under it stops the mail. Keyed by the name as Attachments gives it.
+    std::map<std::string, TFileIdentity> Pinned;
 };
 
 // A mail as one MIME message, read out piece by piece so that a large PDF is never held in
@@ -25,7 +31,8 @@ struct TMailContent {
 // texts never reach the header.
 //
 // The attachments are opened when the message is made (MailError with the message of a missing
-// attachment); their size then fixes Size(), which is the exact number of bytes Read gives.
+// attachment, or of a pinned one that is no longer the file it was); their size then fixes
+// Size(), which is the exact number of bytes Read gives.
 class TMimeMessage {
 public:
     // date: the Date header's time; 0 takes the clock. The boundaries and the Message-ID are

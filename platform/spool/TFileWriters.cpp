@@ -22,10 +22,12 @@ void TFileWriters::Store(std::string key, TEntry entry) {
         return;
     }
     if (entries_.size() >= limit_) {
-        // Closed files only make the wait shorter: they go first. Writers go only when the table
-        // is full of them; their files then wait as files nobody watched.
+        // Closed files only make the wait shorter: they go first. A writer seen is never let go
+        // for room: whoever makes files enough to fill the table (anyone who may write into a
+        // print folder) would make a paused writer's file count as unwatched. A table full of
+        // writers takes no new file, which then waits as a file nobody watched.
         std::erase_if(entries_, [](const auto& e) { return !e.second.Open; });
-        if (entries_.size() >= limit_) entries_.clear();
+        if (entries_.size() >= limit_) return;
     }
     entries_.emplace(std::move(key), entry);
 }
@@ -81,6 +83,11 @@ TWriteState TFileWriters::State(const std::string& path, off_t size) const {
     // write seen came another way (a hard link); its maker never held it open.
     if (!entry.Written && size > 0) return TWriteState::Unknown;
     return TWriteState::Writing;
+}
+
+bool TFileWriters::Known(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return entries_.contains(Key(path));
 }
 
 std::size_t TFileWriters::Size() const {

@@ -26,7 +26,8 @@ enum class TWriteState {
 // Watch threads report; the readiness check asks. Whatever the watch could have missed (before it
 // started, after it ended, after the kernel dropped events) is Unknown, never Writing or Closed:
 // the callers then fall back to their rule for files nobody watched. The table is bounded: when
-// full it lets go of the closed files first, then of everything.
+// full it lets go of the closed files; full of writers, it takes no new file (which stays
+// Unknown), and never lets a writer it saw go for room.
 //
 // Paths are file-system names; "//" and a trailing "/" do not count. Safe to use from any thread.
 class TFileWriters {
@@ -56,6 +57,8 @@ public:
     // What is known of path, whose size is size now. A file made but never seen written that has
     // content came in by other means (a link): Unknown.
     TWriteState State(const std::string& path, off_t size) const;
+    // Whether the table holds path.
+    bool Known(const std::string& path) const;
     std::size_t Size() const;
 
 private:

@@ -256,8 +256,14 @@ bool TJvDirectoryThread::ReadEvents() {
 
 bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& file) {
     TFileWriters& writers = *settings_.Writers;
-    if (mask & IN_CREATE) writers.Created(file);
-    if (mask & IN_MODIFY) writers.Modified(file);
+    // Links, pipes and the like take no place in the table: only a file has a writer to wait
+    // for, and a table filled with links would crowd out the files.
+    const auto regular = [&file] {
+        struct stat st {};
+        return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    if ((mask & IN_CREATE) && regular()) writers.Created(file);
+    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) writers.Modified(file);
     if (mask & IN_DELETE) writers.Removed(file);
     if (mask & IN_MOVED_FROM) {
         if (const auto entry = writers.Take(file)) {
@@ -269,7 +275,7 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
     if (mask & IN_MOVED_TO) {
         const auto moved =
             std::find_if(moving_.begin(), moving_.end(), [&](const auto& m) { return m.first == cookie; });
-        if (moved != moving_.end()) {
+        if (moved != moving_.end() && regular()) {
             writers.Put(file, moved->second);
             moving_.erase(moved);
         } else {

@@ -3,6 +3,7 @@
 // wherever the watch cannot know (before it started, after the kernel dropped events) the longer
 // settle time must hold.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <string>
 
 #include "base/files/UniqueFd.h"
 #include "platform/spool/TFileWriters.h"
@@ -178,6 +180,21 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     EXPECT_GT(status.RetryIn, 30s);
 }
 
+// Anyone who may write into a print folder may fill it with links (or pipes): none takes a place
+// in the writers table, which is kept for files.
+TEST_F(FaultTableWriter, LinksAndPipesTakeNoPlaceInTheWriterTable) {
+    TJvDirectoryThread thread({folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU", writers}, nullptr,
+                              nullptr);
+    for (int i = 0; i < 50; ++i) {
+        const std::string link = folder / ("KTISKU/L" + std::to_string(i) + ".TXT");
+        ASSERT_EQ(::symlink(i % 2 ? "/etc/hostname" : "nowhere", link.c_str()), 0);
+    }
+    ASSERT_EQ(::mkfifo((folder / "KTISKU/ROURA.TXT").c_str(), 0666), 0);
+    const std::string file = folder.Write("KTISKU/SESTAVA.TXT", "radek");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Closed));
+    EXPECT_EQ(writers->Size(), 1u);
+}
+
 TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
     TFileWriters table(3);
     table.Modified("/s/writing");
@@ -188,11 +205,12 @@ TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
     EXPECT_EQ(table.State("/s/one", 1), TWriteState::Unknown);
     EXPECT_EQ(table.State("/s//another/", 1), TWriteState::Writing);
     table.Created("/s/made");
-    table.Modified("/s/third");  // full of writers: all is forgotten
-    EXPECT_EQ(table.Size(), 1u);
-    EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Unknown);
+    table.Modified("/s/third");  // full of writers: the new file is not taken, no writer goes
+    EXPECT_EQ(table.Size(), 3u);
+    EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/third", 1), TWriteState::Unknown);
     // Made and still empty counts as written; made with content came by a link.
-    table.Created("/s/made");
+    table.Removed("/s/another");
     EXPECT_EQ(table.State("/s/made", 0), TWriteState::Writing);
     EXPECT_EQ(table.State("/s/made", 10), TWriteState::Unknown);
     table.ForgetFolder("/s/");

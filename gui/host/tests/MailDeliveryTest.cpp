@@ -12,6 +12,7 @@
 #include "engine/delivery/TSigningPdfDelivery.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "settings/ProductFolders.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/InternalPdfJob.h"
@@ -26,8 +27,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace sg {
 namespace {
@@ -41,6 +47,31 @@ using Call = test::ScriptedEngineHost::CallKind;
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
 std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
+// The delivery between the job and its mail: what happens in the PDF folder after the PDF was
+// stored and before the mail reads it, made to happen there (beforeMail).
+class TBeforeMail final : public IPdfDelivery {
+public:
+    TBeforeMail(IPdfDelivery& next, const std::function<void()>& beforeMail) : next_(next), before_(beforeMail) {}
+    bool SaveDialog(TPrintObject& job, const TDialogRequest& request, bool& showAfterSave, bool& reactivate) override {
+        return next_.SaveDialog(job, request, showAfterSave, reactivate);
+    }
+    void SendMail(TPrintObject& job, const TMail& mail) override {
+        if (before_) before_();
+        next_.SendMail(job, mail);
+    }
+    bool Sign(TPrintObject& job, const std::string& file, const std::string& setting, int posX, int posY,
+              bool showDialogIfMissing) override {
+        return next_.Sign(job, file, setting, posX, posY, showDialogIfMissing);
+    }
+    void Show(TPrintObject& job, const std::string& file, const std::string& password) override {
+        next_.Show(job, file, password);
+    }
+
+private:
+    IPdfDelivery& next_;
+    const std::function<void()>& before_;
+};
+
 class MailDeliveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,9 +83,9 @@ protected:
     // The job's settings for the server, and the engine with the mail delivery trusting its
     // certificate. The composition dialog counts its openings and is cancelled, unless the real
     // one is asked for (realComposer).
-    void MailThrough(const test::LoopbackSmtp& smtp, bool realComposer = false) {
+    void MailThrough(const test::LoopbackSmtp& smtp, bool realComposer = false,
+                     TMailPdfDelivery::TOptions options = {}) {
         UseServer(job.Ini, smtp);
-        TMailPdfDelivery::TOptions options;
         options.CaFile = smtp.CaFile();
         if (!realComposer) {
             options.Compose = [this](TMailDraft&) {
@@ -63,7 +94,8 @@ protected:
             };
         }
         mail = std::make_unique<TMailPdfDelivery>(UnavailablePdfDelivery(), options);
-        signing = std::make_unique<TSigningPdfDelivery>(*mail);
+        race = std::make_unique<TBeforeMail>(*mail, beforeMail);
+        signing = std::make_unique<TSigningPdfDelivery>(*race);
         engine = Assemble(job);
     }
     static void UseServer(TIniPrint& ini, const test::LoopbackSmtp& smtp) {
@@ -100,6 +132,8 @@ protected:
     TPathRec path;
     test::FakePrinterSystem printers;
     std::unique_ptr<TMailPdfDelivery> mail;
+    std::function<void()> beforeMail;
+    std::unique_ptr<TBeforeMail> race;
     std::unique_ptr<TSigningPdfDelivery> signing;
     std::unique_ptr<TPrintEngineAssembly> engine;
     int composed = 0;
@@ -286,6 +320,91 @@ TEST_F(MailDeliveryTest, CompositionStartsFromTheStoredDefaults) {
     EXPECT_THAT(seen.Attachments, ElementsAre("/tmp/x.PDF"));
     EXPECT_EQ(job.Ini.SMTPSendSubject(), U("Výpis účtu"));  // Storno changes nothing
     EXPECT_EQ(host.Count(Call::Warning), 0);
+}
+
+// A PDF folder that other users may write to, without the sticky bit, and a secret of the user's
+// that another user cannot read: his link to it, renamed over the stored PDF's name, is what a
+// mail reading the name would send.
+class SharedPdfFolderTest : public MailDeliveryTest {
+protected:
+    void SetUp() override {
+        if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+        MailDeliveryTest::SetUp();
+        if (IsSkipped()) return;
+        fs::permissions(dir.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::permissions(dir.Root() / "pdf", fs::perms::all);
+        fs::create_directories(dir.Root() / "home" / ".ssh");
+        fs::permissions(dir.Root() / "home", fs::perms::owner_all);
+        std::ofstream(key) << kSecret;
+        fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    // The other user puts a link to the key in place of the PDF, in one rename.
+    void PlantKeyLink() const {
+        const std::string pdf = Pdf();
+        ASSERT_EQ(test::RunAsUser(test::kOtherUser,
+                                  [&] {
+                                      const std::string link = pdf + ".tmp";
+                                      return ::symlink(key.c_str(), link.c_str()) == 0 &&
+                                                     std::rename(link.c_str(), pdf.c_str()) == 0
+                                                 ? 0
+                                                 : 2;
+                                  }),
+                  0);
+    }
+    std::string Pdf() const { return (dir.Root() / "pdf" / "FAKTURA.PDF").string(); }
+
+    static constexpr const char* kSecret = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n";
+    const std::string key = (dir.Root() / "home" / ".ssh" / "id_ed25519").string();
+};
+
+// Over SMTP the mail carries the PDF the job stored or nothing: the link is found, said, and the
+// spool file stays.
+TEST_F(SharedPdfFolderTest, ALinkRenamedOverThePdfBeforeItsMailIsNeverSent) {
+    test::LoopbackSmtp smtp;
+    MailThrough(smtp);
+    beforeMail = [this] { PlantKeyLink(); };
+    EXPECT_FALSE(PrintSpoolFile(job, Spool("a@x.test"), &path, false));
+    ASSERT_TRUE(fs::is_symlink(Pdf()));
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    for (int n = 1; n <= smtp.MessageCount(); ++n)
+        EXPECT_THAT(test::ReadAll(smtp.Folder() + std::to_string(n) + ".eml"), ::testing::Not(HasSubstr("b3Blbn")));
+    const auto warnings = host.Texts(Call::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_THAT(warnings.front(), HasSubstr(U("nahrazen jiným souborem")));
+    EXPECT_THAT(warnings.back(), HasSubstr(U("zůstává k tisku")));
+}
+
+// The desktop's mail client takes the attachment by name when the user sends the mail, maybe much
+// later: it gets a private copy of the stored PDF, which a link planted in the shared folder
+// afterwards does not touch.
+TEST_F(SharedPdfFolderTest, TheMailClientGetsAPrivateCopyOfThePdf) {
+    const std::string runtime = (dir.Root() / "run").string();
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
+    const std::string fake = (dir.Root() / "xdg-email").string();
+    const std::string args = (dir.Root() / "xdg.args").string();
+    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + "'\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    test::LoopbackSmtp smtp;
+    TMailPdfDelivery::TOptions options;
+    options.XdgEmail = fake;
+    MailThrough(smtp, false, options);
+    job.Ini.MailsBySMTP = false;
+
+    ASSERT_TRUE(PrintSpoolFile(job, Spool("a@x.test"), &path, false))
+        << ::testing::PrintToString(host.Texts(Call::Warning));
+    const std::string stored = test::Sha256Of(Pdf());
+    PlantKeyLink();
+    const std::string given = test::ReadAll(args);
+    const std::size_t at = given.find("--attach\n");
+    ASSERT_NE(at, std::string::npos) << given;
+    const std::string attached = given.substr(at + 9, given.find('\n', at + 9) - at - 9);
+    EXPECT_EQ(attached.rfind(runtime + "/", 0), 0u) << attached;
+    EXPECT_EQ(fs::path(attached).filename(), "FAKTURA.PDF");
+    EXPECT_EQ(test::Sha256Of(attached), stored);
+    EXPECT_EQ(smtp.MessageCount(), 0);
 }
 
 }  // namespace

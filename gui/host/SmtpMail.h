@@ -46,7 +46,7 @@ struct TMailDraft {
 };
 // Shows the composition dialog with the draft; false when it was not closed with OK.
 using TComposeMail = std::function<bool(TMailDraft& draft)>;
-// The composition dialog TSMTPSendMail, modal, its placement in the main ini file.
+// The composition dialog TSMTPSendMail, modal, its placement in the given (per-user) ini file.
 TComposeMail MailComposer(const std::string& iniFileName);
 
 // One mail of a finished PDF: recipient or subject missing opens the composition dialog (with the

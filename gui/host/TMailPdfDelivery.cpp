@@ -46,7 +46,9 @@ void TMailPdfDelivery::SendBySmtp(TPrintObject& job, const TMail& mail) {
     TIniPrint& ini = job.Ini;
     const bool wasConfirm = ini.SMTPMailShowConfirmDialog();
     bool confirm = wasConfirm;
-    const TComposeMail compose = options_.Compose ? options_.Compose : MailComposer(ini.IniFileName.string());
+    // The dialog's place is the user's own, kept in his per-user file, never in the settings file
+    // that several users may share.
+    const TComposeMail compose = options_.Compose ? options_.Compose : MailComposer(GetAppDataConfigFile());
     const TMailOutcome outcome = TrySendMailSMTP(job.Host(), ini, request, confirm, compose);
     if (outcome == TMailOutcome::Failed) NotSent(mail);
     // The dialog's new defaults and the confirmation choice go into the settings file (only the

@@ -46,8 +46,8 @@ Registry& Locks() {
 std::atomic<long long> waitLimitMs{5000};
 
 [[noreturn]] void Fail(const std::string& key, int error) {
-    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key), ErrnoText(error)),
-                  key, error);
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key), ErrnoText(error)), key,
+                  error);
 }
 
 [[noreturn]] void FailHeld(const std::string& key) {

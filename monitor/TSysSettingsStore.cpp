@@ -1,5 +1,7 @@
 #include "monitor/TSysSettingsStore.h"
 
+#include <algorithm>
+
 #include "base/files/PathNames.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
@@ -65,6 +67,11 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
         if (std::string error = ini.DecryptionError(*secret); !error.empty()) out.DecryptionErrors.push_back(error);
     }
+    for (const std::string& notice : ini.TrustNotices) out.DecryptionErrors.push_back(notice);
+    // Each said once (a password withheld from a file that others may read gives the same text).
+    std::vector<std::string>& said = out.DecryptionErrors;
+    for (auto it = said.begin(); it != said.end();)
+        it = std::find(said.begin(), it, *it) != it ? said.erase(it) : it + 1;
     if (OnLoaded) OnLoaded();
 }
 

@@ -1,5 +1,8 @@
 #include "printfile/TJobfeedEngine.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/Format.h"
 #include "base/process/ProcessPriority.h"
 #include "base/text/Ansi.h"
@@ -32,8 +35,13 @@ void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     engine_.Ini = document_.Ini;
     loaded_ = true;
     const TIniPrint& ini = engine_.Ini;
+    // What the settings file is not trusted with is told on standard error: Jobfeed runs once a
+    // file, and a box at each would say it again and again.
+    for (const std::string& notice : ini.TrustNotices) std::fprintf(stderr, "%s\n", AnsiToUtf8(notice).c_str());
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
-        if (const std::string error = ini.DecryptionError(*secret); !error.empty() && Show) Show("Jobfeed", error);
+        const std::string error = ini.DecryptionError(*secret);
+        const bool told = std::find(ini.TrustNotices.begin(), ini.TrustNotices.end(), error) != ini.TrustNotices.end();
+        if (!error.empty() && !told && Show) Show("Jobfeed", error);
     }
 }
 

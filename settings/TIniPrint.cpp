@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/files/FileTrust.h"
 #include "base/ini/FontText.h"
 #include "base/ini/NumberText.h"
 #include "base/text/Ansi.h"
@@ -10,6 +11,8 @@
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -25,6 +28,12 @@ namespace {
 constexpr const char* kFonts = "Fonts";
 constexpr const char* kCharPerInch = "CharPerInch";
 constexpr const char* kSystem = "System";
+// The keys of [System] that the programs keep as they work (the PDF counter, the save dialog's
+// and the mail dialog's choices): stored in the user's own file when the settings file is
+// another user's.
+constexpr const char* kWorkingKeys[] = {"PDFFileOrder",    "ShowPDFAfterSave", "PDFPasswordProtected",
+                                        "SMTPSendSubject", "SMTPSendBody",     "SMTPMailShowConfirmDialog",
+                                        "Mapi32bite"};
 constexpr const char* kLines = "Lines";
 
 // Keys with a rule of their own; the others are read and written by their member's type.
@@ -394,7 +403,23 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::str
     }
 }
 
-void TIniPrint::ReadFromIni(const TGIniFile& ini) {
+void TIniPrint::ReadFromIni(const TGIniFile& shared) {
+    // What the user keeps as he works with another user's settings file comes from his own file.
+    TGIniFile merged({});
+    const bool personal = !FileIsOurs(shared.FileName());
+    if (personal) {
+        merged = shared;
+        const TGIniFile own(OwnWorkingFile());
+        const std::string section = OwnWorkingSection(shared.FileName());
+        for (const char* key : kWorkingKeys) {
+            if (!own.ValueExists(section, key)) continue;
+            std::string value = own.ReadString(section, key, "");
+            if (std::string_view(key) == "PDFFileOrder")
+                value = std::to_string(std::max(own.ReadInteger(section, key, 1), shared.ReadInteger(kSystem, key, 1)));
+            merged.WriteString(kSystem, key, value);
+        }
+    }
+    const TGIniFile& ini = personal ? merged : shared;
     SecretPassphrase = ini.ReadString(kSystem, kPassphraseKey, "");
     if (SecretPassphrase.empty()) SecretPassphrase = DefaultSecretPassphrase();
     UpdateServer = ini.ReadString(kSystem, kUpdateServerKey, "");
@@ -442,7 +467,48 @@ void TIniPrint::ReadFromIni(const TGIniFile& ini) {
     if (PDFFileOrder < 1) PDFFileOrder = 1;
     if (AppPriority < 0 || AppPriority > 3) AppPriority = 0;
     if (StaticHeight && RowSizeByFont) RowSizeByFont = false;
+    TrustNotices.clear();
+    WithholdReadableSecrets(shared.FileName());
     CommitSaved();
+}
+
+void TIniPrint::WithholdReadableSecrets(const std::filesystem::path& file) {
+    // A password in a file that other users may read is theirs too: it is not used, and stays in
+    // the file as it is (the owner removes it or closes the file). It counts as one that cannot be
+    // read, so that a PDF meant to be protected with it is not made open.
+    if (file.empty() || !OthersMayRead(file)) return;
+    const std::string notice = Format(Utf8ToAnsi("Soubor nastavení [%s] mohou číst i jiní uživatelé; uložená hesla "
+                                                 "(PDF, SMTP) z něj proto nejsou použita. Vlastník souboru mu nastaví "
+                                                 "práva 0600, nebo hesla smaže.")
+                                          .c_str(),
+                                      Utf8ToAnsi(file.string()));
+    bool withheld = false;
+    for (std::string* plain : {&PDFPassword, &SMTPUser, &SMTPPassword}) {
+        StoredSecret& stored = StoredFor(*plain);
+        if (STrim(stored.stored).empty()) continue;
+        plain->clear();
+        stored.unreadable = true;
+        stored.error = notice;
+        withheld = true;
+    }
+    if (withheld) TrustNotices.push_back(notice);
+}
+
+void TIniPrint::WithholdActingSettings() {
+    DefaultSignSetting.clear();
+    PDFSignAfterSave = false;
+    MailsBySMTP = false;
+    PDFSendMailAfterSave = false;
+    SMTPServer.clear();
+    SMTPMail.clear();
+    SMTPCopyTo.clear();
+    SMTPUser.clear();
+    SMTPPassword.clear();
+    SMTPPort = 0;
+    MapiClient = DefaultMapiClient();
+    UpdateServer = DefaultUpdateServer();
+    UpdatePublicKey.clear();
+    CommitSaved();  // withheld, not changed: a save leaves the file's keys as they are
 }
 
 std::string TIniPrint::SecretText(const std::string& plain, const StoredSecret& stored) const {
@@ -486,6 +552,19 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
 void TIniPrint::WriteToIni(TGIniFile& ini) {
     const std::vector<KeyText> texts = CurrentTexts();  // may raise before anything is written
     const bool sameFile = baselineFile_ == IniFileName;
+    // A password goes only into a file that no other user may read.
+    for (const std::string* plain : {&PDFPassword, &SMTPUser, &SMTPPassword}) {
+        if (plain->empty() || ini.FileName().empty() || !OthersMayRead(ini.FileName())) continue;
+        const StoredSecret& stored = StoredFor(*plain);
+        const char* key = plain == &PDFPassword ? "PDFPassword" : plain == &SMTPUser ? "SMTPUser" : "SMTPPassword";
+        auto it = baseline_.find(BaselineId(kSystem, key));
+        if (sameFile && it != baseline_.end() && it->second == SecretText(*plain, stored)) continue;
+        throw IoError(Format(Utf8ToAnsi("Heslo nelze uložit: soubor nastavení [%s] mohou číst i jiní uživatelé. "
+                                        "Nastavte mu práva 0600, nebo heslo nechte prázdné.")
+                                 .c_str(),
+                             Utf8ToAnsi(ini.FileName().string())),
+                      ini.FileName().string(), EACCES);
+    }
     for (const KeyText& t : texts) {
         auto it = baseline_.find(BaselineId(t.section, t.key));
         if (sameFile && it != baseline_.end() && it->second == t.text && ini.ValueExists(t.section, t.key)) continue;
@@ -506,8 +585,60 @@ void TIniPrint::CommitSaved() {
 }
 
 void TIniPrint::SaveSettings() {
+    if (!FileIsOurs(IniFileName)) {
+        // Another user's settings file: the keys a program keeps as it works go to the user's own
+        // file; any other change is refused as the file's writer refuses it.
+        std::vector<KeyText> working;
+        bool others = false;
+        const bool sameFile = baselineFile_ == IniFileName;
+        for (KeyText& t : CurrentTexts()) {
+            auto it = baseline_.find(BaselineId(t.section, t.key));
+            if (sameFile && it != baseline_.end() && it->second == t.text) continue;
+            const bool isWorking = std::string_view(t.section) == kSystem &&
+                                   std::find_if(std::begin(kWorkingKeys), std::end(kWorkingKeys), [&](const char* k) {
+                                       return std::string_view(k) == t.key;
+                                   }) != std::end(kWorkingKeys);
+            if (isWorking)
+                working.push_back(std::move(t));
+            else
+                others = true;
+        }
+        if (others) TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) { WriteToIni(ini); });
+        TGIniFile::UpdateLocked(OwnWorkingFile(), [&](TGIniFile& own) {
+            for (const KeyText& t : working) own.WriteString(OwnWorkingSection(IniFileName), t.key, t.text);
+        });
+        Modified = false;
+        CommitSaved();
+        return;
+    }
     TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) { WriteToIni(ini); });
     CommitSaved();
+}
+
+bool TIniPrint::FileIsOurs(const std::filesystem::path& file) {
+    struct stat st {};
+    return file.empty() || ::stat(file.c_str(), &st) != 0 || WritesAsOwner(st);
+}
+
+std::filesystem::path TIniPrint::OwnWorkingFile() const {
+    if (OwnFile.empty()) return GetAppDataConfigFile();
+    std::error_code ignored;  // a folder that cannot be made fails the write, which says so
+    std::filesystem::create_directories(OwnFile.parent_path(), ignored);
+    return OwnFile;
+}
+
+std::string TIniPrint::OwnWorkingSection(const std::filesystem::path& iniFile) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(iniFile, ec);
+    return "Settings " + Utf8ToAnsi((ec ? iniFile : full).lexically_normal().string());
+}
+
+void TIniPrint::StoreWorkingKey(const char* key, const std::string& text) {
+    if (FileIsOurs(IniFileName))
+        TGIniFile::WriteSingleKey(IniFileName, kSystem, key, text);
+    else
+        TGIniFile::WriteSingleKey(OwnWorkingFile(), OwnWorkingSection(IniFileName), key, text);
+    SetBaselineKey(kSystem, key, text);
 }
 
 void TIniPrint::SetFontsCharset(int charset) {
@@ -552,17 +683,44 @@ void TIniPrint::SetBaselineKey(const char* section, const char* key, std::string
 }
 
 int TIniPrint::TakePDFFileOrder(std::string* notStored) {
-    int taken = 1;
-    try {
-        TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
-            taken = ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder);
-            if (taken < 1) taken = 1;
-            ini.WriteInteger(kSystem, "PDFFileOrder", taken < INT_MAX ? taken + 1 : taken);
-        });
-    } catch (const IoError& error) {
-        // The job goes on; the numbers of this run go on from the highest one seen.
-        taken = std::max({taken, PDFFileOrder, 1});
-        if (notStored != nullptr && !pdfFileOrderNotStoredTold_) *notStored = error.Message();
+    int taken = std::max(PDFFileOrder, 1);
+    const auto take = [&](int onDisk) {
+        taken = std::max(onDisk, 1);
+        return std::to_string(taken < INT_MAX ? taken + 1 : taken);
+    };
+    std::string why;
+    bool stored = false;
+    if (FileIsOurs(IniFileName)) {
+        try {
+            TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
+                ini.WriteString(kSystem, "PDFFileOrder", take(ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder)));
+            });
+            stored = true;
+        } catch (const IoError& error) { why = error.Message(); }
+    }
+    if (!stored) {
+        // Where the settings file cannot keep it (another user's file, or one held locked), the
+        // user's own file counts on, from the highest number either file or this object knows.
+        const int seen = taken;
+        try {
+            int shared = 1;
+            try {
+                shared = TGIniFile(IniFileName).ReadInteger(kSystem, "PDFFileOrder", 1);
+            } catch (const SpoolgateError&) {}
+            const std::string section = OwnWorkingSection(IniFileName);
+            TGIniFile::UpdateLocked(OwnWorkingFile(), [&](TGIniFile& own) {
+                own.WriteString(section, "PDFFileOrder",
+                                take(std::max({own.ReadInteger(section, "PDFFileOrder", 1), shared, seen})));
+            });
+            stored = true;
+        } catch (const SpoolgateError& error) {
+            // The job goes on; the numbers of this run go on from the highest one seen.
+            taken = seen;
+            if (why.empty()) why = error.Message();
+        }
+    }
+    if (!why.empty()) {
+        if (notStored != nullptr && !pdfFileOrderNotStoredTold_) *notStored = why;
         pdfFileOrderNotStoredTold_ = true;
     }
     PDFFileOrder = taken < INT_MAX ? taken + 1 : taken;
@@ -571,9 +729,8 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored) {
 }
 
 void TIniPrint::SaveShowPDFAfterSave(bool value) {
-    TGIniFile::WriteSingleKey(IniFileName, kSystem, "ShowPDFAfterSave", BoolText(value));
+    StoreWorkingKey("ShowPDFAfterSave", BoolText(value));
     ShowPDFAfterSave = value;
-    SetBaselineKey(kSystem, "ShowPDFAfterSave", BoolText(value));
 }
 
 void TIniPrint::RememberSection(const std::string& section, std::vector<std::string> entries) {

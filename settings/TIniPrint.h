@@ -22,7 +22,8 @@ namespace sg {
 //
 // Saving never rolls back what another program saved meanwhile: a save re-reads the file under
 // its lock and writes only the keys whose value changed here since they were read (or that the
-// file lacks), then replaces the file in one step with mode 0600.
+// file lacks), then replaces the file in one step (a new file gets mode 0600). Only the file's
+// owner writes it; see TakePDFFileOrder for what other users' programs keep.
 class TIniPrint {
 public:
     // Sets IniFileName to the default file; leaves the factory values to SetDefaults.
@@ -42,10 +43,17 @@ public:
     // encrypted, before anything is written.
     void ReadFromIni(const TGIniFile& ini);
     void WriteToIni(TGIniFile& ini);
-    // WriteToIni on the file as it is on the disk now, under its lock.
+    // WriteToIni on the file as it is on the disk now, under its lock. On another user's file the
+    // changed keys that the programs keep as they work go to the user's own file (see
+    // TakePDFFileOrder), and a change of any other key raises IoError.
     void SaveSettings();
 
     void SetFontsCharset(int charset);
+
+    // Leaves out what acts for the user (signing by default, mail and its server, the mail
+    // program, the update server and key), for a file that other users may change; the file's
+    // keys stay as they are.
+    void WithholdActingSettings();
 
     // The three settings of the mail dialog; a change sets Modified.
     bool SMTPMailShowConfirmDialog() const { return smtpMailShowConfirmDialog_; }
@@ -75,8 +83,22 @@ public:
     // raised number cannot be stored (another user's shared file that cannot take the change),
     // the job still gets a number, one this object has not handed out before, and notStored says
     // why, the first time only.
+    //
+    // A settings file of another user (several users sharing one installation) is written by its
+    // owner alone: the keys the programs keep as they work (the PDF counter, ShowPDFAfterSave,
+    // PDFPasswordProtected, the mail dialog's choices, Mapi32bite) then go into the user's own
+    // file (OwnFile), in a section of that settings file, and ReadFromIni takes them from there;
+    // the counter takes the higher of his and the shared one. The counter goes there too when the
+    // user's own settings file cannot take it (held locked), and notStored then says why.
     int TakePDFFileOrder(std::string* notStored = nullptr);
     void SaveShowPDFAfterSave(bool value);
+    // Stores one of those keys ([System] key) where the user keeps it.
+    void StoreWorkingKey(const char* key, const std::string& text);
+    // Whether the user's programs write the file themselves: it is his (or missing), or he is root.
+    static bool FileIsOurs(const std::filesystem::path& file);
+    // The user's own file for those keys: OwnFile, or the per-user Config.ini when it is empty.
+    std::filesystem::path OwnWorkingFile() const;
+    static std::string OwnWorkingSection(const std::filesystem::path& iniFile);
 
     // Which record sections changed since loading, for the whole-file save: a section counts as
     // unchanged when its entries are the ones remembered for the same file.
@@ -86,9 +108,15 @@ public:
     void CommitSaved();
 
     std::filesystem::path IniFileName;
+    // See OwnWorkingFile.
+    std::filesystem::path OwnFile;
     bool Modified = false;
     // Damage found by the last load, one Windows-1250 sentence each.
     std::vector<std::string> Warnings;
+    // What the last load did not use of the file, and why (a file that other users may read keeps
+    // its stored passwords to itself; one they may change is not trusted for what acts for the
+    // user), one Windows-1250 sentence each; the programs say it once.
+    std::vector<std::string> TrustNotices;
     // The system's default printer for SetDefaults; may throw, is asked twice then.
     std::function<std::string()> DefaultPrinter;
 
@@ -206,6 +234,7 @@ private:
     const StoredSecret& StoredFor(const std::string& plain) const;
     StoredSecret& StoredFor(const std::string& plain);
     void Warn(std::string text);
+    void WithholdReadableSecrets(const std::filesystem::path& file);
     void SetBaselineKey(const char* section, const char* key, std::string text);
 
     bool smtpMailShowConfirmDialog_ = false;

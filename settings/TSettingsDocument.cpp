@@ -1,6 +1,7 @@
 #include "settings/TSettingsDocument.h"
 
 #include "base/Format.h"
+#include "base/files/FileTrust.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/CodeTable.h"
@@ -71,6 +72,22 @@ void LoadSysSettings(TSettingsDocument& doc, const TSettingsLoadOptions& options
         doc.PathList.push_back(std::move(capture));
     }
     if (chosen.Codes && options.CodeSortOrder != 0) SortprintCodes(doc.CodeList, options.CodeSortOrder > 0);
+    if (OthersMayChange(settings.IniFileName)) {
+        // As ssh treats a key file that others may write: what acts for the user is not taken from
+        // it; the rest serves.
+        const char* text = options.ForEditing
+                               ? "Soubor nastavení [%s] mohou měnit i jiní uživatelé než jeho vlastník; programy "
+                                 "podle něj proto nepodepisují, neodesílají maily a nespouštějí programy. Nastavte "
+                                 "mu práva 0644 (nebo 0640 se skupinou) a složce práva, která jiným zápis nedovolí."
+                               : "Soubor nastavení [%s] mohou měnit i jiní uživatelé než jeho vlastník; podepisování, "
+                                 "automatické podepisování, maily a spouštění programů podle něj proto neplatí.";
+        settings.TrustNotices.push_back(Format(Utf8ToAnsi(text).c_str(), ShownName(settings)));
+        if (!options.ForEditing) {
+            settings.WithholdActingSettings();
+            if (chosen.Signing) doc.SigningList.clear();
+            if (chosen.AutoSignPaths) doc.AutoSignPathList.clear();
+        }
+    }
 
     // What the lists are now counts as what the file holds, so a save leaves them alone unless
     // they change; only a factory table is new, and the next save stores it.

@@ -31,6 +31,11 @@ struct TSettingsLoadOptions {
     // The code list: ascending above 0, descending below 0 (a code before the shorter codes that
     // are its prefix), in file order for 0.
     int CodeSortOrder = 0;
+    // For the setup program, which shows the file as it is. Otherwise a file that users other
+    // than its owner and root may change (OthersMayChange) serves without what acts for the user:
+    // no signing settings, auto-sign folders, mail or mail program, update server or key
+    // (TIniPrint::WithholdActingSettings). Either way Ini.TrustNotices says so.
+    bool ForEditing = false;
 };
 
 struct TSettingsSaveOptions {

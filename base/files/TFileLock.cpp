@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +34,8 @@ struct Registry {
     std::mutex mutex;
     std::condition_variable released;
     std::map<std::string, HeldLock> held;
+    // Lock files that another process held for a whole wait: tried without waiting until had.
+    std::set<std::string> stuck;
 };
 
 Registry& Locks() {
@@ -38,18 +43,120 @@ Registry& Locks() {
     return registry;
 }
 
-int OpenLockFile(const std::string& name) {
+std::atomic<long long> waitLimitMs{5000};
+
+[[noreturn]] void Fail(const std::string& key, int error) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key), ErrnoText(error)), key,
+                  error);
+}
+
+[[noreturn]] void FailHeld(const std::string& key) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] drží zamčený jiný program; změna nebyla uložena a soubor zůstává, "
+                                    "jak byl.")
+                             .c_str(),
+                         Utf8ToAnsi(key)),
+                  key, EWOULDBLOCK);
+}
+
+// Only the user's own programs can open a lock file of his with mode 0600.
+bool Private(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0; }
+
+int Open(const std::string& name, int flags, mode_t mode = 0) {
     int fd;
-    // The lock file is empty; it is readable by all so that a program saving the same settings
-    // under another user (an elevated setup) cannot lock the owner out.
-    do fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    do fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
     while (fd < 0 && errno == EINTR);
-    // A lock file made by another user can still be locked through a read-only descriptor.
-    if (fd < 0 && errno == EACCES) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     return fd;
 }
 
+// A new private lock file, locked, put in place of the name; -1 (errno set) when it cannot be.
+int ReplaceWithPrivate(const std::string& name) {
+    const std::filesystem::path path(name);
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = (path.parent_path() / ("." + path.filename().string() + ".~" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(counter++)))
+                                 .string();
+    const int fd = Open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return -1;
+    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temp.c_str(), name.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Takes the lock file's flock within the deadline; the descriptor holding it, or -1 with error
+// set (EWOULDBLOCK: still held at the deadline).
+int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadline, int& error) {
+    for (;;) {
+        int fd = Open(name, O_RDWR | O_CREAT, 0600);
+        struct stat held {};
+        if (fd >= 0 && ::fstat(fd, &held) != 0) {
+            error = errno;
+            ::close(fd);
+            return -1;
+        }
+        if (fd < 0 ? errno == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
+            // A lock file that others can open (and hold) does not hold up our programs: a private
+            // one takes its place at once. Only where the folder does not let us is it waited for.
+            const int replaced = ReplaceWithPrivate(name);
+            if (replaced >= 0) {
+                if (fd >= 0) ::close(fd);
+                return replaced;
+            }
+            if (fd < 0) {
+                error = errno == EACCES || errno == EPERM ? EWOULDBLOCK : errno;
+                return -1;
+            }
+        }
+        if (fd < 0) {
+            error = errno;
+            return -1;
+        }
+        if (!S_ISREG(held.st_mode)) {
+            ::close(fd);
+            error = EINVAL;
+            return -1;
+        }
+        bool locked = false;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                error = errno;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                error = EWOULDBLOCK;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!locked) {
+            ::close(fd);
+            return -1;
+        }
+        // The name must still lead to the file we locked: one replaced meanwhile is taken anew.
+        struct stat named {};
+        if (::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) return fd;
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error = EWOULDBLOCK;
+            return -1;
+        }
+    }
+}
+
 }  // namespace
+
+std::chrono::milliseconds TFileLock::WaitLimit() { return std::chrono::milliseconds(waitLimitMs.load()); }
+
+void TFileLock::SetWaitLimit(std::chrono::milliseconds limit) { waitLimitMs = limit.count(); }
 
 std::filesystem::path TFileLock::LockFileName(const std::filesystem::path& file) {
     std::error_code ec;
@@ -62,6 +169,7 @@ std::filesystem::path TFileLock::LockFileName(const std::filesystem::path& file)
 TFileLock::TFileLock(const std::filesystem::path& file) : key_(LockFileName(file).string()) {
     Registry& reg = Locks();
     const std::thread::id self = std::this_thread::get_id();
+    bool stuck = false;
     {
         std::unique_lock lock(reg.mutex);
         for (;;) {
@@ -74,27 +182,21 @@ TFileLock::TFileLock(const std::filesystem::path& file) : key_(LockFileName(file
             reg.released.wait(lock);
         }
         reg.held[key_] = HeldLock{self, 1, -1};
+        stuck = reg.stuck.count(key_) > 0;
     }
 
     int error = 0;
-    int fd = OpenLockFile(key_);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            break;
-        }
-    }
+    const auto deadline = std::chrono::steady_clock::now() + (stuck ? std::chrono::milliseconds(0) : WaitLimit());
+    const int fd = Acquire(key_, deadline, error);
     std::lock_guard lock(reg.mutex);
-    if (error != 0) {
+    if (fd < 0) {
         reg.held.erase(key_);
         reg.released.notify_all();
-        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key_), ErrnoText(error)),
-                      key_, error);
+        if (error != EWOULDBLOCK) Fail(key_, error);
+        reg.stuck.insert(key_);
+        FailHeld(key_);
     }
+    reg.stuck.erase(key_);
     reg.held[key_].fd = fd;
 }
 

@@ -10,7 +10,7 @@
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/files/AtomicFile.h"
-#include "base/files/InPlaceFile.h"
+#include "base/files/FileTrust.h"
 #include "base/files/InputFile.h"
 #include "base/files/TFileLock.h"
 #include "base/files/TReplacementFile.h"
@@ -189,7 +189,7 @@ std::filesystem::path TGIniFile::BackupName(const std::filesystem::path& fileNam
     return backup;
 }
 
-void TGIniFile::BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode_t mode) {
+void TGIniFile::BackUpIfRewriteLoses(const std::filesystem::path& fileName) {
     // What a rewrite drops (comments, lines outside sections, other line ends, bytes of a file in
     // another encoding that only look like settings) stays in a copy beside the file. A file this
     // program wrote reads back as it was and needs none.
@@ -202,28 +202,41 @@ void TGIniFile::BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode
     if (onDisk.empty()) return;
     TGIniFile parsed({});
     parsed.SetText(onDisk);
-    // Blanks at the end are what a write in place that was cut short leaves: they read as nothing.
-    std::string_view text(onDisk);
-    while (text.ends_with(' ')) text.remove_suffix(1);
-    if (parsed.Text() == text) return;
-    WriteFileAtomically(BackupName(fileName), onDisk, mode);
+    if (parsed.Text() == onDisk) return;
+    // The copy may hold what the owner keeps from others (stored passwords): his alone, whatever
+    // the file's mode.
+    WriteFileAtomically(BackupName(fileName), onDisk, 0600);
 }
+
+namespace {
+
+// A settings file that several users share is written by its owner alone: another user's program
+// neither replaces it (the file would become his) nor writes into it.
+void RefuseAnotherUsersFile(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || WritesAsOwner(st)) return;
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] patří jinému uživateli; zapisuje do něj jen jeho vlastník.").c_str(),
+                         ShownPath(target)),
+                  target, EACCES);
+}
+
+}  // namespace
 
 void TGIniFile::UpdateFile() const {
     const std::string target = WriteTarget(fileName_.string(), TLinkPolicy::FollowOwn);
+    RefuseAnotherUsersFile(target);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const mode_t mode = fileMode_ ? *fileMode_ : exists ? (st.st_mode & 07777) : 0600;
-    BackUpIfRewriteLoses(fileName_, mode);
-    // A file shared by the users of an installation stays its owner's, with its mode.
-    if (exists && !ReplacementKeepsOwner(st)) return WriteInPlace(target, Text());
+    BackUpIfRewriteLoses(fileName_);
     WriteFileAtomically(fileName_, Text(), mode);
 }
 
 void TGIniFile::UpdateLocked(const std::filesystem::path& fileName, const std::function<void(TGIniFile&)>& change,
                              std::optional<mode_t> mode) {
-    // A link we may not write through is refused before anything, the lock file included, is made.
-    (void)WriteTarget(fileName.string(), TLinkPolicy::FollowOwn);
+    // A link we may not write through, or a file we may not write, is refused before anything,
+    // the lock file included, is made.
+    RefuseAnotherUsersFile(WriteTarget(fileName.string(), TLinkPolicy::FollowOwn));
     TFileLock lock(fileName);
     TGIniFile ini(fileName);
     if (mode) ini.SetFileMode(*mode);

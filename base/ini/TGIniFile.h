@@ -88,12 +88,12 @@ public:
     // Removes the first line named key.
     void DeleteKey(std::string_view section, std::string_view key);
 
-    // Writes the whole text to the file, replacing it in one step (see WriteFileAtomically); a file
-    // of another user that a new file could not take the place of as his (see InPlaceFile.h) is
-    // written in place instead, and stays his with its mode. Raises IoError, leaving the old file
-    // intact, when it cannot be written. A file on the disk
-    // that would not read back the same (comments, stray lines, other line ends or encodings) is
-    // first copied to BackupName, so that a rewrite never loses what it does not understand.
+    // Writes the whole text to the file, replacing it in one step (see WriteFileAtomically). A file
+    // of another user is never written (root's replacement keeps its owner): a settings file that
+    // several users share is its owner's alone. Raises IoError, leaving the old file intact, when
+    // it cannot or may not be written. A file on the disk that would not read back the same
+    // (comments, stray lines, other line ends or encodings) is first copied to BackupName, mode
+    // 0600, so that a rewrite never loses what it does not understand.
     void UpdateFile() const;
     // "SPOOLGATE.INI" -> "SPOOLGATE.INI.bak".
     static std::filesystem::path BackupName(const std::filesystem::path& fileName);
@@ -119,7 +119,7 @@ private:
         const std::string* Find(std::string_view key) const;
     };
 
-    static void BackUpIfRewriteLoses(const std::filesystem::path& fileName, mode_t mode);
+    static void BackUpIfRewriteLoses(const std::filesystem::path& fileName);
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     Section& AddSection(std::string_view name);

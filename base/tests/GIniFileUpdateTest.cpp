@@ -1,7 +1,9 @@
 #include "base/ini/TGIniFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/files/TFileLock.h"
+#include "base/text/Ansi.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -184,10 +187,10 @@ TEST_F(GIniFileUpdate, KeepsTheOwnerOfTheFileItReplaces) {
     EXPECT_EQ(st.st_gid, 4322u);
 }
 
-// The settings file of an installation that several users share belongs to one of them; a key
-// that another user's program writes leaves it his, with its mode, whether or not the folder has
-// the sticky bit (where his file could not be replaced at all).
-TEST_F(GIniFileUpdate, AnotherUsersWriteLeavesASharedFileItsOwnersWithItsMode) {
+// The settings file of an installation that several users share belongs to one of them, and only
+// his programs write it: another user's program changes neither the file nor its mode, makes no
+// backup or lock file beside it, and says why, whatever the modes allow.
+TEST_F(GIniFileUpdate, AnotherUsersProgramNeverWritesASharedFile) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
     for (const unsigned folderMode : {01777u, 0777u}) {
@@ -196,53 +199,118 @@ TEST_F(GIniFileUpdate, AnotherUsersWriteLeavesASharedFileItsOwnersWithItsMode) {
         fs::create_directory(folder);
         ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
         const fs::path shared = folder / "SPOOLGATE.INI";
-        WriteBytes(shared, "[System]\r\nPDFFileOrder=9\r\nDelay=5\r\n\r\n");
+        const std::string text = "; sdílené nastavení\r\n[System]\r\nPDFFileOrder=9\r\n\r\n";
+        WriteBytes(shared, text);
         ASSERT_EQ(::chown(shared.c_str(), test::kFileOwner, test::kFileOwner), 0);
         ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
 
         EXPECT_EQ(test::RunAsUser(test::kOtherUser,
                                   [&] {
-                                      TGIniFile::WriteSingleKey(shared, "System", "PDFFileOrder", "10");
+                                      try {
+                                          TGIniFile::WriteSingleKey(shared, "System", "PDFFileOrder", "10");
+                                      } catch (const IoError& error) {
+                                          return std::string(error.Message()).find(Utf8ToAnsi("jinému uživateli")) !=
+                                                         std::string::npos
+                                                     ? 3
+                                                     : 4;
+                                      }
                                       return 0;
                                   }),
-                  0);
-        EXPECT_EQ(ReadBytes(shared), "[System]\r\nPDFFileOrder=10\r\nDelay=5\r\n\r\n");
+                  3);
+        EXPECT_EQ(ReadBytes(shared), text);
         struct stat st {};
         ASSERT_EQ(::stat(shared.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, test::kFileOwner);
-        EXPECT_EQ(st.st_gid, test::kFileOwner);
         EXPECT_EQ(st.st_mode & 07777, 0666u);
+        EXPECT_FALSE(fs::exists(TGIniFile::BackupName(shared)));
+        EXPECT_FALSE(fs::exists(TFileLock::LockFileName(shared)));
     }
 }
 
-// Written in place, a change must go in one step that a kill cannot split: one that does not
-// (the rest of a long file moves) is not written, and the file stays as it was.
-TEST_F(GIniFileUpdate, AnotherUsersChangeThatCannotGoInOneStepLeavesTheFileAsItWas) {
-    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
-    fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_all | fs::perms::sticky_bit,
-                    fs::perm_options::replace);
-    std::string text = "[System]\r\nPDFFileOrder=9\r\n\r\n[Paths]\r\n";
-    for (int i = 0; i < 300; ++i) text += "Path" + std::to_string(i) + "=/srv/tisk/" + std::to_string(i) + "#*.TXT\r\n";
-    text += "\r\n";
-    ASSERT_GT(text.size(), 8192u);
-    WriteBytes(file_, text);
-    ASSERT_EQ(::chown(file_.c_str(), test::kFileOwner, test::kFileOwner), 0);
-    ASSERT_EQ(::chmod(file_.c_str(), 0666), 0);
-    const auto write = [this](const char* value) {
-        return test::RunAsUser(test::kOtherUser, [&] {
-            TGIniFile::WriteSingleKey(file_, "System", "PDFFileOrder", value);
-            return 0;
-        });
-    };
-    EXPECT_EQ(write("10"), 1);  // every path would move by a byte
-    EXPECT_EQ(ReadBytes(file_), text);
-    EXPECT_EQ(write("8"), 0);  // one byte
-    text[text.find("=9") + 1] = '8';
-    EXPECT_EQ(ReadBytes(file_), text);
+// The backup of a file that may hold stored passwords is the owner's alone, whatever the file's
+// mode; so is the lock file, which nobody else can then open and hold.
+TEST_F(GIniFileUpdate, BackupAndLockFileAreTheOwnersAlone) {
+    WriteBytes(file_, "; kancelář\r\n[System]\r\nSMTPPassword=x\r\n\r\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+    TGIniFile::WriteSingleKey(file_, "System", "Delay", "5");
     struct stat st {};
     ASSERT_EQ(::stat(file_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, test::kFileOwner);
-    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(::stat(TGIniFile::BackupName(file_).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(TFileLock::LockFileName(file_).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A lock file that another user made (or one open to others, as earlier versions made it) and
+// holds locked stops no save: a private lock file takes its place. Where the folder does not allow
+// that (the sticky bit), the wait ends after its limit with a reason, and the next save does not
+// wait again.
+TEST_F(GIniFileUpdate, ALockAnotherUserHoldsStopsNoSave) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    const auto limit = TFileLock::WaitLimit();
+    TFileLock::SetWaitLimit(std::chrono::milliseconds(400));
+    for (const unsigned folderMode : {0777u, 01777u}) {
+        SCOPED_TRACE(folderMode);
+        const fs::path folder = folder_ / std::to_string(folderMode);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+        const fs::path file = folder / "SPOOLGATE.INI";
+        WriteBytes(file, "[System]\r\nDelay=5\r\n\r\n");
+        const std::string lock = TFileLock::LockFileName(file).string();
+
+        // The other user makes the lock file open to all and holds it until told.
+        int go[2], done[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            _exit(test::RunAsUser(test::kOtherUser, [&] {
+                ::umask(0);
+                const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
+                char c = 1;
+                if (::write(go[1], &c, 1) != 1) return 3;
+                return ::read(done[0], &c, 1) == 1 ? 0 : 4;
+            }));
+        }
+        char c = 0;
+        ASSERT_EQ(::read(go[0], &c, 1), 1);
+
+        const auto start = std::chrono::steady_clock::now();
+        if (folderMode == 0777u) {
+            TGIniFile::WriteSingleKey(file, "System", "Delay", "6");
+            EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 6);
+            struct stat st {};
+            ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        } else {
+            // Root may replace anything: the sticky bit stops only others, so act as the owner.
+            ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+            EXPECT_EQ(test::RunAsUser(test::kFileOwner,
+                                      [&] {
+                                          for (int i = 0; i < 2; ++i) {
+                                              try {
+                                                  TGIniFile::WriteSingleKey(file, "System", "Delay", "6");
+                                                  return 5;
+                                              } catch (const IoError&) {}
+                                          }
+                                          return 0;
+                                      }),
+                      0);
+            EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 5);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        ASSERT_EQ(::write(done[1], &c, 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+    }
+    TFileLock::SetWaitLimit(limit);
 }
 
 TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {

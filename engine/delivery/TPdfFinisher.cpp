@@ -28,6 +28,9 @@ namespace sg {
 
 namespace {
 
+// How many numbers a numbered PDF name tries before it gives up.
+constexpr int kNumberTries = 10000;
+
 std::string Text(const char* utf8) { return Utf8ToAnsi(utf8); }
 
 // Names inside the system are Windows-1250; the file system wants UTF-8.
@@ -145,14 +148,29 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
                                                          : MakePdfFileName();
     if (name.empty()) name = WithPdfExtension(ExtractFileName(job_.InputFileText()));
     name_ = name;
-    const std::string target = NormalDir(folder) + name;
+    std::string target = NormalDir(folder) + name;
     if (job_.State.OutMailTo.empty()) job_.State.OutMailTo = job_.State.MailTo;
 
     const bool view = job_.State.OutView && !job_.State.OutViewOff;
     TFileIdentity stored;
     if (job_.State.OutFile || job_.State.OutMail || view) {
         MakeFolder(ExtractFilePath(target));
-        stored = Store(target);  // a PDF the data asked for and that cannot be stored fails the job
+        const bool numbered = job_.State.OutFileName.empty() && job_.State.PdfFileName.empty() && NumberedNames();
+        if (numbered) {
+            // A numbered name never takes the place of a file: the next free number is claimed.
+            ClaimNumberedName(target, [&] {
+                name_ = MakePdfFileName();
+                target = NormalDir(folder) + name_;
+                MakeFolder(ExtractFilePath(target));
+                return target;
+            });
+        }
+        try {
+            stored = Store(target);  // a PDF the data asked for and that cannot be stored fails the job
+        } catch (...) {
+            if (numbered) ::unlink(Fs(target).c_str());
+            throw;
+        }
         delivered_ = true;
     }
     bool mailed = true;
@@ -203,17 +221,35 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
         DoNormalDialog(folder, name, job_.State.MailTo);
         return;
     }
-    if (IncludePath(name)) {
-        folder = NormalDir(folder) + ExtractFilePath(name);
-        name = ExtractFileName(name);
-    }
-    folder = NormalDir(folder);
+    const std::string base = folder;
+    std::string target;
+    const auto place = [&](const std::string& n) {
+        folder = NormalDir(IncludePath(n) ? NormalDir(base) + ExtractFilePath(n) : base);
+        name = IncludePath(n) ? ExtractFileName(n) : n;
+        target = folder + name;
+    };
+    place(name);
     MakeFolder(folder);
-    std::string target = folder + name;
 
     const int action = ini.PDFExistsFileAction == 1 || ini.PDFExistsFileAction == 2 ? ini.PDFExistsFileAction : 0;
     bool claimed = false;  // the unique name was created for us, empty
-    if (action == 1 && Exists(target)) {
+    bool mayStore = true;
+    std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
+    if (job_.State.PdfFileName.empty() && NumberedNames()) {
+        // A numbered name never takes the place of a file: the next free number is claimed.
+        try {
+            ClaimNumberedName(target, [&] {
+                place(MakePdfFileName());
+                MakeFolder(folder);
+                return target;
+            });
+            claimed = true;
+        } catch (const SpoolgateError& error) {
+            job_.ReportError(error.Message(), &error);
+            mayStore = false;
+            notStored = Format(Text("PDF soubor [%s] nebyl uložen automaticky.").c_str(), target);
+        }
+    } else if (action == 1 && Exists(target)) {
         try {
             name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
             target = folder + name;
@@ -222,9 +258,10 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     }
 
     bool stored = false;
-    TFileIdentity file;     // the PDF stored
-    std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
-    if (claimed || !Exists(target) || action == 2) {
+    TFileIdentity file;  // the PDF stored
+    if (!mayStore) {
+        // said above
+    } else if (claimed || !Exists(target) || action == 2) {
         try {
             file = Store(target);
             stored = true;
@@ -410,6 +447,21 @@ std::string TPdfFinisher::MakePdfFileName() {
     // A folder in the settings' constant name is made below the PDF folder, like one the data
     // name, and never leads out of it.
     return WithPdfExtension(ConfinedDataName(name));
+}
+
+bool TPdfFinisher::NumberedNames() const {
+    const std::uint8_t type = job_.JobSettings().PDFAutosaveNameType;
+    return type == 2 || type == 3;
+}
+
+void TPdfFinisher::ClaimNumberedName(std::string& target, const std::function<std::string()>& next) {
+    // Another program (another user's, or one whose counter could not be stored) may have used
+    // the number: the counter moves on until a name is free.
+    for (int tries = 0; tries < kNumberTries; ++tries) {
+        if (ClaimNewFile(Fs(target))) return;
+        target = next();
+    }
+    throw IoError(Format(Text("Pro PDF soubor [%s] se nenašlo volné číslo.").c_str(), target), Fs(target), EEXIST);
 }
 
 std::string TPdfFinisher::NextPdfFileOrder() {

@@ -2,6 +2,7 @@
 
 #include "engine/IPdfDelivery.h"
 
+#include <functional>
 #include <string>
 
 namespace sg {
@@ -46,6 +47,11 @@ public:
     bool HasDefaultSigning(bool ignoreSignAfterSave) const;
 
 private:
+    // Whether the automatic names carry a number (PDFAutosaveNameType 2 and 3).
+    bool NumberedNames() const;
+    // Creates target exclusively, empty, to be replaced by the PDF; while its name is taken, next
+    // gives the name with the next number. IoError when no name can be claimed.
+    void ClaimNumberedName(std::string& target, const std::function<std::string()>& next);
     void CaseOutputCommands(const std::string& folder);
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);

@@ -20,6 +20,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,7 @@ protected:
         engine.SetOutput(&output);
         engine.SetPageEngine(&pages);
         engine.Ini.IniFileName = dir.Root() / "SPOOLGATE.INI";
+        engine.Ini.OwnFile = dir.Root() / "own" / "Config.ini";
         engine.Ini.PDFPrinterName = "";
         engine.Ini.DocT602 = false;
         engine.Ini.PcFand = false;
@@ -191,6 +194,7 @@ TEST_F(DeviceOutputPdfTest, CzechPasswordOpensAsTyped) {
 
 TEST_F(DeviceOutputPdfTest, UnreadableStoredPasswordMakesNoOpenPdf) {
     test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    ASSERT_EQ(::chmod((dir.Root() / "SPOOLGATE.INI").c_str(), 0600), 0);
     engine.Ini.ReadFromIni(TGIniFile(dir.Root() / "SPOOLGATE.INI"));
     ASSERT_EQ(engine.Ini.PDFProtectionType, 2);
     const std::string file = Spool("Secret\r\n");
@@ -200,6 +204,21 @@ TEST_F(DeviceOutputPdfTest, UnreadableStoredPasswordMakesNoOpenPdf) {
     EXPECT_EQ(Errors(), "Heslo pro PDF soubory v nastavení nelze přečíst, PDF soubor nebyl vytvořen \n");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(TempPdfsLeft());
+}
+
+// A password withheld because others may read the settings file is no password either: the PDF
+// meant to be protected with it is not made open.
+TEST_F(DeviceOutputPdfTest, AWithheldStoredPasswordMakesNoOpenPdf) {
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI",
+                     "[System]\r\nPDFProtectionType=2\r\nPDFPassword=" + engine.Ini.EncryptString("tajne") + "\r\n");
+    ASSERT_EQ(::chmod((dir.Root() / "SPOOLGATE.INI").c_str(), 0644), 0);
+    engine.Ini.ReadFromIni(TGIniFile(dir.Root() / "SPOOLGATE.INI"));
+    EXPECT_EQ(engine.Ini.PDFPassword, "");
+    const std::string file = Spool("Secret\r\n");
+    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+    EXPECT_THAT(PdfFolder(), IsEmpty());
+    EXPECT_THAT(Errors(), HasSubstr("mohou číst i jiní uživatelé"));
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(DeviceOutputPdfTest, PasswordDialogOncePerJobAndTheNoPasswordMark) {
@@ -242,6 +261,32 @@ TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {
     ASSERT_TRUE(engine.PrintFile(Spool("Two\r\n"), nullptr, true)) << Errors();
     EXPECT_THAT(PdfFolder(), ElementsAre("Faktura00000001.PDF", "Faktura00000002.PDF"));
     EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
+}
+
+// A numbered name never takes the place of a file, whatever "PDFExistsFileAction" says: where the
+// counter could be stored nowhere, each run (a Jobfeed of its own) starts again from the same
+// number, and each PDF still gets a free number of its own while the earlier PDFs stay.
+TEST_F(DeviceOutputPdfTest, NumberedNamesNeverReplaceAFile) {
+    engine.Ini.IniFileName = dir.Root() / "no-such-folder" / "SPOOLGATE.INI";
+    engine.Ini.OwnFile = "/proc/no-such-folder/Config.ini";
+    engine.Ini.PDFConstFileName = "Doc";
+    test::WriteBytes(dir.Root() / "pdf" / "Doc999.PDF", "%PDF-1.4 invoice 998");
+    for (const int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        engine.Ini.PDFAutosaveNameType = static_cast<std::uint8_t>(type);
+        for (const int action : {2, 1, 0}) {
+            engine.Ini.PDFExistsFileAction = action;
+            engine.Ini.PDFFileOrder = 999;  // as every run reads it from the file
+            EXPECT_TRUE(engine.PrintFile(Spool("Invoice\r\n"), nullptr, true)) << Errors();
+        }
+    }
+    std::vector<std::string> names = PdfFolder();
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(test::ReadBytes(dir.Root() / "pdf" / "Doc999.PDF"), "%PDF-1.4 invoice 998");
+    EXPECT_THAT(names, testing::Contains("Doc1000.PDF"));
+    EXPECT_THAT(names, testing::Contains("Doc1002.PDF"));
+    for (const std::string& name : names)
+        if (name != "Doc999.PDF") EXPECT_GT(fs::file_size(dir.Root() / "pdf" / name), 100u) << name;
 }
 
 // Keys the jobs write into a settings file that cannot take them (another user's shared file):

@@ -102,7 +102,7 @@ void TPdfSaveJob::StoreSignPosition(const std::string& settingName, int type, in
 }
 
 void TPdfSaveJob::StorePasswordHidden(bool hidden) {
-    TGIniFile::WriteSingleKey(job_.Ini.IniFileName, "System", "PDFPasswordProtected", hidden ? "1" : "0");
+    job_.Ini.StoreWorkingKey("PDFPasswordProtected", hidden ? "1" : "0");
     job_.Ini.PDFPasswordProtected = hidden;
 }
 

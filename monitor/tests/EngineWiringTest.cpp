@@ -50,6 +50,7 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
 TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
     test::ScratchFolder dir;
     const std::string ini = dir.Write("s.ini", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);  // a file with a password that only its owner reads
     test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
@@ -57,6 +58,36 @@ TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
     store.Load(settings);
     ASSERT_EQ(settings.DecryptionErrors.size(), 1u);
     EXPECT_EQ(settings.DecryptionErrors[0].rfind("Decryption error: ", 0), 0u);
+}
+
+// A settings file that another user may write (as a README once advised, to keep counters) steers
+// no signing: the monitor starts without its signing settings and auto-sign folders, and says why
+// once.
+TEST(EngineWiring, ASettingsFileOthersMayWriteSignsNothing) {
+    test::ScratchFolder dir;
+    const std::string ini = dir.Write("s.ini",
+                                      "[System]\r\nDefaultSignSetting=Jana\r\nPDFSignAfterSave=1\r\n\r\n"
+                                      "[SigningSetting]\r\nSigning0=Jana#1#####-1##0#0#0#0#Jana NovakovaABCD#\r\n\r\n"
+                                      "[AutoSignPath]\r\nAutoSignPath0=/home/petr/pdf#*.PDF#1##0#Jana##\r\n\r\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0666), 0);
+    test::ScriptedEngineHost host;
+    TPrintObject engine(host);
+    TSysSettingsStore store(engine, ini);
+    TMonitorSettings settings;
+    store.Load(settings);
+    EXPECT_TRUE(engine.Request.SigningList->empty());
+    EXPECT_TRUE(engine.Request.AutoSignPathList->empty());
+    EXPECT_EQ(engine.Ini.DefaultSignSetting, "");
+    ASSERT_EQ(settings.DecryptionErrors.size(), 1u);
+    EXPECT_NE(settings.DecryptionErrors[0].find(Utf8ToAnsi("mohou měnit i jiní uživatelé")), std::string::npos);
+
+    // Closed to others, the same file signs.
+    ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+    TMonitorSettings again;
+    store.Load(again);
+    EXPECT_EQ(engine.Request.SigningList->size(), 1u);
+    EXPECT_EQ(engine.Request.AutoSignPathList->size(), 1u);
+    EXPECT_TRUE(again.DecryptionErrors.empty());
 }
 
 TEST(EngineWiring, TheFirstRunAnswerIsSaved) {

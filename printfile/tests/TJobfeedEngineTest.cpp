@@ -110,6 +110,7 @@ TEST_F(JobfeedEngine, AnEmptyFileJustMadeIsStillWritten) {
 
 TEST_F(JobfeedEngine, AnUnreadableStoredPasswordIsShown) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPrinterName=laser\r\nPDFPassword=nenicitelne\r\n");
+    ASSERT_EQ(::chmod(options.IniFile.c_str(), 0600), 0);  // a file with a password that only its owner reads
     EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Decryption error: ", 0), 0u);

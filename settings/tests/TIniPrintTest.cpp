@@ -188,6 +188,7 @@ TEST(IniPrint, UnreadablePasswordIsKeptNotWiped) {
     ScratchFolder dir;
     const std::string foreign = EncryptString("heslo", "another passphrase");
     WriteBytes(dir.Root() / "a.ini", "[System]\r\nPDFPassword=" + foreign + "\r\nSMTPPassword=@@not base64@@\r\n");
+    ASSERT_EQ(::chmod((dir.Root() / "a.ini").c_str(), 0600), 0);  // a file with passwords
     TIniPrint s = Fresh(dir.Root() / "a.ini");
     s.ReadFromIni(TGIniFile(dir.Root() / "a.ini"));
     EXPECT_EQ(s.PDFPassword, "");
@@ -277,29 +278,43 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
     EXPECT_TRUE(TGIniFile(file).ReadBool("System", "ShowPDFAfterSave", false));
 }
 
-// Another user's program on a shared settings file that cannot take the raised number (not
-// writable for him, in a folder with the sticky bit): each PDF still gets a number, none twice,
-// the reason is told once, and the file stays as it was.
-TEST(IniPrint, ANumberThatCannotBeStoredStillNumbersEachPdfOnce) {
+// A shared settings file is written by its owner alone. What another user's programs keep as they
+// work goes into his own file: the PDF counter goes on from run to run, never handing out a number
+// twice, from the shared counter on; his "ShowPDFAfterSave" stays his; the shared file and its
+// folder are left as they were, without a word.
+TEST(IniPrint, WhatAnotherUserKeepsGoesIntoHisOwnFile) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     ScratchFolder dir;
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 01777), 0);
-    const auto file = dir.Root() / "SPOOLGATE.INI";
-    const std::string text = "[System]\r\nPDFFileOrder=41\r\n\r\n";
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto shared = dir.Root() / "shared";
+    std::filesystem::create_directory(shared);
+    const auto file = shared / "SPOOLGATE.INI";
+    const std::string text = "[System]\r\nPDFFileOrder=41\r\nShowPDFAfterSave=0\r\n\r\n";
     WriteBytes(file, text);
     ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const auto home = dir.Root() / "home";
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), test::kOtherUser, test::kOtherUser), 0);
+
     EXPECT_EQ(test::RunAsUser(test::kOtherUser,
                               [&] {
-                                  TIniPrint s = Fresh(file);
-                                  s.ReadFromIni(TGIniFile(file));
-                                  std::string first, second;
-                                  const int a = s.TakePDFFileOrder(&first);
-                                  const int b = s.TakePDFFileOrder(&second);
-                                  return a == 41 && b == 42 && !first.empty() && second.empty() ? 0 : 2;
+                                  std::vector<int> numbers;
+                                  for (int run = 0; run < 3; ++run) {
+                                      TIniPrint s = Fresh(file);
+                                      s.OwnFile = home / "Config.ini";
+                                      s.ReadFromIni(TGIniFile(file));
+                                      if (s.ShowPDFAfterSave != (run > 0)) return 3;
+                                      std::string why;
+                                      numbers.push_back(s.TakePDFFileOrder(&why));
+                                      if (!why.empty()) return 4;
+                                      if (run == 0) s.SaveShowPDFAfterSave(true);
+                                  }
+                                  return numbers == std::vector<int>{41, 42, 43} ? 0 : 2;
                               }),
               0);
     EXPECT_EQ(ReadBytes(file), text);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
 }
 
 TEST(IniPrint, TerminalServerIsReadNeverWritten) {

@@ -1,12 +1,16 @@
+#include "base/SpoolgateError.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/FactoryCodes.h"
 #include "settings/RecordEntries.h"
 #include "settings/SettingsLists.h"
 #include "settings/TSettingsDocument.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -43,6 +47,7 @@ TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
     ScratchFolder dir;
     const std::string fixture = DataFile("settings-all-records.ini");
     WriteBytes(dir.Root() / "SPOOLGATE.INI", fixture);
+    ASSERT_EQ(::chmod((dir.Root() / "SPOOLGATE.INI").c_str(), 0600), 0);  // it holds passwords
     Lists l(dir.Root() / "SPOOLGATE.INI");
     l.Load(false, 1);  // as the setup program loads
     EXPECT_TRUE(l.settings.Warnings.empty()) << l.settings.Warnings.front();
@@ -67,6 +72,95 @@ TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
     l.settings.IniFileName = dir.Root() / "NEW.INI";
     l.Save();
     EXPECT_EQ(ReadBytes(dir.Root() / "NEW.INI"), fixture);
+}
+
+// How many of the notices say that the file is not trusted for what acts for the user.
+size_t DistrustNotices(const TIniPrint& settings) {
+    return std::count_if(settings.TrustNotices.begin(), settings.TrustNotices.end(), [](const std::string& notice) {
+        return notice.find(Utf8ToAnsi("mohou měnit")) != std::string::npos;
+    });
+}
+
+// A settings file that users other than its owner and root may change (its mode, its group, or a
+// folder on its way that lets them put another file in its place) is trusted for nothing that acts
+// for the user, as ssh treats a key file that others may write; the rest of it serves, and the
+// reason is given once. The setup program shows the file as it is, with the same reason.
+TEST(SysSettings, AFileOthersMayChangeIsNotTrustedWithWhatActsForTheUser) {
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    struct Case {
+        unsigned fileMode, folderMode;
+        bool trusted;
+    };
+    for (const Case c : {Case{0666, 0755, false}, Case{0644, 0777, false}, Case{0644, 0755, true},
+                         Case{0600, 01777, true}, Case{0622, 0700, false}}) {
+        SCOPED_TRACE(std::to_string(c.fileMode) + " in " + std::to_string(c.folderMode));
+        const auto folder = dir.Root() / std::to_string(c.fileMode * 10000 + c.folderMode);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const auto file = folder / "SPOOLGATE.INI";
+        WriteBytes(file, DataFile("settings-all-records.ini"));
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+
+        Lists l(file);
+        l.Load();
+        EXPECT_EQ(l.signing.size(), c.trusted ? 2u : 0u);
+        EXPECT_EQ(l.autoSign.size(), c.trusted ? 1u : 0u);
+        EXPECT_EQ(l.settings.DefaultSignSetting, c.trusted ? "Faktury" : "");
+        EXPECT_EQ(l.settings.MailsBySMTP, c.trusted);
+        EXPECT_EQ(l.settings.SMTPServer, c.trusted ? "smtp.example.cz:587" : "");
+        EXPECT_EQ(DistrustNotices(l.settings), c.trusted ? 0u : 1u);
+        EXPECT_EQ(l.paths.size(), 2u);  // the rest serves
+
+        // Withheld is not changed: the owner's save leaves those keys and records in the file.
+        l.settings.Delay = 7;
+        l.Save();
+        const TGIniFile after(file);
+        EXPECT_EQ(after.ReadInteger("System", "Delay", 0), 7);
+        EXPECT_EQ(ReadSectionEntries(after, SigningSection).size(), 2u);
+        EXPECT_EQ(ReadSectionEntries(after, AutoSignPathSection).size(), 1u);
+        EXPECT_EQ(after.ReadString("System", "SMTPServer", ""), "smtp.example.cz:587");
+        EXPECT_EQ(after.ReadString("System", "DefaultSignSetting", ""), "Faktury");
+
+        Lists shown(file);
+        LoadSysSettings(shown.doc, {.ForEditing = true});
+        EXPECT_EQ(shown.signing.size(), 2u);
+        EXPECT_EQ(DistrustNotices(shown.settings), c.trusted ? 0u : 1u);
+    }
+}
+
+// No stored password is readable by another local user: one in a file that others may read is
+// not used (said once) and stays as it is, and a new one is not stored into such a file.
+TEST(SysSettings, PasswordsOfAFileOthersMayReadAreNeitherUsedNorStored) {
+    ScratchFolder dir;
+    const auto file = dir.Root() / "SPOOLGATE.INI";
+    const std::string fixture = DataFile("settings-all-records.ini");
+    WriteBytes(file, fixture);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    Lists l(file);
+    l.Load();
+    EXPECT_EQ(l.settings.SMTPPassword, "");
+    EXPECT_EQ(l.settings.PDFPassword, "");
+    ASSERT_EQ(l.settings.TrustNotices.size(), 1u);
+    EXPECT_EQ(l.settings.DecryptionError(l.settings.SMTPPassword), l.settings.TrustNotices.front());
+    l.Save();
+    EXPECT_EQ(ReadBytes(file), fixture);
+
+    l.settings.SMTPPassword = "nove";
+    EXPECT_THROW(l.Save(), IoError);
+    EXPECT_EQ(ReadBytes(file), fixture);
+
+    // Closed to others, the file's passwords serve and a new one is stored.
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    Lists own(file);
+    own.Load();
+    EXPECT_EQ(own.settings.SMTPPassword, Utf8ToAnsi("tajné heslo"));
+    EXPECT_TRUE(own.settings.TrustNotices.empty());
+    own.settings.SMTPPassword = "nove";
+    own.Save();
+    Lists again(file);
+    again.Load();
+    EXPECT_EQ(again.settings.SMTPPassword, "nove");
 }
 
 TEST(SysSettings, FixturePasswordDecryptsWithTheOpensslToolAlone) {
@@ -242,6 +336,7 @@ TEST(SettingsDocument, ListsLeftOutAreNeitherLoadedNorSaved) {
     ScratchFolder dir;
     const std::string fixture = DataFile("settings-all-records.ini");
     WriteBytes(dir.Root() / "a.ini", fixture);
+    ASSERT_EQ(::chmod((dir.Root() / "a.ini").c_str(), 0600), 0);  // it holds passwords
     Lists l(dir.Root() / "a.ini");
     l.paths.push_back(EntryToPathRec("/srv/mine#*.TXT#852"));
 

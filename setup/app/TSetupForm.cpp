@@ -192,6 +192,7 @@ void TSetupForm::LoadSettings() {
     TSettingsLoadOptions load;
     load.CaptureEntry = false;
     load.CodeSortOrder = 1;
+    load.ForEditing = true;  // the file as it is, with what the programs will not use of it said
     LoadSysSettings(doc_, load);
     tables_.LoadFrom(doc_);
     FillDefaultSignSettings();
@@ -208,6 +209,11 @@ void TSetupForm::showEvent(QShowEvent* event) {
     if (!doc_.Ini.Warnings.empty()) {
         std::string text = U("Soubor nastavení je poškozený; poškozené údaje mají výchozí hodnoty:");
         for (const std::string& w : doc_.Ini.Warnings) text += "\r\n" + w;
+        QTimer::singleShot(0, this, [this, text] { ExclMsgDlg(text, Caption()); });
+    }
+    if (!doc_.Ini.TrustNotices.empty()) {
+        std::string text;
+        for (const std::string& notice : doc_.Ini.TrustNotices) text += (text.empty() ? "" : "\r\n") + notice;
         QTimer::singleShot(0, this, [this, text] { ExclMsgDlg(text, Caption()); });
     }
     if (tables_.Paths.Empty() && !FileExists(doc_.Ini.IniFileName)) {

@@ -42,6 +42,9 @@ protected:
         dir_.MakeDir("program");
         dir_.MakeDir("cfg");
         ini_ = dir_.Write("cfg/SPOOLGATE.INI", Fixture("jobtuner.ini"));
+        // It holds stored passwords: a file that only its owner may read.
+        std::filesystem::permissions(ini_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
 
         TPrinterQueue office{"Kancelář_HP", "Kancelář HP", "HP LaserJet", ""};
         TQueueAttributes attributes;

@@ -232,7 +232,9 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             output.Device = st.st_dev;
             output.Inode = st.st_ino;
             output.Size = st.st_size;
-            noted = journal->Naming(fileName, read, target, output) || noted;
+            // Not noted, the PDF takes no name: a kill after it would print the file again.
+            if (!journal->Naming(fileName, read, target, output)) throw journal->NotWritten();
+            noted = true;
         };
         syncBatch_.OnAdd = record;
         const auto unhook = [this] {

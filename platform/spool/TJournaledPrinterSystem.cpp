@@ -199,7 +199,7 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
     record.Scheduler = printers_.Scheduler();
     record.Queue = queue;
     record.Title = ticket.title;
-    journal->PrinterJob(file_, read_, record);
+    if (!journal->PrinterJob(file_, read_, record)) throw journal->NotWritten();
     std::unique_ptr<IPrintJob> job;
     try {
         job = printers_.StartJob(queue, ticket);
@@ -215,7 +215,12 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
     }
     record.Id = job->Id();
     record.State = TJobState::Created;
-    journal->PrinterJob(file_, read_, record);
+    if (!journal->PrinterJob(file_, read_, record)) {
+        // Its number unknown to a later try, the job goes back; if the cancel does not arrive, the
+        // record of its making has the next try look for it.
+        job->Cancel();
+        throw journal->NotWritten();
+    }
     PauseAt("job-created");
     return std::make_unique<TJournaledJob>(std::move(job), *journal, file_, read_, std::move(record));
 }

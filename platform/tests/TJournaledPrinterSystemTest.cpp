@@ -4,6 +4,7 @@
 #include "platform/printing/TCupsPrinterSystem.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -217,6 +218,24 @@ TEST_F(JournaledPrinterSystemTest, AJobMadeWithoutAnAnswerIsCancelledAtTheNextTr
     EXPECT_EQ(cups->JobState(lost.made.front()), "canceled");
     EXPECT_EQ(Captured(), std::vector<std::string>{"copy 1"});
     EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
+}
+
+// The journal cannot take the record of a job about to be made (the disk just filled): nothing
+// reaches the scheduler, the file's print stops with the reason, and the next try sends it once.
+TEST_F(JournaledPrinterSystemTest, AJobThatCannotBeJournaledIsNotSent) {
+    const fs::path journal = fs::path(folder / "run") / TJobJournal::kFileName;
+    TJobJournal(folder / "run");
+    {
+        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
+        const test::FileSizeLimit full(static_cast<off_t>(fs::file_size(journal)) + 20);
+        EXPECT_THROW(Send("copy 1"), IoError);
+    }
+    EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
+    {
+        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
+        cups->WaitForJob("Kasa", Send("copy 1"));
+    }
+    EXPECT_EQ(Captured(), std::vector<std::string>{"copy 1"});
 }
 
 // A job the scheduler no longer knows (purged from its history) may have printed or not: the file is

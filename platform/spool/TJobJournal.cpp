@@ -24,7 +24,8 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'G', 'J', 'O', 'B', 'S', '2', '\n'};
 constexpr std::size_t kBootIdBytes = 40;
-constexpr std::size_t kHeaderBytes = sizeof kMagic + kBootIdBytes;
+// The header: the magic, the boot's id and the size past which the next rewrite comes.
+constexpr std::size_t kHeaderBytes = sizeof kMagic + kBootIdBytes + sizeof(std::uint64_t);
 constexpr std::uint32_t kMaxName = 8192;
 
 // One record as it lies in the file (this machine's byte order: the file never leaves it),
@@ -142,7 +143,12 @@ const std::string& BootId() {
     return id;
 }
 
-std::string Header() { return std::string(kMagic, sizeof kMagic) + BootId(); }
+std::string HeaderStart() { return std::string(kMagic, sizeof kMagic) + BootId(); }
+
+std::string Header(off_t compactAt) {
+    const auto at = static_cast<std::uint64_t>(compactAt);
+    return HeaderStart() + std::string(reinterpret_cast<const char*>(&at), sizeof at);
+}
 
 std::string RecordBytes(char kind, const TFileIdentity& identity, const std::string& file) {
     TRecord record{};
@@ -257,8 +263,10 @@ void TJobJournal::Open() {
     // A new journal, or one of an earlier boot, starts with this boot's header; the check and the
     // start are one step under the exclusive lock, so that no record goes before the header.
     Lock(fd_, LOCK_EX);
-    const std::string header = Header();
-    if (ReadFrom(fd_, 0, static_cast<off_t>(header.size())) != header) {
+    const std::string start = HeaderStart();
+    std::string header = ReadFrom(fd_, 0, static_cast<off_t>(kHeaderBytes));
+    if (header.size() != kHeaderBytes || header.compare(0, start.size(), start) != 0) {
+        header = Header(kCompactBytes);
         if (::ftruncate(fd_, 0) != 0 || !WriteAll(fd_, header)) {
             const int error = errno;
             Lock(fd_, LOCK_UN);
@@ -266,7 +274,10 @@ void TJobJournal::Open() {
         }
     }
     Lock(fd_, LOCK_UN);
-    parsed_ = static_cast<off_t>(header.size());
+    std::uint64_t compactAt = 0;
+    std::memcpy(&compactAt, header.data() + start.size(), sizeof compactAt);
+    compactAt_ = std::max(kCompactBytes, static_cast<off_t>(compactAt));
+    parsed_ = static_cast<off_t>(kHeaderBytes);
 }
 
 bool TJobJournal::StillNamed() const {
@@ -405,7 +416,7 @@ bool TJobJournal::Append(const std::string& bytes) {
     const bool written = WriteAll(fd_, bytes);
     if (!written) writeError_ = errno != 0 ? errno : EIO;
     struct stat st {};
-    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > kCompactBytes;
+    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > compactAt_;
     Lock(fd_, LOCK_UN);
     if (large) Compact();
     return written;
@@ -495,7 +506,7 @@ void TJobJournal::CompactLocked() {
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_size > parsed_) Parse(ReadFrom(fd_, parsed_, st.st_size));
 
-    std::string bytes = Header();
+    std::string bytes;
     for (auto it = entries_.begin(); it != entries_.end();) {
         // A file that is gone, or no longer the one that was printed, needs its record no more.
         if (!(TFileIdentity::Of(it->second.File) == it->second.Read)) {
@@ -505,6 +516,10 @@ void TJobJournal::CompactLocked() {
         bytes += EntryBytes(it->second);
         ++it;
     }
+    // The next rewrite once the live records have had as many bytes appended again: each record
+    // costs the same rewriting however many there are.
+    const off_t live = static_cast<off_t>(kHeaderBytes + bytes.size());
+    bytes = Header(std::max(kCompactBytes, 2 * live)) + bytes;
     std::string tempName = name_ + ".XXXXXX";
     const int temp = ::mkostemp(tempName.data(), O_CLOEXEC);
     bool replaced = false;
@@ -515,7 +530,10 @@ void TJobJournal::CompactLocked() {
     }
     // Those waiting on the old file's lock see it is no longer the journal and open the new one.
     Lock(fd_, LOCK_UN);
-    if (replaced) Open();
+    if (replaced)
+        Open();
+    else
+        compactAt_ = std::max(compactAt_, 2 * st.st_size);  // not at every record while it fails
     Refresh();
 }
 

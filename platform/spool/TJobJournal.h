@@ -31,7 +31,9 @@ namespace sg {
 // half-way (a full disk) is passed over, and the records after it count. It holds the id of the boot that wrote it: after a power loss, records whose PDFs
 // may not have reached the disk are void and their files printed again rather than lost. It is
 // rewritten without the dropped and stale records (under the exclusive lock, into a new file
-// renamed into place) whenever it has grown past kCompactBytes.
+// renamed into place) whenever it has grown past kCompactBytes, or past twice what the last
+// rewrite left (which its header holds), so that many live records are not rewritten at every
+// record added.
 class TJobJournal {
 public:
     // Whether the output of a finished job is known to be on the disk already.
@@ -136,6 +138,7 @@ private:
     int fd_ = -1;
     off_t parsed_ = 0;  // how far the records are read
     int writeError_ = 0;
+    off_t compactAt_ = kCompactBytes;  // the size past which an append rewrites the journal
     std::map<TKey, TEntry> entries_;
 };
 

@@ -131,6 +131,33 @@ TEST_F(TJobJournalTest, ItsSizeStaysBoundedAndLiveRecordsSurviveTheRewrite) {
 
 // A record torn by a write that failed half-way, or damaged otherwise, costs that record only: the
 // records before and after it count, for every program, and a rewrite leaves the damage out.
+// Many live records (files waiting on a queue that refuses their jobs): the journal is rewritten
+// once it has doubled what the last rewrite left, not at every record past the small size.
+TEST_F(TJobJournalTest, ManyLiveRecordsAreNotRewrittenAtEveryRecord) {
+    using TJobState = TJobJournal::TJobState;
+    const auto inode = [&] {
+        return fs::exists(Room() + TJobJournal::kFileName) ? TFileIdentity::Of(Room() + TJobJournal::kFileName).Inode
+                                                           : 0;
+    };
+    TJobJournal journal(Room());
+    const std::string title = "Spoolgate: " + std::string(100, 'T');
+    int rewrites = 0;
+    ino_t last = inode();
+    constexpr int kFiles = 1500;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        const TFileIdentity file = Spool(name);
+        for (const TJobState state : {TJobState::Creating, TJobState::Withdrawn}) {
+            ASSERT_TRUE(journal.PrinterJob(folder_ / name, file, {1, 0, state, "127.0.0.1:631", "Kasa", title}));
+            if (inode() != last) ++rewrites;
+            last = inode();
+        }
+    }
+    EXPECT_GT(JournalSize(), 2 * TJobJournal::kCompactBytes);  // well past the small size
+    EXPECT_LE(rewrites, 10);
+    EXPECT_EQ(TJobJournal(Room()).Entries().size(), static_cast<std::size_t>(kFiles));
+}
+
 TEST_F(TJobJournalTest, ADamagedRecordHidesNoneOfTheRecordsAfterIt) {
     // A whole record as another journal holds it, to tear.
     fs::create_directories(folder_ / "other");

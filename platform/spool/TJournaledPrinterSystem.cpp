@@ -173,9 +173,9 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::strin
     if (fate == TJobFate::Unknown) throw TUnknownJobError(job);
     // Waiting empty: sent again once the scheduler confirmed it withdrawn, else asked again later.
     if (fate == TJobFate::Empty && !printers_.CancelJob(job.Scheduler, job.Queue, job.Id)) {
-        throw PrinterError(
-            Format(Utf8ToAnsi("Tiskovou úlohu %d na tiskárně [%s] nelze zrušit").c_str(), job.Id, Utf8ToAnsi(job.Queue)),
-            Utf8ToAnsi(job.Queue));
+        throw PrinterError(Format(Utf8ToAnsi("Tiskovou úlohu %d na tiskárně [%s] nelze zrušit").c_str(), job.Id,
+                                  Utf8ToAnsi(job.Queue)),
+                           Utf8ToAnsi(job.Queue));
     }
     job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
     journal.PrinterJob(file, read, job);

@@ -248,7 +248,8 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     cups->WaitForJob("Kasa", byHand);
     const int purged = byHand + 1000;
     TJobJournal journal(folder / "run");
-    journal.PrinterJob(folder / "A.TXT", Read(), {1, purged, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
+    journal.PrinterJob(folder / "A.TXT", Read(),
+                       {1, purged, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
     for (int tries = 0; tries < 2; ++tries) {
         const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
         EXPECT_THROW(Send("copy 1"), PrinterError);
@@ -263,7 +264,8 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     gone.Size = 40;
     for (const auto& [inode, id] : {std::pair{10, purged}, std::pair{20, empty->Id()}}) {
         gone.Inode = static_cast<ino_t>(inode);
-        journal.PrinterJob(folder / "GONE.TXT", gone, {1, id, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
+        journal.PrinterJob(folder / "GONE.TXT", gone,
+                           {1, id, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
     }
     printers.SettleLeftJobs();
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/files/FileMask.h"
 #include "base/text/Ansi.h"
+#include "base/text/FileNameText.h"
 #include "base/text/GStrUtils.h"
 #include "engine/FileList.h"
 #include "engine/TPrintObject.h"
@@ -23,6 +24,10 @@ std::string FolderOf(const TAutoSignPathRec& record) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
+
+// A PDF's name in a message. Auto-sign folders name no code page: a name that is not UTF-8 (a DOS
+// program's) is read in 852, the DOS code page a print job starts in.
+std::string NameText(const std::string& file) { return FileNameToAnsi(file, 852); }
 
 }  // namespace
 
@@ -130,7 +135,7 @@ void TAutoSignPass::SignFile(const std::string& file, const TAutoSignPathRec& re
     } catch (const std::exception& e) {
         done = false;
         Tell(file,
-             Format(Utf8ToAnsi("Chyba při podepisování PDF souboru [%s] :: [%s]").c_str(), Utf8ToAnsi(file), e.what()));
+             Format(Utf8ToAnsi("Chyba při podepisování PDF souboru [%s] :: [%s]").c_str(), NameText(file), e.what()));
     }
     if (done) {
         retries_.Forget(file);
@@ -161,7 +166,7 @@ bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPa
         Tell(fileName,
              Format(
                  Utf8ToAnsi("PDF soubor [%s] nelze podepsat, nebylo nalezeno nastavení [%s] pro podepisování!").c_str(),
-                 Utf8ToAnsi(fileName), record.SignSettingName));
+                 NameText(fileName), record.SignSettingName));
         return false;
     }
     if (record.SignMode == 1) {

@@ -154,7 +154,8 @@ private:
         std::shared_ptr<const detail::UniqueFd> Folder;  // the checked folder it is deleted from
         bool Found = false;
         TJobJournal::TOutput Output = TJobJournal::TOutput::Pending;
-        bool Hold = false;  // printed, but kept a while before it is deleted (HoldPrinted)
+        bool Hold = false;     // printed, but kept a while before it is deleted (HoldPrinted)
+        int NameCodePage = 0;  // its print folder's: a name that is not UTF-8 is read in it
     };
     // A printed file whose writer nobody can see (another user's, there before the folder watch):
     // kept until it has stayed as it was printed for the unchecked settle time, so that a writer
@@ -168,9 +169,10 @@ private:
         std::shared_ptr<const detail::UniqueFd> File;
         std::chrono::steady_clock::time_point Since;
         bool Reported = false;  // it changed after printing, and that was said
+        int NameCodePage = 0;
     };
     enum class THoldVerdict { None, Waiting, Release, Grown };
-    void HoldPrinted(const std::string& fileName, const TFileIdentity& read);
+    void HoldPrinted(const std::string& fileName, const TFileIdentity& read, int nameCodePage);
     THoldVerdict HoldOf(const std::string& fileName);
     void ForgetGoneHolds();
     // Asks for a pass in ms milliseconds at the latest.

@@ -14,6 +14,7 @@
 #include "base/files/FileOperations.h"
 #include "base/files/PathNames.h"
 #include "base/text/Ansi.h"
+#include "base/text/FileNameText.h"
 #include "engine/FileList.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/SpoolFileNames.h"
@@ -193,6 +194,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             // Printed a while ago and untouched since: deleted now.
             held_.erase(fileName);
             printed_.push_back({fileName, read, std::move(claim), folder, true, TJobJournal::TOutput::Durable});
+            printed_.back().NameCodePage = path.CodePage;
             if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
             return;
         }
@@ -206,10 +208,11 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
                         // Nobody can see its writer either: kept a while, as if printed just now,
                         // with what that job stored put on the disk first.
                         if (done->Output == TJobJournal::TOutput::Pending) TJobJournal::SyncPendingOutput();
-                        HoldPrinted(fileName, read);
+                        HoldPrinted(fileName, read, path.CodePage);
                         return;
                     }
                     printed_.push_back({fileName, read, std::move(claim), folder, true, done->Output});
+                    printed_.back().NameCodePage = path.CodePage;
                     if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
                     return;
                 }
@@ -234,7 +237,9 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             output.Device = st.st_dev;
             output.Inode = st.st_ino;
             output.Size = st.st_size;
-            noted = journal->Naming(fileName, read, target, output) || noted;
+            // Not noted, the PDF takes no name: a kill after it would print the file again.
+            if (!journal->Naming(fileName, read, target, output)) throw journal->NotWritten();
+            noted = true;
         };
         syncBatch_.OnAdd = record;
         const auto unhook = [this] {
@@ -260,11 +265,13 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         retries_.Forget(fileName);
         printed_.push_back({fileName, read, std::move(claim), folder});
         printed_.back().Hold = check.Unwatched;
+        printed_.back().NameCodePage = path.CodePage;
         if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
     } catch (const std::exception& e) {
         // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
         // made, memory): it stays, and is tried again after a pause, reported once.
-        RememberFailure(fileName, Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(fileName) + " :: " + e.what());
+        RememberFailure(fileName,
+                        Utf8ToAnsi("Chyba při tisku ") + FileNameToAnsi(fileName, path.CodePage) + " :: " + e.what());
     }
 }
 
@@ -333,7 +340,7 @@ void TSpoolgateMonitor::DeletePrintedFiles() {
     if (pending) TJobJournal::SyncPendingOutput();
     for (const TPrinted& file : printed) {
         if (file.Hold)
-            HoldPrinted(file.File, file.Read);  // its record stays until it is deleted
+            HoldPrinted(file.File, file.Read, file.NameCodePage);  // its record stays until it is deleted
         else if (DeletePrintedFile(file))
             done.push_back(file.Read);
     }
@@ -356,18 +363,19 @@ bool TSpoolgateMonitor::DeletePrintedFile(const TPrinted& file) {
         host_.ReportError(Format(Utf8ToAnsi("Tiskový soubor [%s] se během tisku změnil, zůstává pro další "
                                             "průchod.")
                                      .c_str(),
-                                 Utf8ToAnsi(fileName)));
+                                 FileNameToAnsi(fileName, file.NameCodePage)));
         return true;
     case TDeleteResult::Failed:
         // Its record stays, so that it is not printed again; said once, not at every pass.
         if (undeletable_.insert({printed.Device, printed.Inode}).second)
-            host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " + Utf8ToAnsi(fileName));
+            host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " +
+                              FileNameToAnsi(fileName, file.NameCodePage));
         return false;
     }
     return false;
 }
 
-void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIdentity& read) {
+void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIdentity& read, int nameCodePage) {
     auto file = std::make_shared<const detail::UniqueFd>(
         ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
@@ -378,7 +386,7 @@ void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIden
     held_.erase(fileName);
     const auto open = std::count_if(held_.begin(), held_.end(), [](const auto& entry) { return entry.second.File; });
     if (static_cast<std::size_t>(open) >= kMaxHeldOpen) file.reset();
-    held_[fileName] = THeld{read, std::move(file), Now()};
+    held_[fileName] = THeld{read, std::move(file), Now(), false, nameCodePage};
     LookAgainIn(static_cast<int>(UncheckedSpoolSettle(settings_.SpyTimeout).count()));
 }
 
@@ -399,7 +407,7 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
                                                 "čas zastavil). Aby se nic nevytisklo dvakrát, znovu se netiskne ani "
                                                 "nemaže: dotiskněte ho ručně a smažte.")
                                          .c_str(),
-                                     Utf8ToAnsi(fileName)));
+                                     FileNameToAnsi(fileName, held.NameCodePage)));
             held.Reported = true;
         }
         return THoldVerdict::Grown;

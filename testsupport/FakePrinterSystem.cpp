@@ -28,8 +28,9 @@ public:
         job_->finished = true;
     }
 
-    void Cancel() noexcept override {
+    bool Cancel() noexcept override {
         if (!job_->finished) job_->cancelled = true;
+        return job_->cancelled;
     }
 
     ~FakeJob() override {

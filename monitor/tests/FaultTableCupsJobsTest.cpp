@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -206,6 +207,37 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     StopMonitor();
     EXPECT_EQ(cups_->JobState(numbered->Id()), "canceled");
     EXPECT_EQ(cups_->JobState(unnumbered->Id()), "canceled");
+}
+
+// A file whose job the scheduler no longer knows (gone from its history): it may have printed, so
+// the file is neither printed again nor deleted, and the error list says so once, however many
+// tries meet it.
+TEST_F(FaultTableCupsJobs, AFileWhoseJobTheSchedulerForgotStaysAndIsSaidOnce) {
+    Settings(1);
+    Drop("A.TXT");
+    TCupsPrinterSystem system;
+    const fs::path room = Journal().parent_path();
+    fs::create_directories(room);
+    fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+    TJobJournal(room.string())
+        .PrinterJob(Spool("A.TXT"), TFileIdentity::Of(Spool("A.TXT")),
+                    {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kQueue, "Spoolgate: A.TXT"});
+
+    StartMonitor();
+    const std::string said = "Nelze zjistit, zda se tisková úloha 4242";
+    const auto times = [&] {
+        const std::string errors = Errors();
+        std::size_t count = 0;
+        for (std::size_t at = errors.find(said); at != std::string::npos; at = errors.find(said, at + 1)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return times() > 0; }, kPatience)) << Errors();
+    std::this_thread::sleep_for(8s);  // the tries after 2, 4 and 8 s
+    StopMonitor();
+    EXPECT_EQ(times(), 1u) << Errors();
+    EXPECT_TRUE(fs::exists(Spool("A.TXT")));
+    EXPECT_EQ(Printed("A.TXT"), 0u);
+    EXPECT_TRUE(cups_->ActiveJobIds(kQueue).empty());
 }
 
 // A queue that refuses the second copy's job: once it takes jobs again, the copies not yet printed

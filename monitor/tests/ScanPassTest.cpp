@@ -1,6 +1,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 #include "platform/spool/TSpoolClaim.h"
 
+#include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/files/PathNames.h"
 #include "base/text/Ansi.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace sg {
@@ -349,6 +351,43 @@ TEST_F(ScanPass, AFileWhoseJobFailedStaysAndIsTriedAgainAfterAPause) {
         monitor.ScanPass();
         EXPECT_EQ(engine.printed.size(), 4u);
         EXPECT_FALSE(Exists(file));
+    }
+}
+
+// A spool file named by a DOS program in its code page (ÚČET.TXT in 852, no UTF-8) is named in the
+// monitor's own messages as the engine names it: read in its print folder's code page.
+TEST_F(ScanPass, ADosNameIsReadInItsFoldersCodePageInTheMonitorsMessages) {
+    SpoolFolder("a");
+    store.settings.Paths = {Folder(dir / "a")};
+    Start();
+    const std::string dosName =
+        "\xE9\xAC"
+        "ET.TXT";  // ÚČET.TXT in code page 852
+    const std::string file = dir.Write("a/KTISKU/" + dosName, "x");
+    const std::string named = Utf8ToAnsi(dir / "a/KTISKU/ÚČET.TXT");
+    struct TCase {
+        const char* what;
+        std::function<bool(const std::string&)> print;
+        std::string said;
+    };
+    const TCase cases[] = {
+        {"the job raises", [](const std::string&) -> bool { throw SpoolgateError("porucha"); },
+         Utf8ToAnsi("Chyba při tisku ") + named + " :: porucha"},
+        {"written to while it printed",
+         [&](const std::string&) {
+             std::ofstream(file, std::ios::app) << "y";
+             return true;
+         },
+         Format(Utf8ToAnsi("Tiskový soubor [%s] se během tisku změnil, zůstává pro další průchod.").c_str(), named)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.errors.clear();
+        engine.print = c.print;
+        monitor.ReloadSettings();  // tried at once
+        monitor.ScanPass();
+        ASSERT_FALSE(host.errors.empty());
+        EXPECT_EQ(host.errors[0], c.said);
     }
 }
 

@@ -137,14 +137,18 @@ std::string LastError() {
     case TGiveUp::None:
         break;
     }
+    if (const char* known = KnownRefusal(Cups().cupsLastError())) return Utf8ToAnsi(known);
+    if (Unanswered()) return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
+    return Utf8ToAnsi(Cups().cupsLastErrorString());
+}
+
+bool Unanswered() {
+    if (lastGiveUp != TGiveUp::None) return true;
     // For a connection that broke without an answer the library says "Success", or gives the text
     // of whatever errno held then ("No such file or directory"), which is no cause at all.
-    if (const char* known = KnownRefusal(Cups().cupsLastError())) return Utf8ToAnsi(known);
     const char* text = Cups().cupsLastErrorString();
-    if (text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
-        IsErrnoText(text))
-        return Utf8ToAnsi("spojení s plánovačem tisku se přerušilo bez odpovědi");
-    return Utf8ToAnsi(text);
+    return text == nullptr || *text == '\0' || Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+           IsErrnoText(text);
 }
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
@@ -152,7 +156,7 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMP
 void Fail(const char* message, const std::string& queue) {
     const std::string name = Utf8ToAnsi(queue);
     if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) { throw PrinterNotInstalled(name); }
-    throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name);
+    throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name, Unanswered());
 }
 
 }  // namespace cups

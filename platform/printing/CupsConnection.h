@@ -41,6 +41,10 @@ std::string SchedulerAddress();
 // The client library's account of its last failure, as Windows-1250 text.
 std::string LastError();
 
+// Whether the last request of this thread went without an answer: the wait for the scheduler was
+// given up, or the connection broke first. What it asked for may have happened or not.
+bool Unanswered();
+
 // Whether an IPP status is a success.
 bool Succeeded(ipp_status_t status);
 

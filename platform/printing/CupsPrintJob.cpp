@@ -79,20 +79,21 @@ void CupsPrintJob::Finish() {
     http_.reset();
 }
 
-void CupsPrintJob::Cancel() noexcept {
-    if (state_ == State::Withdrawn) return;
+bool CupsPrintJob::Cancel() noexcept {
+    if (state_ == State::Withdrawn) return cancelled_;
     state_ = State::Withdrawn;
     try {
-        RunCupsCall([this] {
+        cancelled_ = RunCupsCall([this] {
             // The job's own connection may be in the middle of a document: drop it and ask on a
             // new one.
             http_.reset();
             Connection http = Connect(queue_);
-            Cups().cupsCancelJob2(http.get(), queue_.c_str(), id_, 0);
+            return Succeeded(Cups().cupsCancelJob2(http.get(), queue_.c_str(), id_, 0));
         });
     } catch (...) {
-        // The scheduler is gone: a document it never finished receiving does not print.
+        // The scheduler is gone or silent: whether the job prints, only it knows.
     }
+    return cancelled_;
 }
 
 }  // namespace sg::cups

@@ -19,7 +19,7 @@ public:
     int Id() const override { return id_; }
     void Write(std::string_view data) override;
     void Finish() override;
-    void Cancel() noexcept override;
+    bool Cancel() noexcept override;
 
 private:
     enum class State { Sending, Finished, Withdrawn };
@@ -34,6 +34,7 @@ private:
     Connection http_;
     int id_ = 0;
     State state_ = State::Sending;
+    bool cancelled_ = false;  // the scheduler confirmed the withdrawal
 };
 
 }  // namespace sg::cups

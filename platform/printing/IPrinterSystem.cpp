@@ -54,7 +54,7 @@ TJobFate IPrinterSystem::AskJob(const std::string&, const std::string&, int, con
     return TJobFate::Ended;
 }
 
-void IPrinterSystem::CancelJob(const std::string&, const std::string&, int) noexcept {}
+bool IPrinterSystem::CancelJob(const std::string&, const std::string&, int) noexcept { return false; }
 
 void IPrinterSystem::CancelEmptyJobs(const std::string&, const std::string&, const std::string&) {}
 

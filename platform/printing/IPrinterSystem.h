@@ -83,9 +83,11 @@ public:
     // Ends the document; the job is complete and prints. Throws PrinterError (the job is then
     // withdrawn).
     virtual void Finish() = 0;
-    // Withdraws the job, before or after Finish (as long as the scheduler still holds it).
-    // Never throws.
-    virtual void Cancel() noexcept = 0;
+    // Withdraws the job, before or after Finish (as long as the scheduler still holds it), and
+    // answers whether the scheduler confirmed it withdrawn: false when the scheduler could not be
+    // reached or would not (a job it has printed), so that the job may still print. A job that
+    // withdrew itself (a Write or Finish that failed) answers how that went. Never throws.
+    virtual bool Cancel() noexcept = 0;
 };
 
 // What the scheduler says of a job that a program sent before it ended.
@@ -93,6 +95,7 @@ enum class TJobFate {
     Received,  // the scheduler holds its document (waiting, printing or printed): it counts
     Empty,     // still waiting for its document, which never comes: withdrawn, to be sent again
     Ended,     // withdrawn or given up without printing (cancelled, aborted): to be sent again
+    Unknown,   // the scheduler no longer knows it (gone from its history): it may have printed or not
 };
 
 class IPrinterSystem {
@@ -112,12 +115,13 @@ public:
     // jobs cannot be asked after (they then count as sent only when Finish succeeded).
     virtual std::string Scheduler() { return {}; }
     // What became of the job of that scheduler, which was titled so on the queue. A job the
-    // scheduler no longer knows has printed and left its history (a job waiting for its
-    // document stays until it is withdrawn); one of another title is not ours: Ended. A
+    // scheduler no longer knows, or whose number now belongs to a job of another title, is
+    // Unknown: it left the history, printed or not, and only the scheduler knew which. A
     // PrinterError when the scheduler cannot be asked.
     virtual TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title);
-    // Withdraws a job of that scheduler, as far as it can be reached (never throws).
-    virtual void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept;
+    // Withdraws a job of that scheduler and answers whether the scheduler confirmed it (never
+    // throws).
+    virtual bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept;
     // Withdraws this user's jobs of that title on the queue that still wait empty for their
     // document: what a program left that ended between the job's making and learning its number.
     // A PrinterError when the scheduler cannot be asked.

@@ -11,14 +11,18 @@ namespace sg {
 // text for people; Printer() names the queue concerned (empty when none is).
 class PrinterError : public SpoolgateError {
 public:
-    PrinterError(const std::string& message, std::string printer)
-        : SpoolgateError(message), printer_(std::move(printer)) {}
+    PrinterError(const std::string& message, std::string printer, bool unanswered = false)
+        : SpoolgateError(message), printer_(std::move(printer)), unanswered_(unanswered) {}
 
     const std::string& Printer() const noexcept { return printer_; }
+    // The scheduler took the request but gave no answer (it went silent, or the connection broke):
+    // what the request asked for may have happened or not.
+    bool Unanswered() const noexcept { return unanswered_; }
     const char* ClassName() const noexcept override { return "PrinterError"; }
 
 private:
     std::string printer_;
+    bool unanswered_ = false;
 };
 
 // "Tiskárna [name] není nainstalována": the printer's name matches no installed printer.

@@ -108,7 +108,7 @@ std::vector<TQueueDevice> CupsQueueDevices() {
     const int count = Cups().cupsGetDests2(http.get(), &dests);
     if (count == 0 && Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
         Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-        throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {});
+        throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {}, cups::Unanswered());
     }
     std::vector<TQueueDevice> queues;
     for (int i = 0; i < count; ++i) {

@@ -170,7 +170,7 @@ std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
         std::vector<TPrinterQueue> queues;
         if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return queues;  // no printers at all
         if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-            throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {});
+            throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + LastError(), {}, Unanswered());
         }
         TPrinterQueue queue;
         for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
@@ -214,8 +214,8 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
         Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                              static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
         IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-        // Printed, and gone from the history since: a job waiting for its document is never dropped.
-        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Received;
+        // Gone from the history: printed, or cancelled and purged, nobody can tell now.
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Unknown;
         if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
             Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
         }
@@ -225,8 +225,9 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
         };
         ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
         const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
-        // A job of that number but not of that title: the scheduler started its numbers again.
-        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title) return TJobFate::Ended;
+        // A job of that number but not of that title: the scheduler started its numbers again, and
+        // ours is gone from its history.
+        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title) return TJobFate::Unknown;
         switch (value) {
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED:
@@ -240,14 +241,14 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
     });
 }
 
-void TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept {
+bool TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept {
     try {
-        RunCupsCall([&] {
+        return RunCupsCall([&] {
             Connection http = Connect(queue, scheduler);
-            Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0);
+            return Succeeded(Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0));
         });
     } catch (...) {
-        // Not reachable: a job that never had its document does not print.
+        return false;  // not reachable: not known to be withdrawn
     }
 }
 

@@ -19,7 +19,7 @@ public:
     std::unique_ptr<IPrintJob> StartJob(const std::string& queue, const TJobTicket& ticket) override;
     std::string Scheduler() override;
     TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title) override;
-    void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override;
+    bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override;
     void CancelEmptyJobs(const std::string& scheduler, const std::string& queue, const std::string& title) override;
 };
 

@@ -15,15 +15,17 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace sg {
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'G', 'J', 'O', 'B', 'S', '1', '\n'};
+constexpr char kMagic[8] = {'S', 'G', 'J', 'O', 'B', 'S', '2', '\n'};
 constexpr std::size_t kBootIdBytes = 40;
-constexpr std::size_t kHeaderBytes = sizeof kMagic + kBootIdBytes;
+// The header: the magic, the boot's id and the size past which the next rewrite comes.
+constexpr std::size_t kHeaderBytes = sizeof kMagic + kBootIdBytes + sizeof(std::uint64_t);
 constexpr std::uint32_t kMaxName = 8192;
 
 // One record as it lies in the file (this machine's byte order: the file never leaves it),
@@ -55,6 +57,66 @@ struct TJobRecord {
 };
 static_assert(sizeof(TJobRecord) == sizeof(TRecord));
 
+// Every record lies in a frame: a mark, the length of the record and its checksum. A record torn
+// by a write that failed half-way (a full disk) is known by its checksum, and the reader goes on
+// at the next mark whose frame holds, so that it hides none of the records written after it.
+struct TFrame {
+    char Mark[4];
+    std::uint32_t Length;
+    std::uint32_t Check;
+};
+static_assert(sizeof(TFrame) == 12);
+constexpr char kFrameMark[4] = {'\x1e', 'S', 'G', 'R'};
+constexpr std::uint32_t kMaxRecord = 2 * (sizeof(TRecord) + kMaxName);
+
+std::uint32_t Checksum(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;  // CRC-32 (IEEE)
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string Framed(const std::string& record) {
+    TFrame frame{};
+    std::memcpy(frame.Mark, kFrameMark, sizeof kFrameMark);
+    frame.Length = static_cast<std::uint32_t>(record.size());
+    frame.Check = Checksum(record);
+    std::string bytes(sizeof frame, '\0');
+    std::memcpy(bytes.data(), &frame, sizeof frame);
+    return bytes + record;
+}
+
+enum class TFrameState { Whole, Short, Broken };
+
+// What lies at `at`: a whole frame (its record's length in `length`), the start of one that is
+// not all there (still being written, or torn), or no frame.
+TFrameState FrameAt(std::string_view bytes, std::size_t at, std::uint32_t& length) {
+    if (bytes.size() - at < sizeof(TFrame)) {
+        const std::size_t n = std::min(bytes.size() - at, sizeof kFrameMark);
+        return bytes.compare(at, n, kFrameMark, n) == 0 ? TFrameState::Short : TFrameState::Broken;
+    }
+    TFrame frame{};
+    std::memcpy(&frame, bytes.data() + at, sizeof frame);
+    if (std::memcmp(frame.Mark, kFrameMark, sizeof kFrameMark) != 0 || frame.Length > kMaxRecord)
+        return TFrameState::Broken;
+    if (bytes.size() - at - sizeof frame < frame.Length) return TFrameState::Short;
+    if (Checksum(bytes.substr(at + sizeof frame, frame.Length)) != frame.Check) return TFrameState::Broken;
+    length = frame.Length;
+    return TFrameState::Whole;
+}
+
+// Where the next whole frame after `from` starts; npos when none does (yet).
+std::size_t NextFrame(std::string_view bytes, std::size_t from) {
+    for (std::size_t at = bytes.find(std::string_view(kFrameMark, sizeof kFrameMark), from);
+         at != std::string_view::npos; at = bytes.find(std::string_view(kFrameMark, sizeof kFrameMark), at + 1)) {
+        std::uint32_t length = 0;
+        if (FrameAt(bytes, at, length) == TFrameState::Whole) return at;
+    }
+    return std::string_view::npos;
+}
+
 // The letter of each job state in a 'Q' record.
 constexpr std::pair<TJobJournal::TJobState, char> kStateLetters[] = {
     {TJobJournal::TJobState::Creating, 'I'},
@@ -81,7 +143,12 @@ const std::string& BootId() {
     return id;
 }
 
-std::string Header() { return std::string(kMagic, sizeof kMagic) + BootId(); }
+std::string HeaderStart() { return std::string(kMagic, sizeof kMagic) + BootId(); }
+
+std::string Header(off_t compactAt) {
+    const auto at = static_cast<std::uint64_t>(compactAt);
+    return HeaderStart() + std::string(reinterpret_cast<const char*>(&at), sizeof at);
+}
 
 std::string RecordBytes(char kind, const TFileIdentity& identity, const std::string& file) {
     TRecord record{};
@@ -121,11 +188,13 @@ bool HasOpenJobs(const TJobJournal::TEntry& entry) {
 
 std::string EntryBytes(const TJobJournal::TEntry& entry) {
     std::string bytes;
-    for (const auto& [ordinal, job] : entry.Jobs) bytes += JobBytes(entry.File, entry.Read, job);
+    for (const auto& [ordinal, job] : entry.Jobs) bytes += Framed(JobBytes(entry.File, entry.Read, job));
     if (!entry.Done) return bytes;
     if (!entry.Naming)
-        return bytes + RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File);
-    return bytes + RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile);
+        return bytes +
+               Framed(RecordBytes(entry.Output == TJobJournal::TOutput::Durable ? 'D' : 'P', entry.Read, entry.File));
+    return bytes +
+           Framed(RecordBytes('N', entry.Read, entry.File) + RecordBytes('O', entry.OutputIdentity, entry.OutputFile));
 }
 
 // The job a 'Q' record describes; none when its text is not what one holds.
@@ -197,14 +266,15 @@ void TJobJournal::Open() {
     if (fd_ >= 0) ::close(fd_);
     entries_.clear();
     parsed_ = 0;
-    corrupt_ = false;
     fd_ = ::open(name_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) throw detail::FileError("Soubor [%s] nelze otevřít", name_, errno);
     // A new journal, or one of an earlier boot, starts with this boot's header; the check and the
     // start are one step under the exclusive lock, so that no record goes before the header.
     Lock(fd_, LOCK_EX);
-    const std::string header = Header();
-    if (ReadFrom(fd_, 0, static_cast<off_t>(header.size())) != header) {
+    const std::string start = HeaderStart();
+    std::string header = ReadFrom(fd_, 0, static_cast<off_t>(kHeaderBytes));
+    if (header.size() != kHeaderBytes || header.compare(0, start.size(), start) != 0) {
+        header = Header(kCompactBytes);
         if (::ftruncate(fd_, 0) != 0 || !WriteAll(fd_, header)) {
             const int error = errno;
             Lock(fd_, LOCK_UN);
@@ -212,7 +282,10 @@ void TJobJournal::Open() {
         }
     }
     Lock(fd_, LOCK_UN);
-    parsed_ = static_cast<off_t>(header.size());
+    std::uint64_t compactAt = 0;
+    std::memcpy(&compactAt, header.data() + start.size(), sizeof compactAt);
+    compactAt_ = std::max(kCompactBytes, static_cast<off_t>(compactAt));
+    parsed_ = static_cast<off_t>(kHeaderBytes);
 }
 
 bool TJobJournal::StillNamed() const {
@@ -235,86 +308,99 @@ void TJobJournal::Refresh() {
     } catch (const IoError&) {
         return;  // what was read stays; the next look tries again
     }
-    if (st.st_size == parsed_ || corrupt_) return;
+    if (st.st_size == parsed_) return;
     Parse(ReadFrom(fd_, parsed_, st.st_size));
 }
 
 void TJobJournal::Parse(const std::string& bytes) {
     std::size_t at = 0;
-    while (bytes.size() - at >= sizeof(TRecord)) {
-        TRecord record{};
-        std::memcpy(&record, bytes.data() + at, sizeof record);
-        if ((record.Kind != 'P' && record.Kind != 'D' && record.Kind != 'X' && record.Kind != 'N' &&
-             record.Kind != 'R' && record.Kind != 'J') ||
-            record.NameLength > kMaxName) {
-            // Whatever follows cannot be trusted: those files are printed again rather than lost,
-            // and the next rewrite starts clean.
-            corrupt_ = true;
-            break;
+    while (at < bytes.size()) {
+        std::uint32_t length = 0;
+        if (FrameAt(bytes, at, length) == TFrameState::Whole) {
+            ParseRecord(std::string_view(bytes).substr(at + sizeof(TFrame), length));
+            at += sizeof(TFrame) + length;
+            continue;
         }
-        if (bytes.size() - at - sizeof record < record.NameLength) break;  // still being written
-        std::size_t length = sizeof record + record.NameLength;
-        TRecord output{};
-        if (record.Kind == 'N' || record.Kind == 'J') {
-            if (bytes.size() - at - length < sizeof output) break;
-            std::memcpy(&output, bytes.data() + at + length, sizeof output);
-            if (output.Kind != (record.Kind == 'N' ? 'O' : 'Q') || output.NameLength > kMaxName) {
-                corrupt_ = true;
-                break;
-            }
-            if (bytes.size() - at - length - sizeof output < output.NameLength) break;
-        }
-        TFileIdentity identity;
-        identity.Device = static_cast<dev_t>(record.Device);
-        identity.Inode = static_cast<ino_t>(record.Inode);
-        identity.Size = static_cast<off_t>(record.Size);
-        identity.Changed.tv_sec = static_cast<time_t>(record.Seconds);
-        identity.Changed.tv_nsec = static_cast<long>(record.Nanoseconds);
-        if (record.Kind == 'X') {
-            entries_.erase(KeyOf(identity));
-        } else if (record.Kind == 'R') {
-            const auto it = entries_.find(KeyOf(identity));
-            if (it != entries_.end()) {
-                it->second.Done = false;
-                it->second.Naming = false;
-                if (it->second.Jobs.empty()) entries_.erase(it);
-            }
-        } else if (record.Kind == 'J') {
-            TJobRecord job{};
-            std::memcpy(&job, &output, sizeof job);
-            const std::optional<TPrinterJob> parsed =
-                ParseJob(job, bytes.substr(at + length + sizeof output, output.NameLength));
-            if (!parsed) {
-                corrupt_ = true;
-                break;
-            }
-            TEntry& entry = entries_[KeyOf(identity)];
-            entry.File.assign(bytes, at + sizeof record, record.NameLength);
-            entry.Read = identity;
-            entry.Jobs[parsed->Ordinal] = *parsed;
-            length += sizeof output + output.NameLength;
-        } else if (record.Kind == 'N') {
-            TEntry& entry = entries_[KeyOf(identity)];
-            entry.File.assign(bytes, at + sizeof record, record.NameLength);
-            entry.Read = identity;
-            entry.Done = true;
-            entry.Naming = true;
-            entry.OutputFile.assign(bytes, at + length + sizeof output, output.NameLength);
-            entry.OutputIdentity.Device = static_cast<dev_t>(output.Device);
-            entry.OutputIdentity.Inode = static_cast<ino_t>(output.Inode);
-            entry.OutputIdentity.Size = static_cast<off_t>(output.Size);
-            length += sizeof output + output.NameLength;
-        } else {
-            TEntry& entry = entries_[KeyOf(identity)];
-            entry.File.assign(bytes, at + sizeof record, record.NameLength);
-            entry.Read = identity;
-            entry.Output = record.Kind == 'D' ? TOutput::Durable : TOutput::Pending;
-            entry.Done = true;
-            entry.Naming = false;
-        }
-        at += length;
+        // Torn, when a whole frame follows (writes come one after another); else perhaps still
+        // being written, and read again from here next time.
+        const std::size_t next = NextFrame(bytes, at + 1);
+        if (next == std::string::npos) break;
+        at = next;
     }
     parsed_ += static_cast<off_t>(at);
+}
+
+void TJobJournal::ParseRecord(std::string_view bytes) {
+    TRecord record{};
+    if (bytes.size() < sizeof record) return;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    if (record.NameLength > kMaxName || bytes.size() - sizeof record < record.NameLength) return;
+    const std::size_t length = sizeof record + record.NameLength;
+    TRecord output{};
+    if (record.Kind == 'N' || record.Kind == 'J') {
+        if (bytes.size() - length < sizeof output) return;
+        std::memcpy(&output, bytes.data() + length, sizeof output);
+        if (output.Kind != (record.Kind == 'N' ? 'O' : 'Q') || output.NameLength > kMaxName ||
+            bytes.size() - length - sizeof output < output.NameLength)
+            return;
+    }
+    const std::string file(bytes.substr(sizeof record, record.NameLength));
+    TFileIdentity identity;
+    identity.Device = static_cast<dev_t>(record.Device);
+    identity.Inode = static_cast<ino_t>(record.Inode);
+    identity.Size = static_cast<off_t>(record.Size);
+    identity.Changed.tv_sec = static_cast<time_t>(record.Seconds);
+    identity.Changed.tv_nsec = static_cast<long>(record.Nanoseconds);
+    switch (record.Kind) {
+    case 'X':
+        entries_.erase(KeyOf(identity));
+        return;
+    case 'R': {
+        const auto it = entries_.find(KeyOf(identity));
+        if (it != entries_.end()) {
+            it->second.Done = false;
+            it->second.Naming = false;
+            if (it->second.Jobs.empty()) entries_.erase(it);
+        }
+        return;
+    }
+    case 'J': {
+        TJobRecord job{};
+        std::memcpy(&job, &output, sizeof job);
+        const std::optional<TPrinterJob> parsed =
+            ParseJob(job, std::string(bytes.substr(length + sizeof output, output.NameLength)));
+        if (!parsed) return;
+        TEntry& entry = entries_[KeyOf(identity)];
+        entry.File = file;
+        entry.Read = identity;
+        entry.Jobs[parsed->Ordinal] = *parsed;
+        return;
+    }
+    case 'N': {
+        TEntry& entry = entries_[KeyOf(identity)];
+        entry.File = file;
+        entry.Read = identity;
+        entry.Done = true;
+        entry.Naming = true;
+        entry.OutputFile.assign(bytes.substr(length + sizeof output, output.NameLength));
+        entry.OutputIdentity.Device = static_cast<dev_t>(output.Device);
+        entry.OutputIdentity.Inode = static_cast<ino_t>(output.Inode);
+        entry.OutputIdentity.Size = static_cast<off_t>(output.Size);
+        return;
+    }
+    case 'P':
+    case 'D': {
+        TEntry& entry = entries_[KeyOf(identity)];
+        entry.File = file;
+        entry.Read = identity;
+        entry.Output = record.Kind == 'D' ? TOutput::Durable : TOutput::Pending;
+        entry.Done = true;
+        entry.Naming = false;
+        return;
+    }
+    default:
+        return;  // none this program knows
+    }
 }
 
 bool TJobJournal::Append(const std::string& bytes) {
@@ -323,14 +409,22 @@ bool TJobJournal::Append(const std::string& bytes) {
         Lock(fd_, LOCK_SH);
         if (StillNamed()) break;
         Lock(fd_, LOCK_UN);
-        if (tries == 3) return false;
+        if (tries == 3) {
+            writeError_ = ESTALE;
+            return false;
+        }
         try {
             Open();
-        } catch (const IoError&) { return false; }
+        } catch (const IoError& error) {
+            writeError_ = error.ErrorNumber() != 0 ? error.ErrorNumber() : EIO;
+            return false;
+        }
     }
+    errno = 0;
     const bool written = WriteAll(fd_, bytes);
+    if (!written) writeError_ = errno != 0 ? errno : EIO;
     struct stat st {};
-    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > kCompactBytes;
+    const bool large = ::fstat(fd_, &st) == 0 && st.st_size > compactAt_;
     Lock(fd_, LOCK_UN);
     if (large) Compact();
     return written;
@@ -338,7 +432,7 @@ bool TJobJournal::Append(const std::string& bytes) {
 
 bool TJobJournal::Finished(const std::string& file, const TFileIdentity& read, TOutput output) {
     if (read.Empty() || file.size() > kMaxName) return false;
-    return Append(RecordBytes(output == TOutput::Durable ? 'D' : 'P', read, file));
+    return Append(Framed(RecordBytes(output == TOutput::Durable ? 'D' : 'P', read, file)));
 }
 
 bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, const std::string& output,
@@ -357,7 +451,7 @@ bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, con
 bool TJobJournal::PrinterJob(const std::string& file, const TFileIdentity& read, const TPrinterJob& job) {
     const std::size_t text = job.Scheduler.size() + job.Queue.size() + job.Title.size() + 3;
     if (read.Empty() || file.size() > kMaxName || text > kMaxName) return false;
-    return Append(JobBytes(file, read, job));
+    return Append(Framed(JobBytes(file, read, job)));
 }
 
 bool TJobJournal::JobFinished(const TEntry& entry) {
@@ -370,7 +464,7 @@ bool TJobJournal::JobFinished(const TEntry& entry) {
 bool TJobJournal::Drop(const std::vector<TFileIdentity>& files) {
     std::string bytes;
     for (const TFileIdentity& identity : files) {
-        if (!identity.Empty()) bytes += RecordBytes('X', identity, {});
+        if (!identity.Empty()) bytes += Framed(RecordBytes('X', identity, {}));
     }
     return bytes.empty() || Append(bytes);
 }
@@ -378,7 +472,7 @@ bool TJobJournal::Drop(const std::vector<TFileIdentity>& files) {
 bool TJobJournal::Reopen(const std::vector<TFileIdentity>& files) {
     std::string bytes;
     for (const TFileIdentity& identity : files) {
-        if (!identity.Empty()) bytes += RecordBytes('R', identity, {});
+        if (!identity.Empty()) bytes += Framed(RecordBytes('R', identity, {}));
     }
     return bytes.empty() || Append(bytes);
 }
@@ -416,12 +510,11 @@ void TJobJournal::CompactLocked() {
     }
     // Everything from the start, under the lock: nobody appends meanwhile.
     entries_.clear();
-    corrupt_ = false;
     parsed_ = static_cast<off_t>(kHeaderBytes);
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_size > parsed_) Parse(ReadFrom(fd_, parsed_, st.st_size));
 
-    std::string bytes = Header();
+    std::string bytes;
     for (auto it = entries_.begin(); it != entries_.end();) {
         // A file that is gone, or no longer the one that was printed, needs its record no more,
         // once its printer jobs are settled (TJournaledPrinterSystem::SettleLeftJobs asks after
@@ -433,6 +526,10 @@ void TJobJournal::CompactLocked() {
         bytes += EntryBytes(it->second);
         ++it;
     }
+    // The next rewrite once the live records have had as many bytes appended again: each record
+    // costs the same rewriting however many there are.
+    const off_t live = static_cast<off_t>(kHeaderBytes + bytes.size());
+    bytes = Header(std::max(kCompactBytes, 2 * live)) + bytes;
     std::string tempName = name_ + ".XXXXXX";
     const int temp = ::mkostemp(tempName.data(), O_CLOEXEC);
     bool replaced = false;
@@ -443,8 +540,16 @@ void TJobJournal::CompactLocked() {
     }
     // Those waiting on the old file's lock see it is no longer the journal and open the new one.
     Lock(fd_, LOCK_UN);
-    if (replaced) Open();
+    if (replaced)
+        Open();
+    else
+        compactAt_ = std::max(compactAt_, 2 * st.st_size);  // not at every record while it fails
     Refresh();
+}
+
+IoError TJobJournal::NotWritten() const {
+    return detail::FileError("Tiskový soubor se nyní netiskne: záznam o jeho tisku nelze zapsat do souboru [%s]", name_,
+                             writeError_);
 }
 
 void TJobJournal::SyncPendingOutput() { ::sync(); }

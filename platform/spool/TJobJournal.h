@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SpoolgateError.h"
 #include "base/files/TFileIdentity.h"
 
 #include <sys/types.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -25,10 +27,13 @@ namespace sg {
 //
 // One file, "finished-jobs", beside the claims in the per-user runtime folder, that every program
 // appends to (one write a record, under a shared lock, no sync: a killed process loses nothing the
-// kernel has). It holds the id of the boot that wrote it: after a power loss, records whose PDFs
+// kernel has). Each record lies in a frame with its checksum: one torn by a write that failed
+// half-way (a full disk) is passed over, and the records after it count. It holds the id of the boot that wrote it: after a power loss, records whose PDFs
 // may not have reached the disk are void and their files printed again rather than lost. It is
 // rewritten without the dropped and stale records (under the exclusive lock, into a new file
-// renamed into place) whenever it has grown past kCompactBytes.
+// renamed into place) whenever it has grown past kCompactBytes, or past twice what the last
+// rewrite left (which its header holds), so that many live records are not rewritten at every
+// record added.
 class TJobJournal {
 public:
     // Whether the output of a finished job is known to be on the disk already.
@@ -102,6 +107,10 @@ public:
     // Every record, as the journal reads now.
     std::vector<TEntry> Entries();
 
+    // Why the last record that could not be written (a write above answered false) was not, for
+    // the print it was for, which stops there: without its record a kill could print it twice.
+    IoError NotWritten() const;
+
     // Rewrites the journal with only the records whose file is still the file that was printed.
     void Compact();
 
@@ -122,12 +131,14 @@ private:
     bool StillNamed() const;
     bool Append(const std::string& bytes);
     void Parse(const std::string& bytes);
+    void ParseRecord(std::string_view record);
 
     std::string name_;
     std::string folder_;
     int fd_ = -1;
     off_t parsed_ = 0;  // how far the records are read
-    bool corrupt_ = false;
+    int writeError_ = 0;
+    off_t compactAt_ = kCompactBytes;  // the size past which an append rewrites the journal
     std::map<TKey, TEntry> entries_;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/spool/TJournaledPrinterSystem.h"
 
+#include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/text/Ansi.h"
+#include "platform/printing/PrinterError.h"
 #include "platform/spool/PausePoints.h"
 #include "platform/spool/TSpoolClaim.h"
 
@@ -11,6 +14,19 @@ namespace {
 
 using TJobState = TJobJournal::TJobState;
 
+// A job of the file that the scheduler no longer knows: whether it printed nobody can tell, so
+// the file is neither sent again nor counted printed.
+class TUnknownJobError final : public PrinterError {
+public:
+    explicit TUnknownJobError(const TJobJournal::TPrinterJob& job)
+        : PrinterError(Format(Utf8ToAnsi("Nelze zjistit, zda se tisková úloha %d na tiskárně [%s] vytiskla: plánovač "
+                                         "tisku ji již nezná. Tiskový soubor se proto znovu netiskne a zůstává v "
+                                         "tiskovém adresáři; má-li se vytisknout, uložte jej znovu, jinak jej smažte.")
+                                  .c_str(),
+                              job.Id, Utf8ToAnsi(job.Queue).c_str()),
+                       Utf8ToAnsi(job.Queue)) {}
+};
+
 // A job the scheduler took before: its document goes nowhere.
 class TSentJob final : public IPrintJob {
 public:
@@ -18,7 +34,7 @@ public:
     int Id() const override { return id_; }
     void Write(std::string_view) override {}
     void Finish() override {}
-    void Cancel() noexcept override {}
+    bool Cancel() noexcept override { return false; }  // it counts: nothing of it is withdrawn
 
 private:
     int id_;
@@ -35,11 +51,13 @@ public:
     }
 
     int Id() const override { return job_->Id(); }
+    // A job that failed withdrew itself: noted so only when the scheduler confirmed it, for a
+    // document it may have taken all of prints all the same; otherwise it is asked after later.
     void Write(std::string_view data) override {
         try {
             job_->Write(data);
         } catch (...) {
-            Note(TJobState::Withdrawn);  // the job withdrew itself
+            Cancel();
             throw;
         }
     }
@@ -47,15 +65,16 @@ public:
         try {
             job_->Finish();
         } catch (...) {
-            Note(TJobState::Withdrawn);
+            Cancel();
             throw;
         }
         PauseAt("document-sent");
         Note(TJobState::Accepted);
     }
-    void Cancel() noexcept override {
-        job_->Cancel();
-        Note(TJobState::Withdrawn);
+    bool Cancel() noexcept override {
+        const bool withdrawn = job_->Cancel();
+        if (withdrawn) Note(TJobState::Withdrawn);
+        return withdrawn;
     }
 
 private:
@@ -116,7 +135,13 @@ void TJournaledPrinterSystem::SettleLeftJobs() {
         for (const TJobJournal::TEntry& entry : journal->Entries()) {
             if (TFileIdentity::Of(entry.File) == entry.Read) continue;  // met when it is printed
             if (TSpoolClaim::Held(entry.Read.Device, entry.Read.Inode, folder_)) continue;
-            for (auto [ordinal, job] : entry.Jobs) AlreadySent(*journal, entry.File, entry.Read, job);
+            for (auto [ordinal, job] : entry.Jobs) {
+                try {
+                    AlreadySent(*journal, entry.File, entry.Read, job);
+                } catch (const TUnknownJobError&) {
+                    // Its file is gone: nothing waits for the answer nobody has.
+                }
+            }
         }
     } catch (const SpoolgateError&) {
         // The scheduler cannot be asked now: what it holds stays as it is.
@@ -143,7 +168,15 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::strin
     // be asked stops the file here (a PrinterError), to be tried again later.
     const TJobFate fate =
         job.Scheduler.empty() ? TJobFate::Ended : printers_.AskJob(job.Scheduler, job.Queue, job.Id, job.Title);
-    if (fate == TJobFate::Empty) printers_.CancelJob(job.Scheduler, job.Queue, job.Id);
+    // Gone from the scheduler's history: printed or not, nobody knows. The record stays as it is
+    // and the file stays unprinted, said once for it (and asked again at each try).
+    if (fate == TJobFate::Unknown) throw TUnknownJobError(job);
+    // Waiting empty: sent again once the scheduler confirmed it withdrawn, else asked again later.
+    if (fate == TJobFate::Empty && !printers_.CancelJob(job.Scheduler, job.Queue, job.Id)) {
+        throw PrinterError(Format(Utf8ToAnsi("Tiskovou úlohu %d na tiskárně [%s] nelze zrušit").c_str(), job.Id,
+                                  Utf8ToAnsi(job.Queue)),
+                           Utf8ToAnsi(job.Queue));
+    }
     job.State = fate == TJobFate::Received ? TJobState::Accepted : TJobState::Withdrawn;
     journal.PrinterJob(file, read, job);
     return job.State == TJobState::Accepted;
@@ -166,18 +199,28 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
     record.Scheduler = printers_.Scheduler();
     record.Queue = queue;
     record.Title = ticket.title;
-    journal->PrinterJob(file_, read_, record);
+    if (!journal->PrinterJob(file_, read_, record)) throw journal->NotWritten();
     std::unique_ptr<IPrintJob> job;
     try {
         job = printers_.StartJob(queue, ticket);
-    } catch (...) {
-        record.State = TJobState::Withdrawn;  // refused: nothing to ask after
-        journal->PrinterJob(file_, read_, record);
+    } catch (const PrinterError& error) {
+        // Refused: nothing to ask after. Not answered: the scheduler may have made the job all the
+        // same, and the record stays as it is, so that the next try (or the next start) cancels
+        // what waits empty under its title once the scheduler answers.
+        if (!error.Unanswered()) {
+            record.State = TJobState::Withdrawn;
+            journal->PrinterJob(file_, read_, record);
+        }
         throw;
     }
     record.Id = job->Id();
     record.State = TJobState::Created;
-    journal->PrinterJob(file_, read_, record);
+    if (!journal->PrinterJob(file_, read_, record)) {
+        // Its number unknown to a later try, the job goes back; if the cancel does not arrive, the
+        // record of its making has the next try look for it.
+        job->Cancel();
+        throw journal->NotWritten();
+    }
     PauseAt("job-created");
     return std::make_unique<TJournaledJob>(std::move(job), *journal, file_, read_, std::move(record));
 }

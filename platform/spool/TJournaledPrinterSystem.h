@@ -52,8 +52,8 @@ public:
     TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title) override {
         return printers_.AskJob(scheduler, queue, id, title);
     }
-    void CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override {
-        printers_.CancelJob(scheduler, queue, id);
+    bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override {
+        return printers_.CancelJob(scheduler, queue, id);
     }
 
 private:

@@ -111,7 +111,10 @@ TEST(CupsWaiting, ASchedulerThatHangsUpIsReportedSo) {
         try {
             call();
             ADD_FAILURE() << "answered: " << message;
-        } catch (const PrinterError& e) { EXPECT_EQ(AnsiToUtf8(e.what()), message); }
+        } catch (const PrinterError& e) {
+            EXPECT_EQ(AnsiToUtf8(e.what()), message);
+            EXPECT_TRUE(e.Unanswered());  // whatever was asked may have happened
+        }
     }
 }
 

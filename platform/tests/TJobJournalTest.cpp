@@ -1,6 +1,8 @@
 #include "platform/spool/TJobJournal.h"
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -127,21 +129,87 @@ TEST_F(TJobJournalTest, ItsSizeStaysBoundedAndLiveRecordsSurviveTheRewrite) {
     EXPECT_FALSE(TJobJournal(Room()).Find(gone));
 }
 
-TEST_F(TJobJournalTest, ADamagedTailCostsOnlyTheRecordsAfterIt) {
+// A record torn by a write that failed half-way, or damaged otherwise, costs that record only: the
+// records before and after it count, for every program, and a rewrite leaves the damage out.
+// Many live records (files waiting on a queue that refuses their jobs): the journal is rewritten
+// once it has doubled what the last rewrite left, not at every record past the small size.
+TEST_F(TJobJournalTest, ManyLiveRecordsAreNotRewrittenAtEveryRecord) {
+    using TJobState = TJobJournal::TJobState;
+    const auto inode = [&] {
+        return fs::exists(Room() + TJobJournal::kFileName) ? TFileIdentity::Of(Room() + TJobJournal::kFileName).Inode
+                                                           : 0;
+    };
+    TJobJournal journal(Room());
+    const std::string title = "Spoolgate: " + std::string(100, 'T');
+    int rewrites = 0;
+    ino_t last = inode();
+    constexpr int kFiles = 1500;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        const TFileIdentity file = Spool(name);
+        for (const TJobState state : {TJobState::Creating, TJobState::Withdrawn}) {
+            ASSERT_TRUE(journal.PrinterJob(folder_ / name, file, {1, 0, state, "127.0.0.1:631", "Kasa", title}));
+            if (inode() != last) ++rewrites;
+            last = inode();
+        }
+    }
+    EXPECT_GT(JournalSize(), 2 * TJobJournal::kCompactBytes);  // well past the small size
+    EXPECT_LE(rewrites, 10);
+    EXPECT_EQ(TJobJournal(Room()).Entries().size(), static_cast<std::size_t>(kFiles));
+}
+
+TEST_F(TJobJournalTest, ADamagedRecordHidesNoneOfTheRecordsAfterIt) {
+    // A whole record as another journal holds it, to tear.
+    fs::create_directories(folder_ / "other");
+    const TFileIdentity torn = Spool("TORN.TXT");
+    TJobJournal other(folder_ / "other/");
+    const fs::path otherFile = fs::path(folder_ / "other") / TJobJournal::kFileName;
+    const std::size_t header = fs::file_size(otherFile);
+    other.Finished(folder_ / "TORN.TXT", torn, TOutput::Durable);
+    const std::string whole = test::ReadAll(otherFile).substr(header);
+    std::string flipped = whole;
+    flipped[30] ^= 1;
+    const std::string damages[] = {std::string(48, '?'), whole.substr(0, 10), whole.substr(0, whole.size() - 3),
+                                   flipped};
+    std::vector<TFileIdentity> kept;
+    for (std::size_t i = 0; i < std::size(damages); ++i) {
+        const std::string before = "A" + std::to_string(i) + ".TXT", after = "B" + std::to_string(i) + ".TXT";
+        kept.push_back(Spool(before, before));
+        TJobJournal(Room()).Finished(folder_ / before, kept.back(), TOutput::Durable);
+        std::ofstream(Room() + TJobJournal::kFileName, std::ios::app | std::ios::binary) << damages[i];
+        kept.push_back(Spool(after, after));
+        TJobJournal(Room()).Finished(folder_ / after, kept.back(), TOutput::Durable);
+        TJobJournal reader(Room());
+        for (const TFileIdentity& file : kept) EXPECT_TRUE(reader.Find(file)) << "damage " << i;
+        EXPECT_FALSE(reader.Find(torn)) << "damage " << i;
+    }
+    const off_t damaged = JournalSize();
+    TJobJournal(Room()).Compact();
+    EXPECT_LT(JournalSize(), damaged);
+    TJobJournal reader(Room());
+    for (const TFileIdentity& file : kept) EXPECT_TRUE(reader.Find(file));
+    EXPECT_EQ(reader.Entries().size(), kept.size());
+}
+
+// A disk that fills in the middle of a record: the write says so, and why, and the torn record
+// hides nothing written after it.
+TEST_F(TJobJournalTest, ARecordCutShortByAFullDiskIsSaidAndHidesNothing) {
     const TFileIdentity a = Spool("A.TXT");
     const TFileIdentity b = Spool("B.TXT");
-    TJobJournal(Room()).Finished(folder_ / "A.TXT", a, TOutput::Durable);
-    std::ofstream(Room() + TJobJournal::kFileName, std::ios::app | std::ios::binary) << std::string(48, '?');
-    TJobJournal(Room()).Finished(folder_ / "B.TXT", b, TOutput::Durable);
-
-    TJobJournal journal(Room());
-    EXPECT_TRUE(journal.Find(a));
-    EXPECT_FALSE(journal.Find(b));  // printed again rather than deleted unprinted
-    journal.Compact();
-    EXPECT_TRUE(TJobJournal(Room()).Find(a));
     const TFileIdentity c = Spool("C.TXT");
-    journal.Finished(folder_ / "C.TXT", c, TOutput::Durable);
-    EXPECT_TRUE(TJobJournal(Room()).Find(c));  // clean again after the rewrite
+    TJobJournal journal(Room());
+    ASSERT_TRUE(journal.Finished(folder_ / "A.TXT", a, TOutput::Durable));
+    {
+        const test::FileSizeLimit full(JournalSize() + 20);
+        EXPECT_FALSE(journal.Finished(folder_ / "B.TXT", b, TOutput::Durable));
+    }
+    EXPECT_EQ(journal.NotWritten().ErrorNumber(), EFBIG);
+    EXPECT_NE(std::string(journal.NotWritten().what()).find(TJobJournal::kFileName), std::string::npos);
+    ASSERT_TRUE(journal.Finished(folder_ / "C.TXT", c, TOutput::Durable));
+    TJobJournal reader(Room());
+    EXPECT_TRUE(reader.Find(a));
+    EXPECT_FALSE(reader.Find(b));
+    EXPECT_TRUE(reader.Find(c));
 }
 
 // The printer jobs a file sent stay known when its job failed or was cut short, so that printing

@@ -214,10 +214,13 @@ TEST_F(DeviceOutputPdfTest, AWithheldStoredPasswordMakesNoOpenPdf) {
     ASSERT_EQ(::chmod((dir.Root() / "SPOOLGATE.INI").c_str(), 0644), 0);
     engine.Ini.ReadFromIni(TGIniFile(dir.Root() / "SPOOLGATE.INI"));
     EXPECT_EQ(engine.Ini.PDFPassword, "");
+    // Why is said once, as the settings are read; the job says what it did not make.
+    ASSERT_EQ(engine.Ini.TrustNotices.size(), 1u);
+    EXPECT_THAT(AnsiToUtf8(engine.Ini.TrustNotices.front()), HasSubstr("mohou číst i jiní uživatelé"));
     const std::string file = Spool("Secret\r\n");
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(PdfFolder(), IsEmpty());
-    EXPECT_THAT(Errors(), HasSubstr("mohou číst i jiní uživatelé"));
+    EXPECT_THAT(Errors(), HasSubstr("Heslo pro PDF soubory v nastavení nelze přečíst"));
     EXPECT_TRUE(fs::exists(file));
 }
 

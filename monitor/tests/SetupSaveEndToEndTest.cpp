@@ -106,8 +106,8 @@ TEST_F(SetupSave, ReachesTheMonitorWhateverWindowItShows) {
             std::make_unique<ChildProcess>(Spoolgate(), std::vector<std::string>{}, OnScreen(), dir_ / "monitor");
         ASSERT_TRUE(WaitUntil([&] { return monitor->InotifyWatchCount() == 2; }, 30s)) << monitor->Stderr();
         if (c.ShowWindow) {
-            // Started again, the program shows the running monitor's window and ends.
-            EXPECT_EQ(ChildProcess::Run(Spoolgate(), {}, OnScreen(), dir_ / "second"), 0);
+            // Started again, the program shows the running monitor's window and ends, saying so.
+            EXPECT_EQ(ChildProcess::Run(Spoolgate(), {}, OnScreen(), dir_ / "second"), 3);
             ASSERT_TRUE(WaitUntil([&] { return WindowShows(*monitor); }, 30s, 100ms));
         }
 

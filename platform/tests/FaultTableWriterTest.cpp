@@ -180,6 +180,41 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     EXPECT_GT(status.RetryIn, 30s);
 }
 
+// Whoever may write the print folder may rename its KTISKU away and back while another user's
+// writer pauses: the watch then cannot vouch for what happened meanwhile, so the paused file falls
+// to the settle rule for files nobody watched, never counts as closed, and a writer that goes on
+// is seen again.
+TEST_F(FaultTableWriter, AFolderSwappedAwayAndBackFallsBackToTheSettleRule) {
+    spy.SetActive(true);
+    const std::string file = folder / "KTISKU/PAUZA.TXT";
+    detail::UniqueFd writer(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "two of nine lines\r\n");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+
+    ASSERT_EQ(::rename((folder / "KTISKU").c_str(), (folder / "JINAM").c_str()), 0);
+    ASSERT_EQ(::rename((folder / "JINAM").c_str(), (folder / "KTISKU").c_str()), 0);
+    ASSERT_TRUE(WaitForState(file, TWriteState::Unknown));
+
+    ASSERT_TRUE(test::AgeLastWrite(file, 500ms));
+    TSpoolFileReadiness readiness = OthersFiles(60s);
+    const TSpoolFileStatus status = readiness.Check(file);
+    EXPECT_EQ(status.State, TSpoolFileState::Settling);
+    EXPECT_GT(status.RetryIn, 30s);
+    // Quiet long enough, it is ready as one only its quiet time speaks for: the monitor keeps it
+    // after printing until it stayed as printed.
+    ASSERT_TRUE(test::AgeLastWrite(file, 61s));
+    const TSpoolFileStatus quiet = readiness.Check(file);
+    EXPECT_EQ(quiet.State, TSpoolFileState::Ready);
+    EXPECT_TRUE(quiet.Unwatched);
+
+    // The folder is watched again: the writer's next line is seen, and so is its close.
+    Append(writer.Get(), "the rest\r\n");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+    writer.Reset();
+    EXPECT_TRUE(WaitForState(file, TWriteState::Closed));
+}
+
 // Anyone who may write into a print folder may fill it with links (or pipes): none takes a place
 // in the writers table, which is kept for files.
 TEST_F(FaultTableWriter, LinksAndPipesTakeNoPlaceInTheWriterTable) {

@@ -458,6 +458,15 @@ std::vector<int> CupsTestServer::ActiveJobIds(const std::string& name) {
     return ids;
 }
 
+bool CupsTestServer::WaitUntilIdle(const std::string& name) {
+    const auto deadline = Clock::now() + kJobTimeout;
+    while (!ActiveJobIds(name).empty()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 void CupsTestServer::Restart() {
     if (pid_ > 0) return;
     if (!Start()) Throw("the private scheduler did not start again on its port", LogTail());

@@ -69,6 +69,9 @@ public:
     void EnableQueue(const std::string& name);
     // The ids of the queue's jobs that the scheduler still holds (pending, held or printing).
     std::vector<int> ActiveJobIds(const std::string& name);
+    // Waits until the scheduler holds none of the queue's jobs: a job whose data has reached the
+    // backend is held until the backend has ended. False when some job is still held at the timeout.
+    bool WaitUntilIdle(const std::string& name);
 
     // The folder where the queue's jobs arrive.
     std::filesystem::path CaptureFolder(const std::string& queue) const;

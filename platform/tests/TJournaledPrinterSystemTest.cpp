@@ -175,7 +175,7 @@ TEST_F(JournaledPrinterSystemTest, JobsLeftOpenAreAskedAfter) {
     EXPECT_EQ(cups->JobState(unnumbered->Id()), "canceled");
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");
     EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 3", "copy 1", "copy 2"}));  // in the order sent
-    EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
+    EXPECT_TRUE(cups->WaitUntilIdle("Kasa"));
 }
 
 // A job whose end went unanswered and whose cancel never arrived may print: it is asked after, not
@@ -218,7 +218,7 @@ TEST_F(JournaledPrinterSystemTest, AJobMadeWithoutAnAnswerIsCancelledAtTheNextTr
     }
     EXPECT_EQ(cups->JobState(lost.made.front()), "canceled");
     EXPECT_EQ(Captured(), std::vector<std::string>{"copy 1"});
-    EXPECT_TRUE(cups->ActiveJobIds("Kasa").empty());
+    EXPECT_TRUE(cups->WaitUntilIdle("Kasa"));
 }
 
 // The journal cannot take the record of a job about to be made (the disk just filled): nothing

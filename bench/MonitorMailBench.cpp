@@ -108,8 +108,7 @@ void BM_MonitorMail(benchmark::State& state) {
             return fail("the failing mails were not all tried");
         std::this_thread::sleep_for(2s);
         const double afterFailing = static_cast<double>(monitor.MemoryKiB()) / 1024.0;
-        sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, MonitorEnvironment(root),
-                                    (root / "closer").string());
+        sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, MonitorEnvironment(root), (root / "closer").string());
         monitor.WaitForExit(20s);
 
         state.counters["mails_per_s"] = (kSent - kWarm) / seconds;

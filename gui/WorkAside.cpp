@@ -50,7 +50,8 @@ bool RunAsideWhileEventsRun(const std::function<void()>& work, const std::functi
             goOnOfThisThread = nullptr;
             done = true;
             // Queued: it reaches the loop once it runs, however soon the work was done.
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the work is done here, as without a window.

@@ -40,7 +40,8 @@ bool IsNumber(const std::string& text) {
 
 }  // namespace
 
-const char* const TJobtunerCommandLine::kUsage = "Použití: jobtuner [<okno monitoru>] [-I=<soubor>] [--help] [--version]";
+const char* const TJobtunerCommandLine::kUsage =
+    "Použití: jobtuner [<okno monitoru>] [-I=<soubor>] [--help] [--version]";
 
 const char* const TJobtunerCommandLine::kHelp =
     "Použití: jobtuner [<okno monitoru>] [-I=<soubor>]\n"

@@ -75,7 +75,8 @@ TWriter WriterOf(std::string_view name) {
     TWriter found;
     if (writer.size() > kHostDigits + 1 && writer[kHostDigits] == '-') {
         found.Host = writer.substr(0, kHostDigits);
-        if (!std::all_of(found.Host.begin(), found.Host.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        if (!std::all_of(found.Host.begin(), found.Host.end(),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
             return {};
         writer.remove_prefix(kHostDigits + 1);
     }
@@ -224,8 +225,8 @@ int TReplacementFile::RemoveAbandoned(const std::string& folder) {
         // shared over the network), or of a name that does not say, may still be writing: its file
         // goes only once nobody has touched it for a day.
         const bool ours = writer.Host == HostTag();
-        const bool abandoned = ours ? writer.Pid != ::getpid() && !Running(writer.Pid)
-                                    : now - st.st_mtime >= kAbandonedAfterSeconds;
+        const bool abandoned =
+            ours ? writer.Pid != ::getpid() && !Running(writer.Pid) : now - st.st_mtime >= kAbandonedAfterSeconds;
         if (abandoned && ::unlinkat(folderFd.Get(), entry->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);

@@ -214,8 +214,8 @@ TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
         {TReplacementFile::TemporaryName("a-b.pdf", ended, 3), true},
         {TReplacementFile::TemporaryName("F0041.PDF", ::getpid(), 0), false},  // this process writes it now
         {TReplacementFile::TemporaryName("F0042.PDF", 1, 0), false},           // a process that runs
-        {".F0051.PDF.~" + there + "-" + dead + "-0", false},  // another host's writer may still run
-        {".F0052.PDF.~" + dead + "-0", false},                // a name that names no host
+        {".F0051.PDF.~" + there + "-" + dead + "-0", false},                   // another host's writer may still run
+        {".F0052.PDF.~" + dead + "-0", false},                                 // a name that names no host
         {".rozpracovano.ods.~999998-0", false},
         {".F0053.PDF.~" + there + "-" + dead + "-0", true, true},
         {".F0054.PDF.~" + dead + "-0", true, true},
@@ -229,7 +229,9 @@ TEST(ReplacementFile, RemovesWhatKilledWritersLeft) {
     };
     for (const TCase& c : cases) {
         const std::string file = dir.Write(c.name, "%PDF");
-        if (c.old) std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        if (c.old)
+            std::filesystem::last_write_time(file,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     }
     const std::string folder = TReplacementFile::TemporaryName("F0048.PDF", ended, 1);
     dir.MakeDir(folder);

@@ -115,7 +115,8 @@ TEST_F(PdfViewerTest, AProtectedPdfOpensWithItsPasswordOnly) {
     for (const char* password : {"tajne", "Řeřicha7"}) {
         const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
         QFile::remove(locked);
-        if (!test::EncryptPdf(threePages_, locked, QString::fromUtf8(password))) SG_SKIP_MISSING_TOOL() << "qpdf is missing";
+        if (!test::EncryptPdf(threePages_, locked, QString::fromUtf8(password)))
+            SG_SKIP_MISSING_TOOL() << "qpdf is missing";
         TControlPDFViewer viewer;
         EXPECT_FALSE(viewer.LoadFile(Ansi(locked), "")) << password;
         EXPECT_EQ(viewer.View().PageCount(), 0);

@@ -53,8 +53,7 @@ protected:
     std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
     fs::path Lock() const { return root_ / "run/spoolgate/Spoolgate.lock"; }
     std::unique_ptr<ChildProcess> StartMonitor(const std::vector<std::string>& arguments, const std::string& stem) {
-        return std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, arguments, Environment(),
-                                              (root_ / stem).string());
+        return std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, arguments, Environment(), (root_ / stem).string());
     }
     void StopMonitor(ChildProcess& monitor) {
         ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
@@ -83,8 +82,8 @@ class ProgramInfo : public ProgramCommandLines, public ::testing::WithParamInter
 TEST_P(ProgramInfo, IsAnsweredBeforeAnythingStarts) {
     const InfoRow& row = GetParam();
     std::string out, err;
-    const int code = ChildProcess::Run(row.program, {row.argument}, Environment(), (root_ / "info").string(), &out,
-                                       &err, 20s);
+    const int code =
+        ChildProcess::Run(row.program, {row.argument}, Environment(), (root_ / "info").string(), &out, &err, 20s);
     EXPECT_EQ(code, 0) << err;
     EXPECT_THAT(out, HasSubstr(row.answer));
     EXPECT_EQ(err, "");

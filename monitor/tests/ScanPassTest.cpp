@@ -254,9 +254,7 @@ TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
 // after it printed, but past a bounded number none keeps a descriptor, and each still goes once
 // its time is up.
 TEST_F(UnseenWriter, ManyHeldFilesHoldNoDescriptorEach) {
-    const auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
-    };
+    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     constexpr int kFiles = 600;
     std::vector<std::string> files;
     for (int i = 0; i < kFiles; ++i) {

@@ -13,7 +13,6 @@ namespace sg {
 // the file is read without following a link and must be that file (device and inode). Copies
 // older than a day are removed on the way. Names are file-system names; raises MailError (a Czech
 // message) when the copy cannot be made.
-std::string PrivateAttachmentCopy(const std::string& file, const std::string& folder,
-                                  const TFileIdentity& pinned = {});
+std::string PrivateAttachmentCopy(const std::string& file, const std::string& folder, const TFileIdentity& pinned = {});
 
 }  // namespace sg

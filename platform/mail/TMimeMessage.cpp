@@ -139,9 +139,9 @@ TMimeMessage::TMimeMessage(const TMailContent& content, std::time_t date) {
         detail::UniqueFd fd = OpenInputFile(file, isPinned ? O_NOFOLLOW : 0);
         const int openError = errno;
         struct stat info {};
-        if (isPinned && (fd.Valid() ? ::fstat(fd.Get(), &info) != 0 ||
-                                          !pinned->second.SameFile(TFileIdentity::From(info))
-                                    : openError != ENOENT)) {
+        if (isPinned &&
+            (fd.Valid() ? ::fstat(fd.Get(), &info) != 0 || !pinned->second.SameFile(TFileIdentity::From(info))
+                        : openError != ENOENT)) {
             // Somebody put another file (or a link) under the name since it was stored: what it
             // stands for now is never sent.
             throw MailError(Format(Czech("Soubor přílohy [%s] byl mezitím nahrazen jiným souborem!\r\nOdesílání "

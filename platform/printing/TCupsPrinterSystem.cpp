@@ -210,7 +210,8 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
         ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
         Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                            Cups().cupsUser());
         Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                              static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
         IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
@@ -227,7 +228,8 @@ TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::str
         const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
         // A job of that number but not of that title: the scheduler started its numbers again, and
         // ours is gone from its history.
-        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title) return TJobFate::Unknown;
+        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title)
+            return TJobFate::Unknown;
         switch (value) {
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED:
@@ -260,7 +262,8 @@ void TCupsPrinterSystem::CancelEmptyJobs(const std::string& scheduler, const std
         ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
         const std::string uri = "ipp://localhost/printers/" + queue;
         Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                            Cups().cupsUser());
         Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
         Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
         Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",

@@ -3,8 +3,8 @@
 // wherever the watch cannot know (before it started, after the kernel dropped events) the longer
 // settle time must hold.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/output/TDeviceOutput.h"
 
-#include "OutputTestParts.h"
+#include "DeviceOutputStandIns.h"
 #include "base/files/FileOperations.h"
 #include "base/ini/TGIniFile.h"
 #include "base/process/ProgramInfo.h"

@@ -1,6 +1,6 @@
 #include "engine/output/TDeviceOutput.h"
 
-#include "OutputTestParts.h"
+#include "DeviceOutputStandIns.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/PdfMetafileConverter.h"

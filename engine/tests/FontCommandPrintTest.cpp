@@ -1,5 +1,5 @@
 // Font commands of the print data through the whole engine into a PDF, with the real fonts.
-#include "OutputTestParts.h"
+#include "DeviceOutputStandIns.h"
 #include "SpoolFixturePrintTest.h"
 #include "base/text/Ansi.h"
 #include "testsupport/SkipRules.h"

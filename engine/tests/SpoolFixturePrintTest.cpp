@@ -1,7 +1,7 @@
 #include "SpoolFixturePrintTest.h"
 
+#include "DeviceOutputStandIns.h"
 #include "GrayPage.h"
-#include "OutputTestParts.h"
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
 #include "engine/IPdfDelivery.h"

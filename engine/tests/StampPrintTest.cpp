@@ -1,4 +1,4 @@
-#include "OutputTestParts.h"
+#include "DeviceOutputStandIns.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"

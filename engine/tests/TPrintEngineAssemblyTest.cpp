@@ -1,6 +1,6 @@
 #include "engine/output/TPrintEngineAssembly.h"
 
-#include "OutputTestParts.h"
+#include "DeviceOutputStandIns.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"

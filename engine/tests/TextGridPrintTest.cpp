@@ -1,8 +1,8 @@
 // Text on the character grid of the PDF page: every pitch keeps its columns under the box lines
 // drawn in the same cells, links cover their text, and a proportional face set in the grid stays
 // readable.
+#include "DeviceOutputStandIns.h"
 #include "GrayPage.h"
-#include "OutputTestParts.h"
 #include "SpoolFixturePrintTest.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"

@@ -12,6 +12,9 @@
 
 namespace sg::test {
 
+// What the tests that drive the device output stand in for the metafile converter and the page
+// engine with, and how they read the errors its host was shown.
+
 // The errors and warnings the host was shown, with the exceptions behind them, as UTF-8 lines.
 inline std::string HostErrors(const ScriptedEngineHost& host) {
     std::string texts;

@@ -116,4 +116,6 @@ std::string ConfinedDataName(std::string_view name) {
     return kept + file;
 }
 
+bool IncludePath(std::string_view fileName) { return fileName.find_first_of("/\\:") != std::string_view::npos; }
+
 }  // namespace sg

@@ -26,4 +26,8 @@ std::string WithPdfExtension(std::string_view name);
 // never a place outside it. A name whose last part is empty or dots alone names no file: "".
 std::string ConfinedDataName(std::string_view name);
 
+// True when the name names a folder as well: it holds "/", or the "\" or ":" of a DOS or Windows
+// path ("C:\OUT\A.PDF").
+bool IncludePath(std::string_view fileName);
+
 }  // namespace sg

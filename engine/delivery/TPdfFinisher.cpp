@@ -14,7 +14,6 @@
 #include "engine/IPdfDelivery.h"
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
-#include "engine/delivery/EngineText.h"
 #include "engine/delivery/PdfFileNames.h"
 #include "settings/ProductFolders.h"
 

@@ -1,5 +1,4 @@
 #include "engine/EngineNumbers.h"
-#include "engine/delivery/EngineText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +33,6 @@ TEST(EngineNumbers, PixelsPerMillimetre) {
     EXPECT_NEAR(KoefX(600), 23.622, 0.001);
     EXPECT_NEAR(KoefY(300), 11.811, 0.001);
     EXPECT_DOUBLE_EQ(KoefX(254), 10.0);
-}
-
-TEST(EngineText, PathsAndUtf8) {
-    struct Case {
-        const char* name;
-        bool hasPath;
-    };
-    for (const Case& c : {Case{"a.pdf", false}, Case{"C:a.pdf", true}, Case{"dir\\a.pdf", true},
-                          Case{"dir/a.pdf", true}, Case{"", false}})
-        EXPECT_EQ(IncludePath(c.name), c.hasPath) << c.name;
-    EXPECT_EQ(MultiByteToUTF8("\x8A\x9E"), "Šž");
-    EXPECT_EQ(MultiByteToUTF8(""), "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/delivery/PdfFileNames.h"
 
+#include "base/text/Ansi.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -48,6 +50,18 @@ TEST(PdfFileNamesTest, PdfExtensionAndNamesFromTheData) {
                           Case{"out/", ""}, Case{"..", ""}, Case{"out/..", ""}, Case{"\0"s, ""}}) {
         EXPECT_EQ(ConfinedDataName(c.data), c.confined) << c.data;
     }
+}
+
+TEST(PdfFileNamesTest, PathsAndUtf8) {
+    struct Case {
+        const char* name;
+        bool hasPath;
+    };
+    for (const Case& c : {Case{"a.pdf", false}, Case{"C:a.pdf", true}, Case{"dir\\a.pdf", true},
+                          Case{"dir/a.pdf", true}, Case{"", false}})
+        EXPECT_EQ(IncludePath(c.name), c.hasPath) << c.name;
+    EXPECT_EQ(AnsiToUtf8("\x8A\x9E"), "Šž");
+    EXPECT_EQ(AnsiToUtf8(""), "");
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ struct TTextRec;
 // Objects that print data or stored records put on a page besides its characters: pictures, text
 // stamps, bar codes and QR codes (and the parameter routines they share). Each is drawn on the page's canvas at the
 // cursor or at a place given in millimetres, counts as content of the page, and reports what it
-// cannot draw by throwing, so that the job hears of it and prints on.
+// cannot draw by throwing, so that the job hears of it and prints on. The page engine calls them
+// through these declarations; they are drawn in engine/stamps/, which stands above it.
 
 // Parameter text of a command, split into numbered fields (from 1) by single separators, so that
 // empty fields keep their place; a separator at the end adds no field. Mode 0 separates by the

@@ -1,6 +1,6 @@
 // The picture readers: the first byte chooses the kind (by the file's extension, as a stamp's
 // file name does), the rest is the file.
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 #include "platform/metafile/TDib.h"
 #include "testsupport/ScratchFolder.h"
 

@@ -52,16 +52,20 @@ ROOMS = {
     'gui/pdf': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/pdf'},
     'gui/mail': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/mail'},
     # The job and its page engine on top use the rooms below them: the print data read and
-    # prepared, what stamps are drawn from, the box-drawing characters and the host. The device
-    # output and the PDF delivery work for a job, so they stand above it.
+    # prepared, the pictures and codes that stamps are drawn from, the box-drawing characters and
+    # the host. The stamp commands draw on the page engine, which calls them through the
+    # declarations it keeps on top (engine/PageStamps.h); the device output and the PDF delivery
+    # work for a job. These three stand above it.
     'engine/input': {'engine/input'},
-    'engine/stamps': {'engine/stamps'},
+    'engine/pictures': {'engine/pictures'},
     'engine/semigraphics': {'engine/semigraphics'},
     'engine/host': {'engine/host'},
-    'engine': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host'},
-    'engine/delivery': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host',
+    'engine': {'engine', 'engine/input', 'engine/pictures', 'engine/semigraphics', 'engine/host'},
+    'engine/stamps': {'engine', 'engine/input', 'engine/pictures', 'engine/semigraphics', 'engine/host',
+                      'engine/stamps'},
+    'engine/delivery': {'engine', 'engine/input', 'engine/pictures', 'engine/semigraphics', 'engine/host',
                         'engine/delivery'},
-    'engine/output': {'engine', 'engine/input', 'engine/stamps', 'engine/semigraphics', 'engine/host',
+    'engine/output': {'engine', 'engine/input', 'engine/pictures', 'engine/semigraphics', 'engine/host',
                       'engine/delivery', 'engine/output'},
     # The writer's shared types on top; the output file with its stream stages and encryption
     # under the fonts, the document and pages on both and on the picture codecs, and the metafile

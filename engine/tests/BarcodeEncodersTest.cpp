@@ -1,4 +1,4 @@
-#include "engine/stamps/BarcodeEncoders.h"
+#include "engine/pictures/BarcodeEncoders.h"
 
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"

@@ -1,7 +1,7 @@
 #include "PageTestSupport.h"
 #include "base/text/Ansi.h"
 #include "engine/PageStamps.h"
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "base/files/PathNames.h"
 #include "base/text/GStrUtils.h"
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "base/process/WaitCursor.h"
 #include "base/text/Ansi.h"
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"

@@ -2,7 +2,7 @@
 
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
 #include "gui/controls/TGCheckBox.h"

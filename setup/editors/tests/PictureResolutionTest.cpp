@@ -1,6 +1,6 @@
 #include "setup/editors/PictureResolution.h"
 
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 #include "setup/editors/tests/EditorTestFiles.h"
 #include "testsupport/ScratchFolder.h"
 

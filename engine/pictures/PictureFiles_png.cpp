@@ -1,4 +1,4 @@
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 
 #include <png.h>
 

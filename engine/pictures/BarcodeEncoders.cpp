@@ -1,4 +1,4 @@
-#include "engine/stamps/BarcodeEncoders.h"
+#include "engine/pictures/BarcodeEncoders.h"
 
 #include "base/Format.h"
 #include "base/text/Ansi.h"

@@ -1,4 +1,4 @@
-#include "engine/TStampPen.h"
+#include "engine/stamps/TStampPen.h"
 
 #include "engine/PageMetrics.h"
 #include "platform/metafile/TCanvas.h"

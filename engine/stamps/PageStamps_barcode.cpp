@@ -6,8 +6,8 @@
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
-#include "engine/TStampPen.h"
-#include "engine/stamps/BarcodeEncoders.h"
+#include "engine/pictures/BarcodeEncoders.h"
+#include "engine/stamps/TStampPen.h"
 #include "platform/metafile/TCanvas.h"
 
 #include <algorithm>

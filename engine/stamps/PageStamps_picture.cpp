@@ -8,7 +8,7 @@
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
-#include "engine/stamps/PictureFiles.h"
+#include "engine/pictures/PictureFiles.h"
 #include "platform/metafile/TCanvas.h"
 #include "platform/metafile/TDib.h"
 

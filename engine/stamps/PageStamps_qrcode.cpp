@@ -6,8 +6,8 @@
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
-#include "engine/TStampPen.h"
-#include "engine/stamps/QRCodeError.h"
+#include "engine/pictures/QRCodeError.h"
+#include "engine/stamps/TStampPen.h"
 #include "platform/metafile/TCanvas.h"
 
 #include <qrencode.h>

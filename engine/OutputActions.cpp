@@ -5,13 +5,13 @@
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
 #include "base/text/GStrUtils.h"
-#include "engine/CommandParams.h"
 #include "engine/EngineNumbers.h"
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
+#include "engine/input/CommandParams.h"
 #include "engine/input/ReservedPrinterNames.h"
 
 #include <algorithm>

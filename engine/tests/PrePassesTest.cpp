@@ -1,5 +1,5 @@
-#include "engine/CommandParams.h"
 #include "engine/input/AfterTextInsertion.h"
+#include "engine/input/CommandParams.h"
 #include "engine/input/DocumentPrePasses.h"
 #include "engine/input/FirstLineRequests.h"
 #include "engine/input/InputPrePasses.h"

@@ -1,4 +1,4 @@
-#include "engine/CommandParams.h"
+#include "engine/input/CommandParams.h"
 
 #include "base/text/GStrUtils.h"
 #include "base/text/TCharSet.h"

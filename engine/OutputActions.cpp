@@ -65,8 +65,8 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
 
 void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
     TPrintObject& job = page.Job();
-    const std::string name = withName ? PdfNameFromData(GetCommandParam(param, 1)) : std::string();
-    const std::string password = GetCommandParam(param, withName ? 2 : 1);
+    const std::string name = withName ? PdfNameFromData(GetParam(param, 1, kCommandParamMode)) : std::string();
+    const std::string password = GetParam(param, withName ? 2 : 1, kCommandParamMode);
     const bool switchNeeded =
         !job.State.PdfOutput || (job.State.InternalPdf && SUpper(job.State.PdfPassword) != SUpper(password));
     if (!switchNeeded) {
@@ -91,7 +91,7 @@ void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
 
 void PrinterNameAction(TPageLayout& page, const std::string& param) {
     TPrintObject& job = page.Job();
-    const std::string name = STrim(GetCommandParam(param, 1));
+    const std::string name = STrim(GetParam(param, 1, kCommandParamMode));
     if (name.empty()) return;
     if (!job.State.PdfOutput && SameNoCase(name, job.State.PrinterName)) return;
     const std::optional<std::string> listed = page.Surface().FindPrinter(name);
@@ -117,9 +117,9 @@ void PdfOutMail(TPageLayout& page, const std::string& param) {
     TPrintObject& job = page.Job();
     job.State.OutMail = true;
     if (!param.empty()) {
-        job.State.OutMailTo = MailText(job, GetCommandParam(param, 1));
-        job.State.MailSubject = MailText(job, GetCommandParam(param, 2));
-        SetMailBody(job, GetCommandParam(param, 3));
+        job.State.OutMailTo = MailText(job, GetParam(param, 1, kCommandParamMode));
+        job.State.MailSubject = MailText(job, GetParam(param, 2, kCommandParamMode));
+        SetMailBody(job, GetParam(param, 3, kCommandParamMode));
     }
     if (job.State.PdfOutput && job.State.InternalPdf) return;
     if (page.DocCharCount() > 0) {
@@ -146,9 +146,9 @@ void PdfSign(TPageLayout& page, std::string param) {
     job.State.SignPosY = percent(static_cast<double>(page.CursorY) - page.LineHeight, height);
     if (param.empty()) return;
     if (param.front() == '\x01') param.erase(0, 1);
-    job.State.SignSettingName = GetCommandParam(param, 1);
+    job.State.SignSettingName = GetParam(param, 1, kCommandParamMode);
     int x = 0, y = 0;
-    if (TextToInt(GetCommandParam(param, 2), x) && TextToInt(GetCommandParam(param, 3), y)) {
+    if (TextToInt(GetParam(param, 2, kCommandParamMode), x) && TextToInt(GetParam(param, 3, kCommandParamMode), y)) {
         job.State.SignPosX = std::clamp(x, 0, 100);
         job.State.SignPosY = std::clamp(y, 0, 100);
     }
@@ -204,9 +204,9 @@ bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std
     TPrintObject& job = page.Job();
     if (action == "Mail") {
         if (param.empty()) return true;
-        job.State.MailTo = MailText(job, GetCommandParam(param, 1));
-        job.State.MailSubject = MailText(job, GetCommandParam(param, 2));
-        SetMailBody(job, GetCommandParam(param, 3));
+        job.State.MailTo = MailText(job, GetParam(param, 1, kCommandParamMode));
+        job.State.MailSubject = MailText(job, GetParam(param, 2, kCommandParamMode));
+        SetMailBody(job, GetParam(param, 3, kCommandParamMode));
     } else if (action == "PDFOutFile") {
         job.State.OutFile = true;
         if (!param.empty()) job.State.OutFileName = PdfNameFromData(param);

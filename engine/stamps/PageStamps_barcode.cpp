@@ -6,6 +6,7 @@
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
+#include "engine/input/CommandParams.h"
 #include "engine/pictures/BarcodeEncoders.h"
 #include "engine/stamps/TStampPen.h"
 #include "platform/metafile/TCanvas.h"

@@ -8,6 +8,7 @@
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
+#include "engine/input/CommandParams.h"
 #include "engine/pictures/PictureFiles.h"
 #include "platform/metafile/TCanvas.h"
 #include "platform/metafile/TDib.h"

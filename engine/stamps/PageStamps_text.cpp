@@ -7,6 +7,7 @@
 #include "engine/PageStamps.h"
 #include "engine/TPageLayout.h"
 #include "engine/TPrintObject.h"
+#include "engine/input/CommandParams.h"
 #include "platform/metafile/TCanvas.h"
 #include "settings/RecordEntries.h"
 

@@ -326,7 +326,8 @@ TEST(CommandParams, WordsOfEmbeddedCommands) {
         {"x#STREDNIK#y#RIGHTBRACE#;z", 1, "x;y}"},
         {"", 1, ""},
     };
-    for (const ParamCase& c : cases) EXPECT_EQ(GetCommandParam(c.param, c.n), c.word) << c.param << " " << c.n;
+    for (const ParamCase& c : cases)
+        EXPECT_EQ(GetParam(c.param, c.n, kCommandParamMode), c.word) << c.param << " " << c.n;
 }
 
 // ---- the chain -----------------------------------------------------------------------------

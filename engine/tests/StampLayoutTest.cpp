@@ -1,6 +1,7 @@
 #include "PageTestSupport.h"
 #include "base/text/Ansi.h"
 #include "engine/PageStamps.h"
+#include "engine/input/CommandParams.h"
 #include "engine/pictures/PictureFiles.h"
 
 #include <gmock/gmock.h>

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "base/text/Ansi.h"
-#include "engine/DeliveryUnavailableError.h"
-#include "engine/IPdfDelivery.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,13 +53,11 @@ public:
     // blocks. Throws unless the printer took every byte.
     virtual void PrintRaw(const std::string& printer, const std::string& title, std::string_view data) = 0;
 
-    // Mails a PDF that an earlier job of the same spool file stored and whose mail, which the data
-    // asked for, did not go. Throws MailNotSentError when it does not go this time either, after
-    // its reason was shown.
-    virtual void MailStoredPdf(const IPdfDelivery::TMail& mail) {
-        (void)mail;
-        throw DeliveryUnavailableError(Utf8ToAnsi("Odeslání PDF souboru mailem zatím není k dispozici"));
-    }
+    // Mails the PDF that an earlier job of the job's spool file, unchanged since, stored and whose
+    // mail, which the data asked for, did not go (the PDF delivery keeps these in the job's
+    // Request.UnsentMailFolder). False when there is none to mail; MailNotSentError when it does
+    // not go this time either, after its reason was shown. An output without PDF delivery has none.
+    virtual bool MailUnsentPdf() { return false; }
 };
 
 }  // namespace sg

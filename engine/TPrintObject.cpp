@@ -12,7 +12,6 @@
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
 #include "engine/PrinterReports.h"
-#include "engine/TUnsentMails.h"
 #include "engine/input/FirstLineRequests.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "engine/input/SpoolFile.h"
@@ -192,18 +191,9 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 }
 
 std::optional<bool> TPrintObject::MailUnsentPdf() {
-    TUnsentMails unsent(Request.UnsentMailFolder);
-    const std::optional<TUnsentMails::TEntry> entry = unsent.Find(read_);
-    if (!entry) return std::nullopt;
     if (output_ == nullptr) return std::nullopt;  // the job says there is no output
-    IPdfDelivery::TMail mail;
-    mail.Recipient = entry->Recipient;
-    mail.Subject = entry->Subject;
-    mail.Body = entry->Body;
-    mail.File = entry->Pdf;
-    mail.Stored = entry->Stored;
     try {
-        output_->MailStoredPdf(mail);
+        if (!output_->MailUnsentPdf()) return std::nullopt;
     } catch (const MailNotSentError& error) {
         ReportError(error.Message(), nullptr);
         return false;
@@ -211,24 +201,7 @@ std::optional<bool> TPrintObject::MailUnsentPdf() {
         ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), InputFileText()), &error);
         return false;
     }
-    unsent.Forget(read_);
     return true;
-}
-
-void TPrintObject::RememberUnsentMail(const IPdfDelivery::TMail& mail) {
-    TUnsentMails::TEntry entry;
-    entry.SpoolFile = State.InputFileName;
-    entry.Read = read_;
-    entry.Pdf = mail.File;
-    // The PDF the job stored; another file under its name since then is never mailed.
-    entry.Stored = mail.Stored;
-    entry.Recipient = mail.Recipient;
-    entry.Subject = mail.Subject;
-    entry.Body = mail.Body;
-    // Unremembered (no runtime folder), the next try makes and stores the PDF again: a second
-    // copy, nothing lost.
-    if (entry.Stored.Empty() || !(TFileIdentity::Of(State.InputFileName) == read_)) return;
-    TUnsentMails(Request.UnsentMailFolder).Remember(entry);
 }
 
 void TPrintObject::RestoreDuplex() {

@@ -41,7 +41,7 @@ class TSyncBatch;
 // PDF save dialog). Anything else answers false and the file stays for the next pass. What the
 // job reports about its file is told once while the file stays as it is (TOncePerFileHost), and
 // a PDF it stored whose mail did not go is mailed by the next job of the same file instead of
-// being made again (TUnsentMails). The spool file itself is only ever read.
+// being made again (TUnsentMails, which the PDF delivery keeps). The spool file itself is only ever read.
 class TPrintObject {
 public:
     explicit TPrintObject(IEngineHost& host);
@@ -89,9 +89,8 @@ public:
     // outside a job.
     const std::string& ReportingFile() const { return jobHost_.JobFile(); }
 
-    // The mail of the stored PDF that the job's data asked for did not go: the next job of the
-    // same spool file, unchanged, mails this PDF instead of making another.
-    void RememberUnsentMail(const IPdfDelivery::TMail& mail);
+    // The running job's spool file as it was read.
+    const TFileIdentity& SpoolFileRead() const { return read_; }
 
     // The settings of the running job: a copy of Ini made at the start of each job, which the
     // data may change (text commands, the default font) without touching Ini.

@@ -15,6 +15,7 @@
 #include "engine/MailNotSentError.h"
 #include "engine/TPrintObject.h"
 #include "engine/delivery/PdfFileNames.h"
+#include "engine/delivery/TUnsentMails.h"
 #include "settings/ProductFolders.h"
 
 #include <fcntl.h>
@@ -195,15 +196,42 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
     if (!mailed) {
         // The data asked for the mail: the stored PDF stays where it is, and the spool file waits
         // for another try, which mails this PDF (signed as it is) instead of making another.
-        job_.RememberUnsentMail(mail);
+        RememberUnsentMail(mail);
         MailNotSent(target);
     }
 }
 
-void TPdfFinisher::MailStoredPdf(const IPdfDelivery::TMail& mail) {
+bool TPdfFinisher::MailUnsentPdf() {
+    TUnsentMails unsent(job_.Request.UnsentMailFolder);
+    const std::optional<TUnsentMails::TEntry> entry = unsent.Find(job_.SpoolFileRead());
+    if (!entry) return false;
+    IPdfDelivery::TMail mail;
+    mail.Recipient = entry->Recipient;
+    mail.Subject = entry->Subject;
+    mail.Body = entry->Body;
+    mail.File = entry->Pdf;
+    mail.Stored = entry->Stored;
     const bool mailed = SendMail(mail);
     job_.ReactivateWindow = false;
     if (!mailed) MailNotSent(mail.File);
+    unsent.Forget(job_.SpoolFileRead());
+    return true;
+}
+
+void TPdfFinisher::RememberUnsentMail(const IPdfDelivery::TMail& mail) {
+    TUnsentMails::TEntry entry;
+    entry.SpoolFile = job_.State.InputFileName;
+    entry.Read = job_.SpoolFileRead();
+    entry.Pdf = mail.File;
+    // The PDF the job stored; another file under its name since then is never mailed.
+    entry.Stored = mail.Stored;
+    entry.Recipient = mail.Recipient;
+    entry.Subject = mail.Subject;
+    entry.Body = mail.Body;
+    // Unremembered (no runtime folder), the next try makes and stores the PDF again: a second
+    // copy, nothing lost.
+    if (entry.Stored.Empty() || !(TFileIdentity::Of(job_.State.InputFileName) == entry.Read)) return;
+    TUnsentMails(job_.Request.UnsentMailFolder).Remember(entry);
 }
 
 void TPdfFinisher::MailNotSent(const std::string& pdf) const {

@@ -26,14 +26,15 @@ public:
     // Otherwise an exception says why, and the job's spool file stays for another try; a save
     // dialog that cannot be shown (no display) raises DeliveryUnavailableError. A mail that the
     // data's "{PDFOUTMAIL" asked for and that did not go raises MailNotSentError; the stored PDF
-    // stays, and the job remembers it for the next try (TPrintObject::RememberUnsentMail).
+    // stays, and is remembered for the next try of the spool file (TUnsentMails).
     // Failures the job can live with (a viewer, or a mail the settings ask for after every save)
     // are reported through the job.
     void FinishPdfOutput(const std::string& tempFile);
 
-    // Mails the PDF that an earlier job of the spool file stored (the mail as that job made it);
-    // MailNotSentError when it did not go.
-    void MailStoredPdf(const IPdfDelivery::TMail& mail);
+    // Mails the PDF that an earlier job of the spool file, unchanged, stored and whose mail did not
+    // go (the mail as that job made it), and forgets it when it went. False when there is none;
+    // MailNotSentError when it did not go this time either.
+    bool MailUnsentPdf();
 
     // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty.
     std::string MakePdfFileName();
@@ -63,6 +64,9 @@ private:
     IPdfDelivery::TMail MailOf(const std::string& recipient, const std::string& file,
                                const TFileIdentity& stored) const;
     bool SendMail(const IPdfDelivery::TMail& mail);
+    // The mail of the stored PDF that the job's data asked for did not go: the next job of the
+    // same spool file, unchanged, mails this PDF instead of making another.
+    void RememberUnsentMail(const IPdfDelivery::TMail& mail);
     // The failure of a mail that the data asked for.
     [[noreturn]] void MailNotSent(const std::string& pdf) const;
     // Copies the temporary PDF onto target, replacing it in one step; IoError when it cannot. The

@@ -431,9 +431,7 @@ void TDeviceOutput::EndOutput() {
     documentHold_.Reset();
 }
 
-void TDeviceOutput::MailStoredPdf(const IPdfDelivery::TMail& mail) {
-    TPdfFinisher(job_, delivery_).MailStoredPdf(mail);
-}
+bool TDeviceOutput::MailUnsentPdf() { return TPdfFinisher(job_, delivery_).MailUnsentPdf(); }
 
 void TDeviceOutput::HoldDocument() {
     documentHold_.Reset(::open(documentFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

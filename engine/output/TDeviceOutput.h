@@ -54,7 +54,7 @@ public:
     void EndOutput() override;
     void AbortOutput() noexcept override;
     void PrintRaw(const std::string& printer, const std::string& title, std::string_view data) override;
-    void MailStoredPdf(const IPdfDelivery::TMail& mail) override;
+    bool MailUnsentPdf() override;
 
     // --- drawing
     // The canvas of the document's pages (text mapping: one unit per device pixel, the origin at

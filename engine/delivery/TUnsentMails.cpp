@@ -1,4 +1,4 @@
-#include "engine/TUnsentMails.h"
+#include "engine/delivery/TUnsentMails.h"
 
 #include "base/SpoolgateError.h"
 #include "base/files/AtomicFile.h"

@@ -3,15 +3,9 @@
 // The print of a spool file through the whole engine into a PDF of the internal writer (or to the
 // printers given), with the Liberation fonts alone.
 
-#include "engine/IPdfDelivery.h"
-#include "engine/PrintSpoolFile.h"
-#include "engine/TPrintObject.h"
-#include "engine/output/TPrintEngineAssembly.h"
+#include "InternalPdfJobTest.h"
 #include "testsupport/FakePrinterSystem.h"
-#include "testsupport/InternalPdfJob.h"
-#include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
-#include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +14,6 @@
 #include <vector>
 
 namespace sg::test {
-
-inline const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
 
 // A text line of the layout and the column one of its words must end at (both UTF-8).
 struct ColumnCheck {
@@ -43,12 +35,10 @@ struct SpoolCase {
     double frameCpi;
 };
 
-class SpoolFixturePrintTest : public ::testing::TestWithParam<SpoolCase> {
+class SpoolFixturePrintTest : public InternalPdfJobTest<::testing::TestWithParam<SpoolCase>> {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
-        SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
-        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        InternalPdfJobTest::SetUp();
         path.FileSpec = "*.*";
     }
 
@@ -63,10 +53,7 @@ protected:
         path.ControlCodeType = c.controlCodes;
         const std::filesystem::path spool = dir.Root() / c.file;
         WriteBytes(spool, data);
-        TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
-                                    {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
-        if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
-        return engine.Output().LastJobId();
+        return PrintThrough(printers, spool);
     }
 
     // The one PDF that the prints saved; empty when they saved none or more than one.
@@ -83,13 +70,6 @@ protected:
         if (Print(c, printers, data ? *data : Fixture(c)) < 0) return {};
         return OnePdf();
     }
-
-    ScratchFolder dir;
-    ScriptedEngineHost host;
-    TPrintObject job{host};
-    TCodeList codes;
-    TPathRec path;
-    std::string errors;
 };
 
 }  // namespace sg::test

@@ -1,4 +1,5 @@
 #include "DeviceOutputStandIns.h"
+#include "InternalPdfJobTest.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
@@ -33,19 +34,15 @@ namespace {
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
-
 bool Have(const char* tool) {
     return test::RunCommand(std::string("command -v ") + tool + " 2>/dev/null").find(tool) != std::string::npos;
 }
 
 // Print data through the internal PDF writer, and what outside tools read back from it.
-class StampPrintTest : public ::testing::Test {
+class StampPrintTest : public test::InternalPdfJobTest<> {
 protected:
     void SetUp() override {
-        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
-        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
+        InternalPdfJobTest::SetUp();
         path.FileSpec = "*.*";
         path.CodePage = 852;
     }
@@ -55,10 +52,7 @@ protected:
     int Print(IPrinterSystem& printers, const std::string& data) {
         const fs::path spool = dir.Root() / "STAMPS.TXT";
         test::WriteBytes(spool, data);
-        TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(),
-                                    {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}});
-        if (!PrintSpoolFile(job, spool.string(), &path, false)) return -1;
-        return engine.Output().LastJobId();
+        return PrintThrough(printers, spool);
     }
 
     // The PDF a page queue of a private scheduler receives for data; empty when the print failed.
@@ -111,13 +105,6 @@ protected:
         }
         return found;
     }
-
-    test::ScratchFolder dir;
-    test::ScriptedEngineHost host;
-    TPrintObject job{host};
-    TCodeList codes;
-    TPathRec path;
-    std::string errors;
 };
 
 std::string Barcode(const std::string& fields) { return "\x1b{BARCODE\x01" + fields + "}"; }

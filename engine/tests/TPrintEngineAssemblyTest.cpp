@@ -1,6 +1,7 @@
 #include "engine/output/TPrintEngineAssembly.h"
 
 #include "DeviceOutputStandIns.h"
+#include "InternalPdfJobTest.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
@@ -31,8 +32,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
-
 // An invoice as a DOS program prints it: code page 852, HP PCL codes (reset, 12 characters per
 // inch, bold on and off), a double-line box and a web address.
 std::string Invoice() {
@@ -49,22 +48,12 @@ std::string Invoice() {
 
 // One spool file through the whole engine as the monitor prints it: the folder's settings, the
 // page engine, the real fonts and the output devices.
-class PrintEngineAssemblyTest : public ::testing::Test {
+class PrintEngineAssemblyTest : public test::InternalPdfJobTest<> {
 protected:
-    void SetUp() override {
-        if (!fs::exists(kLiberation)) SG_SKIP_MISSING_TOOL() << "no Liberation fonts";
-        test::SetUpInternalPdfJob(job, codes, path, (dir.Root() / "").parent_path());
-        job.Request.OnError = [this](const std::string& message, const std::exception*) { errors += message + "\n"; };
-    }
-
     std::string Spool() {
         const std::string file = dir.Root() / "FAKTURA.TXT";
         test::WriteBytes(file, Invoice());
         return file;
-    }
-
-    static TSystemFontServiceOptions Fonts() {
-        return {.defaultCharset = 238, .systemFonts = false, .fontDirs = {kLiberation}};
     }
 
     std::vector<fs::path> Pdfs() {
@@ -72,13 +61,6 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir.Root() / "pdf")) found.push_back(entry.path());
         return found;
     }
-
-    test::ScratchFolder dir;
-    test::ScriptedEngineHost host;
-    TPrintObject job{host};
-    TCodeList codes;
-    TPathRec path;
-    std::string errors;
 };
 
 TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {

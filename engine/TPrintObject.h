@@ -41,7 +41,8 @@ class TSyncBatch;
 // PDF save dialog). Anything else answers false and the file stays for the next pass. What the
 // job reports about its file is told once while the file stays as it is (TOncePerFileHost), and
 // a PDF it stored whose mail did not go is mailed by the next job of the same file instead of
-// being made again (TUnsentMails, which the PDF delivery keeps). The spool file itself is only ever read.
+// being made again (the PDF delivery keeps these, TUnsentMails). The spool file itself is only
+// ever read.
 class TPrintObject {
 public:
     explicit TPrintObject(IEngineHost& host);

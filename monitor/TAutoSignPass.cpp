@@ -70,9 +70,9 @@ void TAutoSignPass::SignAllAutoSignPaths() {
     }
     // A folder set right is reported again should it go wrong once more.
     refusedFolders_ = refusedNow_;
-    std::erase_if(declined_, [](const auto& entry) { return !(TFileIdentity::Of(entry.first) == entry.second); });
+    declined_.ForgetChanged();
     // Files gone (signed by hand, removed) are forgotten.
-    retries_.ForgetIf([](const std::string& file) { return TFileIdentity::Of(file).Empty(); });
+    retries_.ForgetGone();
 }
 
 void TAutoSignPass::SettingsLoaded() {
@@ -103,10 +103,7 @@ bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const T
     for (const TFileEntry& entry : files) {
         const std::string file = folder + entry.Name;
         if (std::find(inProgress.begin(), inProgress.end(), file) != inProgress.end()) continue;
-        if (const auto declined = declined_.find(file); declined != declined_.end()) {
-            if (TFileIdentity::Of(file) == declined->second) continue;  // the user's answer stands
-            declined_.erase(declined);
-        }
+        if (declined_.Find(file) != nullptr) continue;  // the user's answer stands until the file changes
         if (WaitingForRetry(file)) continue;
         const TSpoolCheck ready = check_.Check(file);
         if (ready.State == TSpoolReadiness::NotYet) AutoSignRetry = true;
@@ -174,7 +171,7 @@ bool TAutoSignPass::SignQueuedPDF(const std::string& fileName, const TAutoSignPa
         // What is left under the name is what the user decided on (closed without signing, or
         // signed in place): not asked about again until it changes.
         const TFileIdentity after = TFileIdentity::Of(fileName);
-        if (!after.Empty()) declined_[fileName] = after;
+        if (!after.Empty()) declined_.Keep(fileName, after) = true;
         return true;
     }
     const TSigningRec copy = *setting;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/files/TFileIdentity.h"
+#include "base/files/TFilesAsTheyStand.h"
 #include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "settings/TAutoSignPathRec.h"
@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,7 +76,7 @@ private:
     ISpoolFileCheck& check_;
     TReport report_;
     // The files whose dialog ended without signing them, as they were then.
-    std::map<std::string, TFileIdentity> declined_;
+    TFilesAsTheyStand<bool> declined_;
     // The folders reported as signing into themselves: last pass's, and this pass's.
     std::set<std::string> refusedFolders_, refusedNow_;
     // The files whose signing failed.

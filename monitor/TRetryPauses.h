@@ -1,10 +1,9 @@
 #pragma once
 
-#include "base/files/TFileIdentity.h"
+#include "base/files/TFilesAsTheyStand.h"
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -25,10 +24,12 @@ public:
     // as it is now (what went wrong is to be said), false when it failed so before.
     bool Failed(const std::string& file, TClock::time_point now);
     // The file is done with, or to be tried at once whatever happened before.
-    void Forget(const std::string& file) { files_.erase(file); }
-    void Clear() { files_.clear(); }
+    void Forget(const std::string& file) { files_.Forget(file); }
+    void Clear() { files_.Clear(); }
     // Forgets every file for which pick answers true.
-    void ForgetIf(const std::function<bool(const std::string& file)>& pick);
+    void ForgetIf(const std::function<bool(const std::string& file)>& pick) { files_.ForgetIf(pick); }
+    // Forgets the files that are gone.
+    void ForgetGone() { files_.ForgetGone(); }
 
     // The pause after the n-th failure in a row: 2 s, doubling, at most 10 min.
     static std::chrono::milliseconds Pause(int failures);
@@ -37,9 +38,9 @@ private:
     struct TEntry {
         int Failures = 0;
         TClock::time_point NotBefore;
-        TFileIdentity Failed;  // the file as it was when it failed
     };
-    std::map<std::string, TEntry> files_;
+    // Each for the file as it was when it failed.
+    TFilesAsTheyStand<TEntry> files_;
 };
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include "monitor/UpdateSignature.h"
 
+#include "base/TFreeWith.h"
 #include "base/files/FileErrors.h"
 #include "base/files/InputFile.h"
 #include "base/files/UniqueFd.h"
@@ -19,15 +20,6 @@ namespace {
 constexpr std::size_t kMaxSignature = 64 * 1024;
 constexpr std::size_t kMaxKeyFile = 64 * 1024;
 
-struct TBioFree {
-    void operator()(BIO* b) const { BIO_free(b); }
-};
-struct TKeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct TMdFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
 // A refused signature leaves OpenSSL's reasons queued; they must not show up in a later report.
 struct TErrorQueueClear {
     ~TErrorQueueClear() { ERR_clear_error(); }
@@ -69,13 +61,15 @@ std::string UpdatePublicKey(const std::string& keyFile) {
 
 bool VerifyUpdateSignature(const std::string& file, const std::string& signatureFile, const std::string& publicKeyPem) {
     const TErrorQueueClear clearErrors;
-    std::unique_ptr<BIO, TBioFree> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
-    std::unique_ptr<EVP_PKEY, TKeyFree> key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    std::unique_ptr<BIO, TFreeWith<BIO_free>> bio(
+        BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
+    std::unique_ptr<EVP_PKEY, TFreeWith<EVP_PKEY_free>> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     if (!key) throw SpoolgateError(Utf8ToAnsi("Klíč pro ověření aktualizace není veřejný klíč ve formátu PEM."));
     const std::string signature = ReadSmallFile(signatureFile, kMaxSignature);
     if (signature.empty()) return false;
 
-    std::unique_ptr<EVP_MD_CTX, TMdFree> context(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, TFreeWith<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
         return false;  // a key type that cannot sign SHA-256 digests verifies nothing
     }

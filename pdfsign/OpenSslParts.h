@@ -2,6 +2,8 @@
 
 // OpenSSL helpers shared by the signing code; private to this folder.
 
+#include "base/TFreeWith.h"
+
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/evp.h>
@@ -15,22 +17,14 @@
 
 namespace sg {
 
-template <auto Free>
-struct TOpenSslFree {
-    template <typename T>
-    void operator()(T* p) const {
-        Free(p);
-    }
-};
-
-using X509Ptr = std::unique_ptr<X509, TOpenSslFree<X509_free>>;
-using PKeyPtr = std::unique_ptr<EVP_PKEY, TOpenSslFree<EVP_PKEY_free>>;
-using BioPtr = std::unique_ptr<BIO, TOpenSslFree<BIO_free>>;
-using CmsPtr = std::unique_ptr<CMS_ContentInfo, TOpenSslFree<CMS_ContentInfo_free>>;
-using Pkcs12Ptr = std::unique_ptr<PKCS12, TOpenSslFree<PKCS12_free>>;
-using TsReqPtr = std::unique_ptr<TS_REQ, TOpenSslFree<TS_REQ_free>>;
-using TsRespPtr = std::unique_ptr<TS_RESP, TOpenSslFree<TS_RESP_free>>;
-using TsVerifyPtr = std::unique_ptr<TS_VERIFY_CTX, TOpenSslFree<TS_VERIFY_CTX_free>>;
+using X509Ptr = std::unique_ptr<X509, TFreeWith<X509_free>>;
+using PKeyPtr = std::unique_ptr<EVP_PKEY, TFreeWith<EVP_PKEY_free>>;
+using BioPtr = std::unique_ptr<BIO, TFreeWith<BIO_free>>;
+using CmsPtr = std::unique_ptr<CMS_ContentInfo, TFreeWith<CMS_ContentInfo_free>>;
+using Pkcs12Ptr = std::unique_ptr<PKCS12, TFreeWith<PKCS12_free>>;
+using TsReqPtr = std::unique_ptr<TS_REQ, TFreeWith<TS_REQ_free>>;
+using TsRespPtr = std::unique_ptr<TS_RESP, TFreeWith<TS_RESP_free>>;
+using TsVerifyPtr = std::unique_ptr<TS_VERIFY_CTX, TFreeWith<TS_VERIFY_CTX_free>>;
 
 // The queued OpenSSL errors as one line (and the queue cleared).
 std::string OpenSslErrorText();

@@ -35,8 +35,8 @@ TGFileTSPClient::TGFileTSPClient(std::string url, long timeoutMs) : url_(std::mo
 
 std::string TGFileTSPClient::MakeRequest(std::string_view sha256, std::string_view nonce) {
     TsReqPtr request(TS_REQ_new());
-    std::unique_ptr<TS_MSG_IMPRINT, TOpenSslFree<TS_MSG_IMPRINT_free>> imprint(TS_MSG_IMPRINT_new());
-    std::unique_ptr<X509_ALGOR, TOpenSslFree<X509_ALGOR_free>> algorithm(X509_ALGOR_new());
+    std::unique_ptr<TS_MSG_IMPRINT, TFreeWith<TS_MSG_IMPRINT_free>> imprint(TS_MSG_IMPRINT_new());
+    std::unique_ptr<X509_ALGOR, TFreeWith<X509_ALGOR_free>> algorithm(X509_ALGOR_new());
     X509_ALGOR_set0(algorithm.get(), OBJ_nid2obj(NID_sha256), V_ASN1_NULL, nullptr);
     TS_MSG_IMPRINT_set_algo(imprint.get(), algorithm.get());
     TS_MSG_IMPRINT_set_msg(imprint.get(), reinterpret_cast<unsigned char*>(const_cast<char*>(sha256.data())),
@@ -44,7 +44,7 @@ std::string TGFileTSPClient::MakeRequest(std::string_view sha256, std::string_vi
     TS_REQ_set_version(request.get(), 1);
     TS_REQ_set_msg_imprint(request.get(), imprint.get());
     TS_REQ_set_cert_req(request.get(), 1);
-    std::unique_ptr<ASN1_INTEGER, TOpenSslFree<ASN1_INTEGER_free>> n(ASN1_INTEGER_new());
+    std::unique_ptr<ASN1_INTEGER, TFreeWith<ASN1_INTEGER_free>> n(ASN1_INTEGER_new());
     BIGNUM* bn =
         BN_bin2bn(reinterpret_cast<const unsigned char*>(nonce.data()), static_cast<int>(nonce.size()), nullptr);
     BN_to_ASN1_INTEGER(bn, n.get());

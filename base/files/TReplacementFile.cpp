@@ -297,12 +297,25 @@ void TReplacementFile::Name() {
     if (::renameat(dir_.Get(), tempName_.c_str(), dir_.Get(), name_.c_str()) != 0) Fail(errno);
 }
 
-void TReplacementFile::Commit(TSyncBatch* batch) {
-    if (committed_) return;
-    const std::string dir = ExtractFilePath(target_);
+void TReplacementFile::NoteWritten() {
     struct stat written {};
     if (::fstat(fd_, &written) != 0) Fail(errno);
     written_ = TFileIdentity::From(written);
+}
+
+void TReplacementFile::CommitUnsynced() {
+    if (committed_) return;
+    NoteWritten();
+    Name();
+    committed_ = true;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void TReplacementFile::Commit(TSyncBatch* batch) {
+    if (committed_) return;
+    const std::string dir = ExtractFilePath(target_);
+    NoteWritten();
     if (batch != nullptr) {
         // Told before the file has any name in the folder, so that whatever the note says, a
         // kill between the two leaves nothing named.

@@ -60,6 +60,10 @@ public:
     // the file takes its name at once and reaches the disk with the batch's other files when the
     // batch is flushed: the caller flushes it before anything that counts on the file being safe.
     void Commit(TSyncBatch* batch = nullptr);
+    // Renames the temporary file onto the target without waiting for the disk: for a file that a
+    // crash of the machine makes void anyway (a journal that holds the boot it was written in).
+    // A reader, or another process, still finds the old file or the whole new one.
+    void CommitUnsynced();
 
     // The file that Commit replaces (the target of a link).
     const std::string& Target() const { return target_; }
@@ -83,6 +87,8 @@ private:
     void NameTemporaryFile();
     // Puts the finished file under the target's name.
     void Name();
+    // Notes what the finished file is, before it is named.
+    void NoteWritten();
 
     std::string file_;
     std::string target_;

@@ -1,4 +1,5 @@
 #include "base/files/TFileIdentity.h"
+#include "base/files/TFilesAsTheyStand.h"
 
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -34,6 +35,48 @@ TEST(FileIdentity, DeletesOnlyTheFileThatWasRead) {
     EXPECT_FALSE(Exists(same));
     EXPECT_TRUE(Exists(appended) && Exists(replaced));
     EXPECT_EQ(DeleteIfUnchanged(appended, TFileIdentity{}), TDeleteResult::Changed);  // never read
+}
+
+// What is kept about a file holds for the file as it stood then: a report appended, a new file
+// put in its place or the file gone, and nothing is kept any more.
+TEST(FilesAsTheyStand, WhatIsKeptHoldsWhileTheFileStaysAsItWas) {
+    test::ScratchFolder dir;
+    const std::string file = dir.Write("report.txt", "report 1");
+    const std::string other = dir.Write("other.txt", "report");
+    TFilesAsTheyStand<int> kept;
+    kept.Keep(other) = 7;
+    kept.Keep(file) = 1;
+    EXPECT_EQ(kept.Keep(file), 1);
+
+    std::ofstream(file, std::ios::app) << "report 2";
+    EXPECT_EQ(kept.Find(file), nullptr);
+    EXPECT_EQ(kept.Keep(file), 0);  // kept anew for the file as it is now
+    kept.Keep(file) = 2;
+    ASSERT_NE(kept.Find(file), nullptr);
+    EXPECT_EQ(*kept.Find(file), 2);
+
+    // A file renamed over it: what was kept goes with the next sweep of changed files.
+    const TFileIdentity before = TFileIdentity::Of(file);
+    const std::string next = dir / "next.tmp";
+    std::ofstream(next) << "report 3";
+    ASSERT_EQ(std::rename(next.c_str(), file.c_str()), 0);
+    EXPECT_EQ(kept.Find(file), nullptr);
+    EXPECT_NE(kept.Find(file, before), nullptr);
+    kept.ForgetChanged();
+    EXPECT_EQ(kept.Find(file, before), nullptr);
+
+    // The file gone: the next sweep of gone files forgets it.
+    kept.Keep(file) = 3;
+    const TFileIdentity last = TFileIdentity::Of(file);
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    EXPECT_EQ(kept.Find(file), nullptr);
+    kept.ForgetGone();
+    EXPECT_EQ(kept.Find(file, last), nullptr);
+
+    ASSERT_NE(kept.Find(other), nullptr);  // untouched, it stays through both sweeps
+    EXPECT_EQ(*kept.Find(other), 7);
+    kept.Forget(other);
+    EXPECT_EQ(kept.Find(other), nullptr);
 }
 
 }  // namespace

@@ -41,6 +41,23 @@ TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
+// A file the next boot has no use for is put in place without waiting for the disk, as whole and
+// with the mode asked for all the same.
+TEST(ReplacementFile, AnUnsyncedCommitPutsTheWholeFileInPlace) {
+    test::ScratchFolder dir;
+    const std::string file = dir.Write("finished-jobs", "old records");
+    {
+        TReplacementFile out(file, 0600, TLinkPolicy::ReplaceName);
+        out.Write("new records");
+        EXPECT_EQ(test::ReadAll(file), "old records");
+        out.CommitUnsynced();
+        EXPECT_TRUE(out.Written() == TFileIdentity::Of(file));
+    }
+    EXPECT_EQ(test::ReadAll(file), "new records");
+    EXPECT_EQ(test::ModeOf(file), 0600u);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
 // A file is copied in whole from where it stands, by the kernel or, from a pipe, by reads; a
 // source that is missing or cannot be read fails the copy and leaves the old file.
 TEST(ReplacementFile, CopiesTheRestOfAFileOrAPipe) {

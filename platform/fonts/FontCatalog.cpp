@@ -1,6 +1,7 @@
 #include "platform/fonts/FontCatalog.h"
 
 #include "base/Format.h"
+#include "base/TFreeWith.h"
 #include "base/text/Ansi.h"
 #include "platform/fonts/FontError.h"
 #include "platform/fonts/FontNames.h"
@@ -14,20 +15,6 @@
 namespace sg {
 
 namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* o) const { FcObjectSetDestroy(o); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-
-struct StrSetDeleter {
-    void operator()(FcStrSet* s) const { FcStrSetDestroy(s); }
-};
 
 bool IsDirectory(const std::string& path) {
     struct stat st {};
@@ -63,18 +50,18 @@ void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
 // The process's fontconfig set-up, loaded once and kept: every service lists from it.
 void AddSystemFaces(std::vector<TFontCatalogEntry>& entries) {
     if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
-    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+    std::unique_ptr<FcPattern, TFreeWith<FcPatternDestroy>> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, TFreeWith<FcObjectSetDestroy>> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::unique_ptr<FcFontSet, TFreeWith<FcFontSetDestroy>> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set) throw FontError("Fontconfig cannot list the fonts", {});
     AddFaces(*set, entries);
 }
 
 // A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
 void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entries) {
-    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontSetCreate());
-    std::unique_ptr<FcStrSet, StrSetDeleter> subdirs(FcStrSetCreate());
+    std::unique_ptr<FcFontSet, TFreeWith<FcFontSetDestroy>> set(FcFontSetCreate());
+    std::unique_ptr<FcStrSet, TFreeWith<FcStrSetDestroy>> subdirs(FcStrSetCreate());
     if (!IsDirectory(dir) || !set || !subdirs ||
         !FcDirScan(set.get(), subdirs.get(), nullptr, nullptr, reinterpret_cast<const FcChar8*>(dir.c_str()), FcTrue))
         throw IoError(Format("Font folder \"%s\" cannot be read", dir), dir);

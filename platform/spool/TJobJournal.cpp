@@ -1,6 +1,7 @@
 #include "platform/spool/TJobJournal.h"
 
 #include "base/files/FileErrors.h"
+#include "base/files/TReplacementFile.h"
 #include "platform/messages/RuntimeFolder.h"
 
 #include <fcntl.h>
@@ -530,14 +531,15 @@ void TJobJournal::CompactLocked() {
     // costs the same rewriting however many there are.
     const off_t live = static_cast<off_t>(kHeaderBytes + bytes.size());
     bytes = Header(std::max(kCompactBytes, 2 * live)) + bytes;
-    std::string tempName = name_ + ".XXXXXX";
-    const int temp = ::mkostemp(tempName.data(), O_CLOEXEC);
+    // Not synced, as no record is: a crash of the machine voids the journal anyway (the next boot
+    // starts it anew).
     bool replaced = false;
-    if (temp >= 0) {
-        replaced = WriteAll(temp, bytes) && ::rename(tempName.c_str(), name_.c_str()) == 0;
-        ::close(temp);
-        if (!replaced) ::unlink(tempName.c_str());
-    }
+    try {
+        TReplacementFile journal(name_, 0600, TLinkPolicy::ReplaceName);
+        journal.Write(bytes);
+        journal.CommitUnsynced();
+        replaced = true;
+    } catch (const IoError&) {}  // a full disk: the old journal stays as it is
     // Those waiting on the old file's lock see it is no longer the journal and open the new one.
     Lock(fd_, LOCK_UN);
     if (replaced)

@@ -27,41 +27,17 @@ TJvDirectorySpy::TJvDirectorySpy()
 
 TJvDirectorySpy::~TJvDirectorySpy() { StopThread(); }
 
-void TJvDirectorySpy::SetMask(const TJvDirMasks& mask) {
-    if (mask == mask_) return;
-    mask_ = mask;
-    RestartThread();
-}
+void TJvDirectorySpy::SetMask(const TJvDirMasks& mask) { Change(mask_, mask); }
 
-void TJvDirectorySpy::SetActive(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    RestartThread();
-}
+void TJvDirectorySpy::SetActive(bool active) { Change(active_, active); }
 
-void TJvDirectorySpy::SetDirectory(const std::string& directory) {
-    if (directory == directory_) return;
-    directory_ = directory;
-    RestartThread();
-}
+void TJvDirectorySpy::SetDirectory(const std::string& directory) { Change(directory_, directory); }
 
-void TJvDirectorySpy::SetRecursive(bool recursive) {
-    if (recursive == recursive_) return;
-    recursive_ = recursive;
-    RestartThread();
-}
+void TJvDirectorySpy::SetRecursive(bool recursive) { Change(recursive_, recursive); }
 
-void TJvDirectorySpy::SetSubFolder(const std::string& subFolder) {
-    if (subFolder == subFolder_) return;
-    subFolder_ = subFolder;
-    RestartThread();
-}
+void TJvDirectorySpy::SetSubFolder(const std::string& subFolder) { Change(subFolder_, subFolder); }
 
-void TJvDirectorySpy::SetWriters(std::shared_ptr<TFileWriters> writers) {
-    if (writers == writers_) return;
-    writers_ = std::move(writers);
-    RestartThread();
-}
+void TJvDirectorySpy::SetWriters(std::shared_ptr<TFileWriters> writers) { Change(writers_, std::move(writers)); }
 
 void TJvDirectorySpy::StopThread() {
     thread_.reset();  // asks the thread to end and waits; it ends at once

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/SpoolgateError.h"
@@ -95,6 +96,13 @@ public:
     std::string LastError() const;
 
 private:
+    // Sets one of the watch's settings; a change restarts the watch with it.
+    template <typename T>
+    void Change(T& setting, T value) {
+        if (value == setting) return;
+        setting = std::move(value);
+        RestartThread();
+    }
     void RestartThread();
     void StopThread();
     void ThreadChanged();

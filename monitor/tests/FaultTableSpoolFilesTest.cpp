@@ -362,11 +362,12 @@ TEST_F(FaultTableSpoolFiles, KilledMidBurstAndRestartedPrintsEachFileOnce) {
     StopMonitor(*running);
 }
 
-// Killed at the moment a PDF takes its name: the monitor notes the PDF in the journal of finished
-// jobs just then, and a lock on the journal holds it there. The next start prints the file once,
-// and nothing but the PDFs is left in the PDF folder, not even the temporary name that a kill
-// between naming and renaming a replaced PDF leaves.
-TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind) {
+// Killed just before a PDF takes its name: the monitor notes the PDF in the journal of finished
+// jobs then, and a lock on the journal holds it there. The next start prints the file once, and
+// its sweep leaves nothing but the PDFs in the PDF folder, not even the temporary name that a kill
+// between naming and renaming a replaced PDF leaves. No pause point reaches that step, so the
+// temporary name is laid there by hand, under a writer that has ended.
+TEST_F(FaultTableSpoolFiles, AfterAKillTheStartSweepsTheTemporaryPdfOfADeadWriter) {
     std::unique_ptr<ChildProcess> running = StartMonitor();
     std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
     // One job done first: the journal is open and the start's own use of it is over.

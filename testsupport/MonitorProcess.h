@@ -45,6 +45,10 @@ public:
     // The monitor last started (Started() first).
     ChildProcess* operator->() const { return current_.get(); }
     bool Running() const { return current_ && current_->Running(); }
+    // Whether it watches every print folder and its "KTISKU/" within the time-out.
+    bool WaitWatching(std::chrono::milliseconds timeout) const {
+        return current_ && installation_.WaitWatching(*current_, timeout);
+    }
     // What the monitors of all runs wrote to their error output so far.
     std::string Errors() const { return errors_ + (current_ ? current_->Stderr() : std::string()); }
 

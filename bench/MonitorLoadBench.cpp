@@ -5,7 +5,7 @@
 // the settle time (a file must be quiet that long) bounds from below.
 #include "platform/spool/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -29,50 +29,30 @@ using namespace std::chrono_literals;
 constexpr int kFiles = 1000;
 const char* const kFolders[] = {"prodej", "sklad"};
 
-void PrepareRoot(const fs::path& root) {
-    for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) fs::create_directories(root / sub);
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    sg::test::WriteMonitorSettings(root, {kFolders[0], kFolders[1]});
-}
-
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
-using TEnvironment = std::vector<std::pair<std::string, std::string>>;
-
-TEnvironment MonitorEnvironment(const fs::path& root) {
-    return {{"QT_QPA_PLATFORM", "offscreen"},
-            {"HOME", (root / "home").string()},
-            {"XDG_RUNTIME_DIR", (root / "run").string()}};
-}
-
-// The real monitor on the private settings, once it watches both folders; nullptr when it did
-// not start (the benchmark is then skipped).
-std::unique_ptr<sg::test::ChildProcess> StartMonitor(benchmark::State& state, const fs::path& root) {
-    auto monitor = std::make_unique<sg::test::ChildProcess>(
-        SG_SPOOLGATE_PROGRAM, std::vector<std::string>{"-I=" + (root / "SPOOLGATE.INI").string()},
-        MonitorEnvironment(root), (root / "monitor").string());
-    if (!sg::test::WaitUntil([&] { return monitor->InotifyWatchCount() >= 4; }, 20s)) {
+// The real monitor on the installation's settings, once it watches both folders; nullptr when it
+// did not start (the benchmark is then skipped).
+std::unique_ptr<sg::test::ChildProcess> StartMonitor(benchmark::State& state,
+                                                     const sg::test::MonitorInstallation& installation) {
+    auto monitor = installation.StartMonitor(SG_SPOOLGATE_PROGRAM);
+    if (!installation.WaitWatching(*monitor, 20s)) {
         state.SkipWithError(("the monitor did not start: " + monitor->Stderr()).c_str());
         return nullptr;
     }
     return monitor;
 }
 
-void StopMonitor(sg::test::ChildProcess& monitor, const fs::path& root) {
-    sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, MonitorEnvironment(root), (root / "closer").string());
-    monitor.WaitForExit(20s);
-}
-
 void BM_MonitorLoad(benchmark::State& state) {
     for (auto _ : state) {
         sg::test::ScratchFolder scratch("load");
         const fs::path root = scratch.Root();
-        PrepareRoot(root);
-        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, root);
+        const sg::test::MonitorInstallation installation(root, {kFolders[0], kFolders[1]});
+        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, installation);
         if (!started) return;
         sg::test::ChildProcess& monitor = *started;
 
@@ -113,7 +93,7 @@ void BM_MonitorLoad(benchmark::State& state) {
         const size_t lost = arrival.size() - seen.size();
 
         state.counters["peak_MiB"] = static_cast<double>(monitor.PeakMemoryKiB()) / 1024.0;
-        StopMonitor(monitor, root);
+        installation.StopMonitor(SG_SPOOLGATE_PROGRAM, monitor, 20s);
 
         state.counters["files_per_s"] = kFiles / seconds;
         state.counters["lost"] = static_cast<double>(lost);
@@ -140,8 +120,8 @@ void BM_MonitorOneInvoice(benchmark::State& state) {
     for (auto _ : state) {
         sg::test::ScratchFolder scratch("invoice");
         const fs::path root = scratch.Root();
-        PrepareRoot(root);
-        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, root);
+        const sg::test::MonitorInstallation installation(root, {kFolders[0], kFolders[1]});
+        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, installation);
         if (!started) return;
         std::vector<double> latencies;
         for (int i = 0; i < kInvoices; ++i) {
@@ -168,7 +148,7 @@ void BM_MonitorOneInvoice(benchmark::State& state) {
             latencies.push_back(std::chrono::duration<double, std::milli>(fs::last_write_time(pdf) - arrived).count());
             std::this_thread::sleep_for(100ms);
         }
-        StopMonitor(*started, root);
+        installation.StopMonitor(SG_SPOOLGATE_PROGRAM, *started, 20s);
         std::sort(latencies.begin(), latencies.end());
         state.counters["median_ms"] = latencies[latencies.size() / 2];
         state.counters["max_ms"] = latencies.back();

@@ -5,6 +5,7 @@
 #include "base/files/TFileIdentity.h"
 #include "base/files/TrustedLinks.h"
 #include "platform/messages/RuntimeFolder.h"
+#include "platform/spool/PausePoints.h"
 #include "platform/spool/TSpoolClaim.h"
 
 #include "base/ErrnoText.h"
@@ -242,9 +243,11 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
             noted = true;
         };
         syncBatch_.OnAdd = record;
+        syncBatch_.OnRenaming = [] { PauseAt("pdf-renaming"); };
         const auto unhook = [this] {
             syncBatch_.OnNaming = nullptr;
             syncBatch_.OnAdd = nullptr;
+            syncBatch_.OnRenaming = nullptr;
         };
         bool printed = false;
         try {

@@ -3,8 +3,10 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorSettingsFile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +35,23 @@ public:
         return root_ / folder / "KTISKU" / name;
     }
     std::filesystem::path PdfFolder() const { return root_ / "PDF"; }
+    // The settings file written again: the print folders print on the printer (a CUPS queue)
+    // with a pass every delay seconds (see WriteMonitorSettings).
+    std::filesystem::path WriteSettings(const std::string& printer, int delay) const {
+        return WriteMonitorSettings(root_, folders_, printer, delay);
+    }
 
+    // A variable that every run of the programs gets from now on (a scheduler of the test's own).
+    void AddToEnvironment(std::string name, std::string value) {
+        extra_.emplace_back(std::move(name), std::move(value));
+    }
     // runtime: another runtime folder than the installation's own (another session of the user).
     TEnvironment Environment(const std::filesystem::path& runtime = {}) const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (runtime.empty() ? root_ / "run" : runtime).string()}};
+        TEnvironment environment{{"QT_QPA_PLATFORM", "offscreen"},
+                                 {"HOME", (root_ / "home").string()},
+                                 {"XDG_RUNTIME_DIR", (runtime.empty() ? root_ / "run" : runtime).string()}};
+        environment.insert(environment.end(), extra_.begin(), extra_.end());
+        return environment;
     }
     std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
 
@@ -54,15 +67,18 @@ public:
         const int watches = static_cast<int>(2 * folders_.size());
         return WaitUntil([&] { return monitor.InotifyWatchCount() >= watches; }, timeout);
     }
-    // Asks the running monitor to end (-U) and waits for it.
-    void StopMonitor(const std::string& program, ChildProcess& monitor) const {
+    // Asks the running monitor to end (-U) and waits for it at most the timeout: its exit code,
+    // nullopt when it still runs or ended by a signal.
+    std::optional<int> StopMonitor(const std::string& program, ChildProcess& monitor,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(60)) const {
         ChildProcess::Run(program, {"-U"}, Environment(), (root_ / "closer").string());
-        monitor.WaitForExit(std::chrono::seconds(60));
+        return monitor.WaitForExit(timeout);
     }
 
 private:
     std::filesystem::path root_;
     std::vector<std::string> folders_;
+    TEnvironment extra_;
 };
 
 }  // namespace sg::test

@@ -285,7 +285,7 @@ void TReplacementFile::NameTemporaryFile() {
     }
 }
 
-void TReplacementFile::Name() {
+void TReplacementFile::Name(const TSyncBatch* batch) {
     if (tempName_.empty()) {
         // Nothing under the name yet: the finished file takes it at once, so that a kill leaves
         // either no name or the whole file, never a temporary one.
@@ -294,6 +294,7 @@ void TReplacementFile::Name() {
         if (errno != EEXIST) Fail(errno);
         NameTemporaryFile();
     }
+    if (batch != nullptr && batch->OnRenaming) batch->OnRenaming();
     if (::renameat(dir_.Get(), tempName_.c_str(), dir_.Get(), name_.c_str()) != 0) Fail(errno);
 }
 
@@ -306,7 +307,7 @@ void TReplacementFile::NoteWritten() {
 void TReplacementFile::CommitUnsynced() {
     if (committed_) return;
     NoteWritten();
-    Name();
+    Name(nullptr);
     committed_ = true;
     ::close(fd_);
     fd_ = -1;
@@ -320,14 +321,14 @@ void TReplacementFile::Commit(TSyncBatch* batch) {
         // Told before the file has any name in the folder, so that whatever the note says, a
         // kill between the two leaves nothing named.
         if (batch->OnNaming) batch->OnNaming(target_, fd_);
-        Name();
+        Name(batch);
         committed_ = true;
         batch->Add(fd_, dir);
         fd_ = -1;
         return;
     }
     if (::fsync(fd_) != 0) Fail(errno);
-    Name();
+    Name(nullptr);
     committed_ = true;
     // The data reached the disk with the fsync; the file stays open until it has its name.
     ::close(fd_);

@@ -85,8 +85,8 @@ private:
     [[noreturn]] void Fail(int errorNumber) const;
     // A new file made without a name gets its temporary name now, just before the rename.
     void NameTemporaryFile();
-    // Puts the finished file under the target's name.
-    void Name();
+    // Puts the finished file under the target's name; a batch is told before a rename.
+    void Name(const TSyncBatch* batch);
     // Notes what the finished file is, before it is named.
     void NoteWritten();
 

@@ -25,6 +25,9 @@ public:
     // under the name, and then that the output is in place, before anything else happens.
     std::function<void(const std::string& target, int fd)> OnNaming;
     std::function<void()> OnAdd;
+    // Told when a file of the batch that replaces another has its temporary name in the folder,
+    // just before the rename puts it in place: the step a kill may leave a temporary name at.
+    std::function<void()> OnRenaming;
     std::size_t Size() const { return files_.size(); }
 
     // Makes every file and folder of the batch durable and empties it. Raises IoError (naming

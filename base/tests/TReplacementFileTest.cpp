@@ -3,6 +3,7 @@
 #include "base/SpoolgateError.h"
 #include "base/files/FileOperations.h"
 #include "base/files/PathNames.h"
+#include "base/files/TSyncBatch.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -55,6 +58,22 @@ TEST(ReplacementFile, AnUnsyncedCommitPutsTheWholeFileInPlace) {
     }
     EXPECT_EQ(test::ReadAll(file), "new records");
     EXPECT_EQ(test::ModeOf(file), 0600u);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+// With a batch, a file that replaces another is told of just before the rename: its temporary name
+// stands beside the old file then, and the old file still reads as before.
+TEST(ReplacementFile, ABatchHearsOfTheRenameWhileTheTemporaryNameStands) {
+    test::ScratchFolder dir;
+    const std::string file = dir.Write("F0000.PDF", "old");
+    TSyncBatch batch;
+    std::vector<std::string> seen;
+    batch.OnRenaming = [&] { seen.push_back(std::to_string(EntryCount(dir.Path())) + ":" + test::ReadAll(file)); };
+    TReplacementFile out(file);
+    out.Write("new");
+    out.Commit(&batch);
+    EXPECT_EQ(seen, std::vector<std::string>{"2:old"});
+    EXPECT_EQ(test::ReadAll(file), "new");
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 

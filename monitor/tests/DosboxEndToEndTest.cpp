@@ -4,7 +4,8 @@
 // a drive and the DOS program prints into a file in its KTISKU\ folder. The emulator runs without
 // a display or sound (SDL's dummy drivers), its commands given with -c.
 #include "testsupport/ChildProcess.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace sg {
@@ -43,35 +43,27 @@ protected:
     void SetUp() override {
         dosbox_ = DosboxProgram();
         if (dosbox_.empty()) SG_SKIP_MISSING_TOOL() << "DOSBox is not installed";
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "dosapp"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        test::WriteMonitorSettings(root_, {"prodej"});
+        fs::create_directories(root_ / "dosapp");
+        installation_.AddToEnvironment("SDL_VIDEODRIVER", "dummy");
+        installation_.AddToEnvironment("SDL_AUDIODRIVER", "dummy");
     }
     void TearDown() override {
-        monitor_.reset();
+        monitor_.Kill();
         if (HasFailure()) scratch_.Keep();
     }
 
-    std::vector<std::pair<std::string, std::string>> Environment() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-                {"SDL_VIDEODRIVER", "dummy"},
-                {"SDL_AUDIODRIVER", "dummy"}};
-    }
+    std::vector<std::pair<std::string, std::string>> Environment() const { return installation_.Environment(); }
 
     std::string dosbox_;
     // A short name: the message layer's socket lives under it, and socket names are short.
     test::ScratchFolder scratch_{"dos"};
-    fs::path root_;
-    std::unique_ptr<ChildProcess> monitor_;
+    test::MonitorInstallation installation_{scratch_.Root(), {"prodej"}};
+    const fs::path root_ = installation_.Root();
+    test::MonitorProcess monitor_{installation_, SG_SPOOLGATE_PROGRAM};
 };
 
 TEST_F(DosboxEndToEnd, DosProgramPrintsIntoTheMountedFolder) {
-    monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM,
-                                              std::vector<std::string>{"-I=" + (root_ / "SPOOLGATE.INI").string()},
-                                              Environment(), (root_ / "monitor").string());
+    monitor_.Start();
     ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 2; }, 20s)) << monitor_->Stderr();
 
     // What a DOS program prints: PCL in code page 852 ("Kovovýroba, Žižkova 12").

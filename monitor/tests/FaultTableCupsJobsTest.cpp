@@ -7,7 +7,8 @@
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
@@ -27,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::ChildProcess;
 using test::HeldLock;
 using test::WaitUntil;
 
@@ -40,20 +40,17 @@ protected:
     void SetUp() override {
         if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
             SG_SKIP_MISSING_TOOL() << why;
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
         cups_ = std::make_unique<test::CupsTestServer>();
         cups_->AddRawQueue(kQueue);
     }
     void TearDown() override {
-        monitor_.reset();
+        monitor_.Kill();
         if (HasFailure()) scratch_.Keep();
     }
 
     // The print folder prints on the queue, so many copies of each file, with a pass every second.
     void Settings(int copies) const {
-        const fs::path file = test::WriteMonitorSettings(root_, {"prodej"}, kQueue, 1);
+        const fs::path file = installation_.WriteSettings(kQueue, 1);
         std::string text = test::ReadAll(file.string());
         const std::string once = "#0#0#0#0#1\r\n";
         text.replace(text.find(once), once.size(), "#0#0#0#0#" + std::to_string(copies) + "\r\n");
@@ -61,33 +58,16 @@ protected:
     }
     // The monitor; pausing at a point ("job-created", "document-sent") for the lock on PauseLock.
     void StartMonitor(const std::string& pauseAt = {}) {
-        std::vector<std::pair<std::string, std::string>> environment = Environment();
-        if (!pauseAt.empty()) environment.emplace_back("SPOOLGATE_PAUSE_AT", pauseAt + ":" + PauseLock().string());
-        monitor_ = std::make_unique<ChildProcess>(
-            SG_SPOOLGATE_PROGRAM, std::vector<std::string>{"-I=" + (root_ / "SPOOLGATE.INI").string()}, environment,
-            (root_ / ("monitor" + std::to_string(++starts_))).string());
-        errors_ += "--- monitor " + std::to_string(starts_) + "\n";
+        if (pauseAt.empty())
+            monitor_.Start();
+        else
+            monitor_.StartPausedAt(pauseAt, PauseLock());
     }
-    void KillMonitor() {
-        monitor_->Kill();
-        errors_ += monitor_->Stderr();
-        monitor_.reset();
-    }
-    void StopMonitor() {
-        ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-        EXPECT_TRUE(monitor_->WaitForExit(kPatience).has_value()) << Errors();
-        errors_ += monitor_->Stderr();
-        monitor_.reset();
-    }
-    std::vector<std::pair<std::string, std::string>> Environment() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
-    }
+    void StopMonitor() { EXPECT_TRUE(monitor_.Stop(kPatience).has_value()) << Errors(); }
 
-    fs::path PauseLock() const { return root_ / "pause.lock"; }
-    fs::path Journal() const { return root_ / "run/spoolgate" / TJobJournal::kFileName; }
-    fs::path Spool(const std::string& name) const { return root_ / "prodej/KTISKU" / name; }
+    fs::path PauseLock() const { return installation_.Root() / "pause.lock"; }
+    fs::path Journal() const { return installation_.Root() / "run/spoolgate" / TJobJournal::kFileName; }
+    fs::path Spool(const std::string& name) const { return installation_.Spool("prodej", name); }
     void Drop(const std::string& name) const {
         std::ofstream(Spool(name), std::ios::binary) << "Faktura " << name << " za sluzby\r\n\x0c";
     }
@@ -101,14 +81,12 @@ protected:
     }
     // The file is gone and the queue holds no job.
     bool Done(const std::string& name) const { return !fs::exists(Spool(name)) && cups_->ActiveJobIds(kQueue).empty(); }
-    std::string Errors() const { return errors_ + (monitor_ ? monitor_->Stderr() : "") + cups_->LogTail(); }
+    std::string Errors() const { return monitor_.Errors() + cups_->LogTail(); }
 
     test::ScratchFolder scratch_{"cjb"};
-    fs::path root_;
+    test::MonitorInstallation installation_{scratch_.Root(), {"prodej"}};
+    test::MonitorProcess monitor_{installation_, SG_SPOOLGATE_PROGRAM};
     std::unique_ptr<test::CupsTestServer> cups_;
-    std::unique_ptr<ChildProcess> monitor_;
-    std::string errors_;
-    int starts_ = 0;
 };
 
 // The monitor killed at a point of its first job; the copies of the file's folder.
@@ -131,7 +109,7 @@ TEST_P(CupsJobKills, PrintedAsOftenAsAskedNoJobLeft) {
         StartMonitor(row.point);
         Drop("A.TXT");
         const bool paused = WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kPatience);
-        KillMonitor();
+        monitor_.Kill();
         ASSERT_TRUE(paused) << "the monitor never reached " << row.point << "\n" << Errors();
     }
     StartMonitor();
@@ -166,7 +144,7 @@ TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) 
         const HeldLock journal(Journal());
         Drop("B.TXT");
         const bool waiting = WaitUntil([&] { return test::FileLockListed(Journal().string(), true); }, kPatience);
-        KillMonitor();
+        monitor_.Kill();
         ASSERT_TRUE(waiting) << Errors();
     }
     StartMonitor();

@@ -4,7 +4,8 @@
 // temporary file is left; once the fault is gone the file is printed exactly once.
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
 #include "testsupport/SkipRules.h"
@@ -91,39 +92,25 @@ public:
     void SetUp() override {
         if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
             SG_SKIP_MISSING_TOOL() << why;
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
         cups_ = std::make_unique<test::CupsTestServer>();
         cups_->AddRawQueue(kQueue);
-        test::WriteMonitorSettings(root_, {"prodej"}, GetParam().toPrinter ? kQueue : "", 1);
+        installation_.WriteSettings(GetParam().toPrinter ? kQueue : "", 1);
     }
     void TearDown() override {
-        monitor_.reset();
+        monitor_.Kill();
         if (HasFailure()) scratch_.Keep();
     }
 
     // The monitor, started through the wrapper's words (a program and its arguments before ours).
     void StartMonitor(const std::vector<std::string>& wrapper = {},
                       const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-        std::vector<std::string> arguments = wrapper;
-        arguments.push_back(SG_SPOOLGATE_PROGRAM);
-        arguments.push_back("-I=" + (root_ / "SPOOLGATE.INI").string());
-        const std::string program = arguments.front();
-        arguments.erase(arguments.begin());
-        std::vector<std::pair<std::string, std::string>> environment = Environment();
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        monitor_ = std::make_unique<ChildProcess>(program, arguments, environment,
-                                                  (root_ / ("monitor" + std::to_string(++starts_))).string());
-        errorsBefore_ += errors_;
-        errors_.clear();
+        monitor_.Kill();
+        monitor_.Start(extra, wrapper);
     }
     // Ends the running monitor the way a user does (-U): it must still answer.
     void StopMonitor() {
-        ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-        const bool ended = monitor_->WaitForExit(kPatience).has_value() || !monitor_->Running();
-        errors_ = monitor_->Stderr();
-        EXPECT_TRUE(ended) << "the monitor did not answer -U\n" << errors_;
+        const bool ended = monitor_.Stop(kPatience).has_value() || !monitor_.Running();
+        EXPECT_TRUE(ended) << "the monitor did not answer -U\n" << monitor_->Stderr();
     }
     // The fault is gone with the monitor that was started under it: a plain one takes over.
     void RestartPlainly() {
@@ -131,30 +118,25 @@ public:
         StartMonitor();
     }
 
-    std::string Errors() const { return errorsBefore_ + (monitor_ ? monitor_->Stderr() : errors_); }
+    std::string Errors() const { return monitor_.Errors(); }
     test::CupsTestServer& Cups() { return *cups_; }
     test::SilentScheduler& Silent() {
         if (!silent_) silent_.emplace();
         return *silent_;
     }
-    const fs::path& Root() const { return root_; }
+    const fs::path& Root() const { return installation_.Root(); }
 
 protected:
-    std::vector<std::pair<std::string, std::string>> Environment() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
-    }
-
-    fs::path Spool() const { return root_ / "prodej" / "KTISKU" / "FAKTURA.TXT"; }
+    fs::path Spool() const { return installation_.Spool("prodej", "FAKTURA.TXT"); }
     void DropSpoolFile() const { std::ofstream(Spool(), std::ios::binary) << kText; }
 
     // What reached the output: the jobs the queue's backend got, or the finished PDFs.
     size_t Printed() const {
         if (GetParam().toPrinter) return cups_->CapturedJobIds(kQueue).size();
         size_t count = 0;
-        if (!fs::is_directory(root_ / "PDF")) return 0;
-        for (const auto& entry : fs::directory_iterator(root_ / "PDF")) count += Lower(entry.path()).ends_with(".pdf");
+        if (!fs::is_directory(installation_.PdfFolder())) return 0;
+        for (const auto& entry : fs::directory_iterator(installation_.PdfFolder()))
+            count += Lower(entry.path()).ends_with(".pdf");
         return count;
     }
     // Half PDFs and temporary files anywhere in the test's folder (the print folder, the PDF
@@ -162,7 +144,7 @@ protected:
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> found;
         for (const auto& entry :
-             fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied)) {
+             fs::recursive_directory_iterator(Root(), fs::directory_options::skip_permission_denied)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = Lower(entry.path().filename());
             if (name.find(".pdf") != std::string::npos || name.ends_with(".tmp") || name.ends_with(".part")) {
@@ -176,22 +158,20 @@ protected:
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         return text;
     }
-    bool Watching() const { return monitor_ && monitor_->InotifyWatchCount() >= 2; }
+    bool Watching() const { return monitor_.Started() && monitor_->InotifyWatchCount() >= 2; }
 
     // A short name: the message layer's socket lives under it, and socket names are short.
     test::ScratchFolder scratch_{"flt"};
-    fs::path root_;
+    test::MonitorInstallation installation_{scratch_.Root(), {"prodej"}};
     std::unique_ptr<test::CupsTestServer> cups_;
     std::optional<test::SilentScheduler> silent_;
-    std::unique_ptr<ChildProcess> monitor_;
-    std::string errors_, errorsBefore_;
-    int starts_ = 0;
+    test::MonitorProcess monitor_{installation_, SG_SPOOLGATE_PROGRAM};
 };
 
 TEST_P(FaultTableOutput, EachSpoolFileIsPrintedOnceOrKept) {
     const FaultRow& row = GetParam();
     if (const std::string why = row.fault(*this); !why.empty()) GTEST_SKIP() << why;
-    if (!monitor_) StartMonitor();
+    if (!monitor_.Started()) StartMonitor();
     ASSERT_TRUE(WaitUntil([&] { return Watching() || !monitor_->Running(); }, kPatience)) << Errors();
     ASSERT_TRUE(monitor_->Running()) << Errors();
     DropSpoolFile();

@@ -11,6 +11,7 @@
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -362,11 +363,12 @@ TEST_F(FaultTableSpoolFiles, KilledMidBurstAndRestartedPrintsEachFileOnce) {
     StopMonitor(*running);
 }
 
-// Killed at the moment a PDF takes its name: the monitor notes the PDF in the journal of finished
-// jobs just then, and a lock on the journal holds it there. The next start prints the file once,
-// and nothing but the PDFs is left in the PDF folder, not even the temporary name that a kill
-// between naming and renaming a replaced PDF leaves.
-TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind) {
+// Killed just before a PDF takes its name: the monitor notes the PDF in the journal of finished
+// jobs then, and a lock on the journal holds it there. The next start prints the file once, and
+// its sweep leaves nothing but the PDFs in the PDF folder, not even the temporary name that a kill
+// between naming and renaming a replaced PDF leaves. No pause point reaches that step, so the
+// temporary name is laid there by hand, under a writer that has ended.
+TEST_F(FaultTableSpoolFiles, AfterAKillTheStartSweepsTheTemporaryPdfOfADeadWriter) {
     std::unique_ptr<ChildProcess> running = StartMonitor();
     std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
     // One job done first: the journal is open and the start's own use of it is over.
@@ -388,6 +390,37 @@ TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind
     EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << running->Stderr();
     ExpectEachPrintedOnce(files);
     StopMonitor(*running);
+}
+
+// Killed while a PDF takes its name in place of an older one, its temporary name in the PDF folder
+// (the file printed again, with PDFs that replace the old ones): the next start prints the file
+// once, and nothing but the PDF is left named, the temporary name gone with its dead writer.
+TEST_F(FaultTableSpoolFiles, KilledWhileAPdfTakesItsNameLeavesNothingNamedBehind) {
+    if (const std::string why = test::PausePointsUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path settings = Install().Root() / "SPOOLGATE.INI";
+    std::string text = test::ReadAll(settings.string());
+    text.replace(text.find("PDFExistsFileAction=1"), 21, "PDFExistsFileAction=2");
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    const fs::path pause = dir.Root() / "pause.lock";
+    test::MonitorProcess spoolgate(Install(), SG_SPOOLGATE_PROGRAM);
+    spoolgate.StartPausedAt("pdf-renaming", pause);
+    ASSERT_TRUE(spoolgate.WaitWatching(kTimeout)) << spoolgate.Errors();
+    std::vector<fs::path> files = DropSpoolFiles(1, {"prodej"});
+    ASSERT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0 && PdfCount() == 1; }, kTimeout)) << spoolgate.Errors();
+    {
+        const test::HeldLock held(pause.string());
+        files.push_back(DropSpoolFiles(1, {"prodej"}).front());
+        const bool paused = WaitUntil([&] { return test::FileLockListed(pause.string(), true); }, kTimeout);
+        spoolgate.Kill();
+        ASSERT_TRUE(paused) << "the monitor never came to the rename\n" << spoolgate.Errors();
+    }
+    ASSERT_EQ(PdfCount(), 2u) << "no temporary name beside the old PDF";
+
+    spoolgate.Start();
+    ASSERT_TRUE(spoolgate.WaitWatching(kTimeout)) << spoolgate.Errors();
+    EXPECT_TRUE(WaitUntil([&] { return SpoolFilesLeft() == 0; }, kTimeout)) << spoolgate.Errors();
+    ExpectEachPrintedOnce(files);
+    spoolgate.Stop(kTimeout);
 }
 
 TEST_F(FaultTableSpoolFiles, ASecondMonitorOnTheSameFoldersPrintsNothingTwice) {

@@ -3,7 +3,8 @@
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
 #include "testsupport/SkipRules.h"
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <thread>
 
 namespace sg {
@@ -36,32 +36,14 @@ constexpr auto kWatchTimeout = 20s;
 
 class MonitorEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU", "sklad/KTISKU"}) {
-            fs::create_directories(root_ / sub);
-        }
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        test::WriteMonitorSettings(root_, {"prodej", "sklad"});
-    }
     void TearDown() override {
-        monitor_.reset();
+        monitor_.Kill();
         if (HasFailure()) scratch_.Keep();
     }
 
-    std::vector<std::pair<std::string, std::string>> Environment() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (root_ / "run").string()}};
-    }
-    std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
+    std::vector<std::pair<std::string, std::string>> Environment() const { return installation_.Environment(); }
 
-    void StartMonitor(const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-        std::vector<std::pair<std::string, std::string>> environment = Environment();
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        monitor_ = std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, std::vector{SettingsSwitch()}, environment,
-                                                  (root_ / "monitor").string());
-    }
+    void StartMonitor(const std::vector<std::pair<std::string, std::string>>& extra = {}) { monitor_.Start(extra); }
 
     size_t PdfCount() const {
         size_t count = 0;
@@ -78,12 +60,13 @@ protected:
                                               << path.filename().string() << "\r\n\x0c";
     }
 
-    std::string MonitorErrors() const { return monitor_ ? monitor_->Stderr() : std::string(); }
+    std::string MonitorErrors() const { return monitor_.Errors(); }
 
     // A short name: the message layer's socket lives under it, and socket names are short.
     test::ScratchFolder scratch_{"mon"};
-    fs::path root_;
-    std::unique_ptr<ChildProcess> monitor_;
+    test::MonitorInstallation installation_{scratch_.Root(), {"prodej", "sklad"}};
+    const fs::path root_ = installation_.Root();
+    test::MonitorProcess monitor_{installation_, SG_SPOOLGATE_PROGRAM};
 };
 
 TEST_F(MonitorEndToEnd, PrintsFilesOfBothFoldersThroughTheWatchAndEndsOnUninstallSwitch) {
@@ -116,8 +99,7 @@ TEST_F(MonitorEndToEnd, PrintsFilesOfBothFoldersThroughTheWatchAndEndsOnUninstal
     EXPECT_TRUE(WaitUntil([&] { return PdfCount() == expected && !fs::exists(held); }, kWatchTimeout))
         << MonitorErrors();
 
-    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+    EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";
 }
 
 TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
@@ -131,8 +113,7 @@ TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
     }
     StartMonitor();
     ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4; }, 20s)) << MonitorErrors();
-    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-    ASSERT_TRUE(monitor_->WaitForExit(20s).has_value());
+    ASSERT_TRUE(monitor_.Stop(20s).has_value());
 
     std::ifstream in(settings, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
@@ -157,8 +138,7 @@ TEST_F(MonitorEndToEnd, ExternalPrintHandsJobfeedTheMonitorsSettingsFile) {
         << PdfCount() << " PDFs, spool file there: " << fs::exists(spool) << "\n"
         << MonitorErrors();
 
-    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+    EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";
 }
 
 // A settings file that is a FIFO nobody writes to (here the one beside the program, which -I
@@ -171,13 +151,12 @@ TEST_F(MonitorEndToEnd, ASettingsFileThatIsAFifoIsReportedAndTheMonitorStillEnds
     fs::create_hard_link(SG_SPOOLGATE_PROGRAM, program, linked);
     if (linked) fs::copy_file(SG_SPOOLGATE_PROGRAM, program);
     ASSERT_EQ(::mkfifo((install / "SPOOLGATE.INI").c_str(), 0600), 0);
-    monitor_ = std::make_unique<ChildProcess>(program.string(), std::vector<std::string>{}, Environment(),
-                                              (root_ / "monitor").string());
-    EXPECT_TRUE(WaitUntil([&] { return MonitorErrors().find("není to obyčejný soubor") != std::string::npos; }, 60s))
-        << MonitorErrors();
+    ChildProcess monitor(program.string(), {}, Environment(), (root_ / "monitor").string());
+    EXPECT_TRUE(WaitUntil([&] { return monitor.Stderr().find("není to obyčejný soubor") != std::string::npos; }, 60s))
+        << monitor.Stderr();
 
     ChildProcess::Run(program.string(), {"-U"}, Environment(), (root_ / "closer").string());
-    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << "the running monitor did not end\n" << MonitorErrors();
+    EXPECT_TRUE(monitor.WaitForExit(60s).has_value()) << "the running monitor did not end\n" << monitor.Stderr();
 }
 
 // A CUPS scheduler that takes connections and never answers holds up neither the single-instance
@@ -194,8 +173,7 @@ TEST_F(MonitorEndToEnd, ASilentSchedulerHoldsUpNeitherTheLockNorTheMessages) {
     ASSERT_TRUE(WaitUntil([&] { return asked > 0 || test::FileLockListed(lock, false); }, 60s)) << MonitorErrors();
     EXPECT_EQ(askedUnlocked, 0) << "the scheduler was asked before the lock was taken";
 
-    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
+    EXPECT_TRUE(monitor_.Stop(60s).has_value()) << MonitorErrors();
 }
 
 // Jobs that a killed program left at a scheduler that has gone silent since are settled while the
@@ -225,8 +203,7 @@ TEST_F(MonitorEndToEnd, JobsLeftAtASilentSchedulerHoldUpNeitherTheStartNorTheEnd
     ASSERT_TRUE(WaitUntil([&] { return asked > 0; }, 30s)) << MonitorErrors();
 
     const auto asking = std::chrono::steady_clock::now();
-    ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-    EXPECT_TRUE(monitor_->WaitForExit(60s).has_value()) << MonitorErrors();
+    EXPECT_TRUE(monitor_.Stop(60s).has_value()) << MonitorErrors();
     EXPECT_LT(std::chrono::steady_clock::now() - asking, 8s) << "-U waited for the scheduler";
 }
 
@@ -287,11 +264,7 @@ TEST_F(MonitorEndToEnd, AnUnseenWritersFileIsKeptAfterPrintingAndWhatComesIsNotL
     ASSERT_TRUE(append("radek 1\r\n"));
     ASSERT_TRUE(test::AgeLastWrite(spool.string(), 60s));  // quiet for longer than SpyTimeout
 
-    monitor_ =
-        std::make_unique<ChildProcess>("/usr/bin/setpriv",
-                                       std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                                SG_SPOOLGATE_PROGRAM, SettingsSwitch()},
-                                       Environment(), (root_ / "monitor").string());
+    monitor_.Start({}, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     ASSERT_TRUE(WaitUntil([&] { return PdfCount() == 1; }, 60s)) << MonitorErrors();
     EXPECT_TRUE(fs::exists(spool)) << "deleted while its writer still held it";
     for (int line = 2; line <= 9; ++line) ASSERT_TRUE(append("radek " + std::to_string(line) + "\r\n"));

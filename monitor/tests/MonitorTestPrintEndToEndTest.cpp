@@ -5,6 +5,8 @@
 #include "platform/messages/WindowMessages.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"
@@ -15,14 +17,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::ChildProcess;
 using test::RunCommand;
 using ::testing::HasSubstr;
 
@@ -35,19 +35,16 @@ protected:
             SG_SKIP_MISSING_TOOL() << why;
         if (!Have("pdftotext") || !Have("pdftoppm") || !Have("zbarimg"))
             SG_SKIP_MISSING_TOOL() << "poppler-utils or zbar missing";
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
         // No print folders and nothing to ask: the monitor only waits for messages.
         std::ofstream(root_ / "SPOOLGATE.INI", std::ios::binary)
             << "[System]\r\nPrinterName=Office_Laser\r\nNoPaths=1\r\nIniFontByDoc=1\r\nPDFAutoSave=1\r\nDelay=60\r\n";
     }
     void TearDown() override {
-        monitor_.reset();
+        monitor_.Kill();
         if (HasFailure()) scratch_.Keep();
     }
 
-    std::string Errors() const { return monitor_ ? monitor_->Stderr() : std::string(); }
+    std::string Errors() const { return monitor_.Started() ? monitor_->Stderr() : std::string(); }
     std::string Rooms() const { return (root_ / "run" / "spoolgate").string() + "/"; }
 
     // The PDF of the next job that reaches the queue after the message.
@@ -73,20 +70,16 @@ protected:
     }
 
     test::ScratchFolder scratch_{"tpr"};
-    fs::path root_;
-    std::unique_ptr<ChildProcess> monitor_;
+    test::MonitorInstallation installation_{scratch_.Root(), {}};
+    const fs::path root_ = installation_.Root();
+    test::MonitorProcess monitor_{installation_, SG_SPOOLGATE_PROGRAM};
 };
 
 TEST_F(MonitorTestPrint, EachKindPrintsItsTestFileAndTheSettingsStayAsTheyWere) {
     test::CupsTestServer cups;
     cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
     const std::string settingsBefore = test::ReadAll((root_ / "SPOOLGATE.INI").string());
-    monitor_ = std::make_unique<ChildProcess>(
-        SG_SPOOLGATE_PROGRAM, std::vector<std::string>{"-I=" + (root_ / "SPOOLGATE.INI").string()},
-        std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
-                                                         {"HOME", (root_ / "home").string()},
-                                                         {"XDG_RUNTIME_DIR", (root_ / "run").string()}},
-        (root_ / "monitor").string());
+    monitor_.Start();
     ASSERT_TRUE(test::WaitUntil([&] { return FindWindow("TfrmSpoolgateMainForm", "", Rooms()) != 0; }, 20s))
         << Errors();
 

@@ -2,7 +2,7 @@
 // "--version" answered before anything starts, an unknown argument named with the usage line, a
 // second monitor that says why it ends, and no note from Qt about an unset XDG_RUNTIME_DIR.
 #include "testsupport/ChildProcess.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SilentScheduler.h"
 #include "testsupport/TestFiles.h"
@@ -29,39 +29,29 @@ using test::WaitUntil;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+using TEnvironment = test::MonitorInstallation::TEnvironment;
 
 class ProgramCommandLines : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = scratch_.Root();
-        for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        test::WriteMonitorSettings(root_, {"prodej"});
-    }
+    // A scheduler that counts who asks it: no program may reach it before it starts its work.
+    void SetUp() override { installation_.AddToEnvironment("CUPS_SERVER", silent_.Address()); }
     void TearDown() override {
         if (HasFailure()) scratch_.Keep();
     }
 
-    // A scheduler that counts who asks it: no program may reach it before it starts its work.
-    TEnvironment Environment() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"HOME", (root_ / "home").string()},
-                {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-                {"CUPS_SERVER", silent_.Address()}};
-    }
-    std::string SettingsSwitch() const { return "-I=" + (root_ / "SPOOLGATE.INI").string(); }
+    TEnvironment Environment() const { return installation_.Environment(); }
+    std::string SettingsSwitch() const { return installation_.SettingsSwitch(); }
     fs::path Lock() const { return root_ / "run/spoolgate/Spoolgate.lock"; }
     std::unique_ptr<ChildProcess> StartMonitor(const std::vector<std::string>& arguments, const std::string& stem) {
         return std::make_unique<ChildProcess>(SG_SPOOLGATE_PROGRAM, arguments, Environment(), (root_ / stem).string());
     }
     void StopMonitor(ChildProcess& monitor) {
-        ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, Environment(), (root_ / "closer").string());
-        EXPECT_TRUE(monitor.WaitForExit(30s).has_value()) << monitor.Stderr();
+        EXPECT_TRUE(installation_.StopMonitor(SG_SPOOLGATE_PROGRAM, monitor, 30s).has_value()) << monitor.Stderr();
     }
 
     test::ScratchFolder scratch_{"cli"};
-    fs::path root_;
+    test::MonitorInstallation installation_{scratch_.Root(), {"prodej"}};
+    const fs::path root_ = installation_.Root();
     std::atomic<int> asked_{0};
     test::SilentScheduler silent_{[this] { ++asked_; }};
 };

@@ -13,6 +13,7 @@ namespace sg {
 // it. Without the variable, or for another point, nothing happens. The points:
 //   "job-created"    a printer job exists and is journaled, its document not yet sent
 //   "document-sent"  the scheduler has taken the document, the journal does not say so yet
+//   "pdf-renaming"   a PDF that replaces another has its temporary name, the rename not yet done
 void PauseAt(const char* point);
 
 // Whether this build has the pause points (SPOOLGATE_TEST_SEAMS).

@@ -180,16 +180,18 @@ TEST_F(SetupForm, EnterSavesFromAnEditEscIsStornoAndAGridKeepsItsEnter) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         auto* edit = Child<TGEdit>(*form, "edtPDFConstFileName");
         edit->SetText("Doklad_");
-        QWidget* target = edit;
+        QWidget* target = nullptr;
         if (!c.inGrid) {
             auto* tabs = form->findChild<QTabWidget*>();
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->widget(i)->isAncestorOf(edit)) tabs->setCurrentIndex(i);
-        }
-        if (c.inGrid)
+            target = edit;
+        } else {
+            // The grid the window opens with, on its first page.
             for (TRecordGrid* grid : form->findChildren<TRecordGrid*>())
                 if (grid->isVisible()) target = grid;
-        ASSERT_NE(target, nullptr);
+        }
+        ASSERT_NE(target, nullptr) << "no grid shows when the window opens";
         target->setFocus();
         ui_.Answers = {"No"};
         QTest::keyClick(target, c.key);

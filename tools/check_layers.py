@@ -44,13 +44,15 @@ for program in PROGRAMS:
 ROOMS = {
     # The shared basics on top (texts, services, screens) serve every room; controls are built
     # on them, the windows on the controls, the input fields may show a message or a chooser, and
-    # the PDF and mail windows are made of all of these.
+    # the PDF and mail windows are made of all of these. The application object the programs start
+    # stands on the basics and sends what a handler throws to the exception report.
     'gui': {'gui'},
     'gui/controls': {'gui', 'gui/controls'},
     'gui/dialogs': {'gui', 'gui/controls', 'gui/dialogs'},
     'gui/fields': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields'},
     'gui/pdf': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/pdf'},
     'gui/mail': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/mail'},
+    'gui/app': {'gui', 'gui/controls', 'gui/dialogs', 'gui/app'},
     # The job and its page engine on top use the rooms below them: the print data read and
     # prepared, what stamps are drawn from, the box-drawing characters and the host. The device
     # output and the PDF delivery work for a job, so they stand above it.

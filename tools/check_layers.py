@@ -28,7 +28,9 @@ MAY_USE = {
     'pdfsign': {'base', 'pdfsign'},
     'engine': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine'},
     'gui': {'base', 'gui'},
-    # The engine's host on the desktop windows.
+    # The engine's host on the desktop windows: a layer of its own with its own library, since it
+    # needs the engine and the rest of gui must not. It opens the windows of gui's rooms (the PDF
+    # and mail windows among them) and holds none of its own.
     'gui/host': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine', 'gui'},
     'testsupport': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
     'bench': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},

@@ -28,7 +28,9 @@ MAY_USE = {
     'pdfsign': {'base', 'pdfsign'},
     'engine': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine'},
     'gui': {'base', 'gui'},
-    # The engine's host on the desktop windows.
+    # The engine's host on the desktop windows: a layer of its own with its own library, since it
+    # needs the engine and the rest of gui must not. It opens the windows of gui's rooms (the PDF
+    # and mail windows among them) and holds none of its own.
     'gui/host': {'base', 'platform', 'pdfwriter', 'settings', 'pdfsign', 'engine', 'gui'},
     'testsupport': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
     'bench': set(LIBRARIES) | set(PROGRAMS) | {'testsupport'},
@@ -44,13 +46,15 @@ for program in PROGRAMS:
 ROOMS = {
     # The shared basics on top (texts, services, screens) serve every room; controls are built
     # on them, the windows on the controls, the input fields may show a message or a chooser, and
-    # the PDF and mail windows are made of all of these.
+    # the PDF and mail windows are made of all of these. The application object the programs start
+    # stands on the basics and sends what a handler throws to the exception report.
     'gui': {'gui'},
     'gui/controls': {'gui', 'gui/controls'},
     'gui/dialogs': {'gui', 'gui/controls', 'gui/dialogs'},
     'gui/fields': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields'},
     'gui/pdf': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/pdf'},
     'gui/mail': {'gui', 'gui/controls', 'gui/dialogs', 'gui/fields', 'gui/mail'},
+    'gui/app': {'gui', 'gui/controls', 'gui/dialogs', 'gui/app'},
     # The job and its page engine on top use the rooms below them: the print data read and
     # prepared, the pictures and codes that stamps are drawn from, the box-drawing characters and
     # the host. The stamp commands draw on the page engine, which calls them through the

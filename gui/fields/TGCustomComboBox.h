@@ -2,6 +2,7 @@
 
 #include "base/drawing/Color.h"
 #include "gui/controls/IGValidating.h"
+#include "gui/controls/TGFieldColorProperties.h"
 #include "gui/controls/TGFieldColors.h"
 #include "gui/controls/TGLeaveProtocol.h"
 #include "gui/controls/ValidationProtocol.h"
@@ -26,7 +27,7 @@ enum TComboBoxStyle { csDropDown, csDropDownList };
 // required empty value and the disabled state. Items may carry drawing tags (HtmlTextDraw), the
 // drop-down list may be wider than the control (DropWidth), and it drops below the control with
 // at most DropDownCount rows, whatever the desktop's style.
-class TGCustomComboBox : public QComboBox, public IGValidating {
+class TGCustomComboBox : public QComboBox, public IGValidating, public TGFieldColorProperties<TGCustomComboBox> {
     Q_OBJECT
 public:
     explicit TGCustomComboBox(QWidget* parent = nullptr);
@@ -68,16 +69,6 @@ public:
     bool HideSel() const { return hideSel_; }
     void SetHideSel(bool on);
 
-    TColor FocusedColor() const { return colors_.Focused(); }
-    void SetFocusedColor(TColor color) { colors_.SetFocused(color); }
-    bool Required() const { return colors_.Required(); }
-    void SetRequired(bool required) { colors_.SetRequired(required); }
-    TColor RequiredColor() const { return colors_.RequiredColor(); }
-    void SetRequiredColor(TColor color) { colors_.SetRequiredColor(color); }
-    TColor DisabledColor() const { return colors_.Disabled(); }
-    void SetDisabledColor(TColor color) { colors_.SetDisabled(color); }
-    TColor CurrentColor() const { return colors_.Current(); }
-
     bool Validate() override;
     virtual bool GetValue(std::string& value, std::string& errorText);
     bool ValidateOnExit() override;
@@ -114,6 +105,7 @@ private:
     bool htmlTextDraw_ = false;
     bool hideSel_ = false;
     TGLeaveProtocol leave_{*this, *this};
+    friend class TGFieldColorProperties<TGCustomComboBox>;
     TGFieldColors colors_{*this, [this](TColor color) { ApplyColor(color); },
                           [this] { return currentText().isEmpty(); }};
 };

@@ -2,6 +2,7 @@
 
 #include "base/drawing/Color.h"
 #include "gui/controls/IGValidating.h"
+#include "gui/controls/TGFieldColorProperties.h"
 #include "gui/controls/TGFieldColors.h"
 #include "gui/controls/TGLeaveProtocol.h"
 #include "gui/controls/ValidationProtocol.h"
@@ -30,7 +31,7 @@ using TGNotifyEvent = std::function<void(TGCustomEdit& sender)>;
 // value keeps the focus and is reported through OnError or a message box, Esc brings back the
 // last accepted value, and Enter moves on like Tab (EnterIsTab). The background shows the focus,
 // a required empty value and the disabled state in the stored colours.
-class TGCustomEdit : public QLineEdit, public IGValidating {
+class TGCustomEdit : public QLineEdit, public IGValidating, public TGFieldColorProperties<TGCustomEdit> {
     Q_OBJECT
 public:
     explicit TGCustomEdit(QWidget* parent = nullptr);
@@ -52,17 +53,6 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
     void SetTextValue(const std::string& text, bool saveAsOrig);
-
-    TColor FocusedColor() const { return colors_.Focused(); }
-    void SetFocusedColor(TColor color) { colors_.SetFocused(color); }
-    bool Required() const { return colors_.Required(); }
-    void SetRequired(bool required) { colors_.SetRequired(required); }
-    TColor RequiredColor() const { return colors_.RequiredColor(); }
-    void SetRequiredColor(TColor color) { colors_.SetRequiredColor(color); }
-    TColor DisabledColor() const { return colors_.Disabled(); }
-    void SetDisabledColor(TColor color) { colors_.SetDisabled(color); }
-    // The background shown now.
-    TColor CurrentColor() const { return colors_.Current(); }
 
     // The protocol, for subclasses with typed values.
     bool Validate() override;
@@ -97,6 +87,7 @@ private:
     bool settingText_ = false;
     std::optional<std::string> origValue_;
     TGLeaveProtocol leave_{*this, *this};
+    friend class TGFieldColorProperties<TGCustomEdit>;
     TGFieldColors colors_{*this, [this](TColor color) { ApplyColor(color); }, [this] { return text().isEmpty(); }};
 };
 

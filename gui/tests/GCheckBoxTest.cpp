@@ -1,6 +1,7 @@
 // The validating check box: the state mapping, Esc, the order of the events, a refused state.
 #include "gui/controls/TGCheckBox.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ struct BoxDialog {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(box);
         layout->addWidget(next);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(test::ShowActive(dialog));
     }
     bool application = (test::EnsureOffscreenApplication(), true);
     QDialog dialog;

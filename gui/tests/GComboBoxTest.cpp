@@ -9,6 +9,7 @@
 #include "gui/fields/TGComboBox.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +75,7 @@ class GComboBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
     void SetUp() override {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::ShowActive(dialog));
         dialog.printer->setFocus();
     }
     FakeUiServices ui;

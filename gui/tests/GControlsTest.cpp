@@ -6,6 +6,7 @@
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGPanel.h"
 #include "gui/fields/TGListbox.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,7 @@ protected:
         auto* layout = new QVBoxLayout(&dialog);
         for (QWidget* w : std::initializer_list<QWidget*>{first, button, bitBtn, list}) layout->addWidget(w);
         dialog.resize(200, 200);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::ShowActive(dialog));
     }
     QDialog dialog;
     TGButton* first = nullptr;

@@ -11,6 +11,7 @@
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/TMessageForm.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,6 @@ TMessageDlgPar Par(std::string msg, std::string caption, int flags) {
     TMessageDlgPar par;
     par.Msg = std::move(msg), par.Caption = std::move(caption), par.Flags = flags;
     return par;
-}
-
-// Shows the window and waits until it has the keyboard.
-void ShowActive(QWidget* window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
 class GDialogsTest : public ::testing::Test {
@@ -238,7 +232,7 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     std::unique_ptr<TMessageForm> form = CreateMessageDialog(Par("Smazat?", "", 0x24 | 0x100));
     EXPECT_EQ(form->DefaultButton()->objectName(), "Yes");
     EXPECT_EQ(form->CancelButton()->objectName(), "No");
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     EXPECT_EQ(QApplication::focusWidget(), form->findChild<QPushButton*>("No"));
     // Esc presses the cancel button: No in a Yes/No window, OK in an OK-only one.
     QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -246,14 +240,14 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
     EXPECT_FALSE(form->isVisible());
 
     form = CreateMessageDialog(Par("Hotovo", "", MB_OK));
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(form->result(), IDOK);
 
     // Without buttons only the close box ends the window, with IDCANCEL; Esc does nothing.
     form = CreateMessageDialog(Par("Tiskne se", "", 0x06));
     EXPECT_TRUE(form->Buttons().empty());
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
     form->close();
@@ -261,7 +255,7 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
 
     // Enter presses the focused button of our own kind (it does not move on like Tab).
     form = CreateMessageDialog(Par("Smazat?", "", 0x24 | 0x100));
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     auto* no = qobject_cast<TGButton*>(QApplication::focusWidget());
     ASSERT_NE(no, nullptr);
     EXPECT_FALSE(no->EnterIsTab);
@@ -278,7 +272,7 @@ TEST_F(GDialogsTest, DefaultCancelAndFocusedButtons) {
 TEST_F(GDialogsTest, HelpAsksForTheProgramsHelpPage) {
     std::unique_ptr<TMessageForm> form =
         CreateMessageDialog(Par(U("Tiskárna neodpovídá."), "", MB_ICONEXCLAMATION | MB_RETRYCANCEL | MB_HELP));
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     ui.HeadlessTexts.clear();
     form->findChild<QPushButton*>(QStringLiteral("Help"))->click();
     EXPECT_TRUE(form->isVisible());
@@ -291,7 +285,7 @@ TEST_F(GDialogsTest, HelpAsksForTheProgramsHelpPage) {
 TEST_F(GDialogsTest, CtrlCCopiesTheWindowAsText) {
     std::unique_ptr<TMessageForm> form =
         CreateMessageDialog(Par(U("<b>Opravdu</b> odeslat mail na [a@b.cz]?\r\nChyba: <i>[550]</i>"), "Dotaz", 0x24));
-    ShowActive(form.get());
+    ASSERT_TRUE(test::ShowActive(*form));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());  // Ctrl+Shift+C copies nothing

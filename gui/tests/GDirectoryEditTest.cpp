@@ -7,6 +7,7 @@
 #include "gui/fields/TGDirectoryEdit.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -99,9 +100,7 @@ TEST_F(DirectoryEditTest, MemoTakesEnterAsTabAndStartsAtTheCaretStart) {
     for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(after)})
         layout->addWidget(w);
     memo->SetText(Utf8ToAnsi("Účtárna\r\npřízemí"));
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::ShowActive(dialog));
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Tab);
     ASSERT_TRUE(memo->hasFocus());

@@ -9,6 +9,7 @@
 #include "gui/fields/TGEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,7 @@ class GEditTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
     void SetUp() override {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::ShowActive(dialog));
         dialog.checked->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), dialog.checked);
     }
@@ -184,9 +183,7 @@ TEST_F(GEditTest, RequiredAndFocusedColoursInThePixels) {
 TEST_F(GEditTest, AnEditADialogOpensOnLosesTheFocusColourWhenLeft) {
     EditDialog opening;
     opening.plain->setFocus();  // chosen before the window shows, as the editors do
-    opening.show();
-    QApplication::setActiveWindow(&opening);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&opening));
+    ASSERT_TRUE(test::ShowActive(opening));
     ASSERT_EQ(QApplication::focusWidget(), opening.plain);
     EXPECT_EQ(Background(opening.plain), QColor(255, 255, 193));
     QTest::keyClick(opening.plain, Qt::Key_Tab);

@@ -6,6 +6,7 @@
 #include "gui/fields/TGFilenameEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,7 @@ protected:
         layout->addWidget(edit);
         layout->addWidget(ok);
         dialog.resize(320, 80);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::ShowActive(dialog));
         edit->setFocus();
         ASSERT_TRUE(folder.isValid());
         blankDir = folder.path() + QStringLiteral("/Moje PDF");

@@ -1,6 +1,7 @@
 // The memo: CR LF out, Enter as Tab or for the dialog, characters outside Windows-1250 refused.
 #include "base/text/Ansi.h"
 #include "gui/fields/TGMemo.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ TEST(GMemo, LinesEnterAndForeignCharacters) {
     layout->addWidget(memo);
     layout->addWidget(next);
     layout->addWidget(ok);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::ShowActive(dialog));
     memo->setFocus();
 
     // Enter moves on like Tab, unless the form wants lines typed.

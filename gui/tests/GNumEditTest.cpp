@@ -5,6 +5,7 @@
 #include "gui/fields/TGNumEdit.h"
 #include "gui/fields/TGSpinEdit.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(edit);
         layout->addWidget(other);
-        show();
-        QApplication::setActiveWindow(this);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
+        EXPECT_TRUE(test::ShowActive(*this));
         edit->setFocus();
     }
     TEdit* edit;

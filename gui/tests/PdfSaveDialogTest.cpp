@@ -13,6 +13,7 @@
 #include "gui/pdf/TPdfPageView.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 
@@ -154,9 +155,7 @@ TEST_F(PdfSaveDialogTest, TheNameMakesTheTargetInTheFolderAndSaveCopiesThePdf) {
 TEST_F(PdfSaveDialogTest, EnterInAnEditSaves) {
     dialog_->SetFolder(Ansi("PDF"));
     dialog_->SetFileName("Faktura");
-    dialog_->show();
-    QApplication::setActiveWindow(dialog_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    ASSERT_TRUE(test::ShowActive(*dialog_));
     for (const char* name : {"edtFileName", "edtContactInfo", "edtLocation"})
         EXPECT_FALSE(Child<TGCustomEdit>(name)->EnterIsTab) << name;
     auto* name = Child<TGEdit>("edtName");

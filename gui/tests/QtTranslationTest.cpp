@@ -2,7 +2,7 @@
 // labels.
 #include "gui/QtTranslation.h"
 
-#include "gui/dialogs/TGuardedApplication.h"
+#include "gui/app/TGuardedApplication.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>

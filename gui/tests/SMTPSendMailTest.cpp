@@ -7,6 +7,7 @@
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGMemo.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -107,9 +108,7 @@ TEST_F(SMTPSendMailTest, ABodyOfAnEarlierStoreKeepsItsLines) {
 // Enter in the body starts a new line; it neither moves on nor sends.
 TEST_F(SMTPSendMailTest, EnterInTheBodyStartsALine) {
     TSMTPSendMail dialog(Ini(), Mru());
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::ShowActive(dialog));
     auto* body = dialog.findChild<TGMemo*>(QStringLiteral("edtBody"));
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("Dobry den,"));

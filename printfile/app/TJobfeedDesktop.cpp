@@ -1,7 +1,7 @@
 // The desktop module of Jobfeed: everything of the program that needs Qt.
 #include "gui/UiBasics.h"
+#include "gui/app/TGuardedApplication.h"
 #include "gui/dialogs/GDialogs.h"
-#include "gui/dialogs/TGuardedApplication.h"
 #include "gui/host/TDesktopPdfDelivery.h"
 #include "gui/host/TQtEngineHost.h"
 #include "printfile/TJobfeed.h"

@@ -2,7 +2,8 @@
 
 #include "base/text/Ansi.h"
 #include "engine/input/ReservedPrinterNames.h"
-#include "testsupport/FakeJobParts.h"
+#include "testsupport/FakeJobOutput.h"
+#include "testsupport/FakePageEngine.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 

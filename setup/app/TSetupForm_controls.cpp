@@ -74,6 +74,20 @@ bool ChosenPaperOrBin(const QComboBox* box, int stored, int& number) {
     return !(number == 0 && stored < 0);
 }
 std::string Text(const QComboBox* box) { return FromQString(box->currentText()); }
+// Chooses the stored printer in the list, adding it marked when the list lacks it; the first entry
+// when none is stored.
+void SelectPrinter(QComboBox* box, const std::string& stored) {
+    int index = -1;
+    for (int i = 0; i < box->count() && index < 0; ++i)
+        if (SamePrinterName(FromQString(box->itemText(i)), stored)) index = i;
+    if (index < 0 && !STrim(stored).empty()) index = AddMarked(box, ToQString(stored), {});
+    box->setCurrentIndex(index < 0 ? 0 : index);
+}
+// Whether the chosen printer is another than the stored one: compared without regard to case, as
+// the list was matched when it was loaded, and the first entry stands for none stored.
+bool PrinterDiffers(const std::string& stored, const QComboBox* box) {
+    return !SamePrinterName(stored, Text(box)) && !(STrim(stored).empty() && box->currentIndex() == 0);
+}
 
 }  // namespace
 
@@ -82,13 +96,7 @@ void TSetupForm::SettingsToControls() {
     const TIniPrint& s = doc_.Ini;
 
     // Printer
-    {
-        int index = -1;
-        for (int i = 0; i < cbPrinter_->count() && index < 0; ++i)
-            if (SamePrinterName(FromQString(cbPrinter_->itemText(i)), s.PrinterName)) index = i;
-        if (index < 0 && !STrim(s.PrinterName).empty()) index = AddMarked(cbPrinter_, ToQString(s.PrinterName), {});
-        cbPrinter_->setCurrentIndex(index < 0 ? 0 : index);
-    }
+    SelectPrinter(cbPrinter_, s.PrinterName);
     cbPageOrient_->setCurrentIndex(s.PageOrientation >= 0 && s.PageOrientation <= 2 ? s.PageOrientation : 0);
     cbPrinterChange();
     for (auto [box, value] : {std::pair{cbPrinterPageFormat_, s.PrinterPageFormat}, {cbPrinterBin_, s.PrinterBin}}) {
@@ -99,14 +107,7 @@ void TSetupForm::SettingsToControls() {
         box->setCurrentIndex(i < 0 ? 0 : i);
     }
     SelectNumber(cbDuplexMode_, s.DuplexMode, 0);
-    {
-        int index = -1;
-        for (int i = 0; i < cbPDFPrinter_->count() && index < 0; ++i)
-            if (SamePrinterName(FromQString(cbPDFPrinter_->itemText(i)), s.PDFPrinterName)) index = i;
-        if (index < 0 && !STrim(s.PDFPrinterName).empty())
-            index = AddMarked(cbPDFPrinter_, ToQString(s.PDFPrinterName), {});
-        cbPDFPrinter_->setCurrentIndex(index < 0 ? 0 : index);
-    }
+    SelectPrinter(cbPDFPrinter_, s.PDFPrinterName);
     chkCapturePort_->setChecked(s.CapturePort);
     cbCapturePortNumber_->setCurrentIndex(s.CapturePortNumber - 1);
     {
@@ -309,10 +310,7 @@ bool TSetupForm::SettingsModified() {
         s.CheckWebUpdates != Checked(chkCheckWebUpdates_))
         return true;
     if (SelectedNumber(cbAutoStartType_, n) && n != s.AutoStartType) return true;
-    // The printer matched the list without regard to case when it was loaded; so here.
-    if (!SamePrinterName(s.PrinterName, Text(cbPrinter_)) &&
-        !(STrim(s.PrinterName).empty() && cbPrinter_->currentIndex() == 0))
-        return true;
+    if (PrinterDiffers(s.PrinterName, cbPrinter_)) return true;
     if (s.StaticHeight != Checked(chkStaticHeight_) || s.RowSizeByFont != Checked(chkRowSizeByFont_) ||
         s.AutoLineSettings != (cbAutomatSettings_->currentIndex() == 0) || s.LineWidth != Int(edtLineWidth_) ||
         s.LineDistanc != Int(edtLineDistanc_) || s.RenameFiles != Checked(chkRenameFiles_) ||
@@ -344,9 +342,7 @@ bool TSetupForm::SettingsModified() {
     if (cbPDFExistsFileAction_->currentIndex() >= 0 && s.PDFExistsFileAction != cbPDFExistsFileAction_->currentIndex())
         return true;
     if (SelectedNumber(cbPDFAutosaveNameType_, n) && n != s.PDFAutosaveNameType) return true;
-    if (!SamePrinterName(s.PDFPrinterName, Text(cbPDFPrinter_)) &&
-        !(STrim(s.PDFPrinterName).empty() && cbPDFPrinter_->currentIndex() == 0))
-        return true;
+    if (PrinterDiffers(s.PDFPrinterName, cbPDFPrinter_)) return true;
     if (s.ShowAllFonts != Checked(chkShowAllFonts_) || s.ReactiveActiveWindows != Checked(chkReactiveActiveWindows_) ||
         s.PDFSignAfterSave != Checked(chkPDFSignAfterSave_))
         return true;

@@ -12,6 +12,7 @@
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/TfrmTextEdit.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,6 @@ QWidget* Field(TRecordEditorForm& form) {
 using TMake = std::unique_ptr<TRecordEditorForm> (*)();
 using TField = QWidget* (*)(TRecordEditorForm&);
 
-// Shows the window as the active one, as a modal window opens.
-bool ShowActive(QWidget& window) {
-    window.show();
-    QApplication::setActiveWindow(&window);
-    return QTest::qWaitForWindowActive(&window);
-}
-
 TEST(EditorKeys, EnterInAnEditPressesOkAndOtherFieldsMoveOn) {
     test::ScriptedDialogs ui;
     using Smtp = TfrmSMTPSettingsForm;
@@ -65,7 +59,7 @@ TEST(EditorKeys, EnterInAnEditPressesOkAndOtherFieldsMoveOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TRecordEditorForm> form = c.make();
-        ASSERT_TRUE(ShowActive(*form));
+        ASSERT_TRUE(test::ShowActive(*form));
         QWidget* field = c.field(*form);
         field->setFocus();
         QSignalSpy ok(form->OkButton(), &QPushButton::clicked);
@@ -77,7 +71,7 @@ TEST(EditorKeys, EnterInAnEditPressesOkAndOtherFieldsMoveOn) {
 
     // The stamp's text is typed in lines.
     TfrmTextEdit text(nullptr);
-    ASSERT_TRUE(ShowActive(text));
+    ASSERT_TRUE(test::ShowActive(text));
     text.edtText->setFocus();
     QSignalSpy ok(text.OkButton(), &QPushButton::clicked);
     QTest::keyClicks(text.edtText, QStringLiteral("ZAPLACENO"));
@@ -112,7 +106,7 @@ TEST(EditorKeys, EditorsOpenOnTheirFirstFieldAndTabReachesTheButtonsLast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TRecordEditorForm> form = c.make();
-        ASSERT_TRUE(ShowActive(*form));
+        ASSERT_TRUE(test::ShowActive(*form));
         QWidget* start = QApplication::focusWidget();
         ASSERT_TRUE(within(start, c.first(*form))) << (start ? start->metaObject()->className() : "no focus");
 

@@ -16,6 +16,7 @@
 #include "settings/TSettingsDocument.h"
 #include "setup/editors/TfrmPathEdit.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
@@ -68,9 +69,7 @@ protected:
     }
 
     int Run(TfrmPathEdit& editor, const std::function<void()>& script) {
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+        EXPECT_TRUE(test::ShowActive(editor));
         QCoreApplication::processEvents();  // the browser of a new folder
         script();
         editor.OkButton()->click();

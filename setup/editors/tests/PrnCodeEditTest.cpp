@@ -12,6 +12,7 @@
 #include "setup/editors/TCodeByteGrid.h"
 #include "setup/editors/TPrnCodeEdit.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/ActiveWindow.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/VectorDataSet.h"
@@ -54,9 +55,7 @@ protected:
 
     // Shows the editor as the settings window does, lets the script act, and answers its result.
     int Run(TPrnCodeEdit& editor, const std::function<void()>& script) {
-        editor.show();
-        QApplication::setActiveWindow(&editor);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+        EXPECT_TRUE(test::ShowActive(editor));
         script();
         editor.OkButton()->click();
         return editor.isVisible() ? -1 : editor.result();
@@ -202,9 +201,7 @@ TEST_F(PrnCodeEditTest, VisualCodeReadsBackIntoTheGridAndTabLeavesIt) {
     EXPECT_EQ(editor.cbControlCodeType->ItemIndex(), 2);
     EXPECT_EQ(editor.cboAction->Text(), ActionToStrAction("FontSize10CPI"));
 
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(test::ShowActive(editor));
     editor.grdCodes->setFocus();
     QTest::keyClick(editor.grdCodes, Qt::Key_Tab);
     EXPECT_TRUE(editor.cboAction->hasFocus());

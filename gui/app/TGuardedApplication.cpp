@@ -1,4 +1,4 @@
-#include "gui/dialogs/TGuardedApplication.h"
+#include "gui/app/TGuardedApplication.h"
 
 #include "base/process/ProgramArguments.h"
 #include "base/text/Ansi.h"

@@ -35,6 +35,16 @@ public:
         return root_ / folder / "KTISKU" / name;
     }
     std::filesystem::path PdfFolder() const { return root_ / "PDF"; }
+    // The monitor's own room in the installation's runtime folder, where its lock and its job
+    // journal live: made private as the monitor makes it, so that a test can lay records there
+    // before the monitor starts.
+    std::filesystem::path MonitorRoom() const {
+        namespace fs = std::filesystem;
+        const fs::path room = root_ / "run/spoolgate";
+        fs::create_directories(room);
+        fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+        return room;
+    }
     // The settings file written again: the print folders print on the printer (a CUPS queue)
     // with a pass every delay seconds (see WriteMonitorSettings).
     std::filesystem::path WriteSettings(const std::string& printer, int delay) const {

@@ -164,14 +164,9 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     const TJobTicket unnumberedTicket{"Spoolgate: GONE.TXT (2)", std::string(kRawDocument), {}};
     const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, numberedTicket);
     const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, unnumberedTicket);
-    const fs::path room = Journal().parent_path();
-    fs::create_directories(room);
-    fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path room = installation_.MonitorRoom();
     TJobJournal journal(room.string());
-    TFileIdentity gone;
-    gone.Device = 1;
-    gone.Inode = 4242;
-    gone.Size = 40;
+    const TFileIdentity gone{.Device = 1, .Inode = 4242, .Size = 40};  // a file no longer there
     using TJobState = TJobJournal::TJobState;
     for (const auto& [ordinal, id, state, title] :
          {std::tuple{1, numbered->Id(), TJobState::Created, numberedTicket.title},
@@ -194,9 +189,7 @@ TEST_F(FaultTableCupsJobs, AFileWhoseJobTheSchedulerForgotStaysAndIsSaidOnce) {
     Settings(1);
     Drop("A.TXT");
     TCupsPrinterSystem system;
-    const fs::path room = Journal().parent_path();
-    fs::create_directories(room);
-    fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path room = installation_.MonitorRoom();
     TJobJournal(room.string())
         .PrinterJob(Spool("A.TXT"), TFileIdentity::Of(Spool("A.TXT")),
                     {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kQueue, "Spoolgate: A.TXT"});

@@ -183,14 +183,9 @@ TEST_F(MonitorEndToEnd, JobsLeftAtASilentSchedulerHoldUpNeitherTheStartNorTheEnd
     std::atomic<int> asked{0};
     test::SilentScheduler silent([&] { ++asked; });
     {
-        const fs::path room = root_ / "run/spoolgate";
-        fs::create_directories(room);
-        fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
+        const fs::path room = installation_.MonitorRoom();
         TJobJournal journal(room.string());
-        TFileIdentity gone;
-        gone.Device = 1;
-        gone.Inode = 4242;
-        gone.Size = 40;
+        const TFileIdentity gone{.Device = 1, .Inode = 4242, .Size = 40};  // a file no longer there
         for (const int ordinal : {1, 2}) {
             journal.PrinterJob((root_ / "prodej/KTISKU/GONE.TXT").string(), gone,
                                {ordinal, 40 + ordinal, TJobJournal::TJobState::Created, silent.Address(), "Kasa",

@@ -54,6 +54,4 @@ std::string GetUniqueFileNameInDir(const std::string& dir, std::string_view stem
     throw detail::FileError("Ve složce [%s] není volný název souboru", folder);
 }
 
-bool ClaimNewFile(const std::string& path) { return CreateNew(path, 0666); }
-
 }  // namespace sg

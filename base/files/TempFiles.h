@@ -23,9 +23,4 @@ std::string GetTempFileName(const std::string& dir, std::string_view prefix, std
 // without the folder.
 std::string GetUniqueFileNameInDir(const std::string& dir, std::string_view stem, std::string_view suffix);
 
-// Claims a name: creates the file, empty, with the usual permissions of a new document, only when
-// nothing (not even a link) stands under it. False when the name is taken; IoError for every other
-// failure (missing folder, no rights, full disk).
-bool ClaimNewFile(const std::string& path);
-
 }  // namespace sg

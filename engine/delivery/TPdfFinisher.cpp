@@ -3,6 +3,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/files/FileErrors.h"
 #include "base/files/PathNames.h"
 #include "base/files/TReplacementFile.h"
 #include "base/files/TempFiles.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace sg {
 
@@ -50,6 +52,43 @@ bool Exists(const std::string& name) {
     const detail::UniqueFd folder = TrustedFolderOf(path);
     struct stat info {};
     return folder.Valid() && ::fstatat(folder.Get(), ExtractFileName(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// What stands under a name, looked at in its folder reached without another user's links (an
+// empty identity behind one, or where nothing stands).
+TFileIdentity StandingAt(const std::string& name) {
+    const std::string path = Fs(name);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
+    return folder.Valid() ? TFileIdentity::In(folder.Get(), ExtractFileName(path)) : TFileIdentity{};
+}
+
+// Makes the name empty and exclusively in its folder reached without another user's links. What
+// was made; nullopt when the name is taken, an empty identity when the folder cannot be reached
+// so (the storing that follows says why). IoError when the name cannot be made.
+std::optional<TFileIdentity> ClaimName(const std::string& name) {
+    const std::string path = Fs(name);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
+    if (!folder.Valid()) return TFileIdentity{};
+    const detail::UniqueFd fd(::openat(folder.Get(), ExtractFileName(path).c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.Valid()) {
+        const int error = errno;
+        if (error == EEXIST) return std::nullopt;
+        throw detail::FileError("Nelze vytvořit soubor [%s]", path, error);
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) return TFileIdentity{};
+    return TFileIdentity::From(info);
+}
+
+// A name claimed for a PDF that could not be stored goes again, only while it is still the empty
+// file made for it, and only in its folder reached without another user's links.
+void ForgetClaim(const std::string& name, const TFileIdentity& made) {
+    if (made.Empty()) return;
+    const std::string path = Fs(name);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
+    const std::string file = ExtractFileName(path);
+    if (folder.Valid() && TFileIdentity::In(folder.Get(), file) == made) ::unlinkat(folder.Get(), file.c_str(), 0);
 }
 
 std::string WithoutPdfExtension(const std::string& name) {
@@ -156,9 +195,10 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
     if (job_.State.OutFile || job_.State.OutMail || view) {
         MakeFolder(ExtractFilePath(target));
         const bool numbered = job_.State.OutFileName.empty() && job_.State.PdfFileName.empty() && NumberedNames();
+        TFileIdentity claim;  // the empty file made under a numbered name
         if (numbered) {
             // A numbered name never takes the place of a file: the next free number is claimed.
-            ClaimNumberedName(target, [&] {
+            claim = ClaimNumberedName(target, [&] {
                 name_ = MakePdfFileName();
                 target = NormalDir(folder) + name_;
                 MakeFolder(ExtractFilePath(target));
@@ -168,7 +208,7 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         try {
             stored = Store(target);  // a PDF the data asked for and that cannot be stored fails the job
         } catch (...) {
-            if (numbered) ::unlink(Fs(target).c_str());
+            ForgetClaim(target, claim);
             throw;
         }
         delivered_ = true;
@@ -251,6 +291,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     const std::string base = folder;
     std::string target;
     const auto place = [&](const std::string& n) {
+        name_ = n;  // what a mail without a subject is called after
         folder = NormalDir(IncludePath(n) ? NormalDir(base) + ExtractFilePath(n) : base);
         name = IncludePath(n) ? ExtractFileName(n) : n;
         target = folder + name;
@@ -260,12 +301,13 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
 
     const int action = ini.PDFExistsFileAction == 1 || ini.PDFExistsFileAction == 2 ? ini.PDFExistsFileAction : 0;
     bool claimed = false;  // the unique name was created for us, empty
+    TFileIdentity claim;   // that empty file
     bool mayStore = true;
     std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
     if (job_.State.PdfFileName.empty() && NumberedNames()) {
         // A numbered name never takes the place of a file: the next free number is claimed.
         try {
-            ClaimNumberedName(target, [&] {
+            claim = ClaimNumberedName(target, [&] {
                 place(MakePdfFileName());
                 MakeFolder(folder);
                 return target;
@@ -281,6 +323,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
             name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
             target = folder + name;
             claimed = true;
+            claim = StandingAt(target);
         } catch (const SpoolgateError& error) { job_.ReportError(error.Message(), &error); }
     }
 
@@ -293,7 +336,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
             file = Store(target);
             stored = true;
         } catch (const SpoolgateError& error) {
-            if (claimed) ::unlink(Fs(target).c_str());
+            ForgetClaim(target, claim);
             job_.ReportError(error.Message(), &error);
             notStored = Format(Text("PDF soubor [%s] nebyl uložen automaticky.").c_str(), target);
         }
@@ -481,11 +524,12 @@ bool TPdfFinisher::NumberedNames() const {
     return type == 2 || type == 3;
 }
 
-void TPdfFinisher::ClaimNumberedName(std::string& target, const std::function<std::string()>& next) {
+TFileIdentity TPdfFinisher::ClaimNumberedName(std::string& target, const std::function<std::string()>& next) {
     // Another program (another user's, or one whose counter could not be stored) may have used
     // the number: the counter moves on until a name is free.
-    for (int tries = 0; tries < kNumberTries; ++tries) {
-        if (ClaimNewFile(Fs(target))) return;
+    for (int tries = 0;;) {
+        if (const std::optional<TFileIdentity> made = ClaimName(target)) return *made;
+        if (++tries == kNumberTries) break;
         target = next();
     }
     throw IoError(Format(Text("Pro PDF soubor [%s] se nenašlo volné číslo.").c_str(), target), Fs(target), EEXIST);

@@ -51,8 +51,10 @@ private:
     // Whether the automatic names carry a number (PDFAutosaveNameType 2 and 3).
     bool NumberedNames() const;
     // Creates target exclusively, empty, to be replaced by the PDF; while its name is taken, next
-    // gives the name with the next number. IoError when no name can be claimed.
-    void ClaimNumberedName(std::string& target, const std::function<std::string()>& next);
+    // gives the name with the next number. The empty file made (an empty identity where the folder
+    // is behind another user's link: nothing was made there, and the storing refuses it); IoError
+    // when no name can be claimed.
+    TFileIdentity ClaimNumberedName(std::string& target, const std::function<std::string()>& next);
     void CaseOutputCommands(const std::string& folder);
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);

@@ -132,6 +132,14 @@ TEST_F(PrintEngineAssemblyTest, AnotherUsersLinkWhereTheSubFolderGoesIsNotFollow
         EXPECT_FALSE(PrintSpoolFile(job, file, &path, false)) << name;
         EXPECT_TRUE(fs::exists(file));
     }
+    // A numbered name of the settings whose folder is behind the link: its number is claimed in
+    // the trusted folder alone, so nothing is made behind the link, not even for a moment.
+    job.Ini.PDFAutosaveNameType = 2;
+    job.Ini.PDFConstFileName = "faktury/F";
+    const std::string file = dir.Root() / "DOKLAD.TXT";
+    test::WriteBytes(file, "Faktura\r\n");
+    EXPECT_FALSE(PrintSpoolFile(job, file, &path, false));
+    EXPECT_TRUE(fs::exists(file));
     EXPECT_THAT(AnsiToUtf8(errors), HasSubstr("symbolický odkaz [" + (pdf / "faktury").string() + "]"));
     EXPECT_TRUE(fs::is_empty(documents));
 }

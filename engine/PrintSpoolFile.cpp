@@ -16,7 +16,7 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         engine.Request.CopiesLeft = 0;
     }
     engine.Request.Cancelled = false;
-    const int nameCodePage = engine.Request.InputCodePage;  // the data may switch it
+    engine.Request.FileNameCodePage = engine.Request.InputCodePage;  // the data may switch the latter
     // The failure of a job that raised is told once for the file too.
     const TPrintObject::TReportScope reports(engine, fileName);
     IEngineHost& host = engine.Host();
@@ -34,9 +34,9 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
             host.HideWaitWindow();
         } catch (const std::exception& error) {
             host.HideWaitWindow();
-            engine.ReportError(
-                Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(), FileNameToAnsi(fileName, nameCodePage)),
-                &error);
+            engine.ReportError(Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(),
+                                      FileNameToAnsi(fileName, engine.Request.FileNameCodePage)),
+                               &error);
             result = false;
         }
         --engine.Request.CopiesLeft;

@@ -79,7 +79,7 @@ void TPrintObject::ReportError(const std::string& message, const std::exception*
 void TPrintObject::ResetJob(const std::string& fileName) {
     State = TJobState{};
     State.InputFileName = fileName;
-    State.FileNameCodePage = Request.InputCodePage;
+    State.FileNameCodePage = Request.FileNameCodePage != 0 ? Request.FileNameCodePage : Request.InputCodePage;
     if (Request.CallerMode == TCallerMode::Recreating) {
         State.PdfPassword = Request.RecreatePassword;
     } else if (!Request.PdfPassword.empty()) {

@@ -129,6 +129,9 @@ public:
         const TSigningList* SigningList = nullptr;
         const TAutoSignPathList* AutoSignPathList = nullptr;
         int InputCodePage = 852;
+        // The code page a spool file name that is not UTF-8 is read in: its folder's, as the file
+        // began; the data's switches of InputCodePage do not change it. 0: InputCodePage.
+        int FileNameCodePage = 0;
         TCodeMode CodeMode = TCodeMode::All;
         int CopiesLeft = 0;
         bool Preview = false;

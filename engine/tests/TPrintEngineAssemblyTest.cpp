@@ -80,6 +80,27 @@ TEST_F(PrintEngineAssemblyTest, InvoiceBecomesASavedPdfWithItsTextAndAddress) {
     EXPECT_THAT(test::RunCommand("pdfinfo -url '" + pdf + "' 2>&1"), HasSubstr("http://www.example.cz/faktury"));
 }
 
+// A spool file named in its folder's code page keeps that reading for every copy, though its data
+// switches the input code page: each copy's job bears the same title.
+TEST_F(PrintEngineAssemblyTest, EveryCopyReadsADosNameInItsFoldersCodePage) {
+    TQueueAttributes a4;
+    a4.media = {TQueueMedia{"iso_a4_210x297mm", "A4", 21000, 29700, 0, 0, 0, 0}};
+    a4.defaultMedia = "iso_a4_210x297mm";
+    a4.resolution = 300;
+    test::FakePrinterSystem printers;
+    printers.AddQueue({"Office", "", "Office Laser", ""}, a4);
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    path.Printer = "Office";
+    path.Copies = 2;
+    const std::string file = dir.Root() /
+                             "\xE9\xAC"
+                             "ET.TXT";                 // ÚČET in code page 852
+    test::WriteBytes(file, "\x1b(1\xFEUFaktura\r\n");  // the data is in Kamenický
+    ASSERT_TRUE(PrintSpoolFile(job, file, &path, false)) << errors << test::HostErrors(host);
+    ASSERT_EQ(printers.Jobs().size(), 2u);
+    for (const auto& printed : printers.Jobs()) EXPECT_THAT(printed->ticket.title, HasSubstr("ÚČET.TXT"));
+}
+
 // A folder in the data's name is a sub-folder of the PDF folder: an invoice and a credit note of
 // one number are two files, also where existing PDFs are replaced. Folders that lead elsewhere go.
 TEST_F(PrintEngineAssemblyTest, AFolderInTheDataNameIsASubFolderOfThePdfFolder) {

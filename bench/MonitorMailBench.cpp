@@ -5,7 +5,7 @@
 // the first figure is what a long-running monitor would keep for nothing.
 #include "testsupport/ChildProcess.h"
 #include "testsupport/LoopbackSmtp.h"
-#include "testsupport/MonitorSettingsFile.h"
+#include "testsupport/MonitorInstallation.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -25,19 +25,9 @@ constexpr int kWarm = 100;
 constexpr int kSent = 2000;
 constexpr int kFailing = 1000;
 
-using TEnvironment = std::vector<std::pair<std::string, std::string>>;
-
-TEnvironment MonitorEnvironment(const fs::path& root) {
-    return {{"QT_QPA_PLATFORM", "offscreen"},
-            {"HOME", (root / "home").string()},
-            {"XDG_RUNTIME_DIR", (root / "run").string()}};
-}
-
-// One print folder into root/PDF, every PDF its data ask to mail going through the server.
-void PrepareRoot(const fs::path& root, const std::string& server) {
-    for (const char* sub : {"home", "run", "PDF", "prodej/KTISKU"}) fs::create_directories(root / sub);
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const fs::path ini = sg::test::WriteMonitorSettings(root, {"prodej"});
+// The installation's settings with every PDF its data ask to mail going through the server.
+void MailThrough(const sg::test::MonitorInstallation& installation, const std::string& server) {
+    const fs::path ini = installation.Root() / "SPOOLGATE.INI";
     std::string text;
     {
         std::ifstream in(ini, std::ios::binary);
@@ -49,10 +39,10 @@ void PrepareRoot(const fs::path& root, const std::string& server) {
     std::ofstream(ini, std::ios::binary) << text;
 }
 
-void Drop(const fs::path& root, int from, int count) {
+void Drop(const sg::test::MonitorInstallation& installation, int from, int count) {
     for (int i = from; i < from + count; ++i) {
         const std::string name = "M" + std::to_string(100000 + i).substr(1) + ".TXT";
-        std::ofstream(root / "prodej" / "KTISKU" / name, std::ios::binary)
+        std::ofstream(installation.Spool("prodej", name), std::ios::binary)
             << "\x1b{PDFOUTMAIL:odberatel@firma.test;Faktura " << i << ";Dobry den, posilame fakturu.}"
             << "FAKTURA " << i << "\r\nCelkem 1 250,00 Kc\r\n\x0c";
     }
@@ -74,10 +64,12 @@ void BM_MonitorMail(benchmark::State& state) {
         plain.Tls = false;
         plain.User.clear();
         auto smtp = std::make_unique<sg::test::LoopbackSmtp>(plain);
-        PrepareRoot(root, smtp->Server());
-        sg::test::ChildProcess monitor(SG_SPOOLGATE_PROGRAM, {"-I=" + (root / "SPOOLGATE.INI").string()},
-                                       MonitorEnvironment(root), (root / "monitor").string());
-        if (!sg::test::WaitUntil([&] { return monitor.InotifyWatchCount() >= 2; }, 20s)) {
+        // One print folder into root/PDF.
+        const sg::test::MonitorInstallation installation(root, {"prodej"});
+        MailThrough(installation, smtp->Server());
+        const std::unique_ptr<sg::test::ChildProcess> started = installation.StartMonitor(SG_SPOOLGATE_PROGRAM);
+        sg::test::ChildProcess& monitor = *started;
+        if (!installation.WaitWatching(monitor, 20s)) {
             state.SkipWithError(("the monitor did not start: " + monitor.Stderr()).c_str());
             return;
         }
@@ -89,12 +81,12 @@ void BM_MonitorMail(benchmark::State& state) {
             return sg::test::WaitUntil([&] { return smtp->MessageCount() >= n; }, 900s, 50ms);
         };
 
-        Drop(root, 0, kWarm);
+        Drop(installation, 0, kWarm);
         if (!sent(kWarm)) return fail("the first mails did not arrive");
         const double warm = static_cast<double>(monitor.MemoryKiB()) / 1024.0;
         const auto start = std::chrono::steady_clock::now();
         for (int from = kWarm; from < kSent; from += 100) {
-            Drop(root, from, 100);
+            Drop(installation, from, 100);
             if (!sent(from + 100)) return fail("not every mail arrived");
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -102,14 +94,13 @@ void BM_MonitorMail(benchmark::State& state) {
 
         // The server goes down: every mail fails, its PDF stays stored and its spool file waits.
         smtp.reset();
-        const std::size_t stored = Count(root / "PDF");
-        Drop(root, kSent, kFailing);
-        if (!sg::test::WaitUntil([&] { return Count(root / "PDF") >= stored + kFailing; }, 900s, 50ms))
+        const std::size_t stored = Count(installation.PdfFolder());
+        Drop(installation, kSent, kFailing);
+        if (!sg::test::WaitUntil([&] { return Count(installation.PdfFolder()) >= stored + kFailing; }, 900s, 50ms))
             return fail("the failing mails were not all tried");
         std::this_thread::sleep_for(2s);
         const double afterFailing = static_cast<double>(monitor.MemoryKiB()) / 1024.0;
-        sg::test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, MonitorEnvironment(root), (root / "closer").string());
-        monitor.WaitForExit(20s);
+        installation.StopMonitor(SG_SPOOLGATE_PROGRAM, monitor, 20s);
 
         state.counters["mails_per_s"] = (kSent - kWarm) / seconds;
         state.counters["warm_MiB"] = warm;

@@ -175,12 +175,16 @@ private:
     void HoldPrinted(const std::string& fileName, const TFileIdentity& read, int nameCodePage);
     THoldVerdict HoldOf(const std::string& fileName);
     void ForgetGoneHolds();
+    // Every held file is forgotten through these, so that heldOpen_ stays true.
+    void ForgetHeld(std::map<std::string, THeld>::iterator held);
+    void ForgetHeld(const std::string& fileName);
     // Asks for a pass in ms milliseconds at the latest.
     void LookAgainIn(int ms);
     TSyncBatch syncBatch_;
     std::vector<TPrinted> printed_;
     static constexpr std::size_t kMaxHeldOpen = 64;
     std::map<std::string, THeld> held_;
+    std::size_t heldOpen_ = 0;  // the held files with a descriptor (THeld::File)
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
     // Spool files whose job failed, or that a Jobfeed ended on without printing them.

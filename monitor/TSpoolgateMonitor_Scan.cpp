@@ -56,7 +56,6 @@ void SortByArrival(const std::string& folder, TFileList& files, std::size_t firs
     for (std::size_t i = 0; i < timed.size(); ++i) files[first + i] = std::move(timed[i].second);
 }
 
-// The identity of the held file now, when the name still leads to it; empty otherwise.
 // The held file as it is now, while the name still leads to it; empty when it does not.
 TFileIdentity HeldUnderItsName(const std::string& fileName, const TFileIdentity& read, const detail::UniqueFd* file) {
     struct stat st {};
@@ -193,7 +192,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         if (read.Empty()) return;  // gone meanwhile
         if (hold == THoldVerdict::Release) {
             // Printed a while ago and untouched since: deleted now.
-            held_.erase(fileName);
+            ForgetHeld(fileName);
             printed_.push_back({fileName, read, std::move(claim), folder, true, TJobJournal::TOutput::Durable});
             printed_.back().NameCodePage = path.CodePage;
             if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
@@ -383,12 +382,12 @@ void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIden
         ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!file->Valid() || ::fstat(file->Get(), &st) != 0 || !TFileIdentity::From(st).SameFile(read)) {
-        held_.erase(fileName);  // gone or replaced meanwhile: nothing of it is left to delete
+        ForgetHeld(fileName);  // gone or replaced meanwhile: nothing of it is left to delete
         return;
     }
-    held_.erase(fileName);
-    const auto open = std::count_if(held_.begin(), held_.end(), [](const auto& entry) { return entry.second.File; });
-    if (static_cast<std::size_t>(open) >= kMaxHeldOpen) file.reset();
+    ForgetHeld(fileName);
+    if (heldOpen_ >= kMaxHeldOpen) file.reset();
+    if (file) ++heldOpen_;
     held_[fileName] = THeld{read, std::move(file), Now(), false, nameCodePage};
     LookAgainIn(static_cast<int>(UncheckedSpoolSettle(settings_.SpyTimeout).count()));
 }
@@ -399,7 +398,7 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
     THeld& held = it->second;
     const TFileIdentity now = HeldUnderItsName(fileName, held.Read, held.File.get());
     if (now.Empty()) {
-        held_.erase(it);  // another file under the name: a new job
+        ForgetHeld(it);  // another file under the name: a new job
         return THoldVerdict::None;
     }
     if (!(held.Read == now)) {
@@ -423,9 +422,20 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
 }
 
 void TSpoolgateMonitor::ForgetGoneHolds() {
-    std::erase_if(held_, [](const auto& entry) {
-        return HeldUnderItsName(entry.first, entry.second.Read, entry.second.File.get()).Empty();
-    });
+    for (auto it = held_.begin(); it != held_.end();) {
+        const auto next = std::next(it);
+        if (HeldUnderItsName(it->first, it->second.Read, it->second.File.get()).Empty()) ForgetHeld(it);
+        it = next;
+    }
+}
+
+void TSpoolgateMonitor::ForgetHeld(std::map<std::string, THeld>::iterator held) {
+    if (held->second.File) --heldOpen_;
+    held_.erase(held);
+}
+
+void TSpoolgateMonitor::ForgetHeld(const std::string& fileName) {
+    if (const auto held = held_.find(fileName); held != held_.end()) ForgetHeld(held);
 }
 
 bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPathRec& path) {

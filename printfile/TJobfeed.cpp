@@ -85,8 +85,7 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     }
     if (!go) return TJobfeedExit::CommandLine;
     if (decoder.Options.FileName.empty()) {
-        show_(error, Utf8ToAnsi("Není zadán soubor k tisku.\r\n"
-                                "Použití: jobfeed <soubor> [-K=852] [-S=HP|EP] [-T=<tiskárna>] [-C=<kopie>] ..."));
+        show_(error, Utf8ToAnsi(std::string("Není zadán soubor k tisku.\r\n") + TJobfeedArguments::kUsage));
         return TJobfeedExit::CommandLine;
     }
 

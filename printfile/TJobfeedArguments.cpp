@@ -51,9 +51,13 @@ bool IsJobfeedCodePage(int codePage) {
     return std::find(pages.begin(), pages.end(), codePage) != pages.end();
 }
 
-bool TJobfeedArguments::Fail(std::string text, bool stops) {
-    Messages.push_back({std::move(text), stops});
+bool TJobfeedArguments::Fail(std::string text, bool stops, bool unknown) {
+    Messages.push_back({std::move(text), stops, unknown});
     return !stops;
+}
+
+bool TJobfeedArguments::FailUnknown(const std::string& argument) {
+    return Fail(Ansi("Neznámý parametr") + " " + argument + ".", true, true);
 }
 
 const char* const TJobfeedArguments::kUsage =
@@ -92,10 +96,7 @@ const char* const TJobfeedArguments::kHelp =
 
 bool TJobfeedArguments::Decode(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return true;
-    if (SPartComp("--", arguments[0])) {
-        Messages.push_back({Ansi("Neznámý parametr") + " " + arguments[0] + ".", true, true});
-        return false;
-    }
+    if (SPartComp("--", arguments[0])) return FailUnknown(arguments[0]);
     Options.FileNameAsGiven = arguments[0];
     Options.FileName = SafeParamToStr(arguments[0]);
     if (arguments.size() > 1 && !SPartComp("-", arguments[1])) return DecodePositional(arguments);
@@ -233,8 +234,7 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
         const std::string on = SUpperCase(STrim(value));
         Options.PcFand = (on.empty() || on == "ON" || on == "YES" || on == "+") ? 1 : -1;
     } else {
-        Messages.push_back({Ansi("Neznámý parametr") + " " + argument + ".", true, true});
-        return false;
+        return FailUnknown(argument);
     }
     return true;
 }

@@ -37,7 +37,10 @@ public:
 
 private:
     bool DecodePositional(const std::vector<std::string>& arguments);
-    bool Fail(std::string text, bool stops);
+    // A message; false when it stops the tool. An unknown argument stops it, and its message is
+    // followed by the usage line.
+    bool Fail(std::string text, bool stops, bool unknown = false);
+    bool FailUnknown(const std::string& argument);
 };
 
 // The code pages Jobfeed accepts.

@@ -18,8 +18,12 @@ class TFilesAsTheyStand {
 public:
     // What is kept for the file as it stands now; nullptr when nothing is, or it was kept for the
     // file as it was before a change.
-    Value* Find(const std::string& file) { return Find(file, TFileIdentity::Of(file)); }
-    const Value* Find(const std::string& file) const { return Find(file, TFileIdentity::Of(file)); }
+    // The name is looked up first: a file nothing is kept for costs no stat().
+    Value* Find(const std::string& file) { return const_cast<Value*>(std::as_const(*this).Find(file)); }
+    const Value* Find(const std::string& file) const {
+        const auto kept = files_.find(file);
+        return kept != files_.end() && kept->second.Identity == TFileIdentity::Of(file) ? &kept->second.Kept : nullptr;
+    }
     Value* Find(const std::string& file, const TFileIdentity& now) {
         return const_cast<Value*>(std::as_const(*this).Find(file, now));
     }

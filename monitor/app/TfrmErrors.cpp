@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -93,10 +94,22 @@ bool TfrmErrors::eventFilter(QObject* watched, QEvent* event) {
     return TBaseDialog::eventFilter(watched, event);
 }
 
+void TfrmErrors::showEvent(QShowEvent* event) {
+    TBaseDialog::showEvent(event);
+    FitStaleColumns();
+}
+
+void TfrmErrors::FitStaleColumns() {
+    if (!columnsStale_) return;
+    FitColumns();
+    if (QTreeWidgetItem* current = lvErrors->currentItem()) lvErrors->scrollToItem(current);
+}
+
 void TfrmErrors::FitColumns() {
     // Resizing the columns may show or hide a scroll bar, which resizes the viewport again.
     if (fitting_) return;
     fitting_ = true;
+    columnsStale_ = false;
     QHeaderView* header = lvErrors->header();
     const QFontMetrics metrics(lvErrors->font());
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvErrors) + 1) + 6;
@@ -165,9 +178,20 @@ bool TfrmErrors::AddMessage(const std::string& time, const std::string& message,
     item->setToolTip(kExceptionColumn, error);
     for (int column = 0; column < 3; ++column) item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignTop);
     lvErrors->addTopLevelItem(item);
-    FitColumns();
     lvErrors->setCurrentItem(item);
     lvErrors->scrollToItem(item);
+    // The columns are fitted when the list is shown, or once after a burst of rows on a shown list.
+    columnsStale_ = true;
+    if (isVisible() && !fitQueued_) {
+        fitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitQueued_ = false;
+                FitStaleColumns();
+            },
+            Qt::QueuedConnection);
+    }
     return !repeated;
 }
 

@@ -30,6 +30,8 @@ public:
     std::string Cell(int row, int column) const;
 
     // Sizes the columns to the rows and the window's width, and the rows to their wrapped texts.
+    // It measures every row: AddMessage leaves it for when the list is shown, and a burst of rows
+    // on a shown list is fitted once, after the burst.
     void FitColumns();
 
     QTreeWidget* lvErrors = nullptr;
@@ -38,9 +40,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Fits the columns when rows came since they were last fitted, and shows the current row.
+    void FitStaleColumns();
+
     bool fitting_ = false;
+    bool columnsStale_ = false;  // rows came since the columns were fitted
+    bool fitQueued_ = false;     // a fit after the current burst of rows is on its way
 };
 
 }  // namespace sg

@@ -7,6 +7,7 @@
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
 #include "gui/QtText.h"
+#include "gui/TQtUiServices.h"
 #include "gui/UiBasics.h"
 #include "gui/WindowHelpers.h"
 #include "gui/dialogs/GDialogs.h"
@@ -168,8 +169,9 @@ void TfrmSpoolgateMainForm::CreateWindowContent() {
 void TfrmSpoolgateMainForm::CreateTray() {
     // Without a tray it runs the same (its window comes up when the program is started again), and
     // the icon shows once a tray comes, as when the monitor starts before the desktop's panel.
+    // Without a display no tray comes: none is looked for.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!trayWatch_) {
+        if (!trayWatch_ && HasDisplay()) {
             trayWatch_ = new QTimer(this);
             trayWatch_->setObjectName("TrayWatch");
             trayWatch_->setInterval(1000);

@@ -5,7 +5,9 @@
 #include "base/SpoolgateError.h"
 #include "base/files/InputFile.h"
 #include "base/files/PathNames.h"
+#include "base/files/TReplacementFile.h"
 #include "base/files/UniqueFd.h"
+#include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "platform/mail/MailError.h"
 
@@ -17,7 +19,6 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace sg {
 
@@ -30,15 +31,16 @@ constexpr std::time_t kKeepSeconds = 24 * 60 * 60;
                            Utf8ToAnsi(file), reason));
 }
 
-// The copies a mail client had a day to take.
+// The copies a mail client had a day to take. A folder that cannot be read on the way is left
+// for the next time.
 void RemoveOldCopies(const std::string& folder) {
     std::error_code error;
     const std::time_t now = std::time(nullptr);
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || now - st.st_mtime < kKeepSeconds)
-            continue;
-        std::filesystem::remove_all(entry.path(), error);
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || now - st.st_mtime < kKeepSeconds) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
     }
 }
 
@@ -52,12 +54,12 @@ std::string PrivateAttachmentCopy(const std::string& file, const std::string& co
     if (!pinned.Empty() && !pinned.SameFile(TFileIdentity::From(info)))
         Fail(file, Utf8ToAnsi("Soubor byl mezitím nahrazen jiným souborem."));
 
-    const std::string folder = copies.empty() || copies.back() == '/' ? copies : copies + "/";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(file, ErrnoText(errno));
-    struct stat own {};
-    if (::lstat(folder.c_str(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != ::geteuid() ||
-        (own.st_mode & 077) != 0)
-        Fail(file, ErrnoText(EPERM));
+    std::string folder;
+    try {
+        // In the user's own runtime folder: a folder of ours that others may enter is made
+        // private again, one that is not ours (a link, another user's) is refused.
+        folder = EnsurePrivateFolder(copies);
+    } catch (const IoError& error) { Fail(file, error.Message()); }
     RemoveOldCopies(folder);
     std::string copyFolder = folder + "XXXXXX";
     if (::mkdtemp(copyFolder.data()) == nullptr) Fail(file, ErrnoText(errno));
@@ -66,24 +68,15 @@ std::string PrivateAttachmentCopy(const std::string& file, const std::string& co
     if (name.empty() || name == "." || name == "..") name = "attachment";
     const std::string copy = copyFolder + "/" + name;
     try {
-        detail::UniqueFd out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.Valid()) Fail(file, ErrnoText(errno));
-        std::vector<char> buffer(std::size_t{1} << 16);
-        for (;;) {
-            const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail(file, ErrnoText(errno));
-            if (n == 0) break;
-            for (ssize_t done = 0; done < n;) {
-                const ssize_t w = ::write(out.Get(), buffer.data() + done, static_cast<std::size_t>(n - done));
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) Fail(file, ErrnoText(w < 0 ? errno : ENOSPC));
-                done += w;
-            }
-        }
+        // Named only when whole: never half a copy.
+        TReplacementFile out(copy, 0600);
+        if (!out.WriteFrom(in.Get())) Fail(file, ErrnoText(errno));
+        out.Commit();
+    } catch (const IoError& error) {
+        ::rmdir(copyFolder.c_str());
+        Fail(file, error.Message());
     } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove_all(copyFolder, ignored);  // never half a copy
+        ::rmdir(copyFolder.c_str());
         throw;
     }
     return copy;

@@ -68,8 +68,9 @@ TInstanceLock::~TInstanceLock() {
 }
 
 void TInstanceLock::SetNote(std::string_view note) {
-    if (!fd_.Valid() || note.size() > kMaxNote) return;
-    if (::ftruncate(fd_.Get(), 0) != 0) return;
+    if (!fd_.Valid()) return;
+    // An earlier instance's note goes first, whether this one can be written or not.
+    if (::ftruncate(fd_.Get(), 0) != 0 || note.size() > kMaxNote) return;
     ssize_t written;
     do written = ::pwrite(fd_.Get(), note.data(), note.size(), 0);
     while (written < 0 && errno == EINTR);

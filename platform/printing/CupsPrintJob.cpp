@@ -5,8 +5,15 @@
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace sg::cups {
 namespace {
+
+// The engine writes in small blocks; each call of the printer layer may cost a thread of its
+// own (SetCupsCallRunner), so the bytes go to the scheduler in blocks of this size.
+constexpr std::size_t kSendBytes = 64 * 1024;
 
 struct OptionList {
     int count = 0;
@@ -56,13 +63,20 @@ void CupsPrintJob::Write(std::string_view data) {
     if (state_ != State::Sending) {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
-    if (data.empty()) return;
-    RunCupsCall([&] {
-        StartDocument();
-        if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
-            Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
-        }
-    });
+    held_ += data;
+    if (held_.size() >= kSendBytes) RunCupsCall([this] { SendHeld(); });
+}
+
+// Within a call of the layer. The held bytes go once: taken or not, they are no longer held (a
+// failure withdraws the job); a call that never ran leaves them held.
+void CupsPrintJob::SendHeld() {
+    StartDocument();
+    if (held_.empty()) return;
+    const std::string data = std::move(held_);
+    held_.clear();
+    if (Cups().cupsWriteRequestData(http_.get(), data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
+        Withdraw("Tiskárna [%s] nepřijala všechna data tiskové úlohy");
+    }
 }
 
 void CupsPrintJob::Finish() {
@@ -70,7 +84,7 @@ void CupsPrintJob::Finish() {
         throw PrinterError(Utf8ToAnsi("Tisková úloha už nepřijímá data"), Utf8ToAnsi(queue_));
     }
     RunCupsCall([&] {
-        StartDocument();
+        SendHeld();
         if (!Succeeded(Cups().cupsFinishDocument(http_.get(), queue_.c_str()))) {
             Withdraw("Tiskárna [%s] nedokončila tiskovou úlohu");
         }
@@ -82,6 +96,7 @@ void CupsPrintJob::Finish() {
 bool CupsPrintJob::Cancel() noexcept {
     if (state_ == State::Withdrawn) return cancelled_;
     state_ = State::Withdrawn;
+    held_.clear();  // never sent
     try {
         cancelled_ = RunCupsCall([this] {
             // The job's own connection may be in the middle of a document: drop it and ask on a

@@ -25,12 +25,14 @@ private:
     enum class State { Sending, Finished, Withdrawn };
 
     void StartDocument();
+    void SendHeld();
     [[noreturn]] void Withdraw(const char* message);
 
     std::string queue_;
     std::string title_;
     std::string format_;
     bool started_ = false;
+    std::string held_;  // written, not yet sent: sent in blocks, each block one call of the layer
     Connection http_;
     int id_ = 0;
     State state_ = State::Sending;

@@ -77,8 +77,9 @@ public:
     virtual ~IPrintJob() = default;
 
     virtual int Id() const = 0;
-    // Sends bytes of the document. Throws PrinterError unless the scheduler took every one of
-    // them; the job is then withdrawn and takes no more data.
+    // Sends bytes of the document; a job may hold them back to send with later ones, at the
+    // latest in Finish. Throws PrinterError unless the scheduler took every byte sent so far; the
+    // job is then withdrawn and takes no more data.
     virtual void Write(std::string_view data) = 0;
     // Ends the document; the job is complete and prints. Throws PrinterError (the job is then
     // withdrawn).

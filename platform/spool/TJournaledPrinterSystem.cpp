@@ -8,6 +8,7 @@
 #include "platform/spool/TSpoolClaim.h"
 
 #include <utility>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -131,20 +132,30 @@ TJobJournal* TJournaledPrinterSystem::Journal() {
 void TJournaledPrinterSystem::SettleLeftJobs() {
     TJobJournal* journal = Journal();
     if (journal == nullptr) return;
+    std::vector<TJobJournal::TEntry> entries;
     try {
-        for (const TJobJournal::TEntry& entry : journal->Entries()) {
-            if (TFileIdentity::Of(entry.File) == entry.Read) continue;  // met when it is printed
-            if (TSpoolClaim::Held(entry.Read.Device, entry.Read.Inode, folder_)) continue;
-            for (auto [ordinal, job] : entry.Jobs) {
+        entries = journal->Entries();
+    } catch (const SpoolgateError&) {
+        return;  // the journal cannot be read now: settled at the next start
+    }
+    for (const TJobJournal::TEntry& entry : entries) {
+        if (TFileIdentity::Of(entry.File) == entry.Read) continue;  // met when it is printed
+        if (TSpoolClaim::Held(entry.Read.Device, entry.Read.Inode, folder_)) continue;
+        for (auto [ordinal, job] : entry.Jobs) {
+            try {
                 try {
                     AlreadySent(*journal, entry.File, entry.Read, job);
                 } catch (const TUnknownJobError&) {
-                    // Its file is gone: nothing waits for the answer nobody has.
+                    // Its file is gone: nothing waits for the answer nobody has, and nothing of it
+                    // is sent again. Settled, its record goes at the next rewrite.
+                    job.State = TJobState::Withdrawn;
+                    journal->PrinterJob(entry.File, entry.Read, job);
                 }
+            } catch (const SpoolgateError&) {
+                // The scheduler cannot be asked now, or the journal not written: what it holds
+                // stays as it is, asked again at the next start. The other jobs are settled still.
             }
         }
-    } catch (const SpoolgateError&) {
-        // The scheduler cannot be asked now: what it holds stays as it is.
     }
 }
 

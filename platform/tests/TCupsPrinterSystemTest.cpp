@@ -1,6 +1,7 @@
 #include "platform/printing/TCupsPrinterSystem.h"
 
 #include "base/text/Ansi.h"
+#include "platform/printing/CupsWaiting.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 #include "platform/printing/PrinterError.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace sg {
@@ -184,6 +186,30 @@ TEST_F(CupsPrinterSystemTest, RawBytesArriveUnchanged) {
     const CapturedJob job = cups->WaitForJob("Kasa", raw.JobId());
     EXPECT_EQ(job.data, data);
     EXPECT_EQ(job.title, "FAKTURA.TXT");
+    EXPECT_EQ(raw.BytesWritten(), data.size());
+}
+
+// Each call of the printer layer may run on a thread of its own (the monitor's runner): the small
+// blocks the engine writes go to the scheduler gathered, whole and once each.
+TEST_F(CupsPrinterSystemTest, SmallWritesGoToTheSchedulerInFewCalls) {
+    int calls = 0;
+    SetCupsCallRunner([&calls](const std::function<void()>& work) {
+        ++calls;
+        work();
+    });
+    struct TRunnerReset {
+        ~TRunnerReset() { SetCupsCallRunner(nullptr); }
+    } reset;
+    std::string data;
+    for (int i = 0; i < 1024 * 1024 + 100; ++i) data += static_cast<char>(i % 251);
+    TRawPrint raw(system);
+    ASSERT_TRUE(raw.Open("Kasa")) << raw.ErrorMessage();
+    for (size_t at = 0; at < data.size(); at += 1024) {
+        ASSERT_TRUE(raw.Write(std::string_view(data).substr(at, 1024))) << raw.ErrorMessage();
+    }
+    ASSERT_TRUE(raw.Close()) << raw.ErrorMessage();
+    EXPECT_LT(calls, 40);
+    EXPECT_EQ(cups->WaitForJob("Kasa", raw.JobId()).data, data);
     EXPECT_EQ(raw.BytesWritten(), data.size());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "base/text/Ansi.h"
 #include "platform/tests/ForkedChild.h"
@@ -27,6 +28,25 @@ TEST_F(InstanceLockTest, SecondInstanceInThisProcessIsNotFirst) {
     EXPECT_FALSE(second.IsFirst());
     TInstanceLock other("Jobfeed", dir_);
     EXPECT_TRUE(other.IsFirst());
+}
+
+// The note names what the first instance holds: one too long to keep leaves no note at all, never
+// the note of an instance before it.
+TEST_F(InstanceLockTest, TheNoteIsTheHoldersOwn) {
+    {
+        TInstanceLock first("Spoolgate Test", dir_);
+        ASSERT_TRUE(first.IsFirst());
+        first.SetNote("/home/u/.config/old.ini");
+        EXPECT_EQ(TInstanceLock::NoteOf("Spoolgate Test", dir_), "/home/u/.config/old.ini");
+        TInstanceLock("Spoolgate Test", dir_).SetNote("second");
+        EXPECT_EQ(TInstanceLock::NoteOf("Spoolgate Test", dir_), "/home/u/.config/old.ini");
+    }
+    TInstanceLock next("Spoolgate Test", dir_);
+    ASSERT_TRUE(next.IsFirst());
+    next.SetNote(std::string(64 * 1024, 'n'));
+    EXPECT_EQ(TInstanceLock::NoteOf("Spoolgate Test", dir_), "");
+    next.SetNote("/home/u/.config/new.ini");
+    EXPECT_EQ(TInstanceLock::NoteOf("Spoolgate Test", dir_), "/home/u/.config/new.ini");
 }
 
 TEST_F(InstanceLockTest, LockOfAnotherProcessHoldsUntilItDies) {

@@ -241,7 +241,8 @@ TEST_F(JournaledPrinterSystemTest, AJobThatCannotBeJournaledIsNotSent) {
 
 // A job the scheduler no longer knows (purged from its history) may have printed or not: the file is
 // neither sent again nor counted printed, and asked after again at its next try. At the start, such
-// a job of a gone file does not stop the settling of the others.
+// a job of a gone file is settled (its record then goes), and neither it nor a scheduler that cannot
+// be asked stops the settling of the others.
 TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnprinted) {
     using TJobState = TJobJournal::TJobState;
     const TJobTicket ticket{"Spoolgate: A.TXT", std::string(kRawDocument), {}};
@@ -263,6 +264,9 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     TFileIdentity gone;
     gone.Device = 1;
     gone.Size = 40;
+    gone.Inode = 5;  // settled first: its scheduler cannot be reached
+    journal.PrinterJob(folder / "GONE.TXT", gone,
+                       {1, purged, TJobState::Created, folder / "no-scheduler", "Kasa", ticket.title});
     for (const auto& [inode, id] : {std::pair{10, purged}, std::pair{20, empty->Id()}}) {
         gone.Inode = static_cast<ino_t>(inode);
         journal.PrinterJob(folder / "GONE.TXT", gone,
@@ -270,6 +274,10 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     }
     printers.SettleLeftJobs();
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");
+    gone.Inode = 10;
+    EXPECT_EQ(journal.Find(gone)->Jobs.at(1).State, TJobState::Withdrawn);
+    gone.Inode = 5;
+    EXPECT_EQ(journal.Find(gone)->Jobs.at(1).State, TJobState::Created);
 }
 
 }  // namespace

@@ -692,10 +692,14 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored) {
     bool stored = false;
     if (FileIsOurs(IniFileName)) {
         try {
+            // A number handed out while the file was held locked is not handed out again.
             TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
-                ini.WriteString(kSystem, "PDFFileOrder", take(ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder)));
+                ini.WriteString(
+                    kSystem, "PDFFileOrder",
+                    take(std::max(ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder), pdfFileOrderFloor_)));
             });
             stored = true;
+            pdfFileOrderFloor_ = 0;
         } catch (const IoError& error) { why = error.Message(); }
     }
     if (!stored) {
@@ -724,6 +728,7 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored) {
         pdfFileOrderNotStoredTold_ = true;
     }
     PDFFileOrder = taken < INT_MAX ? taken + 1 : taken;
+    if (!stored || !why.empty()) pdfFileOrderFloor_ = std::max(pdfFileOrderFloor_, PDFFileOrder);
     SetBaselineKey(kSystem, "PDFFileOrder", std::to_string(PDFFileOrder));
     return taken;
 }

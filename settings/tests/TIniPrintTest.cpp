@@ -1,3 +1,4 @@
+#include "base/files/TFileLock.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/SecretCipher.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sg {
 namespace {
@@ -276,6 +280,31 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
     b.SaveSettings();
     EXPECT_EQ(TGIniFile(file).ReadInteger("System", "PDFFileOrder", 0), 44);
     EXPECT_TRUE(TGIniFile(file).ReadBool("System", "ShowPDFAfterSave", false));
+}
+
+// A number taken while another program held the settings file locked is not taken again once the
+// lock is free.
+TEST(IniPrint, NumberTakenWhileTheFileWasLockedIsNotTakenAgain) {
+    ScratchFolder dir;
+    const auto file = dir.Root() / "a.ini";
+    WriteBytes(file, "[System]\r\nPDFFileOrder=41\r\n\r\n");
+    TIniPrint s = Fresh(file);
+    s.OwnFile = dir.Root() / "own" / "Config.ini";
+    s.ReadFromIni(TGIniFile(file));
+    const auto limit = TFileLock::WaitLimit();
+    TFileLock::SetWaitLimit(std::chrono::milliseconds(100));
+    const int holder = ::open(TFileLock::LockFileName(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::string why;
+    const int first = s.TakePDFFileOrder(&why);
+    EXPECT_FALSE(why.empty());
+    ::close(holder);
+    const int second = s.TakePDFFileOrder();
+    TFileLock::SetWaitLimit(limit);
+    EXPECT_EQ(first, 41);
+    EXPECT_EQ(second, 42);
+    EXPECT_EQ(TGIniFile(file).ReadInteger("System", "PDFFileOrder", 0), 43);
 }
 
 // A shared settings file is written by its owner alone. What another user's programs keep as they

@@ -92,13 +92,20 @@ int ReplaceWithPrivate(const std::string& name) {
 int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadline, int& error) {
     for (;;) {
         int fd = Open(name, O_RDWR | O_CREAT, 0600);
+        const int openError = fd < 0 ? errno : 0;
         struct stat held {};
         if (fd >= 0 && ::fstat(fd, &held) != 0) {
             error = errno;
             ::close(fd);
             return -1;
         }
-        if (fd < 0 ? errno == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
+        // EACCES means a lock file of another that we may not open only where one is there; where
+        // none is, the folder does not let us make one, and that is what the user is told.
+        if (openError == EACCES && ::lstat(name.c_str(), &held) != 0) {
+            error = EACCES;
+            return -1;
+        }
+        if (fd < 0 ? openError == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
             // A lock file that others can open (and hold) does not hold up our programs: a private
             // one takes its place at once. Only where the folder does not let us is it waited for.
             const int replaced = ReplaceWithPrivate(name);
@@ -112,7 +119,7 @@ int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadl
             }
         }
         if (fd < 0) {
-            error = errno;
+            error = openError;
             return -1;
         }
         if (!S_ISREG(held.st_mode)) {

@@ -17,6 +17,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/files/TReplacementFile.h"
 #include "base/text/Ansi.h"
 
 namespace sg {
@@ -72,9 +73,10 @@ int Open(const std::string& name, int flags, mode_t mode = 0) {
 int ReplaceWithPrivate(const std::string& name) {
     const std::filesystem::path path(name);
     static std::atomic<unsigned> counter{0};
-    const std::string temp = (path.parent_path() / ("." + path.filename().string() + ".~" + std::to_string(::getpid()) +
-                                                    "-" + std::to_string(counter++)))
-                                 .string();
+    // Named as a replacement file is, so that the sweep of abandoned ones knows a leftover of ours.
+    const std::string temp =
+        (path.parent_path() / TReplacementFile::TemporaryName(path.filename().string(), ::getpid(), counter++))
+            .string();
     const int fd = Open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return -1;
     if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temp.c_str(), name.c_str()) != 0) {

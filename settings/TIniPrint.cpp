@@ -552,9 +552,12 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
 void TIniPrint::WriteToIni(TGIniFile& ini) {
     const std::vector<KeyText> texts = CurrentTexts();  // may raise before anything is written
     const bool sameFile = baselineFile_ == IniFileName;
-    // A password goes only into a file that no other user may read.
+    // A password goes only into a file that no other user may read (asked once: the answer may
+    // walk the account database).
+    const bool anySecret = !PDFPassword.empty() || !SMTPUser.empty() || !SMTPPassword.empty();
+    const bool othersMayRead = anySecret && !ini.FileName().empty() && OthersMayRead(ini.FileName());
     for (const std::string* plain : {&PDFPassword, &SMTPUser, &SMTPPassword}) {
-        if (plain->empty() || ini.FileName().empty() || !OthersMayRead(ini.FileName())) continue;
+        if (plain->empty() || !othersMayRead) continue;
         const StoredSecret& stored = StoredFor(*plain);
         const char* key = plain == &PDFPassword ? "PDFPassword" : plain == &SMTPUser ? "SMTPUser" : "SMTPPassword";
         auto it = baseline_.find(BaselineId(kSystem, key));

@@ -409,7 +409,14 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared) {
     const bool personal = !FileIsOurs(shared.FileName());
     if (personal) {
         merged = shared;
-        const TGIniFile own(OwnWorkingFile());
+        // An own file that cannot be read leaves the shared file to serve, with a word why.
+        TGIniFile own({});
+        try {
+            own = TGIniFile(OwnWorkingFile());
+        } catch (const SpoolgateError& error) {
+            Warn(Format(Utf8ToAnsi("%s; platí jen soubor nastavení [%s]").c_str(), std::string(error.Message()),
+                        Utf8ToAnsi(shared.FileName().string())));
+        }
         const std::string section = OwnWorkingSection(shared.FileName());
         for (const char* key : kWorkingKeys) {
             if (!own.ValueExists(section, key)) continue;

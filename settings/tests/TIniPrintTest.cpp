@@ -1,3 +1,4 @@
+#include "base/SpoolgateError.h"
 #include "base/files/TFileLock.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
@@ -344,6 +345,30 @@ TEST(IniPrint, WhatAnotherUserKeepsGoesIntoHisOwnFile) {
               0);
     EXPECT_EQ(ReadBytes(file), text);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+}
+
+// The user's own file that cannot be read (here a folder under its name) does not stop another
+// user's settings file from serving; the user is told.
+TEST(IniPrint, AnUnreadableOwnFileLeavesTheSharedFileToServe) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto file = dir.Root() / "SPOOLGATE.INI";
+    WriteBytes(file, "[System]\r\nDelay=7\r\n\r\n");
+    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const auto own = dir.Root() / "home" / "Config.ini";
+    std::filesystem::create_directories(own);
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  TIniPrint s = Fresh(file);
+                                  s.OwnFile = own;
+                                  try {
+                                      s.ReadFromIni(TGIniFile(file));
+                                  } catch (const SpoolgateError&) { return 2; }
+                                  return s.Delay == 7 && s.Warnings.size() == 1 ? 0 : 3;
+                              }),
+              0);
 }
 
 TEST(IniPrint, TerminalServerIsReadNeverWritten) {

@@ -409,7 +409,14 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared) {
     const bool personal = !FileIsOurs(shared.FileName());
     if (personal) {
         merged = shared;
-        const TGIniFile own(OwnWorkingFile());
+        // An own file that cannot be read leaves the shared file to serve, with a word why.
+        TGIniFile own({});
+        try {
+            own = TGIniFile(OwnWorkingFile());
+        } catch (const SpoolgateError& error) {
+            Warn(Format(Utf8ToAnsi("%s; platí jen soubor nastavení [%s]").c_str(), std::string(error.Message()),
+                        Utf8ToAnsi(shared.FileName().string())));
+        }
         const std::string section = OwnWorkingSection(shared.FileName());
         for (const char* key : kWorkingKeys) {
             if (!own.ValueExists(section, key)) continue;
@@ -552,9 +559,12 @@ std::vector<TIniPrint::KeyText> TIniPrint::CurrentTexts() const {
 void TIniPrint::WriteToIni(TGIniFile& ini) {
     const std::vector<KeyText> texts = CurrentTexts();  // may raise before anything is written
     const bool sameFile = baselineFile_ == IniFileName;
-    // A password goes only into a file that no other user may read.
+    // A password goes only into a file that no other user may read (asked once: the answer may
+    // walk the account database).
+    const bool anySecret = !PDFPassword.empty() || !SMTPUser.empty() || !SMTPPassword.empty();
+    const bool othersMayRead = anySecret && !ini.FileName().empty() && OthersMayRead(ini.FileName());
     for (const std::string* plain : {&PDFPassword, &SMTPUser, &SMTPPassword}) {
-        if (plain->empty() || ini.FileName().empty() || !OthersMayRead(ini.FileName())) continue;
+        if (plain->empty() || !othersMayRead) continue;
         const StoredSecret& stored = StoredFor(*plain);
         const char* key = plain == &PDFPassword ? "PDFPassword" : plain == &SMTPUser ? "SMTPUser" : "SMTPPassword";
         auto it = baseline_.find(BaselineId(kSystem, key));
@@ -692,10 +702,14 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored) {
     bool stored = false;
     if (FileIsOurs(IniFileName)) {
         try {
+            // A number handed out while the file was held locked is not handed out again.
             TGIniFile::UpdateLocked(IniFileName, [&](TGIniFile& ini) {
-                ini.WriteString(kSystem, "PDFFileOrder", take(ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder)));
+                ini.WriteString(
+                    kSystem, "PDFFileOrder",
+                    take(std::max(ini.ReadInteger(kSystem, "PDFFileOrder", PDFFileOrder), pdfFileOrderFloor_)));
             });
             stored = true;
+            pdfFileOrderFloor_ = 0;
         } catch (const IoError& error) { why = error.Message(); }
     }
     if (!stored) {
@@ -724,6 +738,7 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored) {
         pdfFileOrderNotStoredTold_ = true;
     }
     PDFFileOrder = taken < INT_MAX ? taken + 1 : taken;
+    if (!stored || !why.empty()) pdfFileOrderFloor_ = std::max(pdfFileOrderFloor_, PDFFileOrder);
     SetBaselineKey(kSystem, "PDFFileOrder", std::to_string(PDFFileOrder));
     return taken;
 }

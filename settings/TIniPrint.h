@@ -215,6 +215,8 @@ public:
 private:
     // Whether TakePDFFileOrder has said that it could not store the number.
     bool pdfFileOrderNotStoredTold_ = false;
+    // The next PDF number after one handed out while the settings file could not keep it (0: none).
+    int pdfFileOrderFloor_ = 0;
     struct StoredSecret {
         std::string stored;       // the text the file held
         bool unreadable = false;  // it did not decrypt; written back unchanged

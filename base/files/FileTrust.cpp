@@ -42,6 +42,16 @@ bool OthersMayWriteEntry(const struct stat& st, uid_t owner) {
     return (st.st_mode & S_IWGRP) && GroupHasOthers(st.st_gid, owner);
 }
 
+// Whether such users may write a folder on the way to the absolute path.
+bool OthersMayWriteFolders(const std::filesystem::path& path, uid_t owner) {
+    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
+        struct stat dir {};
+        if (::stat(folder.c_str(), &dir) != 0 || OthersMayWriteEntry(dir, owner)) return true;
+        if (folder == folder.root_path() || folder.empty()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WritesAsOwner(const struct stat& st) { return ::geteuid() == 0 || st.st_uid == ::geteuid(); }
@@ -52,13 +62,20 @@ bool OthersMayChange(const std::filesystem::path& file) {
     struct stat st {};
     if (ec || ::stat(real.c_str(), &st) != 0) return false;
     const uid_t owner = st.st_uid;
-    if (OthersMayWriteEntry(st, owner)) return true;
-    for (std::filesystem::path folder = real.parent_path();; folder = folder.parent_path()) {
-        struct stat dir {};
-        if (::stat(folder.c_str(), &dir) != 0 || OthersMayWriteEntry(dir, owner)) return true;
-        if (folder == folder.root_path() || folder.empty()) break;
+    if (OthersMayWriteEntry(st, owner) || OthersMayWriteFolders(real, owner)) return true;
+    // A link on the way is as good as the file: whoever may write its folder may point it elsewhere.
+    // So the folders of the name as given count, and those of each link it leads through.
+    std::filesystem::path step = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec) return true;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (OthersMayWriteFolders(step, owner)) return true;
+        struct stat link {};
+        if (::lstat(step.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+        const std::filesystem::path target = std::filesystem::read_symlink(step, ec);
+        if (ec) return true;
+        step = (step.parent_path() / target).lexically_normal();  // an absolute target replaces it all
     }
-    return false;
+    return true;
 }
 
 bool OthersMayRead(const std::filesystem::path& file) {

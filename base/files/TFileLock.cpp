@@ -17,6 +17,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/files/TReplacementFile.h"
 #include "base/text/Ansi.h"
 
 namespace sg {
@@ -68,20 +69,38 @@ int Open(const std::string& name, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// A new private lock file, locked, put in place of the name; -1 (errno set) when it cannot be.
-int ReplaceWithPrivate(const std::string& name) {
+// What ReplaceWithPrivate returns when the name no longer leads to the file judged.
+constexpr int kReplacedMeanwhile = -2;
+
+// A new private lock file, locked, put in place of the name, which led to the file judged; -1
+// (errno set) when it cannot be, kReplacedMeanwhile when another program put a file there first.
+int ReplaceWithPrivate(const std::string& name, const struct stat& judged) {
     const std::filesystem::path path(name);
     static std::atomic<unsigned> counter{0};
-    const std::string temp = (path.parent_path() / ("." + path.filename().string() + ".~" + std::to_string(::getpid()) +
-                                                    "-" + std::to_string(counter++)))
-                                 .string();
+    // Named as a replacement file is, so that the sweep of abandoned ones knows a leftover of ours.
+    const std::string temp =
+        (path.parent_path() / TReplacementFile::TemporaryName(path.filename().string(), ::getpid(), counter++))
+            .string();
     const int fd = Open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return -1;
-    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temp.c_str(), name.c_str()) != 0) {
-        const int error = errno;
+    const auto drop = [&](int error) {
         ::unlink(temp.c_str());
         ::close(fd);
         errno = error;
+    };
+    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        drop(errno);
+        return -1;
+    }
+    // Two of our programs may both have judged the same file; the one that comes second must not
+    // put its own file over the first one's, which that one holds by now.
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) != 0 || now.st_dev != judged.st_dev || now.st_ino != judged.st_ino) {
+        drop(0);
+        return kReplacedMeanwhile;
+    }
+    if (::rename(temp.c_str(), name.c_str()) != 0) {
+        drop(errno);
         return -1;
     }
     return fd;
@@ -92,18 +111,26 @@ int ReplaceWithPrivate(const std::string& name) {
 int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadline, int& error) {
     for (;;) {
         int fd = Open(name, O_RDWR | O_CREAT, 0600);
+        const int openError = fd < 0 ? errno : 0;
         struct stat held {};
         if (fd >= 0 && ::fstat(fd, &held) != 0) {
             error = errno;
             ::close(fd);
             return -1;
         }
-        if (fd < 0 ? errno == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
+        // EACCES means a lock file of another that we may not open only where one is there; where
+        // none is, the folder does not let us make one, and that is what the user is told.
+        if (openError == EACCES && ::lstat(name.c_str(), &held) != 0) {
+            error = EACCES;
+            return -1;
+        }
+        if (fd < 0 ? openError == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
             // A lock file that others can open (and hold) does not hold up our programs: a private
             // one takes its place at once. Only where the folder does not let us is it waited for.
-            const int replaced = ReplaceWithPrivate(name);
-            if (replaced >= 0) {
+            const int replaced = ReplaceWithPrivate(name, held);
+            if (replaced >= 0 || replaced == kReplacedMeanwhile) {
                 if (fd >= 0) ::close(fd);
+                if (replaced == kReplacedMeanwhile) continue;  // taken anew, as it is now
                 return replaced;
             }
             if (fd < 0) {
@@ -112,7 +139,7 @@ int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadl
             }
         }
         if (fd < 0) {
-            error = errno;
+            error = openError;
             return -1;
         }
         if (!S_ISREG(held.st_mode)) {

@@ -45,6 +45,13 @@ TEST(FileNameText, WellFormedUtf8Only) {
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong "/"
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
     EXPECT_FALSE(IsValidUtf8("\xC5"));          // cut short
+    EXPECT_TRUE(IsValidUtf8("\xC2\x80\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF"));  // the edges
+    EXPECT_FALSE(IsValidUtf8("\xE0\x80\xAF"));      // overlong in three bytes
+    EXPECT_FALSE(IsValidUtf8("\xF0\x8F\xBF\xBF"));  // overlong in four bytes
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xF8\x88\x80\x80\x80"));
+    EXPECT_FALSE(IsValidUtf8("a\x80"));         // a continuation alone
+    EXPECT_FALSE(IsValidUtf8("\xF0\x9F\x98"));  // cut short in four bytes
 }
 
 }  // namespace

@@ -242,6 +242,24 @@ TEST_F(GIniFileUpdate, BackupAndLockFileAreTheOwnersAlone) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// Where there is no lock file and the folder does not let us make one, the user is told so, not
+// that another program holds the file.
+TEST_F(GIniFileUpdate, AFolderThatTakesNoLockFileIsNotTakenForAHeldLock) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    const fs::path folder = folder_ / "closed";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  try {
+                                      TFileLock lock(folder / "SPOOLGATE.INI");
+                                  } catch (const IoError& error) { return error.ErrorNumber() == EACCES ? 3 : 4; }
+                                  return 0;
+                              }),
+              3);
+}
+
 // A lock file that another user made (or one open to others, as earlier versions made it) and
 // holds locked stops no save: a private lock file takes its place. Where the folder does not allow
 // that (the sticky bit), the wait ends after its limit with a reason, and the next save does not

@@ -135,6 +135,14 @@ std::string Utf8ToAnsi(std::string_view utf8, char replacement) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t u = NextUtf8(text, i);
+        if ((u & kRawByte) || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
 std::u16string AnsiToUtf16(std::string_view ansi) {
     std::u16string out;
     out.reserve(ansi.size());

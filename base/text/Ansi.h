@@ -16,6 +16,8 @@ bool UnicodeToAnsiChar(char32_t c, char& out);
 std::string AnsiToUtf8(std::string_view ansi);
 // Characters that Windows-1250 cannot hold become the replacement byte.
 std::string Utf8ToAnsi(std::string_view utf8, char replacement = '?');
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
 std::u16string AnsiToUtf16(std::string_view ansi);
 std::string Utf16ToAnsi(std::u16string_view utf16, char replacement = '?');

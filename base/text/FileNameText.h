@@ -10,7 +10,4 @@ namespace sg {
 // Windows-1250 lacks become the replacement byte. A code page without a table keeps the bytes.
 std::string FileNameToAnsi(std::string_view name, int dosCodePage, char replacement = '?');
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace sg

@@ -1,3 +1,5 @@
+#include "base/SpoolgateError.h"
+#include "base/files/TFileLock.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/SecretCipher.h"
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sg {
 namespace {
@@ -278,6 +283,31 @@ TEST(IniPrint, SingleKeysChangeOnlyTheirKey) {
     EXPECT_TRUE(TGIniFile(file).ReadBool("System", "ShowPDFAfterSave", false));
 }
 
+// A number taken while another program held the settings file locked is not taken again once the
+// lock is free.
+TEST(IniPrint, NumberTakenWhileTheFileWasLockedIsNotTakenAgain) {
+    ScratchFolder dir;
+    const auto file = dir.Root() / "a.ini";
+    WriteBytes(file, "[System]\r\nPDFFileOrder=41\r\n\r\n");
+    TIniPrint s = Fresh(file);
+    s.OwnFile = dir.Root() / "own" / "Config.ini";
+    s.ReadFromIni(TGIniFile(file));
+    const auto limit = TFileLock::WaitLimit();
+    TFileLock::SetWaitLimit(std::chrono::milliseconds(100));
+    const int holder = ::open(TFileLock::LockFileName(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::string why;
+    const int first = s.TakePDFFileOrder(&why);
+    EXPECT_FALSE(why.empty());
+    ::close(holder);
+    const int second = s.TakePDFFileOrder();
+    TFileLock::SetWaitLimit(limit);
+    EXPECT_EQ(first, 41);
+    EXPECT_EQ(second, 42);
+    EXPECT_EQ(TGIniFile(file).ReadInteger("System", "PDFFileOrder", 0), 43);
+}
+
 // A shared settings file is written by its owner alone. What another user's programs keep as they
 // work goes into his own file: the PDF counter goes on from run to run, never handing out a number
 // twice, from the shared counter on; his "ShowPDFAfterSave" stays his; the shared file and its
@@ -315,6 +345,30 @@ TEST(IniPrint, WhatAnotherUserKeepsGoesIntoHisOwnFile) {
               0);
     EXPECT_EQ(ReadBytes(file), text);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+}
+
+// The user's own file that cannot be read (here a folder under its name) does not stop another
+// user's settings file from serving; the user is told.
+TEST(IniPrint, AnUnreadableOwnFileLeavesTheSharedFileToServe) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto file = dir.Root() / "SPOOLGATE.INI";
+    WriteBytes(file, "[System]\r\nDelay=7\r\n\r\n");
+    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const auto own = dir.Root() / "home" / "Config.ini";
+    std::filesystem::create_directories(own);
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  TIniPrint s = Fresh(file);
+                                  s.OwnFile = own;
+                                  try {
+                                      s.ReadFromIni(TGIniFile(file));
+                                  } catch (const SpoolgateError&) { return 2; }
+                                  return s.Delay == 7 && s.Warnings.size() == 1 ? 0 : 3;
+                              }),
+              0);
 }
 
 TEST(IniPrint, TerminalServerIsReadNeverWritten) {

@@ -1,4 +1,5 @@
 #include "base/SpoolgateError.h"
+#include "base/files/FileTrust.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/FactoryCodes.h"
@@ -127,6 +128,30 @@ TEST(SysSettings, AFileOthersMayChangeIsNotTrustedWithWhatActsForTheUser) {
         EXPECT_EQ(shown.signing.size(), 2u);
         EXPECT_EQ(DistrustNotices(shown.settings), c.trusted ? 0u : 1u);
     }
+}
+
+// A link to the settings file in a folder that others may write is as open as the file would be
+// there: anyone may point it at another file. So are links on the way from one link to the next.
+TEST(SysSettings, ALinkInAFolderOthersMayWriteIsNotTrusted) {
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto home = dir.Root() / "home";
+    const auto open = dir.Root() / "open";
+    const auto closed = dir.Root() / "closed";
+    for (const auto& folder : {home, open, closed}) std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const auto file = home / "s.ini";
+    WriteBytes(file, "[System]\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    std::filesystem::create_symlink(file, closed / "direct.ini");
+    std::filesystem::create_symlink(file, open / "SPOOLGATE.INI");
+    std::filesystem::create_symlink("../open/SPOOLGATE.INI", closed / "SPOOLGATE.INI");
+    EXPECT_FALSE(OthersMayChange(file));
+    EXPECT_FALSE(OthersMayChange(closed / "direct.ini"));
+    EXPECT_TRUE(OthersMayChange(open / "SPOOLGATE.INI"));
+    EXPECT_TRUE(OthersMayChange(closed / "SPOOLGATE.INI"));
 }
 
 // No stored password is readable by another local user: one in a file that others may read is

@@ -692,10 +692,10 @@ void TIniPrint::SetBaselineKey(const char* section, const char* key, std::string
     baseline_[BaselineId(section, key)] = std::move(text);
 }
 
-int TIniPrint::TakePDFFileOrder(std::string* notStored) {
-    int taken = std::max(PDFFileOrder, 1);
+int TIniPrint::TakePDFFileOrder(std::string* notStored, int atLeast) {
+    int taken = std::max({PDFFileOrder, atLeast, 1});
     const auto take = [&](int onDisk) {
-        taken = std::max(onDisk, 1);
+        taken = std::max({onDisk, atLeast, 1});
         return std::to_string(taken < INT_MAX ? taken + 1 : taken);
     };
     std::string why;

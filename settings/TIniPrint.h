@@ -90,7 +90,8 @@ public:
     // file (OwnFile), in a section of that settings file, and ReadFromIni takes them from there;
     // the counter takes the higher of his and the shared one. The counter goes there too when the
     // user's own settings file cannot take it (held locked), and notStored then says why.
-    int TakePDFFileOrder(std::string* notStored = nullptr);
+    // atLeast: the number taken is not below it (a number another program's file stood under).
+    int TakePDFFileOrder(std::string* notStored = nullptr, int atLeast = 1);
     void SaveShowPDFAfterSave(bool value);
     // Stores one of those keys ([System] key) where the user keeps it.
     void StoreWorkingKey(const char* key, const std::string& text);

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -199,7 +200,7 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         if (numbered) {
             // A numbered name never takes the place of a file: the next free number is claimed.
             claim = ClaimNumberedName(target, [&] {
-                name_ = MakePdfFileName();
+                name_ = NextNumberedName();
                 target = NormalDir(folder) + name_;
                 MakeFolder(ExtractFilePath(target));
                 return target;
@@ -308,7 +309,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
         // A numbered name never takes the place of a file: the next free number is claimed.
         try {
             claim = ClaimNumberedName(target, [&] {
-                place(MakePdfFileName());
+                place(NextNumberedName());
                 MakeFolder(folder);
                 return target;
             });
@@ -485,7 +486,11 @@ void TPdfFinisher::Show(const std::string& target) {
     }
 }
 
-std::string TPdfFinisher::MakePdfFileName() {
+std::string TPdfFinisher::MakePdfFileName() { return PdfFileName(0); }
+
+std::string TPdfFinisher::NextNumberedName() { return PdfFileName(order_ < INT_MAX ? order_ + 1 : order_); }
+
+std::string TPdfFinisher::PdfFileName(int order) {
     const TIniPrint& ini = job_.JobSettings();
     const std::string constant = STrim(ini.PDFConstFileName);
     const auto date = [&ini](const char* fallback) {
@@ -498,11 +503,10 @@ std::string TPdfFinisher::MakePdfFileName() {
         name = constant + date("yyyymmdd-hh_nn_ss_zz");
         break;
     case 2:
-        name = constant + NextPdfFileOrder();
+        name = constant + PdfFileOrder(order);
         break;
     case 3: {
-        const std::string order = NextPdfFileOrder();
-        name = constant + order + "-" + date("yyyymmdd-hh_nn_ss");
+        name = constant + PdfFileOrder(order) + "-" + date("yyyymmdd-hh_nn_ss");
         break;
     }
     case 4:
@@ -527,19 +531,28 @@ bool TPdfFinisher::NumberedNames() const {
 TFileIdentity TPdfFinisher::ClaimNumberedName(std::string& target, const std::function<std::string()>& next) {
     // Another program (another user's, or one whose counter could not be stored) may have used
     // the number: the counter moves on until a name is free.
+    // The next numbers are tried without asking the settings file each time; the one claimed is
+    // taken from it once at the end, so that the counter goes on after it.
     for (int tries = 0;;) {
-        if (const std::optional<TFileIdentity> made = ClaimName(target)) return *made;
+        if (const std::optional<TFileIdentity> made = ClaimName(target)) {
+            if (tries > 0) PdfFileOrder(0, order_);
+            return *made;
+        }
         if (++tries == kNumberTries) break;
         target = next();
     }
     throw IoError(Format(Text("Pro PDF soubor [%s] se nenašlo volné číslo.").c_str(), target), Fs(target), EEXIST);
 }
 
-std::string TPdfFinisher::NextPdfFileOrder() {
-    // A number that cannot be stored fails no job: said once, and the PDF is made.
-    std::string notStored;
-    const std::string text = std::to_string(job_.Ini.TakePDFFileOrder(&notStored));
-    if (!notStored.empty()) job_.ReportError(notStored, nullptr);
+std::string TPdfFinisher::PdfFileOrder(int order, int atLeast) {
+    if (order == 0) {
+        // A number that cannot be stored fails no job: said once, and the PDF is made.
+        std::string notStored;
+        order = job_.Ini.TakePDFFileOrder(&notStored, atLeast);
+        if (!notStored.empty()) job_.ReportError(notStored, nullptr);
+    }
+    order_ = order;
+    const std::string text = std::to_string(order);
     return job_.JobSettings().PDFFileOrderFillZero ? SPadL(text, 8, '0') : text;
 }
 

@@ -36,11 +36,9 @@ public:
     // MailNotSentError when it did not go this time either.
     bool MailUnsentPdf();
 
-    // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty.
+    // The automatic name by PDFAutosaveNameType (Windows-1250); may be empty. A name with a number
+    // takes the next one from the settings file, which holds the one after it from then on.
     std::string MakePdfFileName();
-    // The counter text for the names with a number: the number taken from the settings file, which
-    // holds the next one from then on.
-    std::string NextPdfFileOrder();
     // Stores ShowPDFAfterSave when it differs from the setting.
     void SetShowPdfAfterSave(bool value);
     // Whether a default signing setting is there (and, unless ignoreSignAfterSave, meant to sign
@@ -55,6 +53,14 @@ private:
     // is behind another user's link: nothing was made there, and the storing refuses it); IoError
     // when no name can be claimed.
     TFileIdentity ClaimNumberedName(std::string& target, const std::function<std::string()>& next);
+    // The automatic name with the number after the one last taken, which the settings file is not
+    // asked for: the name of a claim's next try.
+    std::string NextNumberedName();
+    // The name of the type; order: the number a numbered name carries, 0 to take one.
+    std::string PdfFileName(int order);
+    // The counter text of a numbered name: order, or the number taken from the settings file (at
+    // least atLeast) when it is 0. Kept as order_.
+    std::string PdfFileOrder(int order, int atLeast = 1);
     void CaseOutputCommands(const std::string& folder);
     void CaseAutoSave(std::string folder);
     void DoNormalDialog(const std::string& folder, const std::string& fileName, const std::string& recipient);
@@ -85,6 +91,7 @@ private:
     IPdfDelivery& delivery_;
     std::string temp_;
     std::string name_;  // the name N of the PDF, for the mail subject
+    int order_ = 0;     // the number of the last numbered name made
     bool delivered_ = false;
     bool answered_ = false;  // the save dialog was shown and closed, whatever the user chose
 };

@@ -266,6 +266,21 @@ TEST_F(DeviceOutputPdfTest, AutomaticNamesCountInTheSettingsFile) {
     EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 3);
 }
 
+// Numbers whose names other programs' files stand under are passed over: the PDF takes the first
+// free one, the settings file's counter goes on after it, and the next PDF takes the number after.
+TEST_F(DeviceOutputPdfTest, TheCounterGoesOnAfterTheNumberClaimed) {
+    engine.Ini.PDFAutosaveNameType = 2;
+    engine.Ini.PDFConstFileName = "Doc";
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=5\r\n");
+    for (const char* taken : {"Doc5.PDF", "Doc6.PDF", "Doc7.PDF"})
+        test::WriteBytes(dir.Root() / "pdf" / taken, "%PDF-1.4");
+    ASSERT_TRUE(engine.PrintFile(Spool("One\r\n"), nullptr, true)) << Errors();
+    EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 9);
+    ASSERT_TRUE(engine.PrintFile(Spool("Two\r\n"), nullptr, true)) << Errors();
+    EXPECT_THAT(PdfFolder(), ElementsAre("Doc5.PDF", "Doc6.PDF", "Doc7.PDF", "Doc8.PDF", "Doc9.PDF"));
+    EXPECT_GT(fs::file_size(dir.Root() / "pdf" / "Doc9.PDF"), 100u);
+}
+
 // A numbered name never takes the place of a file, whatever "PDFExistsFileAction" says: where the
 // counter could be stored nowhere, each run (a Jobfeed of its own) starts again from the same
 // number, and each PDF still gets a free number of its own while the earlier PDFs stay.

@@ -8,6 +8,7 @@
 #include "engine/PageStamps.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/ControlChars.h"
+#include "engine/input/DataCommands.h"
 #include "engine/semigraphics/SemigraphicRenderer.h"
 #include "engine/semigraphics/TCanvasCellAdapter.h"
 #include "platform/metafile/CanvasFont.h"
@@ -471,6 +472,20 @@ bool TPageLayout::HandleControlChar() {
     case 25:
         return false;
     default: {
+        // A picture or a download in the print data is taken whole, data and all.
+        const TDataDialects dialects = DataDialectsOf(static_cast<int>(job_.Request.CodeMode));
+        if (const std::optional<TDataCommand> data = DataCommandAt(Line, Column, dialects)) {
+            Column += data->Length;
+            if (data->Advance > 0) {
+                // Its dots are left out, but the printer's head moves across them: what follows on
+                // the line stands where the printer puts it.
+                Flush();
+                CursorXExact = ClampValue(CursorXExact + data->Advance * Canvas().PixelsPerInchX(), -MaxPageCoordinate,
+                                          MaxPageCoordinate);
+                CursorX = TruncCoordinate(CursorXExact);
+            }
+            return true;
+        }
         if (job_.Request.CodeList == nullptr || job_.Request.CodeList->empty()) return false;
         return LoopThrowControlList(
             *job_.Request.CodeList, static_cast<int>(job_.Request.CodeMode), Line, Column, false,

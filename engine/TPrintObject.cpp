@@ -429,6 +429,7 @@ void TPrintObject::PrintLines() {
     pages_->InitLayout(true);
     TLineReader reader(input_.Text);
     while (reader.HasData()) {
+        reader.SetDialects(DataDialectsOf(static_cast<int>(Request.CodeMode)));
         std::string_view line = reader.GetLine();
         if (Request.Cancelled || (output_ != nullptr && output_->IsAborted())) break;
         std::string replaced;

@@ -1,5 +1,6 @@
 #include "engine/input/ControlChars.h"
 
+#include "engine/input/DataCommands.h"
 #include "settings/CodeMatching.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const 
     default:
         break;
     }
+    if (const std::optional<TDataCommand> data = DataCommandAt(line, pos, DataDialectsOf(codeMode)))
+        return data->Length;
     if (codes.empty()) return 0;
     const auto match = MatchControlCode(codes, codeMode, line, pos);
     if (!match) return 0;

@@ -18,9 +18,10 @@ bool IsControlChar(unsigned char byte, int altEscape);
 bool TakesCell(unsigned char byte, int inputCodePage);
 
 // How many bytes of the line at pos the page engine consumes as control without printing them:
-// 1 for NUL, FF, CR and LF; the whole sequence (cut at the line's end) for a code of the table
-// that matches; 0 for the arrows 24 and 25, which print, and for anything that no code matches.
-// Nothing is executed; the default-font pass measures lines with it.
+// 1 for NUL, FF, CR and LF; the whole command with its data for a command that carries data
+// (DataCommands.h) of the dialects of codeMode; the whole sequence for a code of the table that
+// matches (both cut at the line's end); 0 for the arrows 24 and 25, which print, and for anything
+// that no code matches. Nothing is executed; the default-font pass measures lines with it.
 std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode,
                                   int altEscape);
 

@@ -41,7 +41,7 @@ bool CutTrailingMarks(std::string& data, char mark) {
 std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
                                int inputCodePage) {
     std::size_t longest = 0;
-    TLineReader reader(data);
+    TLineReader reader(data, DataDialectsOf(codeMode));
     while (reader.HasData()) {
         const std::string_view line = WithoutTrailingBlanks(reader.GetLine());
         std::size_t width = 0;

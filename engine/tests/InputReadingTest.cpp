@@ -44,6 +44,31 @@ TEST(LineReader, SplitsAsThePageEngineExpects) {
     }
 }
 
+// The data of a picture ends no line, whatever bytes it holds; without the dialect its bytes are
+// line ends as any others.
+TEST(LineReader, KeepsAPictureWithItsDataInOneLine) {
+    const std::string logo = std::string("\x1bK\x06\x00\r\n\f\n\r\x1b", 10);
+    const std::string raster = "\x1b*b4W\f\r\n\x1b";
+    const std::vector<std::pair<TDataDialects, LineCase>> cases = {
+        {TDataDialects::Epson, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
+        {TDataDialects::Both, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
+        {TDataDialects::Pcl,
+         {"A" + logo + "B\r\nC",
+          {std::string("A\x1bK\x06\x00", 5), "\f", "",
+           "\x1b"
+           "B",
+           "C"}}},
+        {TDataDialects::Pcl, {raster + "\r\n" + raster, {raster, raster}}},
+        {TDataDialects::Epson, {"\x1b*!\xff\xff\r\nA\fB", {"\x1b*!\xff\xff\r\nA\fB"}}},  // past the end
+    };
+    for (const auto& [dialects, c] : cases) {
+        std::vector<std::string> lines;
+        TLineReader reader(c.data, dialects);
+        while (reader.HasData()) lines.emplace_back(reader.GetLine());
+        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << ::testing::PrintToString(c.data);
+    }
+}
+
 TEST(LineReader, LongLineWithoutEndsComesWholeAndRewinds) {
     std::string data(5'000'000, 'x');
     data += "\r\nend";

@@ -213,6 +213,11 @@ TEST(DefaultFont, CodesAndLineControlsDoNotCount) {
     EXPECT_EQ(LongestPrintedLine("ab" + E("(s"), codes, 1, 0, 852), 4u);
     // AltEscape makes a printable byte a control byte; one that starts no code prints
     EXPECT_EQ(LongestPrintedLine("a~b~", {}, 0, '~', 852), 4u);
+    // a picture's data is no text, in its own language only, even where it holds line ends
+    const std::string logo = E("*!") + B({100, 0}) + std::string(150, 'x') + "\r\n" + std::string(148, 'x');
+    EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 2, 0, 852), 4u);
+    EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 0, 0, 852), 4u);
+    EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 1, 0, 852), 155u);
 }
 
 struct TruncateCase {

@@ -98,6 +98,20 @@ const SpoolCase kCases[] = {
      {{"Červená barva", "125", "Cena"}},
      0,
      0.0},
+    // A logo of Epson bit images and PCL raster rows: their data (line ends, form feeds and
+    // codes among it) prints nothing and breaks no page, and every column of the text stays.
+    {"LOGO850.PRN",
+     850,
+     0,
+     2,
+     {"Kovovýroba Jihlava", "FAKTURA 2024/0117", "Zákazník: Hotel Lípa", "Matice M8 pozinková", "Úhelník 40x40",
+      "Strana 2", "CELKEM K ÚHRADE"},
+     {{"CELKEM K", "1490,48", "258,68"},
+      {"24 Úhelník", "226,80", "250,00"},
+      {"Kovovýroba", "Kovovýroba", "Provozovna"}},
+     0,
+     0.0},
+    {"RASTER852.PRN", 852, 1, 1, {"DODACÍ LIST 17", "Položka", "Šroub M8"}, {{"Šroub M8", "200", "Množství"}}, 0, 0.0},
 };
 
 TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {

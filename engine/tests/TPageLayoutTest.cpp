@@ -160,6 +160,36 @@ std::vector<TFragmentCase> FragmentCases() {
              EXPECT_EQ(a.Y, 100 + 24 - 100 - 120);  // shifted down by the larger descent
              EXPECT_EQ(Find(pages[0], "B").Y - a.Y, 200);
          }},
+        {"EpsonBitImagesAreNoTextAndMoveTheHead",
+         esc + "*!" + std::string("\x02\x00", 2) + "\r\n\f" + esc + "W\x01" + "A" + esc + "K" +
+             std::string("\x03\x00", 2) + "\x0c\x0a\x0d" + "B\r\nC",
+         2, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 1u);
+             EXPECT_EQ(Joined(pages[0]), "ABC");
+             // two columns at 120 dots an inch are 10 pixels, three at 60 are 30
+             EXPECT_EQ(Find(pages[0], "A").X, 10 + 5);
+             EXPECT_EQ(Find(pages[0], "A").Font, "Courier New 120/50 w400 cs238");
+             EXPECT_EQ(Find(pages[0], "B").X, 10 + 60 + 30 + 5);
+             EXPECT_EQ(Find(pages[0], "C").X, 5);
+             EXPECT_EQ(Find(pages[0], "C").Y - Find(pages[0], "A").Y, 100);
+         }},
+        {"PclRasterPictureAndDownloadsAreNoText",
+         esc + "*t300R" + esc + "*r1A" + esc + "*b0m3W\f\r\n" + esc + "*b2W" + esc + "\x0c" + esc + "*rB" + esc +
+             "(s4W\r\n\f" + esc + esc + "&p2X\f\fA\r\nB",
+         1, 852,
+         [](const auto& pages) {
+             ASSERT_EQ(pages.size(), 1u);
+             EXPECT_EQ(Joined(pages[0]), "AB");
+             EXPECT_EQ(Find(pages[0], "A").X, 5);
+             EXPECT_EQ(Find(pages[0], "B").Y - Find(pages[0], "A").Y, 100);
+         }},
+        {"APictureOfAnotherLanguagePrintsAsText", esc + "K\x01" + std::string(1, '\0') + "Z", 1, 852,
+         [](const auto& pages) { EXPECT_EQ(Joined(pages.at(0)), "KZ"); }},
+        {"APictureRunningPastTheEndTakesTheRest", esc + "*!" + std::string("\xff\xff", 2) + "A\r\n\fB", 2, 852,
+         [](const auto& pages) {
+             for (const auto& page : pages) EXPECT_EQ(Joined(page), "");
+         }},
         {"BoxDrawingIsDrawnNotPrinted", "\xda\xc4\xbf\r\n\xb3 \xb3\r\n\xc0\xc4\xd9", 0, 852,
          [](const auto& pages) {
              ASSERT_EQ(pages.size(), 1u);

@@ -165,6 +165,30 @@ TEST_F(JobfeedEndToEnd, PrintsIntoAPdfWithTheInternalWriter) {
     EXPECT_EQ(head, "%PDF-");
 }
 
+// An invoice of a DOS program in code page 850 with a logo of Epson bit images on each page: the
+// pictures' data (line ends, form feeds and codes among it) is no text, so the PDF has the pages of
+// the text, its columns and its totals whole on their lines, for every code type that knows Epson.
+TEST_F(JobfeedEndToEnd, AnInvoiceWithALogoPrintsAsItsText) {
+    test::CupsTestServer cups;
+    for (const std::string codes : {"-S=EP", ""}) {  // Epson codes, all codes
+        SCOPED_TRACE(codes);
+        for (const fs::path& pdf : Pdfs()) fs::remove(pdf);
+        const fs::path invoice = root_ / "FAKTLOGO.TXT";
+        fs::copy_file(fs::path(SG_SOURCE_DIR) / "engine/tests/data/spool/LOGO850.PRN", invoice);
+        std::vector<std::string> arguments = {invoice.string(), "-K=850"};
+        if (!codes.empty()) arguments.push_back(codes);
+        EXPECT_EQ(Jobfeed(arguments), 0) << errors_;
+        ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+        const std::string pdf = Pdfs().front().string();
+        EXPECT_THAT(Command("pdfinfo '" + pdf + "' 2>&1"), HasSubstr("Pages:           2\n"));
+        const std::string text = Command("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_THAT(text, HasSubstr(std::string(15, ' ') + "Kovovýroba Jihlava\n"));  // after the logo
+        EXPECT_THAT(text, ::testing::ContainsRegex("\n *24 Úhelník 40x40 +12 ks +18,90 +226,80\n"));
+        EXPECT_THAT(text, ::testing::ContainsRegex("\n *DPH 21 % \\.+ 258,68\n"));
+        EXPECT_THAT(text, ::testing::ContainsRegex("\n *CELKEM K ÚHRADE \\.+ 1490,48\n")) << text;
+    }
+}
+
 // A DOS program names its file in its code page (852 here: "ÚČET.TXT" as E9 AC 45 54 ...): the
 // PDF takes the name read in that code page, stored in UTF-8.
 TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {

@@ -47,6 +47,58 @@ win = (b"Faktura \xe8. 17" + CRLF
        + b"\xc8erven\xe1 barva        125" + CRLF
        + b"\x0cStrana 2" + CRLF + b"\x0cStrana 3: \x8a\x9d\xe1stn\xfd konec" + CRLF)
 
+
+def dots(count):
+    """Picture data of count bytes holding what text must never take from it: line ends, a form
+    feed, escapes that would switch the pitch, double width and condensed print, DOS letters."""
+    pattern = (b"\x1bW\x01\x0f\r\n\x0c\x0e\x1bM\x1b!\x38\x1b" + bytes(range(0x80, 0x100, 7))
+               + b"\x12\x1b-\x01\x00\x7f")
+    return (pattern * (count // len(pattern) + 1))[:count]
+
+
+def epson_image(m, columns, bytes_per_column):
+    return ESC + b"*" + bytes([m, columns % 256, columns // 256]) + dots(columns * bytes_per_column)
+
+
+def text850(s):
+    return s.encode("cp850")
+
+
+# An invoice in code page 850 with Epson codes as a DOS invoicing program prints it: a logo of
+# two bands on every page, one at 60 dots an inch (ESC * 0), one at 120 (ESC * 33, three bytes a
+# column), each two inches wide, the firm's name after the second band (where the "Provozovna"
+# below it begins); items and totals, whose amounts end in one column. Two pages.
+def logo():
+    return (ESC + b"3\x18" + epson_image(0, 120, 1) + CRLF
+            + epson_image(33, 240, 3) + text850("Kovovýroba Jihlava") + CRLF + ESC + b"2")
+
+
+items = [("Matice M8 pozinková", 100, "2,50", "250,00"), ("Sroub M8x40", 200, "3,10", "620,00"),
+         ("Podlozka 8", 300, "0,45", "135,00"), ("Úhelník 40x40", 12, "18,90", "226,80")]
+rows = b""
+for i in range(24):
+    name, count, price, total = items[i % len(items)]
+    rows += text850(f"{i + 1:3d} {name:<30}{count:8d} ks{price:>12}{total:>16}") + CRLF
+invoice = (ESC + b"@" + logo() + CRLF + text850("FAKTURA 2024/0117              Zákazník: Hotel Lípa") + CRLF
+           + text850(" " * 20 + "Provozovna Brno") + CRLF + CRLF + rows + b"\x0c"
+           + logo() + CRLF + text850("Strana 2") + CRLF + CRLF
+           + text850(f"{'Cena bez DPH ':.<55}{' 1231,80':.>16}") + CRLF
+           + text850(f"{'DPH 21 % ':.<55}{' 258,68':.>16}") + CRLF
+           + text850(f"{'CELKEM K ÚHRADE ':.<55}{' 1490,48':.>16}") + CRLF + b"\x0c")
+
+# Code page 852 with HP PCL: a raster logo (resolution, start, rows of data in the combined form
+# and the short one, end), a character download and transparent data, each holding line ends, a
+# form feed and escapes; then the text of one page.
+raster = ESC + b"*t150R" + ESC + b"*r1A"
+for row in range(8):
+    raster += ESC + b"*b0m24W" + dots(24) if row % 2 else ESC + b"*b24W" + dots(24)
+raster += ESC + b"*rB"
+pcl_logo = (ESC + b"E" + raster + ESC + b"(s18W" + dots(18) + ESC + b"&p6X" + dots(6)
+            + b"DODAC\xd6 LIST 17" + CRLF + b"Polo\xa7ka             Mno\xa7stv\xa1" + CRLF
+            + b"\xe6roub M8                 200" + CRLF)
+
 (here / "PCL852.PRN").write_bytes(pcl)
+(here / "LOGO850.PRN").write_bytes(invoice)
+(here / "RASTER852.PRN").write_bytes(pcl_logo)
 (here / "EPSON895.PRN").write_bytes(epson)
 (here / "TEXT1250.TXT").write_bytes(win)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace sg {
+
+// Printer commands that carry data of their own and say how long it is: the pictures of the
+// print data (Epson bit images, PCL raster graphics) and what a program loads into a PCL printer
+// (fonts, patterns, transparent data). Their data is no text: the line reader keeps such a command
+// in one line whatever bytes its data holds (line ends and form feeds among them), and the page
+// engine takes the command with its data as one control sequence, so that no byte of it prints or
+// reaches the code table. The dots of a picture are not drawn.
+
+// The printer languages whose commands a job knows, by its control-code type: both for 0 (all
+// codes), PCL for 1, Epson for 2, neither for the user's own sets 3 to 5 (and for any type that
+// reads as one of them).
+enum class TDataDialects : std::uint8_t { None = 0, Pcl = 1, Epson = 2, Both = 3 };
+TDataDialects DataDialectsOf(int codeMode);
+
+struct TDataCommand {
+    // Bytes of the command and its data from its escape byte on; never more than the text holds
+    // from there: a count that runs past the end takes what there is.
+    std::size_t Length = 0;
+    // How far an Epson printer's head moves right across a bit image, in inches (its columns at
+    // their density): text after the picture on the same line stands where the printer puts it.
+    // 0 for PCL, whose pictures keep the cursor where it was.
+    double Advance = 0;
+};
+
+// The command at pos when the byte there is ESC and starts one of them in the dialects:
+// - Epson: ESC K, ESC L, ESC Y and ESC Z with n1 n2 (n1 + 256 n2 columns of one byte),
+//   ESC * m n1 n2 (one byte a column for m 0 to 7, three for 32 to 40, six for 71 to 73) and the
+//   9-pin ESC ^ m n1 n2 (m 0 or 1, two bytes a column);
+// - PCL: a parameterised sequence (ESC, a character from "!" to "/", a group character, then
+//   values each with its parameter character, combined while these are lower case) that holds a
+//   parameter with data: W (n bytes follow: raster rows, fonts, characters, patterns), V of the
+//   raster group ESC * b (a plane of a raster row) or X of ESC & p (transparent data); and every
+//   sequence of the raster groups ESC * r, ESC * t and ESC * b, which belong to the picture.
+std::optional<TDataCommand> DataCommandAt(std::string_view text, std::size_t pos, TDataDialects dialects);
+
+}  // namespace sg

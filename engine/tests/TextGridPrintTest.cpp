@@ -3,6 +3,7 @@
 // readable.
 #include "DeviceOutputStandIns.h"
 #include "GrayPage.h"
+#include "PdfWords.h"
 #include "SpoolFixturePrintTest.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"
@@ -21,6 +22,9 @@ namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Find;
+using test::Word;
+using test::Words;
 
 constexpr double kPixelsPerPoint = 4;  // the page rendered at 288 dpi
 
@@ -49,29 +53,6 @@ std::string Boxed(const GridCase& c) {
 
 const std::string kLink = "http://sklad.example.cz/dodaci-listy";
 const std::string kItalic = "Dobry den, toto je kurziva";
-
-// A word as pdftotext -bbox gives it, in points from the page's top left.
-struct Word {
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    std::string text;
-};
-
-std::vector<Word> Words(const std::string& bbox) {
-    static const std::regex word(
-        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(bbox.begin(), bbox.end(), word), end; it != end; ++it) {
-        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
-    }
-    return words;
-}
-
-const Word* Find(const std::vector<Word>& words, const std::string& text) {
-    for (const Word& w : words) {
-        if (w.text == text) return &w;
-    }
-    return nullptr;
-}
 
 // The vertical lines that cross the whole band of rows [top, bottom] of the page, as the x of
 // their middles in points, left to right: glyphs never fill a line's height, box lines do.

@@ -272,19 +272,25 @@ void TPageLayout::InitLayout(bool resetFont) {
     DocChars = PageChars = 0;
 }
 
-void TPageLayout::SetTopPosition() {
+int TPageLayout::TopEdge() const {
     const bool pdf = surface_.IsPdf();
-    const int top = Landscape() ? TopMarginLandscape + (pdf ? PdfLeftSpace : 0) : TopMargin + (pdf ? PdfTopSpace : 0);
+    return Landscape() ? TopMarginLandscape + (pdf ? PdfLeftSpace : 0) : TopMargin + (pdf ? PdfTopSpace : 0);
+}
+
+int TPageLayout::LeftEdge() const {
+    const bool pdf = surface_.IsPdf();
+    return Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
+}
+
+void TPageLayout::SetTopPosition() {
+    const int top = TopEdge();
     CarriageReturn();
     CursorY = TruncCoordinate(static_cast<double>(top) + LineHeight);
     CursorYExact = ClampValue(top + LineHeightExact, -MaxPageCoordinate, MaxPageCoordinate);
 }
 
 void TPageLayout::CarriageReturn() {
-    const bool pdf = surface_.IsPdf();
-    const int left =
-        Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
-    CursorX = TruncCoordinate(left);
+    CursorX = TruncCoordinate(LeftEdge());
     CursorXExact = CursorX;
     ColumnCount = 0;
 }
@@ -345,7 +351,20 @@ void TPageLayout::Flush() {
 }
 
 void TPageLayout::ChangeOutput(const TOutputChange& change, bool resetFont) {
-    if (!surface_.ChangeOutput(change, DocChars > 0)) return;
+    const int left = LeftEdge(), top = TopEdge();
+    if (!surface_.ChangeOutput(change, DocChars > 0)) {
+        // The document goes on: the PDF writer may have turned its page. A page that holds
+        // nothing yet starts as a page of its orientation does: the cursor keeps its place from
+        // the margins, now those of that orientation.
+        if (PageChars == 0) {
+            const int dx = LeftEdge() - left, dy = TopEdge() - top;
+            CursorX = TruncCoordinate(static_cast<double>(CursorX) + dx);
+            CursorXExact = ClampValue(CursorXExact + dx, -MaxPageCoordinate, MaxPageCoordinate);
+            CursorY = TruncCoordinate(static_cast<double>(CursorY) + dy);
+            CursorYExact = ClampValue(CursorYExact + dy, -MaxPageCoordinate, MaxPageCoordinate);
+        }
+        return;
+    }
     const std::size_t column = Column;
     InitLayout(resetFont);
     Column = column;

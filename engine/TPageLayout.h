@@ -109,6 +109,9 @@ public:
          DoubleSizeToggle = false, EliteToggle = false;
 
 private:
+    // Where lines start on the page, for its orientation and output.
+    int TopEdge() const;
+    int LeftEdge() const;
     void PrintNextChar();
     bool PrintPlainRun();
     // The bytes printed as glyphs of the font and nothing else, for the current code page.

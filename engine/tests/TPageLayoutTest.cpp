@@ -357,6 +357,47 @@ TEST(PageLayoutTest, LandscapeMarginsAndPdfSpaces) {
     EXPECT_EQ(a.Y, 118 - 10);
 }
 
+// A PDF page that the data turns before anything is on it, at the start or after a form feed,
+// starts as a page of its new orientation from the settings: its first line stands where the
+// other lines of the page stand.
+TEST(PageLayoutTest, APageTurnedBeforeItsFirstLineStartsAsAPageOfItsOrientation) {
+    const auto pdfWithMargins = [](PageJob& job, int orientation) {
+        TIniPrint& ini = job.job.Ini;
+        ini.PrinterName = InternalPdfPrinterName();
+        ini.PageOrientation = orientation;
+        ini.DeltaX = 10;
+        ini.DeltaY = 5;
+        ini.DeltaXLandscape = 3;
+        ini.DeltaYLandscape = 12;
+        ini.PDFLeftSpace = 2;
+        ini.PDFTopSpace = 4;
+    };
+    std::vector<DrawnText> settings[2];  // the lines of an upright and of a turned page
+    for (int across = 0; across < 2; ++across) {
+        PageJob job;
+        pdfWithMargins(job, across ? 2 : 1);
+        ASSERT_TRUE(job.Print("A\r\nB", 1));
+        settings[across] = job.Texts();
+        ASSERT_EQ(settings[across].size(), 2u);
+    }
+    ASSERT_NE(settings[0][0].X, settings[1][0].X);
+    ASSERT_NE(settings[0][0].Y, settings[1][0].Y);
+
+    PageJob job;
+    pdfWithMargins(job, 1);
+    ASSERT_TRUE(job.Print("\x1b&l1OA\r\nB\r\n\f\x1b&l0OA\r\nB\r\n\f\x1b&l1OA\r\nB", 1));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const std::vector<DrawnText>& expected = settings[page == 1 ? 0 : 1];
+        ASSERT_EQ(pages[page].size(), 2u) << page;
+        for (std::size_t line = 0; line < 2; ++line) {
+            EXPECT_EQ(pages[page][line].X, expected[line].X) << "page " << page + 1 << " line " << line + 1;
+            EXPECT_EQ(pages[page][line].Y, expected[line].Y) << "page " << page + 1 << " line " << line + 1;
+        }
+    }
+}
+
 TEST(PageLayoutTest, RowSizeByFontFollowsThePitch) {
     PageJob job;
     job.job.Ini.StaticHeight = false;

@@ -2,6 +2,7 @@
 
 #include "DeviceOutputStandIns.h"
 #include "InternalPdfJobTest.h"
+#include "PdfWords.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <unistd.h>
@@ -221,6 +223,65 @@ TEST_F(PrintEngineAssemblyTest, APageTurnedByTheDataTakesLinesAsWideAsItself) {
     const auto lines = std::count(first.begin(), first.end(), '#');
     EXPECT_GT(lines, 40);
     EXPECT_LT(lines, 50);  // 595 points at six lines per inch
+}
+
+// A page the data turns (at the start of the file, after a form feed, and back) starts as a page of
+// its own orientation from the settings: its first line stands where its other lines stand, where
+// the first line of a page that the settings turn stands, and it holds as many lines.
+TEST_F(PrintEngineAssemblyTest, APageTurnedByTheDataStartsAsAPageOfItsOwnOrientation) {
+    test::FakePrinterSystem printers;
+    TPrintEngineAssembly engine(job, printers, UnavailablePdfDelivery(), Fonts());
+    const auto section = [](char name) {
+        std::string data;
+        for (int i = 1; i <= 60; ++i) data += name + RulerLine(i, 70).substr(1) + "\r\n";
+        return data;
+    };
+    // The words (one a line) of the PDF of the data, page by page.
+    int files = 0;
+    const auto print = [&](const std::string& data, int orientation) {
+        for (const fs::path& pdf : Pdfs()) fs::remove(pdf);
+        path.PageOrientation = orientation;
+        const std::string file = dir.Root() / ("OTOCENI" + std::to_string(++files) + ".TXT");
+        test::WriteBytes(file, data);
+        std::vector<std::vector<test::Word>> pages;
+        if (!PrintSpoolFile(job, file, &path, false) || Pdfs().size() != 1) return pages;
+        const std::string pdf = Pdfs().front().string();
+        const std::string bbox = test::RunCommand("pdftotext -bbox '" + pdf + "' - 2>&1");
+        for (std::size_t at = bbox.find("<page "); at != std::string::npos;) {
+            const std::size_t next = bbox.find("<page ", at + 1);
+            pages.push_back(test::Words(bbox.substr(at, next == std::string::npos ? next : next - at)));
+            at = next;
+        }
+        return pages;
+    };
+    const auto upright = print(section('A'), 1);
+    const auto across = print(section('A'), 2);
+    ASSERT_EQ(upright.size(), 1u) << errors;
+    ASSERT_EQ(across.size(), 2u) << errors;
+    ASSERT_GT(std::abs(upright[0][0].xMin - across[0][0].xMin), 1.0);
+
+    const auto turned = print("\x1b&l1O" + section('A') + "\f\x1b&l0O" + section('B') + "\f\x1b&l1O" + section('C'), 1);
+    ASSERT_EQ(turned.size(), 5u) << errors;
+    const auto samePage = [](const std::vector<test::Word>& page, const std::vector<test::Word>& settings) {
+        ASSERT_GE(page.size(), 2u);
+        EXPECT_EQ(page.size(), settings.size()) << "lines on the page";
+        for (std::size_t line = 0; line < 2; ++line) {
+            EXPECT_NEAR(page[line].xMin, settings[line].xMin, 0.1) << page[line].text;
+            EXPECT_NEAR(page[line].yMin, settings[line].yMin, 0.1) << page[line].text;
+        }
+    };
+    {
+        SCOPED_TRACE("turned at the start");
+        samePage(turned[0], across[0]);
+    }
+    {
+        SCOPED_TRACE("upright after a form feed");
+        samePage(turned[2], upright[0]);
+    }
+    {
+        SCOPED_TRACE("turned after a form feed");
+        samePage(turned[3], across[0]);
+    }
 }
 
 // Changes in mid-job: the PDF writer turns and resizes its page, a switch into a new PDF ends the

@@ -306,7 +306,8 @@ TEST_F(SetupForm, WithoutAHandleTheMonitorIsRestartedOnTheSameFile) {
         Click(*form, "btnOK");
         EXPECT_EQ(received, std::vector<std::uint32_t>{WM_QUIT});
         if (quits) {
-            ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(started); }, std::chrono::seconds(10)));
+            // The shell makes the file before it writes the line.
+            ASSERT_TRUE(test::WaitUntil([&] { return !test::ReadBytes(started).empty(); }, std::chrono::seconds(10)));
             EXPECT_EQ(test::ReadBytes(started), "-I=" + ini_ + "\n");
             EXPECT_TRUE(ui_.Messages.empty());
         } else {

@@ -1,6 +1,8 @@
 #include "gui/FileDialogFit.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLayout>
@@ -18,6 +20,10 @@ namespace {
 
 enum TFileColumn { kName, kSize, kType, kDate, kColumns };
 
+// How many entries of a folder are asked their type: enough for the files a user keeps beside his
+// PDFs, few enough that a large folder opens at once.
+constexpr int kTypesLookedAt = 256;
+
 // The widest of the texts the file list shows in a column, as its model writes them.
 int WidestSize(const QFontMetrics& metrics, const QLocale& locale) {
     int widest = 0;
@@ -31,6 +37,21 @@ int WidestDate(const QFontMetrics& metrics, const QLocale& locale) {
     for (int month = 1; month <= 12; ++month) {
         const QDateTime time(QDate(2026, month, 28), QTime(23, 58, 58));
         widest = std::max(widest, metrics.horizontalAdvance(locale.toString(time, QLocale::ShortFormat)));
+    }
+    return widest;
+}
+
+// The widest type the file list shows for the first entries of the folder it opens in, in the
+// words of the dialog's own icon provider (the file list asks it too): "obrázek Windows BMP",
+// "spustitelný soubor". The file list shows every file, greyed where the filter does not take it.
+int WidestType(const QFontMetrics& metrics, const QFileDialog& dialog) {
+    int widest = metrics.horizontalAdvance(QStringLiteral("dokument XLSX"));
+    const QAbstractFileIconProvider* provider = dialog.iconProvider();
+    if (provider == nullptr) return widest;
+    QDirIterator entries(dialog.directory().absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (int seen = 0; seen < kTypesLookedAt && entries.hasNext(); ++seen) {
+        entries.next();
+        widest = std::max(widest, metrics.horizontalAdvance(provider->type(entries.fileInfo())));
     }
     return widest;
 }
@@ -51,7 +72,7 @@ void FitFileDialog(QFileDialog& dialog, const QRect& available) {
     int widths[kColumns] = {};
     widths[kName] = atLeastTitle(kName, files->iconSize().width() + metrics.averageCharWidth() * 32 + margin);
     widths[kSize] = atLeastTitle(kSize, WidestSize(metrics, locale) + margin);
-    widths[kType] = atLeastTitle(kType, metrics.horizontalAdvance(QStringLiteral("dokument XLSX")) + margin);
+    widths[kType] = atLeastTitle(kType, WidestType(metrics, dialog) + margin);
     widths[kDate] = atLeastTitle(kDate, WidestDate(metrics, locale) + margin);
     const int scrollBar = files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
     int list = 2 * files->frameWidth() + scrollBar;
@@ -71,6 +92,21 @@ void FitFileDialog(QFileDialog& dialog, const QRect& available) {
     const int others = widths[kSize] + widths[kType] + widths[kDate];
     widths[kName] = std::max(widths[kName], listWidth - 2 * files->frameWidth() - scrollBar - others);
     for (int column = 0; column < kColumns; ++column) header->resizeSection(column, widths[column]);
+}
+
+QString CaseBlindFilter(const QString& filter) {
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    for (QString& one : filters) {
+        const qsizetype open = one.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = one.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open) continue;
+        QStringList patterns;
+        for (const QString& pattern : one.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString& spelling : {pattern, pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(spelling)) patterns.push_back(spelling);
+        one = one.left(open + 1) + patterns.join(QLatin1Char(' ')) + one.mid(close);
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 }  // namespace sg

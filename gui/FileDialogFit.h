@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 class QFileDialog;
 
@@ -11,5 +12,10 @@ namespace sg {
 // user's locale (a size such as "999,99 KiB", a date with its time), the file names taking the
 // rest; all within available. A dialog not made of Qt's own widgets is left as it is.
 void FitFileDialog(QFileDialog& dialog, const QRect& available);
+
+// The filter ("PDF (*.pdf);;Všechny soubory (*)") with each pattern also in capitals and in small
+// letters ("PDF (*.pdf *.PDF)"): names match their masks whatever their case, as the DOS programs'
+// files are named ("FAKTURA.PDF"), while Qt's file dialog tells the cases apart.
+QString CaseBlindFilter(const QString& filter);
 
 }  // namespace sg

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace sg {
 
 namespace {
@@ -111,10 +113,14 @@ QRect FitIntoArea(QRect inner, const QMargins& frame, const QRect& area, const Q
     QRect outer = inner.marginsAdded(frame);
     // A place wholly beside the area (a screen since removed) comes to the area's centre.
     if (!outer.intersects(area)) outer.moveCenter(area.center());
-    if (outer.right() > area.right()) outer.moveRight(area.right());
-    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
-    if (outer.left() < area.left()) outer.moveLeft(area.left());
-    if (outer.top() < area.top()) outer.moveTop(area.top());
+    // A window that reaches beyond an edge comes in so far that a strip of the screen stays beside
+    // it, where the area has room for one: its edge on the screen's edge looks cut off.
+    const int marginX = std::clamp((area.width() - outer.width()) / 2, 0, kEdgeMargin);
+    const int marginY = std::clamp((area.height() - outer.height()) / 2, 0, kEdgeMargin);
+    if (outer.right() > area.right()) outer.moveRight(area.right() - marginX);
+    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom() - marginY);
+    if (outer.left() < area.left()) outer.moveLeft(area.left() + marginX);
+    if (outer.top() < area.top()) outer.moveTop(area.top() + marginY);
     return outer.marginsRemoved(frame);
 }
 

@@ -13,9 +13,14 @@ namespace sg {
 // borders) is what it adds on each side, known only once the window manager has framed the
 // window.
 
+// The strip of the screen that a window moved in from beyond an edge keeps beside it, where the
+// screen has room for it.
+constexpr int kEdgeMargin = 24;
+
 // The inner rectangle nearest to inner whose window, frame included, lies wholly within area: a
 // window larger than the area shrinks to it, never below minimum; one that is still larger keeps
-// its top left corner (the title bar) in the area.
+// its top left corner (the title bar) in the area. A window that has to come in from beyond an
+// edge stops kEdgeMargin short of it (less where the area is too small for that).
 QRect FitIntoArea(QRect inner, const QMargins& frame, const QRect& area, const QSize& minimum);
 
 // FitIntoArea on the available area of the screen that the place opens on (the one under its

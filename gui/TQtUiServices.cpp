@@ -153,7 +153,8 @@ bool TQtUiServices::OpenUrl(const std::string& url) {
 
 std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest& request) {
     if (!OnScreen()) return std::nullopt;
-    QFileDialog dialog(nullptr, ToQString(request.Title), ToQString(request.InitialDir), ToQString(request.Filter));
+    QFileDialog dialog(nullptr, ToQString(request.Title), ToQString(request.InitialDir),
+                       CaseBlindFilter(ToQString(request.Filter)));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
     switch (request.Kind) {

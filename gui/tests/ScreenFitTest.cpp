@@ -22,7 +22,8 @@ namespace {
 
 TEST(ScreenFit, PlacesLieWhollyWithinTheAreaFrameIncluded) {
     // A screen right of another, with a panel along its top, and a window manager's frame: a title
-    // bar of 20 pixels, borders of 1 and a bottom handle of 5.
+    // bar of 20 pixels, borders of 1 and a bottom handle of 5. A window moved in keeps a strip of
+    // 24 pixels of the screen beside it where there is room for one.
     const QRect area(1280, 30, 1024, 738);
     const QMargins frame(1, 20, 1, 5);
     const QSize none(0, 0);
@@ -33,12 +34,13 @@ TEST(ScreenFit, PlacesLieWhollyWithinTheAreaFrameIncluded) {
         QRect expected;
     } cases[] = {
         {"within: stays", QRect(1400, 100, 600, 400), none, QRect(1400, 100, 600, 400)},
-        {"only the bottom handle beyond", QRect(1400, 763 - 400 + 3, 600, 400), none, QRect(1400, 363, 600, 400)},
-        {"beyond the bottom", QRect(1400, 600, 600, 400), none, QRect(1400, 363, 600, 400)},
-        {"title bar under the panel", QRect(1400, 40, 600, 400), none, QRect(1400, 50, 600, 400)},
-        {"beyond the right", QRect(2000, 100, 600, 400), none, QRect(2303 - 600, 100, 600, 400)},
-        {"beyond the left, on the other screen", QRect(1000, 100, 600, 400), none, QRect(1281, 100, 600, 400)},
+        {"only the bottom handle beyond", QRect(1400, 763 - 400 + 3, 600, 400), none, QRect(1400, 363 - 24, 600, 400)},
+        {"beyond the bottom", QRect(1400, 600, 600, 400), none, QRect(1400, 363 - 24, 600, 400)},
+        {"title bar under the panel", QRect(1400, 40, 600, 400), none, QRect(1400, 50 + 24, 600, 400)},
+        {"beyond the right", QRect(2000, 100, 600, 400), none, QRect(2303 - 600 - 24, 100, 600, 400)},
+        {"beyond the left, on the other screen", QRect(1000, 100, 600, 400), none, QRect(1281 + 24, 100, 600, 400)},
         {"larger than the area", QRect(1300, 50, 1200, 900), none, QRect(1281, 50, 1022, 713)},
+        {"a strip as wide as the room beside", QRect(1320, 50, 1000, 400), none, QRect(1281 + 11, 50, 1000, 400)},
         {"larger, shrunk only to its minimum", QRect(1300, 50, 1200, 900), QSize(1100, 800),
          QRect(1281, 50, 1100, 800)},
         {"below its minimum", QRect(1400, 100, 200, 100), QSize(660, 411), QRect(1400, 100, 660, 411)},

@@ -86,7 +86,14 @@ TSetupForm::TSetupForm(TOptions options, QWidget* parent)
 
     BuildWindow();
     // Qt would open the window at two thirds of the screen at most, which cuts the tab bar.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(OpeningSize(screen->availableGeometry()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect place(QPoint(), OpeningSize(available));
+        // In the middle of the screen, unless the place the user left it in is known (restored
+        // when it shows).
+        place.moveCenter(available.center());
+        setGeometry(place);
+    }
     auto* placement = new TGFormPlacement(this);
     placement->IniFileName = GetAppDataConfigFile();
     placement->IniSection = "SetupForm";

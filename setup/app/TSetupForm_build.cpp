@@ -1,6 +1,8 @@
 // The tabs and controls of the settings window and the lists it fills itself.
 #include "setup/app/TSetupForm.h"
 
+#include "gui/ScreenFit.h"
+
 #include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGButton.h"
@@ -121,7 +123,9 @@ void TSetupForm::BuildWindow() {
 }
 
 QSize TSetupForm::OpeningSize(const QRect& available) const {
-    return sizeHint().expandedTo(minimumSize()).boundedTo(available.size()).expandedTo(minimumSize());
+    // A strip of the screen stays free on each side, so that the window does not look cut off.
+    const QSize room = available.size() - QSize(2 * kEdgeMargin, 2 * kEdgeMargin);
+    return sizeHint().expandedTo(minimumSize()).boundedTo(room).expandedTo(minimumSize());
 }
 
 QWidget* TSetupForm::BuildPathsTab() {

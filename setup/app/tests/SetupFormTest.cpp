@@ -4,6 +4,7 @@
 
 #include "base/SpoolgateError.h"
 #include "base/ini/TGIniFile.h"
+#include "gui/ScreenFit.h"
 #include "gui/controls/TGLabel.h"
 #include "gui/fields/TGSpinEdit.h"
 #include "setup/Autostart.h"
@@ -16,10 +17,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -303,7 +306,8 @@ TEST_F(SetupForm, WithoutAHandleTheMonitorIsRestartedOnTheSameFile) {
         Click(*form, "btnOK");
         EXPECT_EQ(received, std::vector<std::uint32_t>{WM_QUIT});
         if (quits) {
-            ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(started); }, std::chrono::seconds(10)));
+            // The shell makes the file before it writes the line.
+            ASSERT_TRUE(test::WaitUntil([&] { return !test::ReadBytes(started).empty(); }, std::chrono::seconds(10)));
             EXPECT_EQ(test::ReadBytes(started), "-I=" + ini_ + "\n");
             EXPECT_TRUE(ui_.Messages.empty());
         } else {
@@ -586,6 +590,21 @@ TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
             EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
                 << grid->objectName().toStdString() << " "
                 << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+}
+
+// The window opens in the middle of the screen with a strip of the screen free on each side, as
+// large as its contents ask within that.
+TEST_F(SetupForm, OpensInTheMiddleWithAStripOfTheScreenOnEachSide) {
+    auto form = Open();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((form->geometry().center() - available.center()).manhattanLength(), 2);
+    for (const QRect screen : {QRect(0, 0, 1024, 768), QRect(0, 0, 800, 600)}) {
+        const QSize size = form->OpeningSize(screen);
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        EXPECT_LE(size.width() + 2 * kEdgeMargin, screen.width());
+        EXPECT_LE(size.height() + 2 * kEdgeMargin, screen.height());
+        EXPECT_GE(size.width(), form->minimumWidth());
+    }
 }
 
 // On the signing tab the three fields stand one under another, all as wide, each on the line of

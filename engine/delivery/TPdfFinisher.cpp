@@ -54,14 +54,6 @@ bool Exists(const std::string& name) {
     return folder.Valid() && ::fstatat(folder.Get(), ExtractFileName(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// What stands under a name, looked at in its folder reached without another user's links (an
-// empty identity behind one, or where nothing stands).
-TFileIdentity StandingAt(const std::string& name) {
-    const std::string path = Fs(name);
-    const detail::UniqueFd folder = TrustedFolderOf(path);
-    return folder.Valid() ? TFileIdentity::In(folder.Get(), ExtractFileName(path)) : TFileIdentity{};
-}
-
 // A name claimed for a PDF that could not be stored goes again, only while it is still the empty
 // file made for it, and only in its folder reached without another user's links.
 void ForgetClaim(const std::string& name, const TFileIdentity& made) {
@@ -298,11 +290,22 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
             notStored = error.Message();  // names no number, which each try takes anew
         }
     } else if (action == 1 && Exists(target)) {
+        // Claimed in the folder looked at, and found with one look at it however many names of
+        // the series others planted there.
+        const std::string path = Fs(target);
+        const detail::UniqueFd dir = TrustedFolderOf(path);
         try {
-            name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
-            target = folder + name;
-            claimed = true;
-            claim = StandingAt(target);
+            const std::optional<TClaimedName> unique =
+                dir.Valid() ? ClaimUniqueFileName(dir.Get(), ExtractFilePath(path), Fs(ChangeFileExt(name, "")), ".PDF")
+                            : std::nullopt;
+            if (unique) {
+                name = Utf8ToAnsi(unique->Name);
+                target = folder + name;
+                claimed = true;
+                claim = unique->Made;
+            } else if (dir.Valid()) {
+                job_.ReportError(Format(Text("Ve složce [%s] není volný název souboru").c_str(), folder), nullptr);
+            }
         } catch (const SpoolgateError& error) { job_.ReportError(error.Message(), &error); }
     }
 

@@ -520,10 +520,9 @@ TFileIdentity TPdfFinisher::ClaimNumberedName(std::string& name,
     const int first = order_;
     std::string candidate = name;
     const auto nameOf = [&](std::uint64_t index) -> std::string {
-        if (index > 0) {
-            const std::uint64_t order = std::min<std::uint64_t>(static_cast<std::uint64_t>(first) + index, INT_MAX);
-            candidate = PdfFileName(static_cast<int>(order));
-        }
+        if (index == 0) return ExtractFileName(path);
+        const std::uint64_t order = std::min<std::uint64_t>(static_cast<std::uint64_t>(first) + index, INT_MAX);
+        candidate = PdfFileName(static_cast<int>(order));
         // A number that would lead into another folder (a date format with "/") is no name here.
         const std::string file = Fs(targetOf(candidate));
         return ExtractFilePath(file) == folderName ? ExtractFileName(file) : std::string();

@@ -2,7 +2,8 @@
 // control codes and box-drawing frames, each printed as the monitor prints a spool file (code
 // page 852, the internal PDF writer, automatic saving). Reports pages per second and the peak
 // memory of the process; beside them, the time cups-filters' texttopdf takes for the same plain
-// report (skipped when the filter is not installed).
+// report (skipped when the filter is not installed). Last, a short job into a numbered PDF in a
+// folder where many of the next numbers are taken.
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
@@ -74,6 +75,17 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The fonts of a job: the Liberation fonts alone where they are installed.
+sg::TSystemFontServiceOptions Fonts() {
+    sg::TSystemFontServiceOptions fonts;
+    fonts.defaultCharset = 238;
+    if (fs::exists("/usr/share/fonts/truetype/liberation2")) {
+        fonts.systemFonts = false;
+        fonts.fontDirs = {"/usr/share/fonts/truetype/liberation2"};
+    }
+    return fonts;
+}
+
 // One print of the data into a PDF file through the whole engine; the PDF is removed after.
 bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
     sg::test::ScriptedEngineHost host;
@@ -82,13 +94,7 @@ bool PrintIntoPdf(const fs::path& dir, const std::string& name) {
     sg::TPathRec path;
     sg::test::SetUpInternalPdfJob(job, codes, path, dir);
     sg::TCupsPrinterSystem printers;
-    sg::TSystemFontServiceOptions fonts;
-    fonts.defaultCharset = 238;
-    if (fs::exists("/usr/share/fonts/truetype/liberation2")) {
-        fonts.systemFonts = false;
-        fonts.fontDirs = {"/usr/share/fonts/truetype/liberation2"};
-    }
-    sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), fonts);
+    sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), Fonts());
     const bool printed = sg::PrintSpoolFile(job, (dir / name).string(), &path, false);
     for (const auto& entry : fs::directory_iterator(dir / "pdf")) fs::remove(entry.path());
     return printed;
@@ -137,8 +143,45 @@ void BM_TextToPdfPlainReport(benchmark::State& state) {
         benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A one-page spool file printed into a numbered PDF ("Doc<n>.PDF", PDFAutosaveNameType 2), in a PDF
+// folder where the names of the next numbers are taken already, as another user of a shared folder
+// may plant them: none, or thousands. The claim of the number should cost about one look at the
+// folder, whatever was planted.
+void BM_NumberedPdfInAFolderOfTakenNumbers(benchmark::State& state) {
+    const sg::test::ScratchFolder scratch("pdfnumberbench");
+    const fs::path dir = scratch.Root();
+    const fs::path pdf = dir / "pdf";
+    fs::create_directories(pdf);
+    const auto planted = static_cast<int>(state.range(0));
+    for (int n = 1; n <= planted; ++n) std::ofstream(pdf / ("Doc" + std::to_string(n) + ".PDF"));
+    std::ofstream(dir / "FAKTURA.TXT", std::ios::binary) << "Faktura 1\r\n";
+
+    sg::test::ScriptedEngineHost host;
+    sg::TPrintObject job(host);
+    sg::TCodeList codes;
+    sg::TPathRec path;
+    sg::test::SetUpInternalPdfJob(job, codes, path, dir);
+    job.Ini.PDFAutosaveNameType = 2;
+    job.Ini.PDFConstFileName = "Doc";
+    job.Ini.OwnFile = dir / "own" / "Config.ini";
+    sg::TCupsPrinterSystem printers;
+    sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), Fonts());
+    const fs::path stored = pdf / ("Doc" + std::to_string(planted + 1) + ".PDF");
+    for (auto _ : state) {
+        // Each job starts from the first number, as a counter that could not be stored would.
+        job.Ini.PDFFileOrder = 1;
+        std::ofstream(job.Ini.IniFileName, std::ios::binary) << "[System]\r\nPDFFileOrder=1\r\n";
+        if (!sg::PrintSpoolFile(job, (dir / "FAKTURA.TXT").string(), &path, false) || !fs::exists(stored)) {
+            state.SkipWithError("the engine did not store the PDF under the first free number");
+            break;
+        }
+        fs::remove(stored);
+    }
+}
+
 BENCHMARK(BM_EnginePlainReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_EngineCodedReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_TextToPdfPlainReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_NumberedPdfInAFolderOfTakenNumbers)->Arg(0)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,8 @@ public:
     using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
     // "" when Xvfb, openbox, trayer and the X tools are installed (scripts/install-deps installs
-    // them), else what is missing.
+    // them), else what is missing. A test without them skips so that a strict run fails:
+    //     if (auto why = XSession::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     static std::string UnavailableReason();
 
     // folder: where the servers' output and the window manager's home go.

@@ -2,10 +2,12 @@
 
 #include "base/files/FileErrors.h"
 #include "base/files/PathNames.h"
+#include "base/files/UniqueFd.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace sg {
@@ -13,9 +15,9 @@ namespace {
 
 constexpr unsigned kLastCounter = 0xFFFF;
 
-std::string Hex(unsigned n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", n);
+std::string Hex(std::uint64_t n) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(n));
     return buffer;
 }
 
@@ -47,11 +49,17 @@ std::string GetTempFileName(const std::string& dir, std::string_view prefix, std
 
 std::string GetUniqueFileNameInDir(const std::string& dir, std::string_view stem, std::string_view suffix) {
     const std::string folder = NormalDir(dir);
-    for (unsigned counter = 0; counter <= kLastCounter; ++counter) {
-        std::string name = std::string(stem) + Hex(counter) + std::string(suffix);
-        if (CreateNew(folder + name, 0666)) return name;
-    }
+    const detail::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) throw detail::FileError("Nelze vytvořit soubor ve složce [%s]", folder, errno);
+    if (const std::optional<TClaimedName> claim = ClaimUniqueFileName(fd.Get(), folder, stem, suffix))
+        return claim->Name;
     throw detail::FileError("Ve složce [%s] není volný název souboru", folder);
+}
+
+std::optional<TClaimedName> ClaimUniqueFileName(int folder, const std::string& folderName, std::string_view stem,
+                                                std::string_view suffix) {
+    const auto nameOf = [&](std::uint64_t counter) { return std::string(stem) + Hex(counter) + std::string(suffix); };
+    return ClaimFirstFreeName(folder, folderName, nameOf, 0666);
 }
 
 }  // namespace sg

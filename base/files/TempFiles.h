@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/files/FreeNames.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +23,12 @@ std::string GetTempFileName(const std::string& dir, std::string_view prefix, std
 // The first free name stem + counter + suffix in dir, the counter in upper-case hexadecimal from
 // 0 (stem0, stem1 ... stem9, stemA ...). stem and suffix are taken as they are: a "%" in them is
 // just a character. The file gets the usual permissions of a new document. Returns the name
-// without the folder.
+// without the folder. However many names of the series others made, it costs one look at the
+// folder (FreeNames.h).
 std::string GetUniqueFileNameInDir(const std::string& dir, std::string_view stem, std::string_view suffix);
+// The same in the folder open in folder (folderName is what errors call it), so that the name is
+// made in the folder the caller checked; nullopt when no name of the series is free.
+std::optional<TClaimedName> ClaimUniqueFileName(int folder, const std::string& folderName, std::string_view stem,
+                                                std::string_view suffix);
 
 }  // namespace sg

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <mutex>
@@ -87,6 +88,25 @@ TEST(TempFiles, APercentSignInAUniqueNameIsJustACharacter) {
         EXPECT_EQ(name, std::string(stem) + "0.PDF");
         EXPECT_TRUE(test::Exists(dir / name)) << name;
     }
+}
+
+// The unique name is made in the folder the caller opened and checked: another user who swaps
+// the folder's path for his link to elsewhere afterwards gets nothing made behind it.
+TEST(TempFiles, AUniqueNameIsMadeInTheFolderHeldOpen) {
+    test::ScratchFolder dir;
+    const std::string shared = dir.MakeDir("shared");
+    const std::string elsewhere = dir.MakeDir("elsewhere");
+    dir.Write("shared/Faktura.PDF");
+    const int fd = ::open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::rename((dir / "shared").c_str(), (dir / "moved").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (dir / "shared").c_str()), 0);
+    const std::optional<TClaimedName> claim = ClaimUniqueFileName(fd, shared, "Faktura", ".PDF");
+    ::close(fd);
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->Name, "Faktura0.PDF");
+    EXPECT_TRUE(test::Exists(dir / "moved/Faktura0.PDF"));
+    EXPECT_FALSE(test::Exists(elsewhere + "Faktura0.PDF"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/files/FileErrors.h"
+#include "base/files/FreeNames.h"
 #include "base/files/PathNames.h"
 #include "base/files/TReplacementFile.h"
 #include "base/files/TempFiles.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -30,9 +32,6 @@
 namespace sg {
 
 namespace {
-
-// How many numbers a numbered PDF name tries before it gives up.
-constexpr int kNumberTries = 10000;
 
 std::string Text(const char* utf8) { return Utf8ToAnsi(utf8); }
 
@@ -53,33 +52,6 @@ bool Exists(const std::string& name) {
     const detail::UniqueFd folder = TrustedFolderOf(path);
     struct stat info {};
     return folder.Valid() && ::fstatat(folder.Get(), ExtractFileName(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// What stands under a name, looked at in its folder reached without another user's links (an
-// empty identity behind one, or where nothing stands).
-TFileIdentity StandingAt(const std::string& name) {
-    const std::string path = Fs(name);
-    const detail::UniqueFd folder = TrustedFolderOf(path);
-    return folder.Valid() ? TFileIdentity::In(folder.Get(), ExtractFileName(path)) : TFileIdentity{};
-}
-
-// Makes the name empty and exclusively in its folder reached without another user's links. What
-// was made; nullopt when the name is taken, an empty identity when the folder cannot be reached
-// so (the storing that follows says why). IoError when the name cannot be made.
-std::optional<TFileIdentity> ClaimName(const std::string& name) {
-    const std::string path = Fs(name);
-    const detail::UniqueFd folder = TrustedFolderOf(path);
-    if (!folder.Valid()) return TFileIdentity{};
-    const detail::UniqueFd fd(::openat(folder.Get(), ExtractFileName(path).c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd.Valid()) {
-        const int error = errno;
-        if (error == EEXIST) return std::nullopt;
-        throw detail::FileError("Nelze vytvořit soubor [%s]", path, error);
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return TFileIdentity{};
-    return TFileIdentity::From(info);
 }
 
 // A name claimed for a PDF that could not be stored goes again, only while it is still the empty
@@ -199,12 +171,8 @@ void TPdfFinisher::CaseOutputCommands(const std::string& folder) {
         TFileIdentity claim;  // the empty file made under a numbered name
         if (numbered) {
             // A numbered name never takes the place of a file: the next free number is claimed.
-            claim = ClaimNumberedName(target, [&] {
-                name_ = NextNumberedName();
-                target = NormalDir(folder) + name_;
-                MakeFolder(ExtractFilePath(target));
-                return target;
-            });
+            claim = ClaimNumberedName(name_, [&](const std::string& n) { return NormalDir(folder) + n; });
+            target = NormalDir(folder) + name_;
         }
         try {
             stored = Store(target);  // a PDF the data asked for and that cannot be stored fails the job
@@ -290,11 +258,15 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
         return;
     }
     const std::string base = folder;
+    const auto folderOf = [&](const std::string& n) {
+        return NormalDir(IncludePath(n) ? NormalDir(base) + ExtractFilePath(n) : base);
+    };
+    const auto targetOf = [&](const std::string& n) { return folderOf(n) + ExtractFileName(n); };
     std::string target;
     const auto place = [&](const std::string& n) {
         name_ = n;  // what a mail without a subject is called after
-        folder = NormalDir(IncludePath(n) ? NormalDir(base) + ExtractFilePath(n) : base);
-        name = IncludePath(n) ? ExtractFileName(n) : n;
+        folder = folderOf(n);
+        name = ExtractFileName(n);
         target = folder + name;
     };
     place(name);
@@ -308,23 +280,32 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     if (job_.State.PdfFileName.empty() && NumberedNames()) {
         // A numbered name never takes the place of a file: the next free number is claimed.
         try {
-            claim = ClaimNumberedName(target, [&] {
-                place(NextNumberedName());
-                MakeFolder(folder);
-                return target;
-            });
+            std::string numbered = name_;
+            claim = ClaimNumberedName(numbered, targetOf);
+            place(numbered);
             claimed = true;
         } catch (const SpoolgateError& error) {
             job_.ReportError(error.Message(), &error);
             mayStore = false;
-            notStored = Format(Text("PDF soubor [%s] nebyl uložen automaticky.").c_str(), target);
+            notStored = error.Message();  // names no number, which each try takes anew
         }
     } else if (action == 1 && Exists(target)) {
+        // Claimed in the folder looked at, and found with one look at it however many names of
+        // the series others planted there.
+        const std::string path = Fs(target);
+        const detail::UniqueFd dir = TrustedFolderOf(path);
         try {
-            name = Utf8ToAnsi(GetUniqueFileNameInDir(Fs(folder), Fs(ChangeFileExt(name, "")), ".PDF"));
-            target = folder + name;
-            claimed = true;
-            claim = StandingAt(target);
+            const std::optional<TClaimedName> unique =
+                dir.Valid() ? ClaimUniqueFileName(dir.Get(), ExtractFilePath(path), Fs(ChangeFileExt(name, "")), ".PDF")
+                            : std::nullopt;
+            if (unique) {
+                name = Utf8ToAnsi(unique->Name);
+                target = folder + name;
+                claimed = true;
+                claim = unique->Made;
+            } else if (dir.Valid()) {
+                job_.ReportError(Format(Text("Ve složce [%s] není volný název souboru").c_str(), folder), nullptr);
+            }
         } catch (const SpoolgateError& error) { job_.ReportError(error.Message(), &error); }
     }
 
@@ -488,8 +469,6 @@ void TPdfFinisher::Show(const std::string& target) {
 
 std::string TPdfFinisher::MakePdfFileName() { return PdfFileName(0); }
 
-std::string TPdfFinisher::NextNumberedName() { return PdfFileName(order_ < INT_MAX ? order_ + 1 : order_); }
-
 std::string TPdfFinisher::PdfFileName(int order) {
     const TIniPrint& ini = job_.JobSettings();
     const std::string constant = STrim(ini.PDFConstFileName);
@@ -528,20 +507,37 @@ bool TPdfFinisher::NumberedNames() const {
     return type == 2 || type == 3;
 }
 
-TFileIdentity TPdfFinisher::ClaimNumberedName(std::string& target, const std::function<std::string()>& next) {
+TFileIdentity TPdfFinisher::ClaimNumberedName(std::string& name,
+                                              const std::function<std::string(const std::string&)>& targetOf) {
+    const std::string path = Fs(targetOf(name));
+    const std::string folderName = ExtractFilePath(path);
+    const detail::UniqueFd folder = TrustedFolderOf(path);
+    if (!folder.Valid()) return {};
     // Another program (another user's, or one whose counter could not be stored) may have used
-    // the number: the counter moves on until a name is free.
-    // The next numbers are tried without asking the settings file each time; the one claimed is
+    // the number: the counter moves on to the first number whose name is free. The numbers after
+    // the one taken are tried without asking the settings file each time; the one claimed is
     // taken from it once at the end, so that the counter goes on after it.
-    for (int tries = 0;;) {
-        if (const std::optional<TFileIdentity> made = ClaimName(target)) {
-            if (tries > 0) PdfFileOrder(0, order_);
-            return *made;
-        }
-        if (++tries == kNumberTries) break;
-        target = next();
+    const int first = order_;
+    std::string candidate = name;
+    const auto nameOf = [&](std::uint64_t index) -> std::string {
+        if (index == 0) return ExtractFileName(path);
+        const std::uint64_t order = std::min<std::uint64_t>(static_cast<std::uint64_t>(first) + index, INT_MAX);
+        candidate = PdfFileName(static_cast<int>(order));
+        // A number that would lead into another folder (a date format with "/") is no name here.
+        const std::string file = Fs(targetOf(candidate));
+        return ExtractFilePath(file) == folderName ? ExtractFileName(file) : std::string();
+    };
+    const std::optional<TClaimedName> claim = ClaimFirstFreeName(folder.Get(), folderName, nameOf, 0666);
+    if (!claim) {
+        // Said the same at every try of the file: the folder, not a number, which each try takes
+        // anew.
+        throw IoError(
+            Format(Text("Ve složce [%s] se pro PDF soubor nenašlo volné číslo.").c_str(), Utf8ToAnsi(folderName)),
+            folderName, EEXIST);
     }
-    throw IoError(Format(Text("Pro PDF soubor [%s] se nenašlo volné číslo.").c_str(), target), Fs(target), EEXIST);
+    name = candidate;
+    if (claim->Index > 0) PdfFileOrder(0, order_);
+    return claim->Made;
 }
 
 std::string TPdfFinisher::PdfFileOrder(int order, int atLeast) {

@@ -48,14 +48,13 @@ public:
 private:
     // Whether the automatic names carry a number (PDFAutosaveNameType 2 and 3).
     bool NumberedNames() const;
-    // Creates target exclusively, empty, to be replaced by the PDF; while its name is taken, next
-    // gives the name with the next number. The empty file made (an empty identity where the folder
-    // is behind another user's link: nothing was made there, and the storing refuses it); IoError
-    // when no name can be claimed.
-    TFileIdentity ClaimNumberedName(std::string& target, const std::function<std::string()>& next);
-    // The automatic name with the number after the one last taken, which the settings file is not
-    // asked for: the name of a claim's next try.
-    std::string NextNumberedName();
+    // Creates the numbered name (the automatic name with the number just taken, stored at
+    // targetOf(name)) exclusively, empty, to be replaced by the PDF, in its folder reached without
+    // another user's links. Where the name is taken, the first free number after it is claimed,
+    // found with one look at the folder however many names others planted there, and name becomes
+    // that one. The empty file made (an empty identity where the folder is behind another user's
+    // link: nothing was made there, and the storing refuses it); IoError when no number is free.
+    TFileIdentity ClaimNumberedName(std::string& name, const std::function<std::string(const std::string&)>& targetOf);
     // The name of the type; order: the number a numbered name carries, 0 to take one.
     std::string PdfFileName(int order);
     // The counter text of a numbered name: order, or the number taken from the settings file (at

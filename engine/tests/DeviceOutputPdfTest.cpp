@@ -12,6 +12,7 @@
 #include "engine/delivery/TPdfFinisher.h"
 #include "pdfwriter/document/TPDFDocument.h"
 #include "settings/ProductFolders.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FixedTextMeasurer.h"
 #include "testsupport/ScriptedEngineHost.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 namespace sg {
@@ -281,6 +284,31 @@ TEST_F(DeviceOutputPdfTest, TheCounterGoesOnAfterTheNumberClaimed) {
     EXPECT_GT(fs::file_size(dir.Root() / "pdf" / "Doc9.PDF"), 100u);
 }
 
+// Another user of a shared PDF folder planted the names of the next ten thousand numbers, in a
+// moment: the PDF still takes the first free number after them, and the counter goes on from it.
+TEST_F(DeviceOutputPdfTest, ANumberedNameGetsPastAFolderFloodedWithItsNames) {
+    engine.Ini.PDFAutosaveNameType = 2;
+    engine.Ini.PDFConstFileName = "Doc";
+    test::WriteBytes(dir.Root() / "SPOOLGATE.INI", "[System]\r\nPDFFileOrder=1\r\n");
+    const fs::path pdf = dir.Root() / "pdf";
+    const auto plant = [&] {
+        for (int n = 1; n <= 10001; ++n)
+            if (!std::ofstream(pdf / ("Doc" + std::to_string(n) + ".PDF"))) return 2;
+        return 0;
+    };
+    if (test::WhyNoOtherUser().empty()) {
+        fs::permissions(dir.Root(), fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(pdf, fs::perms::all | fs::perms::sticky_bit);
+        ASSERT_EQ(test::RunAsUser(test::kOtherUser, plant), 0);
+    } else {
+        ASSERT_EQ(plant(), 0);
+    }
+    ASSERT_TRUE(engine.PrintFile(Spool("Invoice\r\n"), nullptr, true)) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_GT(fs::file_size(pdf / "Doc10002.PDF"), 100u);
+    EXPECT_EQ(TGIniFile(dir.Root() / "SPOOLGATE.INI").ReadInteger("System", "PDFFileOrder", 0), 10003);
+}
+
 // A numbered name never takes the place of a file, whatever "PDFExistsFileAction" says: where the
 // counter could be stored nowhere, each run (a Jobfeed of its own) starts again from the same
 // number, and each PDF still gets a free number of its own while the earlier PDFs stay.
@@ -370,30 +398,53 @@ TEST_F(DeviceOutputPdfTest, ACancelledSaveDialogEndsTheJobWithoutAPdf) {
 }
 
 // A file that stays because its output fails is reported once, not at every try: the same report
-// is told again only when the file changed (or the settings were loaded again).
+// is told again only when the file changed (or the settings were loaded again). So also where each
+// try takes another number for the PDF's name.
 TEST_F(DeviceOutputPdfTest, AFailureIsReportedOnceWhileTheFileStaysAsItIs) {
-    test::WriteBytes(dir.Root() / "blocker", "a file where the folder should be");
-    engine.Ini.PDFFilePath = (dir.Root() / "blocker" / "PDF").string();
+    struct Cause {
+        const char* what;
+        const char* spool;
+        std::function<void()> make;
+    };
+    const Cause causes[] = {
+        {"a file where the PDF folder should be", "BLOCKED.TXT",
+         [&] {
+             test::WriteBytes(dir.Root() / "blocker", "a file where the folder should be");
+             engine.Ini.PDFFilePath = (dir.Root() / "blocker" / "PDF").string();
+         }},
+        {"a numbered name too long to be made", "LONG.TXT",
+         [&] {
+             engine.Ini.PDFFilePath = (dir.Root() / "pdf").string() + "/";
+             engine.Ini.PDFAutosaveNameType = 2;
+             engine.Ini.PDFConstFileName = std::string(300, 'F');
+         }},
+    };
     delivery.dialogShown = false;
-    const std::string file = Spool("Text\r\n");
     const auto told = [this] {
         return host.Count(test::ScriptedEngineHost::CallKind::Error) +
                host.Count(test::ScriptedEngineHost::CallKind::Warning);
     };
-    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    const int once = told();
-    EXPECT_GE(once, 2) << Errors();  // the folder, and what becomes of the file
-    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    EXPECT_EQ(told(), once) << Errors();
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.what);
+        cause.make();
+        const std::string file = Spool("Text\r\n", cause.spool);
+        const int before = told();
+        EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+        const int once = told() - before;
+        EXPECT_GE(once, 2) << Errors();  // the cause, and what becomes of the file
+        EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+        EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+        EXPECT_EQ(told() - before, once) << Errors();
 
-    test::WriteBytes(file, "Text\r\nmore\r\n");
-    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    EXPECT_EQ(told(), 2 * once) << Errors();
-    engine.Notices().Forget();  // the settings loaded again
-    EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
-    EXPECT_EQ(told(), 3 * once) << Errors();
-    EXPECT_TRUE(fs::exists(file));
+        test::WriteBytes(file, "Text\r\nmore\r\n");
+        EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+        EXPECT_EQ(told() - before, 2 * once) << Errors();
+        engine.Notices().Forget();  // the settings loaded again
+        EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
+        EXPECT_EQ(told() - before, 3 * once) << Errors();
+        EXPECT_TRUE(fs::exists(file));
+    }
+    EXPECT_THAT(PdfFolder(), IsEmpty());
 }
 
 TEST_F(DeviceOutputPdfTest, ALinkUnderThePdfNameIsReplacedNotWrittenThrough) {

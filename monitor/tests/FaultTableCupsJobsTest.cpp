@@ -155,23 +155,24 @@ TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) 
 
 // Jobs that killed programs left waiting empty for files that are gone since: the monitor's start
 // cancels them, whether their number was noted or not. Each job has a title of its own, so that
-// the job with a number is cancelled by its number and the other by its title, neither by the
-// other's way.
+// the job with a number is cancelled by its number and the other by the number its mark finds,
+// neither by the other's way.
 TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     Settings(1);
     TCupsPrinterSystem system;
+    const std::string mark = NewJobUuid();
     const TJobTicket numberedTicket{"Spoolgate: GONE.TXT (1)", std::string(kRawDocument), {}};
-    const TJobTicket unnumberedTicket{"Spoolgate: GONE.TXT (2)", std::string(kRawDocument), {}};
+    const TJobTicket unnumberedTicket{"Spoolgate: GONE.TXT (2)", std::string(kRawDocument), {{"job-uuid", mark}}};
     const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, numberedTicket);
     const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, unnumberedTicket);
     const fs::path room = installation_.MonitorRoom();
     TJobJournal journal(room.string());
     const TFileIdentity gone{.Device = 1, .Inode = 4242, .Size = 40};  // a file no longer there
     using TJobState = TJobJournal::TJobState;
-    for (const auto& [ordinal, id, state, title] :
-         {std::tuple{1, numbered->Id(), TJobState::Created, numberedTicket.title},
-          std::tuple{2, 0, TJobState::Creating, unnumberedTicket.title}}) {
-        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, title});
+    for (const auto& [ordinal, id, state, title, uuid] :
+         {std::tuple{1, numbered->Id(), TJobState::Created, numberedTicket.title, NewJobUuid()},
+          std::tuple{2, 0, TJobState::Creating, unnumberedTicket.title, mark}}) {
+        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, title, uuid});
     }
     ASSERT_EQ(cups_->ActiveJobIds(kQueue).size(), 2u);
 
@@ -192,7 +193,7 @@ TEST_F(FaultTableCupsJobs, AFileWhoseJobTheSchedulerForgotStaysAndIsSaidOnce) {
     const fs::path room = installation_.MonitorRoom();
     TJobJournal(room.string())
         .PrinterJob(Spool("A.TXT"), TFileIdentity::Of(Spool("A.TXT")),
-                    {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kQueue, "Spoolgate: A.TXT"});
+                    {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kQueue, "Spoolgate: A.TXT", ""});
 
     StartMonitor();
     const std::string said = "Nelze zjistit, zda se tisková úloha 4242";

@@ -189,7 +189,7 @@ TEST_F(MonitorEndToEnd, JobsLeftAtASilentSchedulerHoldUpNeitherTheStartNorTheEnd
         for (const int ordinal : {1, 2}) {
             journal.PrinterJob((root_ / "prodej/KTISKU/GONE.TXT").string(), gone,
                                {ordinal, 40 + ordinal, TJobJournal::TJobState::Created, silent.Address(), "Kasa",
-                                "Spoolgate: GONE.TXT"});
+                                "Spoolgate: GONE.TXT", ""});
         }
     }
     const std::string lock = (root_ / "run/spoolgate/Spoolgate.lock").string();

@@ -7,6 +7,7 @@
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/MonitorSettingsFile.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/WindowDriver.h"
 #include "testsupport/XSession.h"
 
@@ -46,7 +47,7 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
 class SetupSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
         x_ = std::make_unique<test::XSession>(dir_.Root() / "x");
         x_->StartTray();
         installation_ = std::make_unique<test::MonitorInstallation>(dir_.Root(), std::vector<std::string>{"prodej"});

@@ -6,6 +6,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/XSession.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ using test::XSession;
 class TrayIconOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = XSession::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = XSession::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
         x_ = std::make_unique<XSession>(dir_.Root() / "x");
         installation_ =
             std::make_unique<test::MonitorInstallation>(dir_.Root() / "monitor", std::vector<std::string>{"prodej"});

@@ -4,11 +4,15 @@
 #include "pdfwriter/streams/Md5.h"
 #include "pdfwriter/streams/Rc4.h"
 #include "pdfwriter/tests/PdfTestSupport.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 
@@ -61,15 +65,47 @@ TEST(NumberFormat, NeverWritesInfinityOrNaN) {
     EXPECT_EQ(FormatFloat(std::numeric_limits<double>::quiet_NaN(), true), "0");
 }
 
-TEST(NumberFormat, IgnoresTheProcessLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma";
+// LC_NUMERIC of a locale with a decimal comma, as a Czech desktop has it, for as long as it lives.
+// It makes the locale itself (localedef, from a source of a few lines and the ASCII charmap of the
+// "locales" package) in a folder of its own, so that the test does not depend on the locales the
+// machine happens to have generated. Ok() tells whether the comma is in force.
+class CommaLocale {
+public:
+    CommaLocale() {
+        std::ofstream(folder / "comma.src") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                                               "grouping 3;3\nEND LC_NUMERIC\n";
+        // Exit status 1: the categories left out are only warned about.
+        output =
+            test::RunTool("localedef -c -i '" + folder / "comma.src" + "' -f ANSI_X3.4-1968 '" + folder / "comma" + "'")
+                .output;
+        if (const char* old = std::setlocale(LC_NUMERIC, nullptr)) saved = old;
+        if (std::setlocale(LC_NUMERIC, "comma") == nullptr) return;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%g", 2.5);
+        ok = std::string(shown) == "2,5";
     }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool Ok() const { return ok; }
+    std::string output;  // what localedef said
+
+private:
+    test::ScratchFolder folder{"comma-locale"};
+    test::ScopedEnv path{"LOCPATH", folder.Path()};
+    std::string saved = "C";
+    bool ok = false;
+};
+
+TEST(NumberFormat, IgnoresTheProcessLocale) {
+    if (!test::ToolExists("localedef") || !std::filesystem::exists("/usr/share/i18n/charmaps/ANSI_X3.4-1968.gz"))
+        SG_SKIP_MISSING_TOOL() << "localedef or the charmaps of the locales package are not installed";
+    const CommaLocale comma;
+    ASSERT_TRUE(comma.Ok()) << comma.output;
     EXPECT_EQ(FormatFloat(2.5), "2.5");
     EXPECT_EQ(FormatFloat(0.123456, true), "0.12346");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(FormatFloat(-1234.5), "-1234.5");
 }
 
 TEST(NumberFormat, AgreesWithDecimalRoundingOverManyValues) {

@@ -123,11 +123,17 @@ public:
     // Withdraws a job of that scheduler and answers whether the scheduler confirmed it (never
     // throws).
     virtual bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept;
-    // Withdraws this user's jobs of that title on the queue that still wait empty for their
-    // document: what a program left that ended between the job's making and learning its number.
-    // A PrinterError when the scheduler cannot be asked.
-    virtual void CancelEmptyJobs(const std::string& scheduler, const std::string& queue, const std::string& title);
+    // The number of this user's job on the queue of that scheduler that was made with the mark
+    // uuid (the ticket's option "job-uuid", NewJobUuid) and has not ended yet: what a program left
+    // that ended between the job's making and learning its number. 0 when the scheduler holds no
+    // such job. A PrinterError when the scheduler cannot be asked.
+    virtual int FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid);
 };
+
+// A new mark for a job ("urn:uuid:" and a random UUID), which no other job has: given with the
+// ticket as the option "job-uuid", it lets FindJob find the job without its number. Other jobs of
+// the same title (another program of the user printing the same file) are never taken for it.
+std::string NewJobUuid();
 
 // Sends a whole document as one job and answers its id. The job prints only when every byte was
 // taken; otherwise it is withdrawn and a PrinterError says why.

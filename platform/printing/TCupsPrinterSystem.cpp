@@ -254,11 +254,10 @@ bool TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::stri
     }
 }
 
-void TCupsPrinterSystem::CancelEmptyJobs(const std::string& scheduler, const std::string& queue,
-                                         const std::string& title) {
+int TCupsPrinterSystem::FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid) {
     return RunCupsCall([&] {
         Connection http = Connect(queue, scheduler);
-        static const char* const kAttributes[] = {"job-id", "job-state", "number-of-documents", "job-name"};
+        static const char* const kAttributes[] = {"job-id", "job-uuid"};
         ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
         const std::string uri = "ipp://localhost/printers/" + queue;
         Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
@@ -269,35 +268,26 @@ void TCupsPrinterSystem::CancelEmptyJobs(const std::string& scheduler, const std
         Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                              static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
         IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return;  // no jobs at all
+        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return 0;  // no jobs at all
         if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
             Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
         }
-        // One group of attributes a job.
-        struct TListed {
-            int id = 0;
-            int state = 0;
-            int documents = -1;
-            std::string name;
-        };
-        std::vector<TListed> jobs(1);
-        for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get()); attr != nullptr;
+        // The jobs come a group of attributes each.
+        int id = 0;
+        std::string mark;
+        for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());;
              attr = Cups().ippNextAttribute(response.get())) {
-            const char* name = Cups().ippGetName(attr);
+            const char* name = attr != nullptr ? Cups().ippGetName(attr) : nullptr;
             if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_JOB) {
-                if (jobs.back().id != 0) jobs.emplace_back();
+                if (id != 0 && mark == uuid) return id;
+                id = 0;
+                mark.clear();
+                if (attr == nullptr) return 0;
                 continue;
             }
             const std::string_view which = name;
-            if (which == "job-id") jobs.back().id = Cups().ippGetInteger(attr, 0);
-            if (which == "job-state") jobs.back().state = Cups().ippGetInteger(attr, 0);
-            if (which == "number-of-documents") jobs.back().documents = Cups().ippGetInteger(attr, 0);
-            if (which == "job-name") jobs.back().name = StringOf(attr);
-        }
-        for (const TListed& job : jobs) {
-            if (job.id != 0 && job.state == IPP_JSTATE_HELD && job.documents == 0 && job.name == title) {
-                Cups().cupsCancelJob2(http.get(), queue.c_str(), job.id, 0);
-            }
+            if (which == "job-id") id = Cups().ippGetInteger(attr, 0);
+            if (which == "job-uuid") mark = StringOf(attr);
         }
     });
 }

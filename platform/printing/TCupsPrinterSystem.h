@@ -20,7 +20,7 @@ public:
     std::string Scheduler() override;
     TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title) override;
     bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override;
-    void CancelEmptyJobs(const std::string& scheduler, const std::string& queue, const std::string& title) override;
+    int FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid) override;
 };
 
 }  // namespace sg

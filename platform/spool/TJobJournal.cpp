@@ -167,7 +167,7 @@ std::string RecordBytes(char kind, const TFileIdentity& identity, const std::str
 
 std::string JobBytes(const std::string& file, const TFileIdentity& read, const TJobJournal::TPrinterJob& job) {
     std::string text;
-    for (const std::string* part : {&job.Scheduler, &job.Queue, &job.Title}) text += *part + '\0';
+    for (const std::string* part : {&job.Scheduler, &job.Queue, &job.Title, &job.Uuid}) text += *part + '\0';
     TJobRecord record{};
     record.Kind = 'Q';
     record.State = StateLetter(job.State);
@@ -214,6 +214,8 @@ std::optional<TJobJournal::TPrinterJob> ParseJob(const TJobRecord& record, const
         part->assign(text, at, end - at);
         at = end + 1;
     }
+    // Records of a program before the mark have none.
+    if (const std::size_t end = text.find('\0', at); end != std::string::npos) job.Uuid.assign(text, at, end - at);
     return job;
 }
 
@@ -450,7 +452,7 @@ bool TJobJournal::Naming(const std::string& file, const TFileIdentity& read, con
 }
 
 bool TJobJournal::PrinterJob(const std::string& file, const TFileIdentity& read, const TPrinterJob& job) {
-    const std::size_t text = job.Scheduler.size() + job.Queue.size() + job.Title.size() + 3;
+    const std::size_t text = job.Scheduler.size() + job.Queue.size() + job.Title.size() + job.Uuid.size() + 4;
     if (read.Empty() || file.size() > kMaxName || text > kMaxName) return false;
     return Append(Framed(JobBytes(file, read, job)));
 }

@@ -60,6 +60,7 @@ public:
         std::string Scheduler;
         std::string Queue;
         std::string Title;
+        std::string Uuid;  // the job's mark ("job-uuid"), by which it is found before its number is known
     };
 
     struct TEntry {

@@ -166,12 +166,20 @@ bool TJournaledPrinterSystem::AlreadySent(TJobJournal& journal, const std::strin
         return true;
     case TJobState::Withdrawn:
         return false;
-    case TJobState::Creating:
-        // Ended before it learnt the job's number: an empty job of its title is that one.
-        if (!job.Scheduler.empty()) printers_.CancelEmptyJobs(job.Scheduler, job.Queue, job.Title);
-        job.State = TJobState::Withdrawn;
+    case TJobState::Creating: {
+        // Ended before it learnt the job's number: the scheduler tells the number of the job made
+        // with the job's mark, never another job of the same title (another program of the user
+        // may be sending one), and that job is asked after as one whose number was noted. Not
+        // there (never made, or ended): nothing waits, and the job is sent again. A scheduler
+        // that cannot be asked stops the file here, to be tried again later.
+        const int id =
+            job.Scheduler.empty() || job.Uuid.empty() ? 0 : printers_.FindJob(job.Scheduler, job.Queue, job.Uuid);
+        job.Id = id;
+        job.State = id == 0 ? TJobState::Withdrawn : TJobState::Created;
         journal.PrinterJob(file, read, job);
-        return false;
+        if (id == 0) return false;
+        break;
+    }
     case TJobState::Created:
         break;
     }
@@ -210,14 +218,20 @@ std::unique_ptr<IPrintJob> TJournaledPrinterSystem::StartJob(const std::string& 
     record.Scheduler = printers_.Scheduler();
     record.Queue = queue;
     record.Title = ticket.title;
+    // The mark by which the job is found should its number never arrive.
+    TJobTicket marked = ticket;
+    if (!record.Scheduler.empty()) {
+        record.Uuid = NewJobUuid();
+        marked.options.push_back({"job-uuid", record.Uuid});
+    }
     if (!journal->PrinterJob(file_, read_, record)) throw journal->NotWritten();
     std::unique_ptr<IPrintJob> job;
     try {
-        job = printers_.StartJob(queue, ticket);
+        job = printers_.StartJob(queue, marked);
     } catch (const PrinterError& error) {
         // Refused: nothing to ask after. Not answered: the scheduler may have made the job all the
-        // same, and the record stays as it is, so that the next try (or the next start) cancels
-        // what waits empty under its title once the scheduler answers.
+        // same, and the record stays as it is, so that the next try (or the next start) finds it by
+        // its mark and cancels it, should it wait empty, once the scheduler answers.
         if (!error.Unanswered()) {
             record.State = TJobState::Withdrawn;
             journal->PrinterJob(file_, read_, record);

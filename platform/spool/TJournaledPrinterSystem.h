@@ -14,7 +14,10 @@ namespace sg {
 // number once it has, and again once it has its document. Printing the same file again (after a
 // failure, or after a program was killed in the middle) sends only the jobs that did not reach the
 // scheduler: copies already taken are not printed twice, and a job the journal left open is asked
-// after (its document arrived: it counts; it waits empty: it is cancelled and sent again).
+// after (its document arrived: it counts; it waits empty: it is cancelled and sent again, once the
+// scheduler confirmed the cancel). Each job is made with a mark of its own ("job-uuid"), noted
+// before it is made, by which a job whose number never arrived is found: never by its title,
+// which another program of the user may be printing under at the same time.
 //
 // The jobs of a file are told apart by their order: the first job its printing sends, the second,
 // and so on (one a copy, and one more each time the data changes printer or page set-up), which
@@ -54,6 +57,9 @@ public:
     }
     bool CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept override {
         return printers_.CancelJob(scheduler, queue, id);
+    }
+    int FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid) override {
+        return printers_.FindJob(scheduler, queue, uuid);
     }
 
 private:

@@ -148,7 +148,7 @@ TEST_F(TJobJournalTest, ManyLiveRecordsAreNotRewrittenAtEveryRecord) {
         const std::string name = "F" + std::to_string(i) + ".TXT";
         const TFileIdentity file = Spool(name);
         for (const TJobState state : {TJobState::Creating, TJobState::Withdrawn}) {
-            ASSERT_TRUE(journal.PrinterJob(folder_ / name, file, {1, 0, state, "127.0.0.1:631", "Kasa", title}));
+            ASSERT_TRUE(journal.PrinterJob(folder_ / name, file, {1, 0, state, "127.0.0.1:631", "Kasa", title, ""}));
             if (inode() != last) ++rewrites;
             last = inode();
         }
@@ -219,11 +219,13 @@ TEST_F(TJobJournalTest, APrintersJobsOutliveAFailedRunButNotTheFile) {
     const TFileIdentity a = Spool("A.TXT");
     const std::string file = folder_ / "A.TXT";
     TJobJournal monitor(Room());
-    TJobJournal::TPrinterJob first{1, 41, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: A.TXT\nřádek"};
+    const std::string mark = "urn:uuid:0f8fad5b-d9cb-469f-a165-70867728950e";
+    TJobJournal::TPrinterJob first{1,   41, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: A.TXT\nřádek",
+                                   mark};
     monitor.PrinterJob(file, a, first);
     first.State = TJobState::Accepted;
     monitor.PrinterJob(file, a, first);
-    monitor.PrinterJob(file, a, {2, 42, TJobState::Created, "/run/cups/cups.sock", "Kasa", ""});
+    monitor.PrinterJob(file, a, {2, 42, TJobState::Created, "/run/cups/cups.sock", "Kasa", "", ""});
     const auto open = TJobJournal(Room()).Find(a);
     ASSERT_TRUE(open);
     EXPECT_FALSE(TJobJournal::JobFinished(*open));  // not finished: printed, but for those jobs
@@ -232,6 +234,7 @@ TEST_F(TJobJournalTest, APrintersJobsOutliveAFailedRunButNotTheFile) {
     EXPECT_EQ(open->Jobs.at(1).Id, 41);
     EXPECT_EQ(open->Jobs.at(1).Scheduler, "127.0.0.1:6310");
     EXPECT_EQ(open->Jobs.at(1).Title, "Spoolgate: A.TXT\nřádek");
+    EXPECT_EQ(open->Jobs.at(1).Uuid, mark);
     EXPECT_EQ(open->Jobs.at(2).State, TJobState::Created);
     EXPECT_EQ(open->Jobs.at(2).Scheduler, "/run/cups/cups.sock");
 
@@ -246,6 +249,7 @@ TEST_F(TJobJournalTest, APrintersJobsOutliveAFailedRunButNotTheFile) {
     EXPECT_FALSE(TJobJournal::JobFinished(*reopened));
     EXPECT_EQ(reopened->Jobs.size(), 2u);
     EXPECT_EQ(reopened->Jobs.at(1).Title, "Spoolgate: A.TXT\nřádek");
+    EXPECT_EQ(reopened->Jobs.at(1).Uuid, mark);
 
     jobfeed.Drop({a});  // deleted
     EXPECT_FALSE(TJobJournal(Room()).Find(a));
@@ -259,8 +263,8 @@ TEST_F(TJobJournalTest, AGoneFilesOpenPrinterJobsSurviveTheRewriteUntilSettled) 
     const TFileIdentity gone = Spool("GONE.TXT");
     const std::string file = folder_ / "GONE.TXT";
     TJobJournal journal(Room());
-    journal.PrinterJob(file, gone, {1, 41, TJobState::Accepted, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
-    journal.PrinterJob(file, gone, {2, 42, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
+    journal.PrinterJob(file, gone, {1, 41, TJobState::Accepted, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT", ""});
+    journal.PrinterJob(file, gone, {2, 42, TJobState::Created, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT", ""});
     fs::remove(file);
 
     journal.Compact();
@@ -268,7 +272,7 @@ TEST_F(TJobJournalTest, AGoneFilesOpenPrinterJobsSurviveTheRewriteUntilSettled) 
     ASSERT_TRUE(left);
     EXPECT_EQ(left->Jobs.at(2).State, TJobState::Created);
 
-    journal.PrinterJob(file, gone, {2, 42, TJobState::Withdrawn, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT"});
+    journal.PrinterJob(file, gone, {2, 42, TJobState::Withdrawn, "127.0.0.1:6310", "Kasa", "Spoolgate: GONE.TXT", ""});
     journal.Compact();
     EXPECT_FALSE(TJobJournal(Room()).Find(gone));
 }

@@ -22,11 +22,11 @@ using namespace std::chrono_literals;
 using test::CupsTestServer;
 
 // The scheduler as seen through a connection that loses answers: to the making of a job (which is
-// made all the same), or to the end of a document (which arrives all the same) and to a cancel
-// (which never does).
+// made all the same), or to the end of a document (which arrives all the same), and always to a
+// cancel (which never arrives), or only that.
 class TLostAnswers final : public IPrinterSystem {
 public:
-    enum class TLost { JobMade, DocumentEnd };
+    enum class TLost { JobMade, DocumentEnd, Cancel };
     TLostAnswers(IPrinterSystem& scheduler, TLost lost) : scheduler_(scheduler), lost_(lost) {}
 
     std::vector<TPrinterQueue> Queues() override { return scheduler_.Queues(); }
@@ -35,6 +35,9 @@ public:
     std::string Scheduler() override { return scheduler_.Scheduler(); }
     TJobFate AskJob(const std::string& scheduler, const std::string& queue, int id, const std::string& title) override {
         return scheduler_.AskJob(scheduler, queue, id, title);
+    }
+    int FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid) override {
+        return scheduler_.FindJob(scheduler, queue, uuid);
     }
     std::unique_ptr<IPrintJob> StartJob(const std::string& queue, const TJobTicket& ticket) override {
         class TJob final : public IPrintJob {
@@ -52,6 +55,7 @@ public:
             std::unique_ptr<IPrintJob> job_;
         };
         std::unique_ptr<IPrintJob> job = scheduler_.StartJob(queue, ticket);
+        if (lost_ == TLost::Cancel) return job;
         if (lost_ == TLost::JobMade) {
             made.push_back(job->Id());
             held_.push_back(std::move(job));
@@ -83,6 +87,11 @@ protected:
         return SubmitDocument(printers, "Kasa", {"Spoolgate: A.TXT", std::string(kRawDocument), {}}, text);
     }
     TFileIdentity Read() const { return TFileIdentity::Of(folder / "A.TXT"); }
+    // The ticket of a job made with the mark, as the journal's own jobs are.
+    static TJobTicket Marked(TJobTicket ticket, const std::string& mark) {
+        ticket.options.push_back({"job-uuid", mark});
+        return ticket;
+    }
     // The documents that reached the backend, in the order of their jobs.
     std::vector<std::string> Captured() {
         std::vector<std::string> documents;
@@ -150,21 +159,26 @@ TEST_F(JournaledPrinterSystemTest, AFileSentAgainSkipsTheJobsAlreadyTaken) {
     EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 1", "copy 2", "copy 3", "other"}));
 }
 
-// Jobs left by programs that ended: one whose number was not noted yet and one that waits empty
-// are cancelled and sent again; one that has its document counts.
+// Jobs left by programs that ended: one whose number was not noted yet (found by its mark) and one
+// that waits empty are cancelled and sent again; one that has its document counts. Another
+// program's job of the same title, still waiting for the document it is sending, is not theirs:
+// it stays, and prints.
 TEST_F(JournaledPrinterSystemTest, JobsLeftOpenAreAskedAfter) {
     using TJobState = TJobJournal::TJobState;
     const TJobTicket ticket{"Spoolgate: A.TXT", std::string(kRawDocument), {}};
-    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob("Kasa", ticket);
+    const std::string mark = NewJobUuid();
+    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob("Kasa", Marked(ticket, mark));
+    const std::unique_ptr<IPrintJob> streaming = system.StartJob("Kasa", ticket);
     const std::unique_ptr<IPrintJob> empty = system.StartJob("Kasa", ticket);
     const int sent = SubmitDocument(system, "Kasa", ticket, "copy 3");
     TJobJournal journal(folder / "run");
-    const auto note = [&](int ordinal, int id, TJobState state) {
-        journal.PrinterJob(folder / "A.TXT", Read(), {ordinal, id, state, system.Scheduler(), "Kasa", ticket.title});
+    const auto note = [&](int ordinal, int id, TJobState state, const std::string& uuid) {
+        journal.PrinterJob(folder / "A.TXT", Read(),
+                           {ordinal, id, state, system.Scheduler(), "Kasa", ticket.title, uuid});
     };
-    note(1, 0, TJobState::Creating);
-    note(2, empty->Id(), TJobState::Created);
-    note(3, sent, TJobState::Created);
+    note(1, 0, TJobState::Creating, mark);
+    note(2, empty->Id(), TJobState::Created, NewJobUuid());
+    note(3, sent, TJobState::Created, NewJobUuid());
     {
         const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
         Send("copy 1");
@@ -174,8 +188,39 @@ TEST_F(JournaledPrinterSystemTest, JobsLeftOpenAreAskedAfter) {
     }
     EXPECT_EQ(cups->JobState(unnumbered->Id()), "canceled");
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");
-    EXPECT_EQ(Captured(), (std::vector<std::string>{"copy 3", "copy 1", "copy 2"}));  // in the order sent
+    streaming->Write("other");
+    streaming->Finish();
+    cups->WaitForJob("Kasa", streaming->Id());
+    EXPECT_EQ(Captured(), (std::vector<std::string>{"other", "copy 3", "copy 1", "copy 2"}));  // in the order made
     EXPECT_TRUE(cups->WaitUntilIdle("Kasa"));
+}
+
+// A job left before its number was known, found waiting empty, counts as withdrawn only once the
+// scheduler confirmed its cancel: until then the file stops with the reason at each try and sends
+// nothing beside it; once the cancel goes through, the file is sent once.
+TEST_F(JournaledPrinterSystemTest, ALeftJobCountsWithdrawnOnlyOnceItsCancelWentThrough) {
+    using TJobState = TJobJournal::TJobState;
+    const TJobTicket ticket{"Spoolgate: A.TXT", std::string(kRawDocument), {}};
+    const std::string mark = NewJobUuid();
+    const std::unique_ptr<IPrintJob> left = system.StartJob("Kasa", Marked(ticket, mark));
+    TJobJournal journal(folder / "run");
+    journal.PrinterJob(folder / "A.TXT", Read(),
+                       {1, 0, TJobState::Creating, system.Scheduler(), "Kasa", ticket.title, mark});
+    TLostAnswers lost(system, TLostAnswers::TLost::Cancel);
+    TJournaledPrinterSystem deaf(lost, folder / "run");
+    for (int tries = 0; tries < 2; ++tries) {
+        const TJournaledPrinterSystem::TFileScope scope(&deaf, folder / "A.TXT", Read());
+        EXPECT_THROW(SubmitDocument(deaf, "Kasa", ticket, "copy 1"), PrinterError);
+    }
+    EXPECT_EQ(journal.Find(Read())->Jobs.at(1).State, TJobState::Created);
+    EXPECT_EQ(journal.Find(Read())->Jobs.at(1).Id, left->Id());
+    EXPECT_EQ(cups->ActiveJobIds("Kasa"), std::vector<int>{left->Id()});
+    {
+        const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
+        cups->WaitForJob("Kasa", Send("copy 1"));
+    }
+    EXPECT_EQ(cups->JobState(left->Id()), "canceled");
+    EXPECT_EQ(Captured(), std::vector<std::string>{"copy 1"});
 }
 
 // A job whose end went unanswered and whose cancel never arrived may print: it is asked after, not
@@ -201,7 +246,7 @@ TEST_F(JournaledPrinterSystemTest, AFailedJobWhoseCancelWasNotConfirmedIsAskedAf
 }
 
 // Create-Job went unanswered (the scheduler was silent for a while), but the scheduler made the job:
-// the file's next try cancels what waits empty under its title, and sends the file once.
+// the file's next try finds it by its mark, cancels it, and sends the file once.
 TEST_F(JournaledPrinterSystemTest, AJobMadeWithoutAnAnswerIsCancelledAtTheNextTry) {
     TLostAnswers lost(system, TLostAnswers::TLost::JobMade);
     TJournaledPrinterSystem silent(lost, folder / "run");
@@ -251,7 +296,7 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     const int purged = byHand + 1000;
     TJobJournal journal(folder / "run");
     journal.PrinterJob(folder / "A.TXT", Read(),
-                       {1, purged, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
+                       {1, purged, TJobState::Created, system.Scheduler(), "Kasa", ticket.title, ""});
     for (int tries = 0; tries < 2; ++tries) {
         const TJournaledPrinterSystem::TFileScope scope(&printers, folder / "A.TXT", Read());
         EXPECT_THROW(Send("copy 1"), PrinterError);
@@ -266,11 +311,11 @@ TEST_F(JournaledPrinterSystemTest, AJobTheSchedulerNoLongerKnowsKeepsTheFileUnpr
     gone.Size = 40;
     gone.Inode = 5;  // settled first: its scheduler cannot be reached
     journal.PrinterJob(folder / "GONE.TXT", gone,
-                       {1, purged, TJobState::Created, folder / "no-scheduler", "Kasa", ticket.title});
+                       {1, purged, TJobState::Created, folder / "no-scheduler", "Kasa", ticket.title, ""});
     for (const auto& [inode, id] : {std::pair{10, purged}, std::pair{20, empty->Id()}}) {
         gone.Inode = static_cast<ino_t>(inode);
         journal.PrinterJob(folder / "GONE.TXT", gone,
-                           {1, id, TJobState::Created, system.Scheduler(), "Kasa", ticket.title});
+                           {1, id, TJobState::Created, system.Scheduler(), "Kasa", ticket.title, ""});
     }
     printers.SettleLeftJobs();
     EXPECT_EQ(cups->JobState(empty->Id()), "canceled");

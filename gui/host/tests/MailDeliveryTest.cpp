@@ -363,12 +363,19 @@ protected:
 TEST_F(SharedPdfFolderTest, ALinkRenamedOverThePdfBeforeItsMailIsNeverSent) {
     test::LoopbackSmtp smtp;
     MailThrough(smtp);
+    // Without the link the same job mails its PDF through this server: no mail below is missing
+    // for another reason than the link.
+    ASSERT_TRUE(PrintSpoolFile(job, Spool("a@x.test"), &path, false))
+        << ::testing::PrintToString(host.Texts(Call::Warning));
+    ASSERT_EQ(smtp.MessageCount(), 1);
+    EXPECT_THAT(test::DescribeMail(smtp.Folder() + "1.eml"),
+                HasSubstr("attachment: FAKTURA.PDF " + test::Sha256Of(Pdf())));
+
     beforeMail = [this] { PlantKeyLink(); };
     EXPECT_FALSE(PrintSpoolFile(job, Spool("a@x.test"), &path, false));
     ASSERT_TRUE(fs::is_symlink(Pdf()));
-    EXPECT_EQ(smtp.MessageCount(), 0);
-    for (int n = 1; n <= smtp.MessageCount(); ++n)
-        EXPECT_THAT(test::ReadAll(smtp.Folder() + std::to_string(n) + ".eml"), ::testing::Not(HasSubstr("b3Blbn")));
+    EXPECT_EQ(smtp.MessageCount(), 1) << "mailed through the link (the key's SHA-256 is " << test::Sha256Of(key)
+                                      << "): " << test::DescribeMail(smtp.Folder() + "2.eml");
     const auto warnings = host.Texts(Call::Warning);
     ASSERT_FALSE(warnings.empty());
     EXPECT_THAT(warnings.front(), HasSubstr(U("nahrazen jiným souborem")));

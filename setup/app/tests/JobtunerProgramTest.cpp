@@ -9,6 +9,7 @@
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SilentScheduler.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/WindowDriver.h"
 #include "testsupport/XSession.h"
 
@@ -137,7 +138,7 @@ TEST(JobtunerProgram, WorksOnTheSettingsFileTheMonitorNames) {
 // the SMTP dialog below it is modal; no message follows, least of all the connection's time-out.
 // On a real X display: without one, Jobtuner shows no modal window.
 TEST(JobtunerProgram, TheTestMailStopsAtOnceFromItsProgressWindow) {
-    if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::ScratchFolder screen("jobtuner-screen");
     test::XSession x(screen.Root());
     struct Case {

@@ -1,6 +1,7 @@
 // Window placement in the ini file: saved on close, restored on show, and not restored where it
 // would put the window out of sight or at the wrong scale.
 #include "base/ini/TGIniFile.h"
+#include "gui/ScreenFit.h"
 #include "gui/dialogs/TGFormPlacement.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"
@@ -159,9 +160,9 @@ TEST_F(FormPlacementTest, UnusablePositionsKeepTheDefaultPlace) {
 }
 
 // A stored place that reaches beyond the screen (stored at another resolution, or on a larger
-// monitor) is brought wholly onto the screen, frame included: moved in, and shrunk only where the
-// window is larger than the screen, never below its minimum size. A size below the minimum (stored
-// by an older build) grows to it.
+// monitor) is brought wholly onto the screen, frame included: moved in, with a strip of the screen
+// beside it, and shrunk only where the window is larger than the screen, never below its minimum
+// size. A size below the minimum (stored by an older build) grows to it.
 TEST_F(FormPlacementTest, RestoredPlacesStayWithinTheScreen) {
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
     QMargins m;  // what the frame adds on each side
@@ -180,16 +181,17 @@ TEST_F(FormPlacementTest, RestoredPlacesStayWithinTheScreen) {
         QRect expected;
     } cases[] = {
         {"beyond the bottom edge", QRect(100, a.bottom() - 100, 300, 200), noMinimum,
-         QRect(100, a.bottom() + 1 - m.bottom() - 200, 300, 200)},
+         QRect(100, a.bottom() + 1 - m.bottom() - 200 - kEdgeMargin, 300, 200)},
         {"beyond the right edge", QRect(a.right() - 50, 100, 300, 200), noMinimum,
-         QRect(a.right() + 1 - m.right() - 300, 100, 300, 200)},
+         QRect(a.right() + 1 - m.right() - 300 - kEdgeMargin, 100, 300, 200)},
         {"beyond the left edge", QRect(a.left() - 100, 100, 300, 200), noMinimum,
-         QRect(a.left() + m.left(), 100, 300, 200)},
+         QRect(a.left() + m.left() + kEdgeMargin, 100, 300, 200)},
         {"larger than the screen", QRect(a.left() + 20, a.top() + 30, a.width() + 200, a.height() + 300), noMinimum,
          a.marginsRemoved(m)},
         {"smaller than its minimum", QRect(100, 120, 100, 80), QSize(300, 200), QRect(100, 120, 300, 200)},
         {"smaller than its minimum, in the corner", QRect(a.right() - 150, a.bottom() - 120, 100, 80), QSize(300, 200),
-         QRect(a.right() + 1 - m.right() - 300, a.bottom() + 1 - m.bottom() - 200, 300, 200)},
+         QRect(a.right() + 1 - m.right() - 300 - kEdgeMargin, a.bottom() + 1 - m.bottom() - 200 - kEdgeMargin, 300,
+               200)},
         {"minimum wider than the screen", QRect(a.left() + 20, a.top() + 30, a.width() + 200, a.height() + 300),
          QSize(a.width() + 100, 100),
          QRect(a.left() + m.left(), a.top() + m.top(), a.width() + 100, a.height() - m.top() - m.bottom())},

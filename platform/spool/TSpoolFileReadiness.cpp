@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -26,6 +27,16 @@ std::chrono::milliseconds UncheckedSpoolSettle(double settingMs) {
     if (std::isnan(settingMs)) return kDefaultUncheckedSettle;
     const double ms = std::clamp(settingMs, static_cast<double>(kDefaultSpoolSettle.count()), 60000.0);
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(ms)));
+}
+
+std::chrono::milliseconds UnwatchedHold() {
+    const char* value = std::getenv("SPOOLGATE_UNWATCHED_HOLD_SECONDS");
+    if (value == nullptr || *value == '\0') return kDefaultUnwatchedHold;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(kDefaultUnwatchedHold).count();
+    if (*end != '\0' || seconds < 1 || seconds > limit) return kDefaultUnwatchedHold;
+    return std::chrono::seconds(seconds);
 }
 
 TSpoolFileReadiness::TSpoolFileReadiness(std::chrono::milliseconds settle, TOpenerCheck check)

@@ -40,9 +40,11 @@ static_assert(std::size(kMaskEvents) == TJvDirMasks().size());
 // Events that keep the list of watched sub-folders right, asked for whatever the mask.
 constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
-// Events that tell who writes a file, asked for when the writers are followed.
+// Events that tell who writes a file, asked for when the writers are followed. The openings and
+// the closings after reading tell a file made by an open from one made by mknod or a link, and
+// one made only to be closed again unwritten.
 constexpr std::uint32_t kWriterEvents =
-    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    IN_CREATE | IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::size_t kMaxMoving = 64;
 
 std::uint32_t WatchedEvents(const TJvDirMasks& mask, bool writers) {
@@ -263,7 +265,9 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
         return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     };
     if ((mask & IN_CREATE) && regular()) writers.Created(file);
+    if (mask & IN_OPEN) writers.Opened(file);
     if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) writers.Modified(file);
+    if (mask & IN_CLOSE_NOWRITE) writers.ClosedReading(file);
     if (mask & IN_DELETE) writers.Removed(file);
     if (mask & IN_MOVED_FROM) {
         if (const auto entry = writers.Take(file)) {

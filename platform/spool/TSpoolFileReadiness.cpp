@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 namespace sg {
@@ -43,6 +44,18 @@ TSpoolFileReadiness::TSpoolFileReadiness(std::chrono::milliseconds settle, TOpen
     : settle_(settle), check_(check) {}
 
 TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
+    // What the watch knows is asked before the file is opened here: the watch sees our opening and
+    // closing like anybody's, and a file made a moment ago and not yet written would count as
+    // closed by its maker. One still held by its writer is not opened at all.
+    const std::optional<TFileWriters::TEntry> writer = writers_ ? writers_->Find(path) : std::nullopt;
+    if (writer && writer->Open) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            TFileWriters::StateOf(writer, st.st_size) == TWriteState::Writing) {
+            seen_.erase(path);
+            return {TSpoolFileState::InUse, std::chrono::milliseconds(0)};
+        }
+    }
     const TSpoolFileProbe probe = ProbeSpoolFile(path, check_);
     if (probe.State != TSpoolFileState::Ready) {
         seen_.erase(path);
@@ -52,7 +65,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
     std::chrono::milliseconds settle = settle_;
     bool unwatched = false;
     if (!probe.OpenersChecked) {
-        switch (writers_ ? writers_->State(path, st.st_size) : TWriteState::Unknown) {
+        switch (TFileWriters::StateOf(writer, st.st_size)) {
         case TWriteState::Writing:
             // Its writer has not closed it: however long it pauses, the close is what tells.
             seen_.erase(path);

@@ -215,6 +215,56 @@ TEST_F(FaultTableWriter, AFolderSwappedAwayAndBackFallsBackToTheSettleRule) {
     EXPECT_TRUE(WaitForState(file, TWriteState::Closed));
 }
 
+// Whoever may write into a print folder can make thousands of files in a moment and keep none
+// open (made read-only, or by mknod): none takes a place among the writers, so a third user's
+// report that comes after them is still followed, and the files themselves count as ones nobody
+// watched (never as written), to be printed after the longer settle time.
+TEST_F(FaultTableWriter, FilesNobodyHoldsOpenTakeNoPlace) {
+    spy.SetActive(true);
+    constexpr int kFlood = 4100;
+    for (int i = 0; i < kFlood; ++i) {
+        const std::string name = folder / ("KTISKU/F" + std::to_string(i) + ".DAT");
+        if (i % 2 == 0) {
+            ASSERT_EQ(::mknod(name.c_str(), S_IFREG | 0644, 0), 0);
+        } else {
+            ASSERT_TRUE(detail::UniqueFd(::open(name.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, 0644)).Valid());
+        }
+    }
+    const std::string report = folder / "KTISKU/SESTAVA.TXT";
+    detail::UniqueFd writer(::open(report.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "line 1 of 9\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(report, 1) == TWriteState::Writing; }, 20s));
+    EXPECT_EQ(writers->Size(), 1u);
+    for (int i : {0, 1, kFlood - 2, kFlood - 1})
+        EXPECT_EQ(writers->State(folder / ("KTISKU/F" + std::to_string(i) + ".DAT"), 0), TWriteState::Unknown) << i;
+}
+
+// A maker that opened its new file and has not written yet holds it as a writer does: the
+// readiness check's own looks at it do not count as its maker closing it. A reader closing it
+// meanwhile cannot be told from the maker: the file is then one nobody watched, never a closed one.
+TEST_F(FaultTableWriter, AFileMadeAndNotYetWrittenStaysItsMakers) {
+    spy.SetActive(true);
+    TSpoolFileReadiness readiness = OthersFiles(60s);
+    const std::string file = folder / "KTISKU/NOVA.TXT";
+    detail::UniqueFd maker(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(maker.Valid());
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(file, 0) == TWriteState::Writing; }, 60s));
+    ASSERT_TRUE(test::AgeLastWrite(file, 61s));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::InUse);
+    // The watch has seen whatever the checks did: a file made since is seen after them.
+    ASSERT_TRUE(WaitForState(folder.Write("KTISKU/znacka.txt", "x"), TWriteState::Closed));
+    EXPECT_EQ(writers->State(file, 0), TWriteState::Writing);
+
+    ASSERT_TRUE(detail::UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)).Valid());
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(file, 0) == TWriteState::Unknown; }, 60s));
+    Append(maker.Get(), "report\r\n");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+    maker.Reset();
+    ASSERT_TRUE(WaitForState(file, TWriteState::Closed));
+    EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 60s));
+}
+
 // Anyone who may write into a print folder may fill it with links (or pipes): none takes a place
 // in the writers table, which is kept for files.
 TEST_F(FaultTableWriter, LinksAndPipesTakeNoPlaceInTheWriterTable) {
@@ -240,7 +290,8 @@ TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
     EXPECT_EQ(table.State("/s/one", 1), TWriteState::Unknown);
     EXPECT_EQ(table.State("/s//another/", 1), TWriteState::Writing);
     table.Created("/s/made");
-    table.Modified("/s/third");  // full of writers: the new file is not taken, no writer goes
+    EXPECT_TRUE(table.Opened("/s/made"));
+    EXPECT_FALSE(table.Modified("/s/third"));  // full of writers: the new file is not taken, no writer goes
     EXPECT_EQ(table.Size(), 3u);
     EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Writing);
     EXPECT_EQ(table.State("/s/third", 1), TWriteState::Unknown);

@@ -36,7 +36,7 @@ enum class TWriteState {
 // started, after it ended, after the kernel dropped events) is Unknown, never Writing or Closed:
 // the callers then fall back to their rule for files nobody watched. The table is bounded: when
 // full it lets go of the closed files; full of writers, it takes no new file (which stays
-// Unknown), and never lets a writer it saw go for room.
+// Unknown, and the report of it says so), and never lets a writer it saw go for room.
 //
 // Paths are file-system names; "//" and a trailing "/" do not count. Safe to use from any thread.
 class TFileWriters {

@@ -14,6 +14,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/text/Ansi.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 
 namespace sg {
 namespace {
@@ -46,6 +47,8 @@ constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | 
 constexpr std::uint32_t kWriterEvents =
     IN_CREATE | IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::size_t kMaxMoving = 64;
+
+constexpr const char* kFolderWasAway = "složka [%s] byla mezitím přesunuta nebo odstraněna";
 
 std::uint32_t WatchedEvents(const TJvDirMasks& mask, bool writers) {
     std::uint32_t events = kFolderEvents | (writers ? kWriterEvents : 0);
@@ -114,6 +117,19 @@ void TJvDirectoryThread::Fail(const char* utf8Format, const std::string& path, i
     if (failed_) failed_(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path)) + Format(" (%s)", ErrnoText(error)));
 }
 
+void TJvDirectoryThread::LostSight(const char* utf8Reason, const std::string& folder) {
+    if (reportedLostSight_) return;
+    reportedLostSight_ = true;
+    gone_.clear();
+    if (!failed_) return;
+    failed_(Format(Utf8ToAnsi("Sledování složky [%s] ztratilo přehled o tom, kdo do jejích souborů ještě zapisuje: "
+                              "%s. Cizí soubory, jejichž zápis nemohlo sledovat, se vytisknou, ale smažou se až "
+                              "poté, co po vytištění zůstanou %s beze změny.")
+                       .c_str(),
+                   Utf8ToAnsi(settings_.Directory), Format(Utf8ToAnsi(utf8Reason).c_str(), Utf8ToAnsi(folder)),
+                   UnwatchedHoldText()));
+}
+
 bool TJvDirectoryThread::Start() {
     if (!stop_.Valid() || settings_.Directory.empty() || !IsFolder(settings_.Directory)) return false;
     inotify_.Reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
@@ -151,6 +167,7 @@ bool TJvDirectoryThread::AddRoot() {
         return false;
     }
     reportedRootFailure_ = false;
+    if (gone_.erase(settings_.Directory)) LostSight(kFolderWasAway, settings_.Directory);
     rootWatch_ = wd;
     folders_[wd] = settings_.Directory;
     AddFolder(settings_.Directory, false);
@@ -175,6 +192,7 @@ void TJvDirectoryThread::AddFolder(const std::string& path, bool walk) {
         }
         // A folder met twice (through a link, or a link back up the tree) is watched once.
         if (!folders_.emplace(wd, path).second) return;
+        if (gone_.erase(path)) LostSight(kFolderWasAway, path);
     }
     DIR* d = ::opendir(path.c_str());
     if (!d) return;
@@ -191,7 +209,10 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
     for (auto it = folders_.begin(); it != folders_.end();) {
         const bool below = it->second == path || it->second.starts_with(path + "/");
         if (below && it->first != rootWatch_) {
-            if (settings_.Writers) settings_.Writers->ForgetFolder(it->second);
+            if (settings_.Writers) {
+                settings_.Writers->ForgetFolder(it->second);
+                if (!reportedLostSight_) gone_.insert(it->second);
+            }
             ::inotify_rm_watch(inotify_.Get(), it->first);
             it = folders_.erase(it);
         } else {
@@ -201,7 +222,10 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
 }
 
 void TJvDirectoryThread::DropAll() {
-    if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+    if (settings_.Writers) {
+        settings_.Writers->ForgetFolder(settings_.Directory);
+        if (!reportedLostSight_) gone_.insert(settings_.Directory);
+    }
     for (const auto& [wd, path] : folders_) ::inotify_rm_watch(inotify_.Get(), wd);
     folders_.clear();
     rootWatch_ = -1;
@@ -219,7 +243,10 @@ bool TJvDirectoryThread::ReadEvents() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
                 // Events were lost: look again, and nothing known of the writers holds any more.
-                if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+                if (settings_.Writers) {
+                    settings_.Writers->ForgetFolder(settings_.Directory);
+                    LostSight("systém nestačil hlásit všechny změny a část hlášení zahodil");
+                }
                 moving_.clear();
                 changed = true;
                 continue;
@@ -264,9 +291,11 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
         struct stat st {};
         return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     };
+    // A writer the full table cannot take is not followed: its file counts as one nobody watched.
+    bool taken = true;
     if ((mask & IN_CREATE) && regular()) writers.Created(file);
-    if (mask & IN_OPEN) writers.Opened(file);
-    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) writers.Modified(file);
+    if (mask & IN_OPEN) taken = writers.Opened(file);
+    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) taken = writers.Modified(file) && taken;
     if (mask & IN_CLOSE_NOWRITE) writers.ClosedReading(file);
     if (mask & IN_DELETE) writers.Removed(file);
     if (mask & IN_MOVED_FROM) {
@@ -280,12 +309,13 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
         const auto moved =
             std::find_if(moving_.begin(), moving_.end(), [&](const auto& m) { return m.first == cookie; });
         if (moved != moving_.end() && regular()) {
-            writers.Put(file, moved->second);
+            taken = writers.Put(file, moved->second) && taken;
             moving_.erase(moved);
         } else {
             writers.Removed(file);  // moved in from elsewhere: nothing known
         }
     }
+    if (!taken) LostSight("pro zápis je najednou otevřeno víc souborů, než kolik jich dokáže sledovat");
     if (mask & IN_CLOSE_WRITE) {
         writers.Closed(file);
         return true;  // a file left waiting for its writer may be ready now

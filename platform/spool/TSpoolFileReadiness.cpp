@@ -40,6 +40,11 @@ std::chrono::milliseconds UnwatchedHold() {
     return std::chrono::seconds(seconds);
 }
 
+std::string UnwatchedHoldText() {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(UnwatchedHold()).count();
+    return seconds % 60 == 0 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds) + " s";
+}
+
 TSpoolFileReadiness::TSpoolFileReadiness(std::chrono::milliseconds settle, TOpenerCheck check)
     : settle_(settle), check_(check) {}
 

@@ -26,6 +26,8 @@ constexpr std::chrono::minutes kDefaultUnwatchedHold{5};
 // That time; the environment variable SPOOLGATE_UNWATCHED_HOLD_SECONDS (1 to 300) shortens it, so
 // that a test of a writer that goes on after the print need not wait minutes.
 std::chrono::milliseconds UnwatchedHold();
+// The time as the error list says it ("5 min", "2 s").
+std::string UnwatchedHoldText();
 
 struct TSpoolFileStatus {
     TSpoolFileState State = TSpoolFileState::Gone;

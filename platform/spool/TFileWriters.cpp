@@ -15,8 +15,15 @@ std::string TFileWriters::Key(const std::string& path) {
     return key;
 }
 
+namespace {
+
+bool Unwritten(const TFileWriters::TEntry& entry) { return entry.Open && !entry.Written; }
+
+}  // namespace
+
 void TFileWriters::Erase(TEntries::iterator it) {
     if (it->second.Open) --open_;
+    if (Unwritten(it->second)) --unwritten_;
     entries_.erase(it);
 }
 
@@ -24,6 +31,7 @@ bool TFileWriters::Store(std::string key, TEntry entry) {
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         open_ = open_ - it->second.Open + entry.Open;
+        unwritten_ = unwritten_ - Unwritten(it->second) + Unwritten(entry);
         it->second = entry;
         return true;
     }
@@ -37,6 +45,7 @@ bool TFileWriters::Store(std::string key, TEntry entry) {
     }
     entries_.emplace(std::move(key), entry);
     open_ += entry.Open;
+    unwritten_ += Unwritten(entry);
     return true;
 }
 
@@ -44,6 +53,7 @@ void TFileWriters::Unmade(const std::string& key) {
     if (const auto it = madeAt_.find(key); it != madeAt_.end()) {
         made_.erase(it->second);
         madeAt_.erase(it);
+        madeCount_ = made_.size();
     }
 }
 
@@ -59,6 +69,7 @@ void TFileWriters::Created(const std::string& path) {
     }
     made_.push_back(key);
     madeAt_.emplace(std::move(key), std::prev(made_.end()));
+    madeCount_ = made_.size();
 }
 
 bool TFileWriters::Opened(const std::string& path) {
@@ -127,6 +138,7 @@ void TFileWriters::ForgetFolder(const std::string& folder) {
             ++it;
         }
     }
+    madeCount_ = made_.size();
 }
 
 std::optional<TFileWriters::TEntry> TFileWriters::Find(const std::string& path) const {

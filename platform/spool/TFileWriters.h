@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <map>
@@ -80,6 +81,11 @@ public:
     bool Known(const std::string& path) const { return Find(path).has_value(); }
     // The files that take a place.
     std::size_t Size() const;
+    // Whether any file made a moment ago waits for its maker's opening, and whether any file
+    // made and opened is not yet written: without, an opening or a closing after reading can
+    // change nothing, and a watch need not pass it on.
+    bool AnyMade() const { return madeCount_ != 0; }
+    bool AnyUnwritten() const { return unwritten_ != 0; }
 
 private:
     using TEntries = std::map<std::string, TEntry>;
@@ -95,6 +101,9 @@ private:
     // Files made and not yet opened, oldest first, at most limit_ of them: the oldest go first.
     std::list<std::string> made_;
     std::unordered_map<std::string, std::list<std::string>::iterator> madeAt_;
+    // Read without the lock: the entries made and opened but not yet written, and the files made.
+    std::atomic<std::size_t> unwritten_ = 0;
+    std::atomic<std::size_t> madeCount_ = 0;
 };
 
 }  // namespace sg

@@ -251,6 +251,7 @@ bool TJvDirectoryThread::ReadEvents() {
                 changed = true;
                 continue;
             }
+            if (!(event->mask & ~(IN_OPEN | IN_CLOSE_NOWRITE | IN_ISDIR)) && !WritersMayCare(event->mask)) continue;
             const auto folder = folders_.find(event->wd);
             if (folder == folders_.end()) continue;  // a watch already given up
             const std::string path = folder->second;
@@ -281,6 +282,13 @@ bool TJvDirectoryThread::ReadEvents() {
             if (Reports(settings_.Mask, event->mask)) changed = true;
         }
     }
+}
+
+bool TJvDirectoryThread::WritersMayCare(std::uint32_t mask) const {
+    // Every reader of the folder (our own looks at the files among them) opens and closes: that
+    // matters only for a file made a moment ago, and costs nothing more while there is none.
+    if (!settings_.Writers || (mask & IN_ISDIR)) return false;
+    return (mask & IN_OPEN) ? settings_.Writers->AnyMade() : settings_.Writers->AnyUnwritten();
 }
 
 bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& file) {

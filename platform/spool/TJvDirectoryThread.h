@@ -57,6 +57,8 @@ private:
     // Handles the events waiting in the inotify queue; true when one of them is a change to report.
     bool ReadEvents();
     void Fail(const char* utf8Format, const std::string& path, int error);
+    // Whether an opening or a closing after reading (mask) can tell Writers anything now.
+    bool WritersMayCare(std::uint32_t mask) const;
     // Passes a file's event on to Writers; true when it may have made the file ready.
     bool TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& path);
     // The watch can no longer tell who writes some files: said once (utf8Reason, with the folder

@@ -157,9 +157,10 @@ private:
         bool Hold = false;     // printed, but kept a while before it is deleted (HoldPrinted)
         int NameCodePage = 0;  // its print folder's: a name that is not UTF-8 is read in it
     };
-    // A printed file whose writer nobody can see (another user's, there before the folder watch):
-    // kept until it has stayed as it was printed for the unchecked settle time, so that a writer
-    // that only paused is caught before its file is gone.
+    // A printed file whose writer nobody can see (another user's, there before the folder watch or
+    // after it lost sight): kept until it has stayed as it was printed for UnwatchedHold() (at
+    // least the unchecked settle time), so that a writer that only paused is caught before its
+    // file is gone.
     struct THeld {
         TFileIdentity Read;  // as printed
         // The printed file, held open so that its inode is not given to a new file meanwhile; past

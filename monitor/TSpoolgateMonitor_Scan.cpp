@@ -65,6 +65,12 @@ TFileIdentity HeldUnderItsName(const std::string& fileName, const TFileIdentity&
     return held.SameFile(file != nullptr ? named : read) ? held : TFileIdentity{};
 }
 
+// How long a printed file whose writer nobody could follow stays as printed before it goes: far
+// longer than a writer pauses, and never shorter than the quiet time such a file had to keep.
+std::chrono::milliseconds HoldTime(float spyTimeout) {
+    return std::max(UncheckedSpoolSettle(spyTimeout), UnwatchedHold());
+}
+
 }  // namespace
 
 void TSpoolgateMonitor::ScanPrintPaths() {
@@ -389,7 +395,7 @@ void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIden
     if (heldOpen_ >= kMaxHeldOpen) file.reset();
     if (file) ++heldOpen_;
     held_[fileName] = THeld{read, std::move(file), Now(), false, nameCodePage};
-    LookAgainIn(static_cast<int>(UncheckedSpoolSettle(settings_.SpyTimeout).count()));
+    LookAgainIn(static_cast<int>(HoldTime(settings_.SpyTimeout).count()));
 }
 
 TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fileName) {
@@ -414,7 +420,7 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
         }
         return THoldVerdict::Grown;
     }
-    const auto hold = UncheckedSpoolSettle(settings_.SpyTimeout);
+    const auto hold = HoldTime(settings_.SpyTimeout);
     const auto quiet = Now() - held.Since;
     if (quiet >= hold) return THoldVerdict::Release;
     LookAgainIn(std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(hold - quiet).count())));

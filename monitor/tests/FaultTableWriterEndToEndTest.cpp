@@ -5,6 +5,7 @@
 
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/spool/TFileWriters.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
@@ -15,10 +16,15 @@
 #include <QElapsedTimer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <thread>
 
 namespace sg {
 namespace {
@@ -44,27 +50,37 @@ public:
 class FaultTableWriterEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureOffscreenApplication(); }
+
+    // The monitor's window on the print folder "p/" of data with its "KTISKU/" (files of masks),
+    // a pass every 100 ms all through the writers' pauses, spyTimeout the settle time where nobody
+    // can tell; once the folder and its "KTISKU/" are watched, so that the watch sees every writer
+    // from its start.
+    void StartMonitor(float spyTimeout, const std::string& masks = {}) {
+        data.MakeDir("p/KTISKU");
+        TPathRec path;
+        path.Path = data / "p";
+        path.FileSpec = masks;
+        path.Status = 1;
+        store.settings.Paths = {path};
+        store.settings.Delay = 0.1f;
+        store.settings.SpyTimeout = spyTimeout;
+        TfrmSpoolgateMainForm::TOptions options;
+        options.ProgramFolder = programs.Path();
+        form = std::make_unique<TfrmSpoolgateMainForm>(platform, engine, store, check, options);
+        form->StartForm();
+        ASSERT_TRUE(test::PumpUntil([] { return test::InotifyWatchCount(::getpid()) >= 2; }, 60000));
+    }
+
+    test::ScratchFolder rooms, programs, data;
+    test::FakeEngine engine;
+    test::FakeStore store;
+    OthersFilesCheck check;
+    TMonitorPlatform platform{rooms.Path()};
+    std::unique_ptr<TfrmSpoolgateMainForm> form;
 };
 
 TEST_F(FaultTableWriterEndToEnd, AWriterThatPausesIsNotPrintedInPart) {
-    test::ScratchFolder rooms, programs, data;
-    data.MakeDir("p/KTISKU");
-    test::FakeEngine engine;
-    test::FakeStore store;
-    TPathRec path;
-    path.Path = data / "p";
-    path.Status = 1;
-    store.settings.Paths = {path};
-    store.settings.Delay = 0.1f;         // passes all through the pause
-    store.settings.SpyTimeout = 300.0f;  // the settle time where nobody can tell
-    OthersFilesCheck check;
-    TMonitorPlatform platform(rooms.Path());
-    TfrmSpoolgateMainForm::TOptions options;
-    options.ProgramFolder = programs.Path();
-    TfrmSpoolgateMainForm form(platform, engine, store, check, options);
-    form.StartForm();
-    // The folder and its "KTISKU/" watched, so that the watch sees the writer from its start.
-    ASSERT_TRUE(test::PumpUntil([] { return test::InotifyWatchCount(::getpid()) >= 2; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(StartMonitor(300.0f));
 
     const std::string report = data / "p/KTISKU/SESTAVA.TXT";
     int writer = -1;
@@ -92,6 +108,67 @@ TEST_F(FaultTableWriterEndToEnd, AWriterThatPausesIsNotPrintedInPart) {
     writer = -1;
     EXPECT_TRUE(test::PumpUntil([&] { return !test::Exists(report); }, 60000));
     EXPECT_EQ(printed, std::vector<std::string>{"Faktura 1\r\nFaktura 2\r\n"});
+}
+
+// Another user makes thousands of files in a moment in the print folder and keeps none open
+// (made read-only, or by mknod); then a third user's report comes a line at a time, each pause
+// far longer than "SpyTimeout". The files nobody holds take no place in the watch, which still
+// follows the report: it is printed once, whole, after its writer closed it, and deleted only then.
+TEST_F(FaultTableWriterEndToEnd, AFloodOfFilesNobodyHoldsLeavesAThirdUsersReportWatched) {
+    using namespace std::chrono_literals;
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    // The flood is not printed (*.DAT), it only fills the folder.
+    ASSERT_NO_FATAL_FAILURE(StartMonitor(200.0f, "*.TXT"));
+    const std::string spool = data / "p/KTISKU/";
+    ASSERT_EQ(::chmod(data.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(spool.c_str(), 01777), 0);
+
+    ASSERT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  for (int i = 0; i < 4100; ++i) {
+                                      const std::string name = spool + "F" + std::to_string(i) + ".DAT";
+                                      if (i % 2 == 0) {
+                                          if (::mknod(name.c_str(), S_IFREG | 0644, 0) != 0) return 2;
+                                      } else {
+                                          const int fd = ::open(name.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, 0644);
+                                          if (fd < 0) return 3;
+                                          ::close(fd);
+                                      }
+                                  }
+                                  return 0;
+                              }),
+              0);
+
+    const std::string report = spool + "SESTAVA.TXT";
+    constexpr int kLines = 5;
+    std::string whole;
+    for (int line = 1; line <= kLines; ++line) whole += "Faktura radek " + std::to_string(line) + "\r\n";
+    std::atomic<bool> written{false};
+    std::vector<std::string> printed;
+    engine.print = [&](const std::string& file) {
+        EXPECT_TRUE(written) << "printed while its writer still had it open";
+        printed.push_back(test::ReadAll(file));
+        return true;
+    };
+    int writerResult = -1;
+    std::thread writer([&] {
+        writerResult = test::RunAsUser(test::kFileOwner, [&] {
+            const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) return 2;
+            for (int line = 1; line <= kLines; ++line) {
+                const std::string text = "Faktura radek " + std::to_string(line) + "\r\n";
+                if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 3;
+                if (line < kLines) std::this_thread::sleep_for(700ms);  // over three times SpyTimeout
+            }
+            return ::close(fd) == 0 ? 0 : 4;
+        });
+        written = true;
+    });
+    const bool done = test::PumpUntil([&] { return written && !test::Exists(report); }, 60000);
+    writer.join();
+    ASSERT_EQ(writerResult, 0);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(printed, std::vector<std::string>{whole});
 }
 
 }  // namespace

@@ -187,8 +187,9 @@ TEST_F(ScanPass, ARuntimeFolderThatTakesNoClaimIsReportedOnceAndTheFilesWait) {
 
 // Another user's writer, already writing when the monitor started and pausing longer than
 // "SpyTimeout": nothing can see it (no lease on another user's file, no watch history), so only
-// quiet times speak for the file. Printed, it is kept for another such time before it is deleted;
-// a writer that goes on meanwhile loses nothing, and nothing is printed twice.
+// quiet times speak for the file. Printed, it is kept until it stayed as printed far longer than a
+// writer pauses (UnwatchedHold) before it is deleted; a writer that goes on meanwhile, even after
+// a pause of several "SpyTimeout"s, loses nothing, and nothing is printed twice.
 // A monitor whose check can ask no lease, as for files of another user, with no folder watch
 // that saw their writers, and "SpyTimeout" 1000 ms.
 class UnseenWriter : public ScanPass {
@@ -207,8 +208,16 @@ protected:
 };
 
 TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
-    for (const bool goesOn : {true, false}) {
-        SCOPED_TRACE(goesOn ? "the writer goes on" : "the writer is done");
+    using namespace std::chrono_literals;
+    struct TCase {
+        const char* What;
+        std::chrono::milliseconds Pause;  // after the print, before the writer goes on or ends
+        bool GoesOn;
+    };
+    for (const TCase& c : {TCase{"the writer goes on at once", 500ms, true},
+                           TCase{"the writer goes on after three times SpyTimeout", 3s, true},
+                           TCase{"the writer is done", 500ms, false}}) {
+        SCOPED_TRACE(c.What);
         const std::string file = dir / "a/KTISKU/sestava.txt";
         const int writer = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(writer, 0);
@@ -222,8 +231,13 @@ TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
         EXPECT_TRUE(Exists(file));  // printed, but kept
         EXPECT_TRUE(host.spyTimerOn);
 
-        now += std::chrono::milliseconds(500);
-        if (goesOn) {
+        // Passes come during the pause: the file stays.
+        for (auto passed = 0ms; passed < c.Pause; passed += 500ms) {
+            now += 500ms;
+            watcher.ScanPass();
+            ASSERT_TRUE(Exists(file));
+        }
+        if (c.GoesOn) {
             for (int line = 2; line <= 9; ++line) {
                 const std::string text = "line " + std::to_string(line) + "\r\n";
                 ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -235,7 +249,7 @@ TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
         watcher.ScanPass();
         watcher.ScanPass();
         EXPECT_EQ(engine.printed.size(), 1u);  // never twice
-        if (goesOn) {
+        if (c.GoesOn) {
             ASSERT_TRUE(Exists(file));
             std::ifstream in(file, std::ios::binary);
             const std::string all{std::istreambuf_iterator<char>(in), {}};
@@ -244,7 +258,11 @@ TEST_F(UnseenWriter, AFileNobodyCanSeeTheWriterOfIsKeptAWhileAfterItPrinted) {
             EXPECT_NE(host.errors[0].find(file), std::string::npos) << host.errors[0];
             ::unlink(file.c_str());
         } else {
+            EXPECT_TRUE(Exists(file));  // still within the hold
+            now += UnwatchedHold();
+            watcher.ScanPass();
             EXPECT_FALSE(Exists(file));
+            EXPECT_EQ(engine.printed.size(), 1u);
             EXPECT_TRUE(host.errors.empty());
         }
     }
@@ -267,7 +285,7 @@ TEST_F(UnseenWriter, ManyHeldFilesHoldNoDescriptorEach) {
     EXPECT_TRUE(std::all_of(files.begin(), files.end(), [](const std::string& f) { return Exists(f); }));
     EXPECT_LT(openDescriptors() - before, 100);
 
-    now += std::chrono::milliseconds(1500);
+    now += UnwatchedHold();
     watcher.ScanPass();
     EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& f) { return Exists(f); }));
     EXPECT_EQ(engine.printed.size(), static_cast<std::size_t>(kFiles));  // never twice
@@ -285,6 +303,9 @@ TEST_F(UnseenWriter, AFileFoundPrintedWhoseWriterNobodyCanSeeIsKeptAWhileToo) {
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_TRUE(Exists(file));
     now += std::chrono::milliseconds(1500);
+    watcher.ScanPass();
+    EXPECT_TRUE(Exists(file));
+    now += UnwatchedHold();
     watcher.ScanPass();
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_FALSE(Exists(file));

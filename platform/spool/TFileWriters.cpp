@@ -15,79 +15,147 @@ std::string TFileWriters::Key(const std::string& path) {
     return key;
 }
 
-void TFileWriters::Store(std::string key, TEntry entry) {
+namespace {
+
+bool Unwritten(const TFileWriters::TEntry& entry) { return entry.Open && !entry.Written; }
+
+}  // namespace
+
+void TFileWriters::Erase(TEntries::iterator it) {
+    if (it->second.Open) --open_;
+    if (Unwritten(it->second)) --unwritten_;
+    entries_.erase(it);
+}
+
+bool TFileWriters::Store(std::string key, TEntry entry) {
     auto it = entries_.find(key);
     if (it != entries_.end()) {
+        open_ = open_ - it->second.Open + entry.Open;
+        unwritten_ = unwritten_ - Unwritten(it->second) + Unwritten(entry);
         it->second = entry;
-        return;
+        return true;
     }
     if (entries_.size() >= limit_) {
         // Closed files only make the wait shorter: they go first. A writer seen is never let go
         // for room: whoever makes files enough to fill the table (anyone who may write into a
         // print folder) would make a paused writer's file count as unwatched. A table full of
         // writers takes no new file, which then waits as a file nobody watched.
-        std::erase_if(entries_, [](const auto& e) { return !e.second.Open; });
-        if (entries_.size() >= limit_) return;
+        if (open_ < entries_.size()) std::erase_if(entries_, [](const auto& e) { return !e.second.Open; });
+        if (entries_.size() >= limit_) return false;
     }
     entries_.emplace(std::move(key), entry);
+    open_ += entry.Open;
+    unwritten_ += Unwritten(entry);
+    return true;
+}
+
+void TFileWriters::Unmade(const std::string& key) {
+    if (const auto it = madeAt_.find(key); it != madeAt_.end()) {
+        made_.erase(it->second);
+        madeAt_.erase(it);
+        madeCount_ = made_.size();
+    }
 }
 
 void TFileWriters::Created(const std::string& path) {
+    std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    Store(Key(path), {true, false});
+    // Made again under a name the table knows: what was known is of the file before.
+    if (const auto it = entries_.find(key); it != entries_.end()) Erase(it);
+    Unmade(key);
+    if (made_.size() >= limit_) {
+        madeAt_.erase(made_.front());
+        made_.pop_front();
+    }
+    made_.push_back(key);
+    madeAt_.emplace(std::move(key), std::prev(made_.end()));
+    madeCount_ = made_.size();
 }
 
-void TFileWriters::Modified(const std::string& path) {
+bool TFileWriters::Opened(const std::string& path) {
+    const std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    Store(Key(path), {true, true});
+    if (!madeAt_.contains(key)) return true;  // a file there before: its opener's mode is not told
+    Unmade(key);
+    return Store(key, {true, false});
+}
+
+bool TFileWriters::Modified(const std::string& path) {
+    std::string key = Key(path);
+    std::lock_guard lock(mutex_);
+    Unmade(key);
+    return Store(std::move(key), {true, true});
 }
 
 void TFileWriters::Closed(const std::string& path) {
+    std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    Store(Key(path), {false, true});
+    Unmade(key);
+    Store(std::move(key), {false, true});
+}
+
+void TFileWriters::ClosedReading(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(Key(path));
+    if (it != entries_.end() && it->second.Open && !it->second.Written) Erase(it);
 }
 
 void TFileWriters::Removed(const std::string& path) {
+    const std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    entries_.erase(Key(path));
+    Unmade(key);
+    if (const auto it = entries_.find(key); it != entries_.end()) Erase(it);
 }
 
 std::optional<TFileWriters::TEntry> TFileWriters::Take(const std::string& path) {
+    const std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(Key(path));
+    Unmade(key);
+    auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
     const TEntry entry = it->second;
-    entries_.erase(it);
+    Erase(it);
     return entry;
 }
 
-void TFileWriters::Put(const std::string& path, TEntry entry) {
+bool TFileWriters::Put(const std::string& path, TEntry entry) {
+    std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    Store(Key(path), entry);
+    Unmade(key);
+    return Store(std::move(key), entry) || !entry.Open;
 }
 
 void TFileWriters::ForgetFolder(const std::string& folder) {
     const std::string key = Key(folder);
     const std::string prefix = key == "/" ? key : key + "/";
     std::lock_guard lock(mutex_);
-    entries_.erase(entries_.lower_bound(prefix), entries_.lower_bound(prefix.substr(0, prefix.size() - 1) + '0'));
+    for (auto it = entries_.lower_bound(prefix); it != entries_.end() && it->first.starts_with(prefix);) Erase(it++);
+    for (auto it = made_.begin(); it != made_.end();) {
+        if (it->starts_with(prefix)) {
+            madeAt_.erase(*it);
+            it = made_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    madeCount_ = made_.size();
 }
 
-TWriteState TFileWriters::State(const std::string& path, off_t size) const {
+std::optional<TFileWriters::TEntry> TFileWriters::Find(const std::string& path) const {
+    const std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    const auto it = entries_.find(Key(path));
-    if (it == entries_.end()) return TWriteState::Unknown;
-    const TEntry& entry = it->second;
-    if (!entry.Open) return TWriteState::Closed;
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+}
+
+TWriteState TFileWriters::StateOf(const std::optional<TEntry>& entry, off_t size) {
+    if (!entry) return TWriteState::Unknown;
+    if (!entry->Open) return TWriteState::Closed;
     // Made and not yet written: still empty while its maker is about to write. Content without a
     // write seen came another way (a hard link); its maker never held it open.
-    if (!entry.Written && size > 0) return TWriteState::Unknown;
+    if (!entry->Written && size > 0) return TWriteState::Unknown;
     return TWriteState::Writing;
-}
-
-bool TFileWriters::Known(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    return entries_.contains(Key(path));
 }
 
 std::size_t TFileWriters::Size() const {

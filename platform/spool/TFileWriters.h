@@ -2,32 +2,42 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace sg {
 
 // What a folder watch knows about who is writing a file.
 enum class TWriteState {
     Unknown,  // nothing seen: the file was there before the watch, or the watch lost track
-    Writing,  // seen written (or made) by a writer that has not closed it yet
+    Writing,  // seen written (or made and opened) by a writer that has not closed it yet
     Closed,   // its last writer closed it
 };
 
-// The writers a folder watch has seen, per file: written to (IN_MODIFY, or made: IN_CREATE) and
-// not yet closed from writing (IN_CLOSE_WRITE). The kernel reports every writer this way, whoever
-// it is, while a lease shows only the openers of our own files; with this a paused writer of
-// another user's file is told from one that is done. Reads (ours among them) close without
-// writing and change nothing.
+// The writers a folder watch has seen, per file: written to (IN_MODIFY), or made and opened by its
+// maker (IN_CREATE, then IN_OPEN), and not yet closed from writing (IN_CLOSE_WRITE). The kernel
+// reports every writer this way, whoever it is, while a lease shows only the openers of our own
+// files; with this a paused writer of another user's file is told from one that is done.
+//
+// Only a file somebody may hold open takes a place. A file made by mknod or a link is opened by
+// nobody: it waits aside, among the files made a moment ago, for the opening that an open with
+// O_CREAT reports right after the making, and takes a place only then. A file made and closed
+// again without a write (made read-only, or its maker is done) leaves its place; a file written
+// keeps it until a writer closes it. A reader closing a file made a moment ago and not yet
+// written looks the same as its maker doing so: the file then counts as Unknown, which the
+// callers treat as a file nobody watched, never as Closed.
 //
 // Watch threads report; the readiness check asks. Whatever the watch could have missed (before it
 // started, after it ended, after the kernel dropped events) is Unknown, never Writing or Closed:
 // the callers then fall back to their rule for files nobody watched. The table is bounded: when
 // full it lets go of the closed files; full of writers, it takes no new file (which stays
-// Unknown), and never lets a writer it saw go for room.
+// Unknown, and the report of it says so), and never lets a writer it saw go for room.
 //
 // Paths are file-system names; "//" and a trailing "/" do not count. Safe to use from any thread.
 class TFileWriters {
@@ -35,39 +45,65 @@ public:
     static constexpr std::size_t kDefaultLimit = 4096;
     explicit TFileWriters(std::size_t limit = kDefaultLimit);
 
-    // path was made (IN_CREATE): its maker usually goes on writing.
+    struct TEntry {
+        bool Open = false;     // a writer (or the maker) has not closed it yet
+        bool Written = false;  // written to since it was made (else only made and opened)
+    };
+
+    // path was made (IN_CREATE): it waits aside for its maker's opening.
     void Created(const std::string& path);
-    // path was written to (IN_MODIFY).
-    void Modified(const std::string& path);
+    // path was opened (IN_OPEN): one made a moment ago now has its maker holding it. False when
+    // the table, full of writers, could not take it.
+    bool Opened(const std::string& path);
+    // path was written to (IN_MODIFY). False when the table, full of writers, could not take it.
+    bool Modified(const std::string& path);
     // A writer closed path (IN_CLOSE_WRITE).
     void Closed(const std::string& path);
+    // A reader closed path (IN_CLOSE_NOWRITE): one made and never written is held by nobody seen.
+    void ClosedReading(const std::string& path);
     // path is gone (IN_DELETE), or another file took its name unseen.
     void Removed(const std::string& path);
     // path was renamed (IN_MOVED_FROM): its state, to be put under the new name.
-    struct TEntry {
-        bool Open = false;     // a writer has not closed it yet
-        bool Written = false;  // written to since it was made (else only made)
-    };
     std::optional<TEntry> Take(const std::string& path);
-    // The renamed file arrived under path (IN_MOVED_TO with the cookie of its Take).
-    void Put(const std::string& path, TEntry entry);
+    // The renamed file arrived under path (IN_MOVED_TO with the cookie of its Take). False when
+    // the table, full of writers, could not take one still open.
+    bool Put(const std::string& path, TEntry entry);
     // Everything in folder and below it becomes Unknown: the watch starts, ends or lost events.
     void ForgetFolder(const std::string& folder);
 
-    // What is known of path, whose size is size now. A file made but never seen written that has
-    // content came in by other means (a link): Unknown.
-    TWriteState State(const std::string& path, off_t size) const;
+    // What the table holds of path (nothing: Unknown).
+    std::optional<TEntry> Find(const std::string& path) const;
+    // What is known of a file with that entry, whose size is size now. A file made but never
+    // seen written that has content came in by other means (a link): Unknown.
+    static TWriteState StateOf(const std::optional<TEntry>& entry, off_t size);
+    TWriteState State(const std::string& path, off_t size) const { return StateOf(Find(path), size); }
     // Whether the table holds path.
-    bool Known(const std::string& path) const;
+    bool Known(const std::string& path) const { return Find(path).has_value(); }
+    // The files that take a place.
     std::size_t Size() const;
+    // Whether any file made a moment ago waits for its maker's opening, and whether any file
+    // made and opened is not yet written: without, an opening or a closing after reading can
+    // change nothing, and a watch need not pass it on.
+    bool AnyMade() const { return madeCount_ != 0; }
+    bool AnyUnwritten() const { return unwritten_ != 0; }
 
 private:
+    using TEntries = std::map<std::string, TEntry>;
     static std::string Key(const std::string& path);
-    void Store(std::string key, TEntry entry);
+    bool Store(std::string key, TEntry entry);
+    void Erase(TEntries::iterator it);
+    void Unmade(const std::string& key);
 
     std::size_t limit_;
     mutable std::mutex mutex_;
-    std::map<std::string, TEntry> entries_;
+    TEntries entries_;
+    std::size_t open_ = 0;  // the entries whose writer has not closed them
+    // Files made and not yet opened, oldest first, at most limit_ of them: the oldest go first.
+    std::list<std::string> made_;
+    std::unordered_map<std::string, std::list<std::string>::iterator> madeAt_;
+    // Read without the lock: the entries made and opened but not yet written, and the files made.
+    std::atomic<std::size_t> unwritten_ = 0;
+    std::atomic<std::size_t> madeCount_ = 0;
 };
 
 }  // namespace sg

@@ -14,6 +14,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/text/Ansi.h"
+#include "platform/spool/TSpoolFileReadiness.h"
 
 namespace sg {
 namespace {
@@ -40,10 +41,14 @@ static_assert(std::size(kMaskEvents) == TJvDirMasks().size());
 // Events that keep the list of watched sub-folders right, asked for whatever the mask.
 constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
-// Events that tell who writes a file, asked for when the writers are followed.
+// Events that tell who writes a file, asked for when the writers are followed. The openings and
+// the closings after reading tell a file made by an open from one made by mknod or a link, and
+// one made only to be closed again unwritten.
 constexpr std::uint32_t kWriterEvents =
-    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    IN_CREATE | IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::size_t kMaxMoving = 64;
+
+constexpr const char* kFolderWasAway = "složka [%s] byla mezitím přesunuta nebo odstraněna";
 
 std::uint32_t WatchedEvents(const TJvDirMasks& mask, bool writers) {
     std::uint32_t events = kFolderEvents | (writers ? kWriterEvents : 0);
@@ -112,6 +117,19 @@ void TJvDirectoryThread::Fail(const char* utf8Format, const std::string& path, i
     if (failed_) failed_(Format(Utf8ToAnsi(utf8Format).c_str(), Utf8ToAnsi(path)) + Format(" (%s)", ErrnoText(error)));
 }
 
+void TJvDirectoryThread::LostSight(const char* utf8Reason, const std::string& folder) {
+    if (reportedLostSight_) return;
+    reportedLostSight_ = true;
+    gone_.clear();
+    if (!failed_) return;
+    failed_(Format(Utf8ToAnsi("Sledování složky [%s] ztratilo přehled o tom, kdo do jejích souborů ještě zapisuje: "
+                              "%s. Cizí soubory, jejichž zápis nemohlo sledovat, se vytisknou, ale smažou se až "
+                              "poté, co po vytištění zůstanou %s beze změny.")
+                       .c_str(),
+                   Utf8ToAnsi(settings_.Directory), Format(Utf8ToAnsi(utf8Reason).c_str(), Utf8ToAnsi(folder)),
+                   UnwatchedHoldText()));
+}
+
 bool TJvDirectoryThread::Start() {
     if (!stop_.Valid() || settings_.Directory.empty() || !IsFolder(settings_.Directory)) return false;
     inotify_.Reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
@@ -149,6 +167,7 @@ bool TJvDirectoryThread::AddRoot() {
         return false;
     }
     reportedRootFailure_ = false;
+    if (gone_.erase(settings_.Directory)) LostSight(kFolderWasAway, settings_.Directory);
     rootWatch_ = wd;
     folders_[wd] = settings_.Directory;
     AddFolder(settings_.Directory, false);
@@ -173,6 +192,7 @@ void TJvDirectoryThread::AddFolder(const std::string& path, bool walk) {
         }
         // A folder met twice (through a link, or a link back up the tree) is watched once.
         if (!folders_.emplace(wd, path).second) return;
+        if (gone_.erase(path)) LostSight(kFolderWasAway, path);
     }
     DIR* d = ::opendir(path.c_str());
     if (!d) return;
@@ -189,7 +209,10 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
     for (auto it = folders_.begin(); it != folders_.end();) {
         const bool below = it->second == path || it->second.starts_with(path + "/");
         if (below && it->first != rootWatch_) {
-            if (settings_.Writers) settings_.Writers->ForgetFolder(it->second);
+            if (settings_.Writers) {
+                settings_.Writers->ForgetFolder(it->second);
+                if (!reportedLostSight_) gone_.insert(it->second);
+            }
             ::inotify_rm_watch(inotify_.Get(), it->first);
             it = folders_.erase(it);
         } else {
@@ -199,7 +222,10 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
 }
 
 void TJvDirectoryThread::DropAll() {
-    if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+    if (settings_.Writers) {
+        settings_.Writers->ForgetFolder(settings_.Directory);
+        if (!reportedLostSight_) gone_.insert(settings_.Directory);
+    }
     for (const auto& [wd, path] : folders_) ::inotify_rm_watch(inotify_.Get(), wd);
     folders_.clear();
     rootWatch_ = -1;
@@ -217,11 +243,15 @@ bool TJvDirectoryThread::ReadEvents() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
                 // Events were lost: look again, and nothing known of the writers holds any more.
-                if (settings_.Writers) settings_.Writers->ForgetFolder(settings_.Directory);
+                if (settings_.Writers) {
+                    settings_.Writers->ForgetFolder(settings_.Directory);
+                    LostSight("systém nestačil hlásit všechny změny a část hlášení zahodil");
+                }
                 moving_.clear();
                 changed = true;
                 continue;
             }
+            if (!(event->mask & ~(IN_OPEN | IN_CLOSE_NOWRITE | IN_ISDIR)) && !WritersMayCare(event->mask)) continue;
             const auto folder = folders_.find(event->wd);
             if (folder == folders_.end()) continue;  // a watch already given up
             const std::string path = folder->second;
@@ -254,6 +284,13 @@ bool TJvDirectoryThread::ReadEvents() {
     }
 }
 
+bool TJvDirectoryThread::WritersMayCare(std::uint32_t mask) const {
+    // Every reader of the folder (our own looks at the files among them) opens and closes: that
+    // matters only for a file made a moment ago, and costs nothing more while there is none.
+    if (!settings_.Writers || (mask & IN_ISDIR)) return false;
+    return (mask & IN_OPEN) ? settings_.Writers->AnyMade() : settings_.Writers->AnyUnwritten();
+}
+
 bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& file) {
     TFileWriters& writers = *settings_.Writers;
     // Links, pipes and the like take no place in the table: only a file has a writer to wait
@@ -262,8 +299,12 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
         struct stat st {};
         return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     };
+    // A writer the full table cannot take is not followed: its file counts as one nobody watched.
+    bool taken = true;
     if ((mask & IN_CREATE) && regular()) writers.Created(file);
-    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) writers.Modified(file);
+    if (mask & IN_OPEN) taken = writers.Opened(file);
+    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) taken = writers.Modified(file) && taken;
+    if (mask & IN_CLOSE_NOWRITE) writers.ClosedReading(file);
     if (mask & IN_DELETE) writers.Removed(file);
     if (mask & IN_MOVED_FROM) {
         if (const auto entry = writers.Take(file)) {
@@ -276,12 +317,13 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
         const auto moved =
             std::find_if(moving_.begin(), moving_.end(), [&](const auto& m) { return m.first == cookie; });
         if (moved != moving_.end() && regular()) {
-            writers.Put(file, moved->second);
+            taken = writers.Put(file, moved->second) && taken;
             moving_.erase(moved);
         } else {
             writers.Removed(file);  // moved in from elsewhere: nothing known
         }
     }
+    if (!taken) LostSight("pro zápis je najednou otevřeno víc souborů, než kolik jich dokáže sledovat");
     if (mask & IN_CLOSE_WRITE) {
         writers.Closed(file);
         return true;  // a file left waiting for its writer may be ready now

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,9 @@ namespace sg {
 // It waits in steps of one second, looking again for a watched folder that was removed; asked to
 // end, it ends at once. Failed() gets the text of an error that stops the watch or a part of it.
 // With Writers it reports there who writes which file; whatever it cannot have seen (before it
-// watched, after it ended, events the kernel dropped) it reports as unknown.
+// watched, after it ended, events the kernel dropped) it reports as unknown. Where it lost sight of
+// writers it followed (the table full of writers, events the kernel dropped, a watched folder
+// moved away and back) Failed() hears it once, with the reason.
 class TJvDirectoryThread {
 public:
     struct TSettings {
@@ -54,8 +57,13 @@ private:
     // Handles the events waiting in the inotify queue; true when one of them is a change to report.
     bool ReadEvents();
     void Fail(const char* utf8Format, const std::string& path, int error);
+    // Whether an opening or a closing after reading (mask) can tell Writers anything now.
+    bool WritersMayCare(std::uint32_t mask) const;
     // Passes a file's event on to Writers; true when it may have made the file ready.
     bool TrackWriter(std::uint32_t mask, std::uint32_t cookie, const std::string& path);
+    // The watch can no longer tell who writes some files: said once (utf8Reason, with the folder
+    // concerned for its "%s").
+    void LostSight(const char* utf8Reason, const std::string& folder = {});
 
     TSettings settings_;
     std::function<void()> changed_;
@@ -65,6 +73,10 @@ private:
     int rootWatch_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
     bool reportedRootFailure_ = false;
+    bool reportedLostSight_ = false;
+    // Watched folders that went away (moved or removed): coming back, whatever happened in them
+    // meanwhile went unseen.
+    std::set<std::string> gone_;
     // Files renamed away, until their new name arrives: the cookie and what Writers knew.
     std::deque<std::pair<std::uint32_t, TFileWriters::TEntry>> moving_;
     std::thread thread_;

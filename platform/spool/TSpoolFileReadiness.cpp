@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 namespace sg {
@@ -28,10 +30,37 @@ std::chrono::milliseconds UncheckedSpoolSettle(double settingMs) {
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(ms)));
 }
 
+std::chrono::milliseconds UnwatchedHold() {
+    const char* value = std::getenv("SPOOLGATE_UNWATCHED_HOLD_SECONDS");
+    if (value == nullptr || *value == '\0') return kDefaultUnwatchedHold;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(kDefaultUnwatchedHold).count();
+    if (*end != '\0' || seconds < 1 || seconds > limit) return kDefaultUnwatchedHold;
+    return std::chrono::seconds(seconds);
+}
+
+std::string UnwatchedHoldText() {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(UnwatchedHold()).count();
+    return seconds % 60 == 0 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds) + " s";
+}
+
 TSpoolFileReadiness::TSpoolFileReadiness(std::chrono::milliseconds settle, TOpenerCheck check)
     : settle_(settle), check_(check) {}
 
 TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
+    // What the watch knows is asked before the file is opened here: the watch sees our opening and
+    // closing like anybody's, and a file made a moment ago and not yet written would count as
+    // closed by its maker. One still held by its writer is not opened at all.
+    const std::optional<TFileWriters::TEntry> writer = writers_ ? writers_->Find(path) : std::nullopt;
+    if (writer && writer->Open) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            TFileWriters::StateOf(writer, st.st_size) == TWriteState::Writing) {
+            seen_.erase(path);
+            return {TSpoolFileState::InUse, std::chrono::milliseconds(0)};
+        }
+    }
     const TSpoolFileProbe probe = ProbeSpoolFile(path, check_);
     if (probe.State != TSpoolFileState::Ready) {
         seen_.erase(path);
@@ -41,7 +70,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
     std::chrono::milliseconds settle = settle_;
     bool unwatched = false;
     if (!probe.OpenersChecked) {
-        switch (writers_ ? writers_->State(path, st.st_size) : TWriteState::Unknown) {
+        switch (TFileWriters::StateOf(writer, st.st_size)) {
         case TWriteState::Writing:
             // Its writer has not closed it: however long it pauses, the close is what tells.
             seen_.erase(path);

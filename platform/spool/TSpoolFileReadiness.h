@@ -19,6 +19,15 @@ constexpr std::chrono::milliseconds kDefaultUncheckedSettle{1000};
 // That setting's value as a settle time: never shorter than the ordinary one, at most a minute;
 // a value that is no number gives the default.
 std::chrono::milliseconds UncheckedSpoolSettle(double settingMs);
+// How long a printed file whose writer nobody could follow (another user's file the folder watch
+// did not see written, or lost sight of) is kept before it is deleted: it must have stayed exactly
+// as printed that long, which is far longer than a writer pauses between two lines.
+constexpr std::chrono::minutes kDefaultUnwatchedHold{5};
+// That time; the environment variable SPOOLGATE_UNWATCHED_HOLD_SECONDS (1 to 300) shortens it, so
+// that a test of a writer that goes on after the print need not wait minutes.
+std::chrono::milliseconds UnwatchedHold();
+// The time as the error list says it ("5 min", "2 s").
+std::string UnwatchedHoldText();
 
 struct TSpoolFileStatus {
     TSpoolFileState State = TSpoolFileState::Gone;

@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/files/UniqueFd.h"
+#include "base/text/Ansi.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"
 #include "platform/spool/TJvDirectoryThread.h"
@@ -135,6 +138,7 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     std::mutex mutex;
     std::condition_variable cv;
     bool hold = false, held = false;
+    std::vector<std::string> reports;
     TJvDirectoryThread thread(
         {folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU", writers},
         [&] {
@@ -143,7 +147,10 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
             cv.notify_all();
             cv.wait(lock, [&] { return !hold; });
         },
-        nullptr);
+        [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            reports.push_back(text);
+        });
     const std::string file = folder / "KTISKU/PAUZA.TXT";
     detail::UniqueFd writer(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     ASSERT_TRUE(writer.Valid());
@@ -178,6 +185,10 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     const TSpoolFileStatus status = readiness.Check(file);
     EXPECT_EQ(status.State, TSpoolFileState::Settling);
     EXPECT_GT(status.RetryIn, 30s);
+    // The user hears that the watch lost sight, and why.
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(Utf8ToAnsi("zahodil")), std::string::npos) << reports[0];
 }
 
 // Whoever may write the print folder may rename its KTISKU away and back while another user's
@@ -185,6 +196,16 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
 // to the settle rule for files nobody watched, never counts as closed, and a writer that goes on
 // is seen again.
 TEST_F(FaultTableWriter, AFolderSwappedAwayAndBackFallsBackToTheSettleRule) {
+    std::vector<std::string> reports;
+    spy.OnError = [&](TJvDirectorySpy&, const EJvDirectoryError& e) { reports.push_back(e.what()); };
+    // Once the watch let go of the folder (what it knew is forgotten), a new file made there again
+    // and again until the watch, back on the folder, sees it.
+    int markers = 0;
+    const auto watchedAgain = [&] {
+        const std::string marker = "KTISKU/znacka" + std::to_string(++markers) + ".txt";
+        return WaitUntil([&] { return writers->State(folder.Write(marker, "x"), 1) == TWriteState::Closed; }, 60s,
+                         20ms);
+    };
     spy.SetActive(true);
     const std::string file = folder / "KTISKU/PAUZA.TXT";
     detail::UniqueFd writer(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -209,10 +230,102 @@ TEST_F(FaultTableWriter, AFolderSwappedAwayAndBackFallsBackToTheSettleRule) {
     EXPECT_TRUE(quiet.Unwatched);
 
     // The folder is watched again: the writer's next line is seen, and so is its close.
+    ASSERT_TRUE(watchedAgain());
     Append(writer.Get(), "the rest\r\n");
     ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
     writer.Reset();
     EXPECT_TRUE(WaitForState(file, TWriteState::Closed));
+    // Said once, naming the folder that was away; a second swap adds nothing.
+    ASSERT_EQ(::rename((folder / "KTISKU").c_str(), (folder / "JINAM").c_str()), 0);
+    ASSERT_EQ(::rename((folder / "JINAM").c_str(), (folder / "KTISKU").c_str()), 0);
+    ASSERT_TRUE(WaitForState(file, TWriteState::Unknown));
+    ASSERT_TRUE(watchedAgain());
+    spy.DispatchChanges();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(test::WithoutSlash(folder / "KTISKU") + "]"), std::string::npos) << reports[0];
+}
+
+// Whoever may write into a print folder can make thousands of files in a moment and keep none
+// open (made read-only, or by mknod): none takes a place among the writers, so a third user's
+// report that comes after them is still followed, and the files themselves count as ones nobody
+// watched (never as written), to be printed after the longer settle time.
+TEST_F(FaultTableWriter, FilesNobodyHoldsOpenTakeNoPlace) {
+    spy.SetActive(true);
+    constexpr int kFlood = 4100;
+    for (int i = 0; i < kFlood; ++i) {
+        const std::string name = folder / ("KTISKU/F" + std::to_string(i) + ".DAT");
+        if (i % 2 == 0) {
+            ASSERT_EQ(::mknod(name.c_str(), S_IFREG | 0644, 0), 0);
+        } else {
+            ASSERT_TRUE(detail::UniqueFd(::open(name.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, 0644)).Valid());
+        }
+    }
+    const std::string report = folder / "KTISKU/SESTAVA.TXT";
+    detail::UniqueFd writer(::open(report.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer.Valid());
+    Append(writer.Get(), "line 1 of 9\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(report, 1) == TWriteState::Writing; }, 20s));
+    EXPECT_EQ(writers->Size(), 1u);
+    for (int i : {0, 1, kFlood - 2, kFlood - 1})
+        EXPECT_EQ(writers->State(folder / ("KTISKU/F" + std::to_string(i) + ".DAT"), 0), TWriteState::Unknown) << i;
+}
+
+// A maker that opened its new file and has not written yet holds it as a writer does: the
+// readiness check's own looks at it do not count as its maker closing it. A reader closing it
+// meanwhile cannot be told from the maker: the file is then one nobody watched, never a closed one.
+TEST_F(FaultTableWriter, AFileMadeAndNotYetWrittenStaysItsMakers) {
+    spy.SetActive(true);
+    TSpoolFileReadiness readiness = OthersFiles(60s);
+    const std::string file = folder / "KTISKU/NOVA.TXT";
+    detail::UniqueFd maker(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(maker.Valid());
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(file, 0) == TWriteState::Writing; }, 60s));
+    ASSERT_TRUE(test::AgeLastWrite(file, 61s));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readiness.Check(file).State, TSpoolFileState::InUse);
+    // The watch has seen whatever the checks did: a file made since is seen after them.
+    ASSERT_TRUE(WaitForState(folder.Write("KTISKU/znacka.txt", "x"), TWriteState::Closed));
+    EXPECT_EQ(writers->State(file, 0), TWriteState::Writing);
+
+    ASSERT_TRUE(detail::UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)).Valid());
+    ASSERT_TRUE(WaitUntil([&] { return writers->State(file, 0) == TWriteState::Unknown; }, 60s));
+    Append(maker.Get(), "report\r\n");
+    ASSERT_TRUE(WaitForState(file, TWriteState::Writing));
+    maker.Reset();
+    ASSERT_TRUE(WaitForState(file, TWriteState::Closed));
+    EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 60s));
+}
+
+// Another user may keep more files open for writing than the table holds: the writers that come
+// then are not followed (their files count as ones nobody watched), and the user hears it once
+// for the folder, with the reason.
+TEST_F(FaultTableWriter, AFullTableOfWritersIsSaidOnceAndItsNewcomersCountAsUnwatched) {
+    auto small = std::make_shared<TFileWriters>(4);
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    TJvDirectoryThread thread({folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU", small}, nullptr,
+                              [&](const std::string& text) {
+                                  std::lock_guard lock(mutex);
+                                  reports.push_back(text);
+                              });
+    std::vector<detail::UniqueFd> held;
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(folder / ("KTISKU/W" + std::to_string(i) + ".TXT"));
+        held.emplace_back(::open(files.back().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(held.back().Valid());
+        Append(held.back().Get(), "line\r\n");
+    }
+    // The first one closed: once the watch saw that, it has seen all the others.
+    held.front().Reset();
+    ASSERT_TRUE(WaitUntil([&] { return small->State(files[0], 1) == TWriteState::Closed; }, 60s));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(small->State(files[i], 1), TWriteState::Writing) << i;
+    for (int i = 4; i < 6; ++i) EXPECT_EQ(small->State(files[i], 1), TWriteState::Unknown) << i;
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("[" + test::WithoutSlash(folder.Path()) + "]"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(Utf8ToAnsi("otevřeno víc souborů")), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(UnwatchedHoldText()), std::string::npos) << reports[0];
 }
 
 // Anyone who may write into a print folder may fill it with links (or pipes): none takes a place
@@ -240,7 +353,8 @@ TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
     EXPECT_EQ(table.State("/s/one", 1), TWriteState::Unknown);
     EXPECT_EQ(table.State("/s//another/", 1), TWriteState::Writing);
     table.Created("/s/made");
-    table.Modified("/s/third");  // full of writers: the new file is not taken, no writer goes
+    EXPECT_TRUE(table.Opened("/s/made"));
+    EXPECT_FALSE(table.Modified("/s/third"));  // full of writers: the new file is not taken, no writer goes
     EXPECT_EQ(table.Size(), 3u);
     EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Writing);
     EXPECT_EQ(table.State("/s/third", 1), TWriteState::Unknown);

@@ -25,13 +25,15 @@ TJobfeedEngine::TJobfeedEngine(TPrintObject& engine, IJobOutput* output, TJourna
 
 void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     if (loaded_) return;
-    // Settings without a printer take the system's default one, which the engine's output knows.
-    document_.Ini.DefaultPrinter = engine_.Ini.DefaultPrinter;
+    // Settings without a printer leave it empty, and the job takes the system's default printer
+    // when it prints on one: asking CUPS here would load its client library into every run, a PDF
+    // job's too, for a name that the settings file mostly replaces.
     document_.Ini.SetDefaults();
     if (!options.IniFile.empty()) document_.Ini.IniFileName = options.IniFile;
     TSettingsLoadOptions load{.CodeSortOrder = -1};
     load.Lists.Paths = false;  // Jobfeed prints the one file it is given
     LoadSysSettings(document_, load);
+    document_.Ini.DefaultPrinter = engine_.Ini.DefaultPrinter;
     engine_.Ini = document_.Ini;
     loaded_ = true;
     const TIniPrint& ini = engine_.Ini;

@@ -1,5 +1,7 @@
 #include "testsupport/SilentScheduler.h"
 
+#include "testsupport/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,17 +18,12 @@ namespace sg::test {
 
 SilentScheduler::SilentScheduler(std::function<void()> onConnection, bool hangUp)
     : onConnection_(std::move(onConnection)), hangUp_(hangUp) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stop_, O_CLOEXEC) != 0) {
+    listener_ = ListenOnLoopback(16, address, "the silent scheduler");
+    if (::pipe2(stop_, O_CLOEXEC) != 0) {
         const std::string why = std::strerror(errno);
-        if (listener_ >= 0) ::close(listener_);
-        throw std::runtime_error("no loopback socket for the silent scheduler: " + why);
+        ::close(listener_);
+        throw std::runtime_error("no pipe for the silent scheduler: " + why);
     }
     port_ = ntohs(address.sin_port);
     holder_ = std::thread([this] { Hold(); });

@@ -7,6 +7,7 @@
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/DroppingScheduler.h"
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -181,6 +183,35 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     StopMonitor();
     EXPECT_EQ(cups_->JobState(numbered->Id()), "canceled");
     EXPECT_EQ(cups_->JobState(unnumbered->Id()), "canceled");
+}
+
+// Jobs left for gone files on a scheduler host that drops every packet: the monitor's start asks
+// about them, each connect waiting for an answer that never comes. -U ends the monitor within a
+// second or two, not the ten seconds of a connect for each job, and the jobs stay noted as they
+// were, to be asked about at the next start.
+TEST_F(FaultTableCupsJobs, EndsAtOnceWhileItsLeftJobsWaitForAHostThatDropsPackets) {
+    Settings(1);
+    const test::DroppingScheduler dropping;
+    const fs::path room = installation_.MonitorRoom();
+    TJobJournal journal(room.string());
+    TFileIdentity gone{.Device = 1, .Inode = 0, .Size = 40};
+    for (int inode : {4242, 4243, 4244}) {
+        gone.Inode = static_cast<ino_t>(inode);
+        journal.PrinterJob(
+            Spool("GONE.TXT"), gone,
+            {1, inode, TJobJournal::TJobState::Created, dropping.Address(), kQueue, "Spoolgate: GONE.TXT"});
+    }
+
+    StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return dropping.Connecting(monitor_->Pid()); }, kPatience)) << Errors();
+    const auto asked = std::chrono::steady_clock::now();
+    StopMonitor();
+    // Loosely: far above the second it takes, far below a connect of ten seconds for each job.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 8s) << Errors();
+    for (int inode : {4242, 4243, 4244}) {
+        gone.Inode = static_cast<ino_t>(inode);
+        EXPECT_EQ(journal.Find(gone)->Jobs.at(1).State, TJobJournal::TJobState::Created);
+    }
 }
 
 // A file whose job the scheduler no longer knows (gone from its history): it may have printed, so

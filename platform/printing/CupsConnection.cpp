@@ -7,9 +7,13 @@
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace sg {
 
@@ -23,7 +27,9 @@ struct TWaitState {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 10000;
+// The longest wait for the scheduler's host to answer a connect, tried a second at a time.
+constexpr int kConnectLimitSeconds = 10;
+constexpr std::chrono::milliseconds kConnectTry{1000};
 
 // Why the last wait of this thread was given up, for the error text; none when it was not.
 enum class TGiveUp { None, Silence, Stopped };
@@ -53,6 +59,40 @@ int OnSilence(http_t*, void* data) {
     return 1;
 }
 
+struct AddressListFree {
+    void operator()(http_addrlist_t* list) const { Cups().httpAddrFreeList(list); }
+};
+
+// Connects to the host's addresses (looked up once). A host that drops the packets, or whose
+// listen queue is full, leaves a connect without any answer: each try lasts a second, and between
+// them the wait is asked as a silent scheduler's is, so that the program's end or a cancelled job
+// gives it up within a second, and the silence limit (when shorter) ends it. Null when it failed;
+// error: errno of the last try.
+http_t* ConnectInTries(const char* host, int port, int& error) {
+    const std::unique_ptr<http_addrlist_t, AddressListFree> addresses(
+        Cups().httpAddrGetList(host, AF_UNSPEC, std::to_string(port).c_str()));
+    const http_encryption_t encryption = Cups().cupsEncryption();
+    const int limit = std::min(kConnectLimitSeconds, CupsSilenceLimitSeconds());
+    for (int second = 1;; ++second) {
+        const auto start = std::chrono::steady_clock::now();
+        errno = 0;
+        http_t* http = Cups().httpConnect2(host, port, addresses.get(), AF_UNSPEC, encryption, 1,
+                                           static_cast<int>(kConnectTry.count()), nullptr);
+        error = errno;
+        // Connected, or answered at once (refused, unreachable).
+        if (http != nullptr || std::chrono::steady_clock::now() - start < kConnectTry / 2) return http;
+        if (CupsSilenceAtEnd() || !CupsWaitMayGoOn()) {
+            lastGiveUp = TGiveUp::Stopped;
+            return nullptr;
+        }
+        if (second >= limit) {
+            lastGiveUp = TGiveUp::Silence;
+            lastLimitSeconds = limit;
+            return nullptr;
+        }
+    }
+}
+
 }  // namespace
 
 std::string SchedulerAddress() {
@@ -77,16 +117,17 @@ Connection Connect(const std::string& printer, const std::string& scheduler) {
         if (scheduler[0] != '/' && colon != std::string::npos) port = std::atoi(scheduler.c_str() + colon + 1);
     }
     const char* server = host.c_str();
-    errno = 0;
-    http_t* http =
-        Cups().httpConnect2(server, port, nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+    int error = 0;
+    http_t* http = ConnectInTries(server, port, error);
     if (http == nullptr) {
         // The library closes its socket before it returns, which leaves EBADF in errno and not the
         // connection's own cause.
-        const int error = errno;
-        const std::string why = error == EBADF ? Utf8ToAnsi("neběží nebo nepřijímá spojení")
-                                : error != 0   ? std::string(ErrnoText(error))
-                                               : LastError();
+        const std::string why = lastGiveUp == TGiveUp::Silence
+                                    ? Format(Utf8ToAnsi("neodpověděl do %d s").c_str(), lastLimitSeconds)
+                                : lastGiveUp == TGiveUp::Stopped ? LastError()
+                                : error == EBADF                 ? Utf8ToAnsi("neběží nebo nepřijímá spojení")
+                                : error != 0                     ? std::string(ErrnoText(error))
+                                                                 : LastError();
         // A local socket has no port.
         const std::string where = server[0] == '/' ? server : Format("%s:%d", server, port);
         throw PrinterError(

@@ -17,9 +17,10 @@ inline constexpr int kCupsSilenceLimitSeconds = 15;
 // seconds; a value outside that range is ignored.
 int CupsSilenceLimitSeconds();
 
-// Called once a second while a CUPS call waits for the scheduler, on the waiting thread: a
-// program lets its own events run there (messages, a quit) and answers false to give up the
-// wait at once. Without one, the wait simply continues up to the limit.
+// Called once a second while a CUPS call waits for the scheduler (for its answer, or for its host
+// to take the connection), on the waiting thread: a program lets its own events run there
+// (messages, a quit) and answers false to give up the wait at once. Without one, the wait simply
+// continues up to the limit.
 void SetCupsWaitHandler(std::function<bool()> handler);
 // Asks the handler during a wait: false when the program wants the wait given up (without a
 // handler, true).

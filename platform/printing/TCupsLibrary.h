@@ -20,7 +20,7 @@ namespace sg {
     X(cupsLocalizeDestMedia) X(cupsLocalizeDestValue)                                                      \
     X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsCancelJob2)  \
     X(cupsDoRequest) X(cupsLastError) X(cupsLastErrorString) X(cupsGetPPD3)                                \
-    X(httpConnect2) X(httpSetTimeout) X(httpClose)                                                         \
+    X(httpAddrGetList) X(httpAddrFreeList) X(httpConnect2) X(httpSetTimeout) X(httpClose)                  \
     X(ippNewRequest) X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippPort) X(cupsUser) X(ippAddBoolean)   \
     X(ippFindAttribute) X(ippFirstAttribute) X(ippNextAttribute) X(ippGetCollection) X(ippGetCount)        \
     X(ippGetGroupTag) X(ippGetValueTag) X(ippGetName) X(ippGetInteger) X(ippGetResolution) X(ippGetString) \

@@ -5,6 +5,7 @@
 #include "base/text/Ansi.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsPrinterSystem.h"
+#include "testsupport/DroppingScheduler.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/SilentScheduler.h"
 
@@ -63,6 +64,43 @@ TEST(CupsWaiting, ASilentSchedulerIsGivenUpAfterTheLimit) {
         EXPECT_NE(std::string(e.what()).find(Utf8ToAnsi("neodpověděl")), std::string::npos) << e.what();
     }
     EXPECT_GE(calls, kCupsSilenceLimitSeconds - 1);
+}
+
+// A host that drops every packet leaves the connect itself without an answer. It is asked about
+// once a second, as a silent scheduler is: given up a second after the program says so, and at the
+// silence limit otherwise, with the words for each.
+TEST(CupsWaiting, AConnectThatGetsNoAnswerIsGivenUpLikeASilentScheduler) {
+    test::DroppingScheduler dropping;
+    cupsSetServer(dropping.Address().c_str());
+    const test::ScopedEnv limit("SPOOLGATE_CUPS_SILENCE_SECONDS", "3");
+    struct Case {
+        bool quit;
+        int asked;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{true, 1, "čekání na plánovač tisku bylo přerušeno"}, Case{false, 3, "neodpověděl do 3 s"}}) {
+        SCOPED_TRACE(c.why);
+        int asked = 0;
+        SetCupsWaitHandler([&asked, &c] {
+            ++asked;
+            return !c.quit;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            (void)TCupsPrinterSystem().Queues();
+            ADD_FAILURE() << "a host that drops every packet answered";
+        } catch (const PrinterError& e) {
+            const std::string text = AnsiToUtf8(e.what());
+            EXPECT_NE(text.find(dropping.Address()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        }
+        EXPECT_EQ(asked, c.asked);
+        // Loosely: far above the seconds asked, far below the whole connect time-out of 10 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    }
+    cupsSetServer(nullptr);
+    SetCupsWaitHandler(nullptr);
 }
 
 // A program that runs the printer layer's calls aside (the monitor, on a thread of their own): each

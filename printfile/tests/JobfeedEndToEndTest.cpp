@@ -318,19 +318,34 @@ TEST_F(JobfeedEndToEnd, LoadsQtOnlyForAWindow) {
 }
 
 // The program starts without libqpdf, libcurl and the CUPS client library, which pull in dozens of
-// libraries of their own; a PDF stored without signing or mail never loads the first two.
+// libraries of their own; a PDF stored without signing or mail loads none of them, and the CUPS
+// library comes when a job prints on a printer: here one the settings do not name, the default.
 TEST_F(JobfeedEndToEnd, StartsWithoutQpdfCurlAndCups) {
     const std::string dynamic = Command(std::string("readelf -d '") + SG_JOBFEED_PROGRAM + "'");
     ASSERT_THAT(dynamic, HasSubstr("(NEEDED)"));
     for (const char* library : {"libqpdf", "libcurl", "libcups"}) EXPECT_THAT(dynamic, Not(HasSubstr(library)));
 
     test::CupsTestServer cups;
+    cups.AddRawQueue("Kasa");
+    cups.SetDefaultQueue("Kasa");
     extraEnvironment_ = {{"LD_DEBUG", "files"}};
-    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}), 0);
-    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
-    EXPECT_THAT(errors_, Not(HasSubstr("libqpdf")));
-    EXPECT_THAT(errors_, Not(HasSubstr("libcurl")));
-    EXPECT_THAT(errors_, Not(HasSubstr("jobfeed-signing")));
+    // The settings' printer, and the one of the command line.
+    for (const std::string printer : {"", "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu"}) {
+        SCOPED_TRACE(printer);
+        std::vector<std::string> arguments = {Invoice(), "-K=852"};
+        if (!printer.empty()) arguments.push_back(printer);
+        EXPECT_EQ(Jobfeed(arguments), 0);
+        ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+        fs::remove(Pdfs().front());
+        for (const char* library : {"libqpdf", "libcurl", "libcups", "jobfeed-signing"})
+            EXPECT_THAT(errors_, Not(HasSubstr(library)));
+    }
+
+    const std::string plain = (root_ / "PLAIN.INI").string();
+    std::ofstream(plain, std::ios::binary) << "[System]\r\nOpenAfterSave=0\r\n";
+    EXPECT_EQ(Jobfeed({Invoice(), "-I=" + plain}), 0);
+    EXPECT_THAT(errors_, HasSubstr("libcups.so.2"));
+    ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Kasa").empty(); }, 30s)) << errors_;
 }
 
 }  // namespace

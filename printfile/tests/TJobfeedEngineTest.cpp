@@ -82,7 +82,35 @@ TEST_F(JobfeedEngine, ThePasswordReachesEveryJobAsTheDatasOwn) {
 TEST_F(JobfeedEngine, SettingsWithoutAPrinterTakeTheDefaultPrinter) {
     options.IniFile = dir.Write("s.ini", "[System]\r\nPcFand=0\r\n");
     EXPECT_TRUE(jobfeed.CanPrint(options));
-    EXPECT_EQ(engine.Ini.PrinterName, "Laser");
+    EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
+    EXPECT_EQ(Count("printer Laser"), 1);
+}
+
+// The printer list comes from the scheduler, whose client library is loaded on the first question:
+// a job for the internal PDF writer asks none, from the settings' defaults to the stored PDF.
+TEST_F(JobfeedEngine, AJobForThePdfWriterAsksNothingOfThePrinters) {
+    struct CountingOutput : test::FakeJobOutput {
+        int questions = 0;
+        std::optional<std::string> FindPrinter(const std::string& name) override {
+            ++questions;
+            return FakeJobOutput::FindPrinter(name);
+        }
+        bool AnyPrinterInstalled() override {
+            ++questions;
+            return FakeJobOutput::AnyPrinterInstalled();
+        }
+        std::string DefaultPrinter() override {
+            ++questions;
+            return FakeJobOutput::DefaultPrinter();
+        }
+    } counting;
+    engine.SetOutput(&counting);
+    TJobfeedEngine pdfJob(engine, &counting);
+    options.IniFile = dir.Write("pdf.ini", "[System]\r\nPrinterName=" + InternalPdfPrinterName() + "\r\n");
+    EXPECT_TRUE(pdfJob.CanPrint(options));
+    EXPECT_EQ(pdfJob.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
+    EXPECT_EQ(counting.events, std::vector<std::string>({"pdf", "end"}));
+    EXPECT_EQ(counting.questions, 0);
 }
 
 // A file that another program still holds open is left alone, and the caller hears why; the

@@ -181,6 +181,24 @@ TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {
     // A name in UTF-8 stays as it is.
     EXPECT_EQ(Jobfeed({Invoice("DŮCHOD.TXT"), "-K=852"}), 0) << errors_;
     EXPECT_TRUE(fs::exists(root_ / "PDF" / "DŮCHOD.PDF")) << errors_;
+    EXPECT_EQ(Jobfeed({Invoice("Účet č 5 pro Řeháka.TXT"), "-K=852"}), 0) << errors_;
+    EXPECT_TRUE(fs::exists(root_ / "PDF" / "Účet č 5 pro Řeháka.PDF")) << errors_;
+    // DOS names whose bytes are well-formed UTF-8 too, of other scripts: "ÍČO" and "ĎÁBEL".
+    EXPECT_EQ(Jobfeed({Invoice("\xD6\xAC"
+                               "O.TXT"),
+                       "-K=852"}),
+              0)
+        << errors_;
+    EXPECT_TRUE(fs::exists(root_ / "PDF" / "ÍČO.PDF")) << errors_;
+    // Its messages name it so too.
+    const std::string held = Invoice(
+        "\xD2\xB5"
+        "BEL.TXT");
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);  // as a program still writing it
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Jobfeed({held, "-K=852"}), 4);
+    ::close(fd);
+    EXPECT_THAT(errors_, HasSubstr("ĎÁBEL.TXT"));
 }
 
 TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {

@@ -8,6 +8,7 @@
 #include "base/text/GStrUtils.h"
 #include "engine/IPageEngine.h"
 #include "engine/MailNotSentError.h"
+#include "engine/OutputActions.h"
 #include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
@@ -222,7 +223,8 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
         State.PasswordSource = TPasswordSource::FromData;
         State.PdfPassword = request.Password;
     }
-    State.PdfFileName = request.FileName;
+    // In the data's code page, as the name of every other PDF command.
+    State.PdfFileName = DataText(request.FileName, Request.InputCodePage);
 }
 
 std::string TPrintObject::JobTitle() const { return "Spoolgate: " + InputFileText(); }

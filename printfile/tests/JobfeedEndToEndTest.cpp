@@ -201,6 +201,21 @@ TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {
     EXPECT_THAT(errors_, HasSubstr("ĎÁBEL.TXT"));
 }
 
+// The data name the PDF, folder and file, in their code page (852 here: "účty/Faktura č1"): each
+// command that names it keeps its letters.
+TEST_F(JobfeedEndToEnd, APdfNamedByItsDataKeepsItsLetters) {
+    test::CupsTestServer cups;
+    for (const std::string command : {"\x1b{PDFOUTFILE:", "\x1b{PDFFILENAME:", "\x1b{PDF:"}) {
+        SCOPED_TRACE(command);
+        const fs::path spool = root_ / "DATA.TXT";
+        std::ofstream(spool, std::ios::binary) << command
+                                               << "\xA3\x9Fty/Faktura \x9F"
+                                                  "1}Faktura\r\n";
+        EXPECT_EQ(Jobfeed({spool.string(), "-K=852"}), 0) << errors_;
+        EXPECT_TRUE(fs::remove(root_ / "PDF" / "účty" / "Faktura č1.PDF")) << errors_;
+    }
+}
+
 TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {
     test::CupsTestServer cups;
     // A blank of the password comes as the byte 255, as from the monitor.

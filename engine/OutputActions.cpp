@@ -20,12 +20,12 @@ namespace sg {
 
 namespace {
 
-// A mail text of the print data in the Windows code page, like every text of a job (a code
-// page without a table leaves it as it is).
 std::string MailText(const TPrintObject& job, const std::string& text) {
-    try {
-        return ConvertToWinCodePage(text, job.Request.InputCodePage);
-    } catch (const SpoolgateError&) { return text; }
+    return DataText(text, job.Request.InputCodePage);
+}
+
+std::string PdfName(const TPrintObject& job, std::string_view name) {
+    return PdfNameFromData(DataText(name, job.Request.InputCodePage));
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) { return SUpper(a) == SUpper(b); }
@@ -65,7 +65,7 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
 
 void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
     TPrintObject& job = page.Job();
-    const std::string name = withName ? PdfNameFromData(GetParam(param, 1, kCommandParamMode)) : std::string();
+    const std::string name = withName ? PdfName(job, GetParam(param, 1, kCommandParamMode)) : std::string();
     const std::string password = GetParam(param, withName ? 2 : 1, kCommandParamMode);
     const bool switchNeeded =
         !job.State.PdfOutput || (job.State.InternalPdf && SUpper(job.State.PdfPassword) != SUpper(password));
@@ -185,6 +185,12 @@ void Duplex(TPageLayout& page, int mode) {
 
 }  // namespace
 
+std::string DataText(std::string_view text, int codePage) {
+    try {
+        return ConvertToWinCodePage(text, codePage);
+    } catch (const SpoolgateError&) { return std::string(text); }
+}
+
 std::string PdfNameFromData(std::string_view name) {
     std::string given = STrim(std::string(name));
     const size_t cut = given.find_last_of("/\\:");
@@ -209,7 +215,7 @@ bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std
         SetMailBody(job, GetParam(param, 3, kCommandParamMode));
     } else if (action == "PDFOutFile") {
         job.State.OutFile = true;
-        if (!param.empty()) job.State.OutFileName = PdfNameFromData(param);
+        if (!param.empty()) job.State.OutFileName = PdfName(job, param);
     } else if (action == "PDFOutMail") {
         PdfOutMail(page, param);
     } else if (action == "PDFOutView") {
@@ -219,7 +225,7 @@ bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std
     } else if (action == "PDFOutForm") {
         job.State.OutForm = true;
     } else if (action == "PDFFileName") {
-        if (!param.empty()) job.State.PdfFileName = PdfNameFromData(param);
+        if (!param.empty()) job.State.PdfFileName = PdfName(job, param);
     } else if (action == "PDFSign") {
         PdfSign(page, param);
     } else if (action == "PrintToPDFPrinter") {

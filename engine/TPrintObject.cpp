@@ -8,6 +8,7 @@
 #include "base/text/GStrUtils.h"
 #include "engine/IPageEngine.h"
 #include "engine/MailNotSentError.h"
+#include "engine/OutputActions.h"
 #include "engine/OutputStartError.h"
 #include "engine/PaperCodes.h"
 #include "engine/PdfPasswordNotGivenError.h"
@@ -92,12 +93,19 @@ void TPrintObject::ResetJob(const std::string& fileName) {
     input_ = {};
 }
 
-TPrintObject::TReportScope::TReportScope(TPrintObject& job, const std::string& fileName)
-    : job_(job), previous_(job.jobHost_.JobFile()) {
+TPrintObject::TReportScope::TReportScope(TPrintObject& job, const std::string& fileName, TReportedFile::TKind kind)
+    : job_(job), previous_(job.jobHost_.JobFile()), previousReported_(job.reported_) {
     job_.jobHost_.SetJobFile(fileName);
+    const int codePage = kind == TReportedFile::TKind::Pdf    ? 852
+                         : job_.Request.FileNameCodePage != 0 ? job_.Request.FileNameCodePage
+                                                              : job_.Request.InputCodePage;
+    job_.reported_ = {FileNameToAnsi(fileName, codePage), kind};
 }
 
-TPrintObject::TReportScope::~TReportScope() { job_.jobHost_.SetJobFile(std::move(previous_)); }
+TPrintObject::TReportScope::~TReportScope() {
+    job_.jobHost_.SetJobFile(std::move(previous_));
+    job_.reported_ = std::move(previousReported_);
+}
 
 bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, bool forcePdf,
                              const TFileIdentity& checked) {
@@ -128,7 +136,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     case TSpoolFileState::Refused:
         // A link, a folder or a device: ReadSpoolFile words the refusal.
         try {
-            ReadSpoolFile(fileName);
+            ReadSpoolFile(fileName, {}, State.FileNameCodePage);
         } catch (const SpoolgateError& error) { ReportError(error.Message(), &error); }
         return false;
     case TSpoolFileState::Unreadable:
@@ -143,7 +151,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     read_ = TFileIdentity::From(probe.Stat);
     // What the caller checked is that one file: a name that leads elsewhere now prints nothing.
     if (!checked.Empty() && !read_.SameFile(checked)) {
-        ReportError(SpoolFileReplacedText(fileName), nullptr);
+        ReportError(SpoolFileReplacedText(fileName, State.FileNameCodePage), nullptr);
         return false;
     }
     if (const std::optional<bool> mailed = MailUnsentPdf()) {
@@ -152,7 +160,8 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     std::string data;
     try {
-        data = ReadSpoolFile(fileName, read_);  // the file just checked, not one swapped in since
+        // The file just checked, not one swapped in since.
+        data = ReadSpoolFile(fileName, read_, State.FileNameCodePage);
     } catch (const SpoolgateError& error) {
         ReportError(error.Message(), &error);
         return false;
@@ -222,7 +231,8 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
         State.PasswordSource = TPasswordSource::FromData;
         State.PdfPassword = request.Password;
     }
-    State.PdfFileName = request.FileName;
+    // In the data's code page, as the name of every other PDF command.
+    State.PdfFileName = DataText(request.FileName, Request.InputCodePage);
 }
 
 std::string TPrintObject::JobTitle() const { return "Spoolgate: " + InputFileText(); }

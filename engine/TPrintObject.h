@@ -6,6 +6,7 @@
 #include "engine/IPdfDelivery.h"
 #include "engine/host/IEngineHost.h"
 #include "engine/host/TOncePerFileHost.h"
+#include "engine/host/TReportedFile.h"
 #include "engine/host/TSpoolFileNotices.h"
 #include "engine/input/InputPrePasses.h"
 #include "settings/TAutoSignPathRec.h"
@@ -74,9 +75,13 @@ public:
     // While it lives, the reports of the engine are about the spool file: each is told once while
     // the file stays as it is (PrintFile keeps one for its job; a caller keeps one around its
     // retries of the same file, so that its own report of a failure is told once too).
+    // kind: what the file is. A spool file's name that is not UTF-8 is read in the code page of
+    // its folder (Request.FileNameCodePage, else InputCodePage), a PDF's in 852, the code page a
+    // job of a DOS program starts in.
     class TReportScope {
     public:
-        TReportScope(TPrintObject& job, const std::string& fileName);
+        TReportScope(TPrintObject& job, const std::string& fileName,
+                     TReportedFile::TKind kind = TReportedFile::TKind::SpoolFile);
         ~TReportScope();
         TReportScope(const TReportScope&) = delete;
         TReportScope& operator=(const TReportScope&) = delete;
@@ -84,11 +89,12 @@ public:
     private:
         TPrintObject& job_;
         std::string previous_;
+        TReportedFile previousReported_;
     };
 
-    // The spool file whose job is running or reporting (its name as PrintFile got it); empty
-    // outside a job.
-    const std::string& ReportingFile() const { return jobHost_.JobFile(); }
+    // The file whose job is running or reporting, named in its letters; an empty name outside a
+    // job.
+    const TReportedFile& ReportedFile() const { return reported_; }
 
     // The running job's spool file as it was read.
     const TFileIdentity& SpoolFileRead() const { return read_; }
@@ -244,6 +250,7 @@ private:
     TFileIdentity read_;  // the running job's spool file as it was read
     TSpoolFileNotices notices_;
     TOncePerFileHost jobHost_{host_, notices_};
+    TReportedFile reported_;  // the file of jobHost_.JobFile(), as a report names it
 };
 
 }  // namespace sg

@@ -164,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         signedPdf = sg::SignPdfBytes(original, request, [](std::string_view bytes) {
             return sg::MakeCmsSignature(Identity(), bytes, kSigningTime, nullptr);
         });
-    } catch (const std::exception&) {
-        return 0;  // refused with an error, the file untouched
+    } catch (const sg::SigningError&) {
+        return 0;  // refused with an error in the user's words, the file untouched
     }
     // An incremental update: the original bytes stay as they were, and the result reads with its
     // pages and a signature more. (At least one more: once the update gives a file without a form

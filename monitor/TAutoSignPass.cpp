@@ -115,7 +115,7 @@ bool TAutoSignPass::SignAutoSignDirectory(const std::string& folderName, const T
 
 void TAutoSignPass::SignFile(const std::string& file, const TAutoSignPathRec& record) {
     // The engine's reports about the file, as the pass's own, are said once while it stays as it is.
-    const TPrintObject::TReportScope reports(engine_, file);
+    const TPrintObject::TReportScope reports(engine_, file, TReportedFile::TKind::Pdf);
     auto& inProgress = engine_.FilesInProgress;
     bool done = true;
     try {

@@ -19,13 +19,14 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-TErrorRow TErrorRow::Of(const std::string& message, const std::exception* error, const std::string& spoolFile) {
+TErrorRow TErrorRow::Of(const std::string& message, const std::exception* error, const TReportedFile& file) {
     TErrorRow row;
     row.Message = OneLine(message);
     if (error != nullptr) row.Exception = ExceptionDetail(row.Message, OneLine(error->what()));
-    if (!spoolFile.empty() && row.Message.find(spoolFile) == std::string::npos &&
-        row.Exception.find(spoolFile) == std::string::npos) {
-        row.Message += Format(Utf8ToAnsi(" – tiskový soubor [%s]").c_str(), spoolFile);
+    const std::string& name = file.Name;
+    if (!name.empty() && row.Message.find(name) == std::string::npos && row.Exception.find(name) == std::string::npos) {
+        const char* format = file.Kind == TReportedFile::TKind::Pdf ? " – PDF soubor [%s]" : " – tiskový soubor [%s]";
+        row.Message += Format(Utf8ToAnsi(format).c_str(), name);
     }
     return row;
 }

@@ -35,7 +35,7 @@ struct TMonitorSettings {
     // The folders the programs write documents and settings into (file-system names): the PDF
     // folder, the folder of the settings file, the auto-sign folders and their targets.
     std::vector<std::string> OutputFolders;
-    // Stored secrets that could not be read ("Decryption error: ..."), and what the settings file
+    // Stored secrets that could not be read (each naming its key), and what the settings file
     // is not trusted with (TIniPrint::TrustNotices), to be shown.
     std::vector<std::string> DecryptionErrors;
 };

@@ -365,7 +365,10 @@ TPdfFacts InspectPdf(std::string_view bytes) {
     return facts;
 }
 
-std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms) {
+namespace {
+
+// SignPdfBytes, but for what qpdf raises in its own words.
+std::string SignedUpdate(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms) {
     QPDF pdf;
     Open(pdf, original);
     const TStartXref startXref = FindStartXref(original);
@@ -614,6 +617,18 @@ std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest
     }
     CheckReadsBackSigned(out, pages, existing.size(), fieldName, sigId);
     return out;
+}
+
+}  // namespace
+
+std::string SignPdfBytes(const std::string& original, const TPdfSignatureRequest& request, const TCmsMaker& makeCms) {
+    try {
+        return SignedUpdate(original, request, makeCms);
+    } catch (const SpoolgateError&) { throw; } catch (const QPDFExc& e) {
+        // qpdf met something in the file it cannot take: its English text after the head a
+        // user reads.
+        Fail(TKind::NotPdf, std::string("Soubor PDF je poškozený: ") + e.getMessageDetail());
+    } catch (const std::exception& e) { Fail(TKind::NotPdf, std::string("Soubor PDF je poškozený: ") + e.what()); }
 }
 
 }  // namespace sg

@@ -126,8 +126,8 @@ detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, 
             Tell("Soubor [%s] neexistuje, nic nebylo vytištěno.", fileName);  // gone meanwhile
             exit = TJobfeedExit::NoFile;
         } else {
-            show_(error, Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(fileName),
-                                ErrnoText(reason)));
+            show_(error,
+                  Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), Shown(fileName), ErrnoText(reason)));
             exit = TJobfeedExit::Failed;
         }
         return {};
@@ -151,11 +151,11 @@ detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, 
                                             : "Soubor [%s] nebyl vytištěn: cesta k němu vede přes symbolický odkaz "
                                               "[%s] jiného uživatele.")
                                 .c_str(),
-                            Utf8ToAnsi(fileName), Utf8ToAnsi(refused)));
+                            Shown(fileName), Shown(refused)));
         return {};
     }
     if (link && !sign) {
-        show_(error, Format(Utf8ToAnsi("Tiskový soubor [%s] je symbolický odkaz").c_str(), Utf8ToAnsi(fileName)));
+        show_(error, Format(Utf8ToAnsi("Tiskový soubor [%s] je symbolický odkaz").c_str(), Shown(fileName)));
         return {};
     }
     // A FIFO or a device under the name would hold the program up for ever, or be acted on.
@@ -164,15 +164,17 @@ detail::UniqueFd TJobfeed::OpenFolderOf(const std::string& fileName, bool sign, 
         show_(error, Format(Utf8ToAnsi(sign ? "PDF soubor [%s] nebyl podepsán: není to obyčejný soubor."
                                             : "Tiskový soubor [%s] není obyčejný soubor")
                                 .c_str(),
-                            Utf8ToAnsi(fileName)));
+                            Shown(fileName)));
         return {};
     }
     return folder;
 }
 
 void TJobfeed::Tell(const char* utf8Format, const std::string& fileName) const {
-    if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), FileNameToAnsi(fileName, nameCodePage_)));
+    if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), Shown(fileName)));
 }
+
+std::string TJobfeed::Shown(const std::string& fileName) const { return FileNameToAnsi(fileName, nameCodePage_); }
 
 TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options) {
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);

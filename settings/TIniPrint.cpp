@@ -397,9 +397,9 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::str
     } catch (const SpoolgateError& e) {
         plain.clear();
         stored.unreadable = true;
-        stored.error = "Decryption error: " + std::string(e.what());
-        Warn(stored.error +
-             Format(Utf8ToAnsi(" (klíč [System] %s; uložená hodnota zůstává v souboru beze změny)").c_str(), key));
+        stored.error = Format(Utf8ToAnsi("Klíč [System] %s souboru nastavení [%s] nelze přečíst: %s").c_str(), key,
+                              Utf8ToAnsi(ini.FileName().string()), std::string(e.what()));
+        Warn(stored.error + Utf8ToAnsi(" (uložená hodnota zůstává v souboru beze změny)"));
     }
 }
 

@@ -74,8 +74,8 @@ public:
     // that a wrong passphrase never wipes it. This forgets such secrets: the next save writes
     // the fields as they are.
     void DiscardUnreadableSecrets();
-    // Why a stored secret (PDFPassword, SMTPUser, SMTPPassword) reads as empty: the
-    // "Decryption error: " message when it did not decrypt, else empty.
+    // Why a stored secret (PDFPassword, SMTPUser, SMTPPassword) reads as empty, naming its key
+    // and the file, when it did not decrypt (or was withheld); else empty.
     std::string DecryptionError(const std::string& plain) const { return StoredFor(plain).error; }
 
     // Single keys written by the engine into the file as it is on the disk now.

@@ -1,5 +1,6 @@
 #include "setup/AccountingFolder.h"
 
+#include "base/ErrnoText.h"
 #include "base/SpoolgateError.h"
 #include "base/files/FileMask.h"
 #include "base/files/LongShortNames.h"
@@ -64,8 +65,7 @@ int ReadAccountingCodePage(const std::string& folder) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         const int error = errno;
-        throw IoError(Utf8ToAnsi("Nelze přečíst soubor [") + Utf8ToAnsi(file) + "]: " + std::strerror(error), file,
-                      error);
+        throw IoError(Utf8ToAnsi("Nelze přečíst soubor [") + Utf8ToAnsi(file) + "]: " + ErrnoText(error), file, error);
     }
     std::string line;
     int codePage = 0;

@@ -35,7 +35,7 @@ std::string ReadWhole(const std::string& file) {
 void MakeFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw IoError(Utf8ToAnsi(error.message()), folder, error.value());
+    if (error) throw IoError(ErrnoText(error.value()), folder, error.value());
 }
 
 // Writes or removes one entry; true when it changed something. Raises IoError.

@@ -31,6 +31,19 @@ TEST(FileNameText, NamesReadInTheirCodePage) {
         {"A\xB0"
          "B.TXT",
          852, "A?B.TXT"},  // a shade block is no letter
+        // DOS names whose bytes are well-formed UTF-8 as well, of letters of other scripts
+        {"\xD6\xAC"
+         "O.TXT",
+         852, "ÍČO.TXT"},  // U+05AC, a Hebrew accent
+        {"\xD2\xB5"
+         "BEL.TXT",
+         852, "ĎÁBEL.TXT"},  // U+04B5, a Cyrillic letter
+        {"\xE6\xB5\xAC"
+         "EK.TXT",
+         852, "ŠÁČEK.TXT"},                                           // U+6D6C, a Chinese character
+        {"Účet č 5 pro Řeháka.TXT", 852, "Účet č 5 pro Řeháka.TXT"},  // written by a Linux program
+        {"Łódź – „ok“.TXT", 852, "Łódź – „ok“.TXT"},                  // Windows-1250 punctuation
+        {"Ďábel ░.TXT", 852, "Ďábel ?.TXT"},                          // a character of the folder's code page alone
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnsiToUtf8(FileNameToAnsi(c.name, c.codePage)), c.expectedUtf8) << c.name << " " << c.codePage;

@@ -143,6 +143,17 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char32_t u = NextUtf8(text, i);
+        if ((u & kRawByte) || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+        out += u;
+    }
+    return out;
+}
+
 std::u16string AnsiToUtf16(std::string_view ansi) {
     std::u16string out;
     out.reserve(ansi.size());

@@ -5,9 +5,11 @@
 
 namespace sg {
 
-// A file name as Windows-1250 text. A name in valid UTF-8 is read as UTF-8; any other name was
-// written by a DOS program and is read in its code page (852, 895 ...), whose characters that
-// Windows-1250 lacks become the replacement byte. A code page without a table keeps the bytes.
+// A file name as Windows-1250 text. A name in valid UTF-8 whose characters a name in the folder
+// can have (those of Windows-1250 or of the folder's code page) is read as UTF-8, as a Linux
+// program wrote it; any other name was written by a DOS program and is read in its code page
+// (852, 895 ...), whose characters that Windows-1250 lacks become the replacement byte. A code
+// page without a table keeps the bytes.
 std::string FileNameToAnsi(std::string_view name, int dosCodePage, char replacement = '?');
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include "PageTestSupport.h"
 #include "base/text/Ansi.h"
+#include "base/text/CodePage.h"
 #include "engine/OutputActions.h"
 #include "engine/delivery/PdfFileNames.h"
 #include "engine/input/ReservedPrinterNames.h"
@@ -164,6 +165,27 @@ TEST(ActionExecutorTest, PdfNamesFromTheDataKeepTheirFolderInsideThePdfFolder) {
         const std::string kept = PdfNameFromData(c.data);
         EXPECT_EQ(kept, c.command) << c.data;
         EXPECT_EQ(ConfinedDataName(kept), c.stored) << c.data;
+    }
+}
+
+// The names a PDF is stored under are read in the data's code page, as its mail fields are.
+TEST(ActionExecutorTest, PdfNamesAreReadInTheDataCodePage) {
+    using TState = TPrintObject::TJobState;
+    const std::string name = Utf8ToAnsi("účty/Faktura č1");
+    struct Case {
+        const char* before;  // the data before the name
+        const char* after;
+        std::string TState::*field;
+    };
+    for (const Case& c : {Case{"A\r\nB\x1b{PDFOUTFILE:", "}C", &TState::OutFileName},
+                          Case{"A\r\nB\x1b{PDFFILENAME:", "}C", &TState::PdfFileName},
+                          Case{"A\r\nB\x1b{PDF:", "\theslo}C", &TState::PdfFileName},
+                          Case{"\x1b{PDF:", "\theslo}A\r\nB", &TState::PdfFileName}}) {  // the first line's request
+        for (int codePage : {852, 895}) {
+            PageJob job;
+            job.Print(c.before + ConvertWinToDosCodePage(name, codePage) + c.after, 0, codePage);
+            EXPECT_EQ(AnsiToUtf8(job.job.State.*c.field), "účty/Faktura č1") << c.before << " " << codePage;
+        }
     }
 }
 

@@ -505,7 +505,7 @@ TEST_F(DeviceOutputPdfTest, FolderThatCannotBeMadeIsAClearFailure) {
     EXPECT_FALSE(engine.PrintFile(file, nullptr, true));
     EXPECT_THAT(Errors(), HasSubstr("Nelze založit adresář [" + (dir.Root() / "blocker" / "PDF").string()));
     // The file's own reason names it once; the job's failure says what the dialog stood in for.
-    EXPECT_THAT(Errors(), HasSubstr("/PDF/REPORT.PDF] nelze uložit (Not a directory)"));
+    EXPECT_THAT(Errors(), HasSubstr("/PDF/REPORT.PDF] nelze uložit (část cesty není adresář)"));
     EXPECT_THAT(Errors(), Not(HasSubstr("nelze vytvořit")));
     EXPECT_THAT(Errors(), HasSubstr("/PDF/REPORT.PDF] nebyl uložen automaticky. dialog nelze zobrazit"));
     EXPECT_TRUE(fs::exists(file));

@@ -105,7 +105,7 @@ TEST_F(PrintObjectTest, FileThatCannotBeReadIsReportedNotLeftUnseenWithoutRoot) 
     const std::string file = Spool("text");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     EXPECT_FALSE(engine.PrintFile(file, nullptr, false));
-    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("nelze otevřít")));
+    EXPECT_THAT(Errors(), ElementsAre(HasSubstr("nelze otevřít (přístup odepřen)")));
     EXPECT_THAT(output.events, IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/files/UserFolders.h"
 #include "base/process/ProgramInfo.h"
+#include "base/text/Ansi.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,7 +121,8 @@ void TSimpleExceptionLog::Write(const std::string& text, int indent) {
         size_t end = masked.find_first_of("\r\n", start);
         std::string line = masked.substr(start, end == std::string::npos ? std::string::npos : end - start);
         while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
-        pending_ += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + line + "\r\n";
+        // A text file on Linux is read in UTF-8: the names and messages in it show their letters.
+        pending_ += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + AnsiToUtf8(line) + "\r\n";
         if (end == std::string::npos) break;
         start = end + ((masked[end] == '\r' && end + 1 < masked.size() && masked[end + 1] == '\n') ? 2 : 1);
         if (start == masked.size()) break;  // a final line end starts no further line

@@ -6,8 +6,9 @@ namespace sg {
 
 // The program's error log "<program name>_Err.log": entries appended, each with a stamp, the file
 // closed after each entry so that others can read it at once. Several programs may append at the
-// same time: every entry goes out in one write to a file opened for appending. Texts are
-// Windows-1250; nothing that looks like a password is written (MaskSecrets). A log that has grown
+// same time: every entry goes out in one write to a file opened for appending. Texts come in
+// Windows-1250 and are written in UTF-8, as the text files of the system are read; nothing that
+// looks like a password is written (MaskSecrets). A log that has grown
 // to kMaxLogBytes is renamed to "<name>.old" (replacing the one before) when the next entry
 // comes, so that the logs never hold more than about twice that.
 class TSimpleExceptionLog {

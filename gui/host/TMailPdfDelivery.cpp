@@ -32,6 +32,18 @@ void TMailPdfDelivery::SendMail(TPrintObject& job, const TMail& mail) {
 
 void TMailPdfDelivery::SendBySmtp(TPrintObject& job, const TMail& mail) {
     const TIniPrint& settings = job.JobSettings();
+    // A stored login that cannot be read is not left out: the mail would go without it, which a
+    // server open to anyone takes as another sender's, or be refused. It waits, as a mail that
+    // did not go, until the settings hold a login that can be read.
+    for (const std::string* secret : {&settings.SMTPUser, &settings.SMTPPassword}) {
+        const std::string why = settings.DecryptionError(*secret);
+        if (why.empty()) continue;
+        job.Host().ShowWarning(Format(Utf8ToAnsi("PDF soubor [%s] nelze odeslat mailem: přihlašovací údaje k SMTP "
+                                                 "serveru uložené v nastavení nelze přečíst. %s")
+                                          .c_str(),
+                                      mail.File, why));
+        NotSent(mail);
+    }
     TSmtpRequest request;
     request.Recipient = mail.Recipient;
     request.DefaultCopyTo = settings.SMTPCopyTo;

@@ -80,7 +80,8 @@ TEST(MaskSecrets, HidesPasswordValues) {
 }
 
 TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
-    TExceptionDialog::LogExceptionReport("Tisk souboru FAKTURA.TXT", IoError("Disk je plný", "/tmp/x"), log);
+    TExceptionDialog::LogExceptionReport("Tisk souboru FAKTURA.TXT", IoError(Utf8ToAnsi("Disk je plný"), "/tmp/x"),
+                                         log);
     std::string text = ReadFile(log);
     std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 8u);
@@ -110,20 +111,21 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_TRUE(std::regex_match(*(system + 2), std::regex("Display  : \\d+x\\d+ pixels, \\d+ bpp"))) << *(system + 2);
     EXPECT_EQ(*(system + 3), std::string(100, '-'));
 
-    TExceptionDialog::LogExceptionReport("", std::runtime_error("Druhá chyba."), log);
+    // In UTF-8, a name with its letters as a Linux editor shows them.
+    TExceptionDialog::LogExceptionReport("", std::runtime_error(Utf8ToAnsi("Druhá chyba: ŘÁDEK.TXT.")), log);
     lines = Lines(ReadFile(log));
     const auto second = std::find(lines.begin() + 3, lines.end(), std::string(100, '='));
     ASSERT_NE(second, lines.end());
     EXPECT_EQ(*(second - 1), "");  // one empty line between entries
     EXPECT_EQ(*(second + 3), "");  // an empty prefix: the message starts on the next line
-    EXPECT_EQ(*(second + 4), "Druhá chyba.");
+    EXPECT_EQ(*(second + 4), "Druhá chyba: ŘÁDEK.TXT.");
 }
 
 // A full log is set aside as "<name>.old" and a new one begun; the one set aside before goes.
 TEST_F(ExceptionDialogTest, AFullLogTurnsOverIntoTheOldOne) {
     std::ofstream(log + ".old", std::ios::binary) << "oldest";
     std::ofstream(log, std::ios::binary) << std::string(TSimpleExceptionLog::kMaxLogBytes, 'x');
-    TExceptionDialog::LogExceptionReport("Tisk", std::runtime_error("Chyba po zaplnění"), log);
+    TExceptionDialog::LogExceptionReport("Tisk", std::runtime_error(Utf8ToAnsi("Chyba po zaplnění")), log);
     EXPECT_EQ(ReadFile(log + ".old").size(), static_cast<size_t>(TSimpleExceptionLog::kMaxLogBytes));
     const std::string fresh = ReadFile(log);
     EXPECT_EQ(fresh.substr(0, 100), std::string(100, '='));

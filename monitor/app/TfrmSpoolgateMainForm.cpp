@@ -428,8 +428,8 @@ void TfrmSpoolgateMainForm::actAboutExecute() {
 }
 
 void TfrmSpoolgateMainForm::ShowPrintError(const std::string& message, const std::exception* error,
-                                           const std::string& spoolFile) {
-    const TErrorRow row = TErrorRow::Of(message, error, spoolFile);
+                                           const TReportedFile& file) {
+    const TErrorRow row = TErrorRow::Of(message, error, file);
     if (!errors_) errors_ = new TfrmErrors(this);
     const bool first = errors_->AddMessage(StampDateTime(), row.Message, row.Exception);
     // A repeat does not bring a list the user closed back again.

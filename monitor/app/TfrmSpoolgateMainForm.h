@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/host/TReportedFile.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/TSpoolgateMonitor.h"
 #include "monitor/app/TMonitorPlatform.h"
@@ -82,10 +83,10 @@ public:
 
     // An error for the error list (also the engine's OnError): line breaks become blanks; with an
     // exception, what its text adds to the message goes into the row and a report into the error
-    // log. spoolFile: the spool file whose job reports, which the row names (TErrorRow); empty
-    // for reports of no job. Windows-1250.
+    // log. file: the file whose job reports, which the row names (TErrorRow); an empty name for
+    // reports of no job. Windows-1250.
     void ShowPrintError(const std::string& message, const std::exception* error = nullptr,
-                        const std::string& spoolFile = {});
+                        const TReportedFile& file = {});
     // The error list, once the first error created it.
     TfrmErrors* ErrorList() const { return errors_; }
     // The tray menu (also offered by the window itself where there is no tray).

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         TfrmSpoolgateMainForm* form = nullptr;
         const TPrintObject* reporting = nullptr;
         const auto jobFile = [&reporting] {
-            return reporting != nullptr ? Utf8ToAnsi(reporting->ReportingFile()) : std::string();
+            return reporting != nullptr ? reporting->ReportedFile() : TReportedFile{};
         };
         const auto toErrorList = [&form, jobFile](const std::string& text) {
             if (form) form->ShowPrintError(text, nullptr, jobFile());

@@ -1,4 +1,5 @@
 // The monitor over the real settings model and print engine.
+#include "base/Format.h"
 #include "base/text/Ansi.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TSysSettingsStore.h"
@@ -48,17 +49,30 @@ TEST(EngineWiring, SettingsLoadIntoTheEngineAndTheMonitor) {
     EXPECT_FALSE(engine.Request.CodeList->empty());  // the factory table when the file has none
 }
 
+// Each stored secret that cannot be read is named, in Czech: the user's and the password's
+// alike are not one row.
 TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
     test::ScratchFolder dir;
-    const std::string ini = dir.Write("s.ini", "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n");
+    const std::string ini = dir.Write("s.ini",
+                                      "[System]\r\nPDFProtectionType=2\r\nPDFPassword=nenicitelne\r\n"
+                                      "SMTPUser=nenicitelne\r\nSMTPPassword=nenicitelne\r\n");
     ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);  // a file with a password that only its owner reads
     test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
     store.Load(settings);
-    ASSERT_EQ(settings.DecryptionErrors.size(), 1u);
-    EXPECT_EQ(settings.DecryptionErrors[0].rfind("Decryption error: ", 0), 0u);
+    ASSERT_EQ(settings.DecryptionErrors.size(), 3u);
+    const char* keys[] = {"PDFPassword", "SMTPUser", "SMTPPassword"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(settings.DecryptionErrors[i].rfind(Format(Utf8ToAnsi("Klíč [System] %s souboru nastavení [%s] nelze "
+                                                                       "přečíst: uložený text")
+                                                                .c_str(),
+                                                            keys[i], ini),
+                                                     0),
+                  0u)
+            << settings.DecryptionErrors[i];
+    }
 }
 
 // A settings file that another user may write (as a README once advised, to keep counters) steers

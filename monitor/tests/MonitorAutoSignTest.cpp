@@ -58,6 +58,16 @@ TEST(MonitorAutoSign, SignsADroppedPdf) {
     EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
     EXPECT_NE(report.find("Certificate is Trusted"), std::string::npos) << report;
 
+    // A PDF that cannot be signed: its row names it as the PDF it is, and says why in Czech.
+    const fs::path damaged = root / "faktury/POSKOZENY.PDF";
+    test::WriteBytes(damaged, "%PDF-1.4\nnic\n");
+    const std::string row = "– PDF soubor [" + damaged.string() + "]";
+    EXPECT_TRUE(test::WaitUntil([&] { return monitor.Stderr().find(row) != std::string::npos; }, 20s))
+        << monitor.Stderr();
+    EXPECT_NE(monitor.Stderr().find("Soubor není čitelný PDF dokument: "), std::string::npos) << monitor.Stderr();
+    EXPECT_EQ(monitor.Stderr().find("tiskový soubor"), std::string::npos) << monitor.Stderr();
+    EXPECT_TRUE(fs::exists(damaged));
+
     test::ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"},
                             {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", (root / "run").string()}},
                             (root / "closer").string());

@@ -102,6 +102,51 @@ TEST_F(MonitorEndToEnd, PrintsFilesOfBothFoldersThroughTheWatchAndEndsOnUninstal
     EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";
 }
 
+// Files a DOS program names in its code page (852 here) and PDF names its data give keep their
+// letters: the PDFs are stored under them, and a row of the error list names a file once, in
+// them. A print folder that cannot be read says why in Czech.
+TEST_F(MonitorEndToEnd, NamesAndCausesAreSaidInTheirLetters) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    test::CupsTestServer cups;  // where the printer the data name is looked for
+    fs::remove(root_ / "sklad" / "KTISKU");
+    StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 3; }, 20s)) << MonitorErrors();
+    const fs::path spool = root_ / "prodej" / "KTISKU";
+    // "ÍČO.TXT" and "ĎÁBEL.TXT": bytes that are well-formed UTF-8 as well, for other scripts.
+    WriteSpoolFile(spool /
+                   "\xD6\xAC"
+                   "O.TXT");
+    WriteSpoolFile(spool /
+                   "\xD2\xB5"
+                   "BEL.TXT");
+    // "{PDFOUTFILE:účty/Faktura č1}", folder and file in 852.
+    std::ofstream(spool / "DATA.TXT", std::ios::binary) << "\x1b{PDFOUTFILE:\xA3\x9Fty/Faktura \x9F"
+                                                           "1}Faktura\r\n";
+    // "ŘÁDEK.TXT" names a printer that is not there: a row about the file.
+    std::ofstream(spool /
+                      "\xFC\xB5"
+                      "DEK.TXT",
+                  std::ios::binary)
+        << "\x1b{PRNNAME:Neni}Radek\r\n";
+    const fs::path pdf = root_ / "PDF";
+    for (const fs::path& name :
+         {pdf / "ÍČO.PDF", pdf / "ĎÁBEL.PDF", pdf / "účty" / "Faktura č1.PDF", pdf / "ŘÁDEK.PDF"}) {
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(name); }, kWatchTimeout)) << name << "\n" << MonitorErrors();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return fs::is_empty(spool); }, kWatchTimeout)) << MonitorErrors();
+
+    const std::string errors = MonitorErrors();
+    EXPECT_NE(errors.find("Tiskárna [Neni] zadaná v tiskovém souboru neexistuje. – tiskový soubor [" +
+                          (spool / "ŘÁDEK.TXT").string() + "]"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Tiskový adresář [" + (root_ / "sklad" / "KTISKU").string() +
+                          "/] nelze číst: soubor nebo adresář neexistuje"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";
+}
+
 TEST_F(MonitorEndToEnd, TheSettingsFileInUseIsNoFirstRunAndIsNotRewritten) {
     // A hand-kept file named by -I: its comment would not survive a rewrite.
     const fs::path settings = root_ / "SPOOLGATE.INI";

@@ -71,10 +71,10 @@ TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
         U("Tiskárna [Kancelar_HP] nepřijala tiskovou úlohu: tiskárna nepřijímá nové úlohy (příjem úloh je na ní "
           "zastaven)"));
     const TErrorRow queue = TErrorRow::Of(U("Chyba při tisku souboru [/srv/tisk/prodej/KTISKU/FAKTURA.TXT]"), &rejected,
-                                          "/srv/tisk/prodej/KTISKU/FAKTURA.TXT");
+                                          {"/srv/tisk/prodej/KTISKU/FAKTURA.TXT"});
     const SpoolgateError picture(U("Obrázek [C:\\LOGA\\firma.bmp] nelze načíst: soubor neexistuje"));
     const TErrorRow stamp = TErrorRow::Of(U("Chyba při tisku souboru [/srv/tisk/sklad/KTISKU/SKLAD17.TXT]"), &picture,
-                                          "/srv/tisk/sklad/KTISKU/SKLAD17.TXT");
+                                          {"/srv/tisk/sklad/KTISKU/SKLAD17.TXT"});
     errors.AddMessage("13.12.2026 08:14:02", queue.Message, queue.Exception);
     errors.AddMessage("13.12.2026 09:30:45", stamp.Message, stamp.Exception);
     errors.AddMessage("13.12.2026 10:02:11", U("Nastavení Spoolgate nelze spustit."), "");

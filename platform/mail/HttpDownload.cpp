@@ -101,7 +101,8 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
     if (!fd.Valid()) {
         const int error = errno;
         part.name.clear();
-        return Fail(TStatus::Failed, Format("Nelze vytvořit soubor [%s] (%s).", fileName, ErrnoText(error)));
+        return Fail(TStatus::Failed,
+                    Format("Nelze vytvořit soubor [%s] (%s).", fileName, AnsiToUtf8(ErrnoText(error))));
     }
 
     TTransfer transfer;
@@ -167,7 +168,8 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
     if (cancelled) return Fail(TStatus::Cancelled, "Stahování bylo přerušeno.", code);
     if (transfer.tooLarge) return Fail(TStatus::TooLarge, "Soubor na serveru je větší, než má být.", code);
     if (transfer.writeErrno != 0) {
-        return Fail(TStatus::Failed, Format("Nelze zapsat soubor [%s] (%s).", fileName, ErrnoText(transfer.writeErrno)),
+        return Fail(TStatus::Failed,
+                    Format("Nelze zapsat soubor [%s] (%s).", fileName, AnsiToUtf8(ErrnoText(transfer.writeErrno))),
                     code);
     }
     if (result != CURLE_OK) {
@@ -177,10 +179,12 @@ THttpDownloadResult FTPFileReceive(const std::string& url, const std::string& fi
     if (code == 404) return Fail(TStatus::NotFound, "Soubor na serveru není (HTTP 404).", code);
     if (code != 200) return Fail(TStatus::HttpError, Format("Server odpověděl chybou HTTP %d.", int(code)), code);
     if (::fsync(fd.Get()) != 0 || !fd.Close()) {
-        return Fail(TStatus::Failed, Format("Nelze zapsat soubor [%s] (%s).", fileName, ErrnoText(errno)), code);
+        return Fail(TStatus::Failed, Format("Nelze zapsat soubor [%s] (%s).", fileName, AnsiToUtf8(ErrnoText(errno))),
+                    code);
     }
     if (::rename(part.name.c_str(), fileName.c_str()) != 0) {
-        return Fail(TStatus::Failed, Format("Nelze vytvořit soubor [%s] (%s).", fileName, ErrnoText(errno)), code);
+        return Fail(TStatus::Failed, Format("Nelze vytvořit soubor [%s] (%s).", fileName, AnsiToUtf8(ErrnoText(errno))),
+                    code);
     }
     part.name.clear();
     return {TStatus::Ok, code, {}};

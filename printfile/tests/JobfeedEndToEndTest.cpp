@@ -205,6 +205,39 @@ TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {
     // A name in UTF-8 stays as it is.
     EXPECT_EQ(Jobfeed({Invoice("DŮCHOD.TXT"), "-K=852"}), 0) << errors_;
     EXPECT_TRUE(fs::exists(root_ / "PDF" / "DŮCHOD.PDF")) << errors_;
+    EXPECT_EQ(Jobfeed({Invoice("Účet č 5 pro Řeháka.TXT"), "-K=852"}), 0) << errors_;
+    EXPECT_TRUE(fs::exists(root_ / "PDF" / "Účet č 5 pro Řeháka.PDF")) << errors_;
+    // DOS names whose bytes are well-formed UTF-8 too, of other scripts: "ÍČO" and "ĎÁBEL".
+    EXPECT_EQ(Jobfeed({Invoice("\xD6\xAC"
+                               "O.TXT"),
+                       "-K=852"}),
+              0)
+        << errors_;
+    EXPECT_TRUE(fs::exists(root_ / "PDF" / "ÍČO.PDF")) << errors_;
+    // Its messages name it so too.
+    const std::string held = Invoice(
+        "\xD2\xB5"
+        "BEL.TXT");
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);  // as a program still writing it
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Jobfeed({held, "-K=852"}), 4);
+    ::close(fd);
+    EXPECT_THAT(errors_, HasSubstr("ĎÁBEL.TXT"));
+}
+
+// The data name the PDF, folder and file, in their code page (852 here: "účty/Faktura č1"): each
+// command that names it keeps its letters.
+TEST_F(JobfeedEndToEnd, APdfNamedByItsDataKeepsItsLetters) {
+    test::CupsTestServer cups;
+    for (const std::string command : {"\x1b{PDFOUTFILE:", "\x1b{PDFFILENAME:", "\x1b{PDF:"}) {
+        SCOPED_TRACE(command);
+        const fs::path spool = root_ / "DATA.TXT";
+        std::ofstream(spool, std::ios::binary) << command
+                                               << "\xA3\x9Fty/Faktura \x9F"
+                                                  "1}Faktura\r\n";
+        EXPECT_EQ(Jobfeed({spool.string(), "-K=852"}), 0) << errors_;
+        EXPECT_TRUE(fs::remove(root_ / "PDF" / "účty" / "Faktura č1.PDF")) << errors_;
+    }
 }
 
 TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {

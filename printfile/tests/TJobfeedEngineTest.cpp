@@ -142,7 +142,9 @@ TEST_F(JobfeedEngine, AnUnreadableStoredPasswordIsShown) {
     ASSERT_EQ(::chmod(options.IniFile.c_str(), 0600), 0);  // a file with a password that only its owner reads
     EXPECT_EQ(jobfeed.PrintFile(dir.Write("a.txt", "text\r\n"), options, {}), TPrintResult::Printed);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Decryption error: ", 0), 0u);
+    EXPECT_EQ(shown[0].rfind(Utf8ToAnsi("Klíč [System] PDFPassword souboru nastavení [") + options.IniFile + "]", 0),
+              0u)
+        << shown[0];
 }
 
 TEST_F(JobfeedEngine, NoPrinterIsNeededForTheInternalPdfWriter) {

@@ -26,7 +26,7 @@ TEST(SecretCipher, EmptyBlankAndDamagedTexts) {
     // A password of blanks is kept, not dropped.
     EXPECT_EQ(DecryptString(EncryptString("  ", "k"), "k"), "  ");
 
-    // Each says why in the user's words (the settings show it after "Decryption error: ").
+    // Each says why in the user's words (the settings show it after the key that holds it).
     const std::string stored = EncryptString("heslo", "k");
     struct Case {
         std::string stored, passphrase;

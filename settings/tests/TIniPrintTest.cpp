@@ -199,7 +199,11 @@ TEST(IniPrint, UnreadablePasswordIsKeptNotWiped) {
     EXPECT_EQ(s.PDFPassword, "");
     EXPECT_EQ(s.SMTPPassword, "");
     ASSERT_EQ(s.Warnings.size(), 2u);
-    EXPECT_TRUE(s.Warnings[0].starts_with("Decryption error: ")) << s.Warnings[0];
+    // In Czech, naming the key and the file.
+    EXPECT_TRUE(s.Warnings[0].starts_with(Utf8ToAnsi("Klíč [System] PDFPassword souboru nastavení [") +
+                                          (dir.Root() / "a.ini").string() + Utf8ToAnsi("] nelze přečíst: ")))
+        << s.Warnings[0];
+    EXPECT_TRUE(s.Warnings[1].starts_with(Utf8ToAnsi("Klíč [System] SMTPPassword"))) << s.Warnings[1];
     EXPECT_EQ(s.Warnings[0].find(foreign), std::string::npos);  // no secret in the message
 
     // Another change and a save: both stored texts stay as they were.

@@ -1,5 +1,6 @@
 #include "setup/editors/TfrmPathEdit.h"
 
+#include "base/ErrnoText.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "engine/input/ReservedPrinterNames.h"
@@ -298,7 +299,7 @@ bool TfrmPathEdit::Validate() {
             std::filesystem::create_directories(AnsiToUtf8(folder) + "/KTISKU", ec);
             if (ec) {
                 edDirectory->setFocus();
-                StopMsgDlg(A("Adresář [") + folder + A("] nelze vytvořit:\r\n") + Utf8ToAnsi(ec.message()), caption);
+                StopMsgDlg(A("Adresář [") + folder + A("] nelze vytvořit:\r\n") + ErrnoText(ec.value()), caption);
                 return false;
             }
         }

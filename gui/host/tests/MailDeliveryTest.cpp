@@ -5,6 +5,7 @@
 #include "gui/host/SmtpMail.h"
 #include "gui/mail/TSMTPSendMail.h"
 
+#include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
 #include "engine/PrintSpoolFile.h"
@@ -12,6 +13,7 @@
 #include "engine/delivery/TSigningPdfDelivery.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "settings/ProductFolders.h"
+#include "settings/SecretCipher.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FakeUiServices.h"
@@ -234,6 +236,38 @@ TEST_F(MailDeliveryTest, AMailThatDidNotGoIsSentLaterWithTheOnePdfItStored) {
     EXPECT_THAT(described, HasSubstr("subject: Faktura č. 7 žluťoučký kůň\n"));
     EXPECT_THAT(described, HasSubstr("attachment: Dok1.PDF " + stored + "\n"));
     EXPECT_TRUE(fs::is_empty(dir / "unsent"));  // nothing is left to send
+}
+
+// The settings file's login cannot be read (stored under another key): the mail does not go
+// without it, not even to a server that takes mail from anyone. The job says why, naming the key,
+// and the stored PDF waits as a mail that did not go; a later try says nothing new.
+TEST_F(MailDeliveryTest, AMailWhoseLoginCannotBeReadIsNotSent) {
+    test::LoopbackSmtp::TOptions anyone;
+    anyone.User.clear();
+    test::LoopbackSmtp smtp(anyone);
+    const fs::path settings = dir.Root() / "SPOOLGATE.INI";
+    std::ofstream(settings, std::ios::binary)
+        << "[System]\r\nSMTPUser=" << EncryptString("tiskar", "jiny klic")
+        << "\r\nSMTPPassword=" << EncryptString("Heslo-123", "jiny klic") << "\r\n";
+    ASSERT_EQ(::chmod(settings.c_str(), 0600), 0);
+    job.Ini.ReadFromIni(TGIniFile(settings));
+    test::SetUpInternalPdfJob(job, codes, path, dir.Root());
+    MailThrough(smtp);
+    job.Ini.SMTPUser.clear();  // as the file gave them
+    job.Ini.SMTPPassword.clear();
+    job.Request.UnsentMailFolder = dir / "unsent";
+    const std::string spool = Spool("a@x.test");
+
+    for (int pass = 0; pass < 2; ++pass) EXPECT_FALSE(PrintSpoolFile(job, spool, &path, false));
+    EXPECT_EQ(smtp.MessageCount(), 0);
+    EXPECT_TRUE(test::Exists((dir.Root() / "pdf" / "FAKTURA.PDF").string()));
+    EXPECT_FALSE(fs::is_empty(dir / "unsent"));  // the PDF's mail waits for the next try
+    const std::vector<std::string> warnings = host.Texts(Call::Warning);
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0], HasSubstr(U("přihlašovací údaje k SMTP serveru uložené v nastavení nelze přečíst. Klíč "
+                                         "[System] SMTPUser souboru nastavení [") +
+                                       settings.string() + "]"));
+    EXPECT_THAT(warnings[1], HasSubstr(U("zůstává k tisku")));
 }
 
 // Without a display nobody can fill in the recipient the data left out: that is a mail that did

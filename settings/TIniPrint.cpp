@@ -11,6 +11,7 @@
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"
+#include "settings/SettingsTrust.h"
 
 #include <sys/stat.h>
 
@@ -403,7 +404,7 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::str
     }
 }
 
-void TIniPrint::ReadFromIni(const TGIniFile& shared) {
+void TIniPrint::ReadFromIni(const TGIniFile& shared, std::optional<bool> othersMayRead) {
     // What the user keeps as he works with another user's settings file comes from his own file.
     TGIniFile merged({});
     const bool personal = !FileIsOurs(shared.FileName());
@@ -475,7 +476,8 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared) {
     if (AppPriority < 0 || AppPriority > 3) AppPriority = 0;
     if (StaticHeight && RowSizeByFont) RowSizeByFont = false;
     TrustNotices.clear();
-    WithholdReadableSecrets(shared.FileName());
+    if (!shared.FileName().empty() && (othersMayRead ? *othersMayRead : OthersMayRead(shared.FileName())))
+        WithholdReadableSecrets(shared.FileName());
     CommitSaved();
 }
 
@@ -483,7 +485,6 @@ void TIniPrint::WithholdReadableSecrets(const std::filesystem::path& file) {
     // A password in a file that other users may read is theirs too: it is not used, and stays in
     // the file as it is (the owner removes it or closes the file). It counts as one that cannot be
     // read, so that a PDF meant to be protected with it is not made open.
-    if (file.empty() || !OthersMayRead(file)) return;
     const std::string notice = Format(Utf8ToAnsi("Soubor nastavení [%s] mohou číst i jiní uživatelé; uložená hesla "
                                                  "(PDF, SMTP) z něj proto nejsou použita. Vlastník souboru mu nastaví "
                                                  "práva 0600, nebo hesla smaže.")
@@ -499,23 +500,6 @@ void TIniPrint::WithholdReadableSecrets(const std::filesystem::path& file) {
         withheld = true;
     }
     if (withheld) TrustNotices.push_back(notice);
-}
-
-void TIniPrint::WithholdActingSettings() {
-    DefaultSignSetting.clear();
-    PDFSignAfterSave = false;
-    MailsBySMTP = false;
-    PDFSendMailAfterSave = false;
-    SMTPServer.clear();
-    SMTPMail.clear();
-    SMTPCopyTo.clear();
-    SMTPUser.clear();
-    SMTPPassword.clear();
-    SMTPPort = 0;
-    MapiClient = DefaultMapiClient();
-    UpdateServer = DefaultUpdateServer();
-    UpdatePublicKey.clear();
-    CommitSaved();  // withheld, not changed: a save leaves the file's keys as they are
 }
 
 std::string TIniPrint::SecretText(const std::string& plain, const StoredSecret& stored) const {
@@ -630,6 +614,10 @@ bool TIniPrint::FileIsOurs(const std::filesystem::path& file) {
     return file.empty() || ::stat(file.c_str(), &st) != 0 || WritesAsOwner(st);
 }
 
+std::filesystem::path TIniPrint::OwnFileName() const {
+    return OwnFile.empty() ? std::filesystem::path(GetAppDataFolder()) / "Config.ini" : OwnFile;
+}
+
 std::filesystem::path TIniPrint::OwnWorkingFile() const {
     if (OwnFile.empty()) return GetAppDataConfigFile();
     std::error_code ignored;  // a folder that cannot be made fails the write, which says so
@@ -717,9 +705,13 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored, int atLeast) {
         // user's own file counts on, from the highest number either file or this object knows.
         const int seen = taken;
         try {
+            // The shared counter as the file says it now, read as judged: one that is no longer
+            // trusted counts nothing.
             int shared = 1;
             try {
-                shared = TGIniFile(IniFileName).ReadInteger(kSystem, "PDFFileOrder", 1);
+                const std::filesystem::path config = OwnFileName();
+                const TTrustedFile judged = OpenSettingsFile(IniFileName, config);
+                shared = TGIniFile(IniFileName, judged.Fd()).ReadInteger(kSystem, "PDFFileOrder", 1);
             } catch (const SpoolgateError&) {}
             const std::string section = OwnWorkingSection(IniFileName);
             TGIniFile::UpdateLocked(OwnWorkingFile(), [&](TGIniFile& own) {

@@ -1,9 +1,7 @@
 #include "base/files/FileTrust.h"
 
-#include "base/SpoolgateError.h"
 #include "base/files/Accounts.h"
 #include "base/files/InputFile.h"
-#include "base/files/TTrustedFile.h"
 
 #include <unistd.h>
 
@@ -103,12 +101,6 @@ bool OthersMayRead(const std::filesystem::path& file) {
     TPosixAcl acl;
     const TAclState state = ReadAccessAcl(fd.Get(), false, acl);
     return OthersMayRead(st, state, acl);
-}
-
-bool OthersMayChange(const std::filesystem::path& file) {
-    try {
-        return !TTrustedFile::Open(file, {}).Trusted();
-    } catch (const SpoolgateError&) { return false; }
 }
 
 }  // namespace sg

@@ -35,8 +35,4 @@ bool OthersMayRead(const struct stat& st, TAclState aclState, const TPosixAcl& a
 // The same for the file a name leads to (links followed). False for a file that is not there.
 bool OthersMayRead(const std::filesystem::path& file);
 
-// Whether users not trusted may change what the file says, by any of the ways of TTrustedFile.
-// False for a file that is not there.
-bool OthersMayChange(const std::filesystem::path& file);
-
 }  // namespace sg

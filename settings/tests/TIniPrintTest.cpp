@@ -5,12 +5,11 @@
 #include "settings/SecretCipher.h"
 #include "settings/TIniPrint.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/HeldFileLock.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,13 +293,12 @@ TEST(IniPrint, NumberTakenWhileTheFileWasLockedIsNotTakenAgain) {
     s.ReadFromIni(TGIniFile(file));
     const auto limit = TFileLock::WaitLimit();
     TFileLock::SetWaitLimit(std::chrono::milliseconds(100));
-    const int holder = ::open(TFileLock::LockFileName(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    test::HeldFileLock holder(file);
+    ASSERT_TRUE(holder.Held());
     std::string why;
     const int first = s.TakePDFFileOrder(&why);
     EXPECT_FALSE(why.empty());
-    ::close(holder);
+    holder.Release();
     const int second = s.TakePDFFileOrder();
     TFileLock::SetWaitLimit(limit);
     EXPECT_EQ(first, 41);

@@ -418,12 +418,13 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared, std::optional<bool> othersM
             Warn(Format(Utf8ToAnsi("%s; platí jen soubor nastavení [%s]").c_str(), std::string(error.Message()),
                         Utf8ToAnsi(shared.FileName().string())));
         }
-        const std::string section = OwnWorkingSection(shared.FileName());
         for (const char* key : kWorkingKeys) {
-            if (!own.ValueExists(section, key)) continue;
+            const std::string section = OwnSectionHolding(own, shared.FileName(), key);
+            if (section.empty()) continue;
             std::string value = own.ReadString(section, key, "");
             if (std::string_view(key) == "PDFFileOrder")
-                value = std::to_string(std::max(own.ReadInteger(section, key, 1), shared.ReadInteger(kSystem, key, 1)));
+                value = std::to_string(
+                    std::max(OwnPDFFileOrder(own, shared.FileName()), shared.ReadInteger(kSystem, key, 1)));
             merged.WriteString(kSystem, key, value);
         }
     }
@@ -626,9 +627,29 @@ std::filesystem::path TIniPrint::OwnWorkingFile() const {
 }
 
 std::string TIniPrint::OwnWorkingSection(const std::filesystem::path& iniFile) {
+    // One section however the file is reached: its name with every link followed.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(iniFile, ec);
+    if (ec) full = iniFile;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(full, ec);
+    return "Settings " + Utf8ToAnsi((ec ? full.lexically_normal() : resolved).string());
+}
+
+std::string TIniPrint::OwnWorkingSectionAsGiven(const std::filesystem::path& iniFile) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(iniFile, ec);
     return "Settings " + Utf8ToAnsi((ec ? iniFile : full).lexically_normal().string());
+}
+
+std::string TIniPrint::OwnSectionHolding(const TGIniFile& own, const std::filesystem::path& iniFile, const char* key) {
+    for (const std::string& section : {OwnWorkingSection(iniFile), OwnWorkingSectionAsGiven(iniFile)})
+        if (own.ValueExists(section, key)) return section;
+    return {};
+}
+
+int TIniPrint::OwnPDFFileOrder(const TGIniFile& own, const std::filesystem::path& iniFile) {
+    return std::max(own.ReadInteger(OwnWorkingSection(iniFile), "PDFFileOrder", 1),
+                    own.ReadInteger(OwnWorkingSectionAsGiven(iniFile), "PDFFileOrder", 1));
 }
 
 void TIniPrint::StoreWorkingKey(const char* key, const std::string& text) {
@@ -716,7 +737,7 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored, int atLeast) {
             const std::string section = OwnWorkingSection(IniFileName);
             TGIniFile::UpdateLocked(OwnWorkingFile(), [&](TGIniFile& own) {
                 own.WriteString(section, "PDFFileOrder",
-                                take(std::max({own.ReadInteger(section, "PDFFileOrder", 1), shared, seen})));
+                                take(std::max({OwnPDFFileOrder(own, IniFileName), shared, seen})));
             });
             stored = true;
         } catch (const SpoolgateError& error) {

@@ -99,7 +99,11 @@ public:
     std::filesystem::path OwnWorkingFile() const;
     // Its name, for reading it: nothing is made.
     std::filesystem::path OwnFileName() const;
+    // The section of the user's own file for a settings file: named after the file with its links
+    // followed, so that every way of reaching it ("-I=" relative or absolute, a link) keeps one.
     static std::string OwnWorkingSection(const std::filesystem::path& iniFile);
+    // The section earlier versions named after the path as given, still read.
+    static std::string OwnWorkingSectionAsGiven(const std::filesystem::path& iniFile);
 
     // Which record sections changed since loading, for the whole-file save: a section counts as
     // unchanged when its entries are the ones remembered for the same file.
@@ -238,6 +242,11 @@ private:
     StoredSecret& StoredFor(const std::string& plain);
     void Warn(std::string text);
     void WithholdReadableSecrets(const std::filesystem::path& file);
+    // The section of own that holds key for the settings file (OwnWorkingSection, else the one of
+    // earlier versions); "" when none does.
+    static std::string OwnSectionHolding(const TGIniFile& own, const std::filesystem::path& iniFile, const char* key);
+    // The highest PDF counter own keeps for the settings file, in either section.
+    static int OwnPDFFileOrder(const TGIniFile& own, const std::filesystem::path& iniFile);
     void SetBaselineKey(const char* section, const char* key, std::string text);
 
     bool smtpMailShowConfirmDialog_ = false;

@@ -86,8 +86,9 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
 
 void TSysSettingsStore::Refuse(TMonitorSettings& out, const std::string& why) {
     refused_ = true;
+    // Without the question for the system's default printer, which nothing will print on; the
+    // next load asks it again.
     TSettingsDocument empty;
-    empty.Ini.DefaultPrinter = document_.Ini.DefaultPrinter;
     empty.Ini.IniFileName = document_.Ini.IniFileName;
     empty.Ini.OwnFile = document_.Ini.OwnFile;
     empty.Ini.SetDefaults();

@@ -110,7 +110,8 @@ void SaveSysSettings(TSettingsDocument& doc, const TSettingsSaveOptions& options
     });
     if (options.Lists.Paths && !doc.PathList.empty()) settings.NoPaths = false;
 
-    // A file that others may write by its mode, group or ACL gets rights that let only its owner.
+    // A file that others may write by its mode, group or ACL gets rights that let its owner alone
+    // write it.
     std::optional<mode_t> mode;
     try {
         const TTrustedFile judged = JudgeSettingsFile(settings.IniFileName, settings.OwnFileName());

@@ -3,6 +3,8 @@
 #include "base/files/FileOperations.h"
 #include "base/ini/TGIniFile.h"
 #include "engine/FileList.h"
+#include "settings/ProductFolders.h"
+#include "settings/SettingsTrust.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +17,9 @@ bool DuplicateInstanceAllowed(const std::string& programFolder) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
     try {
-        const TGIniFile ini(file);
+        // A file that others may change allows nothing.
+        const TTrustedFile judged = OpenSettingsFile(file, GetAppDataFolder() + "Config.ini");
+        const TGIniFile ini(file, judged.Fd());
         return !ini.ReadString("System", "DuplicateStart", "").empty();
     } catch (const std::exception&) { return false; }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files/PathNames.h"
+#include "base/files/UntrustedFileError.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
@@ -31,7 +32,15 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
         document_.Ini.SetDefaults();
     }
     // With the capture folder, and the codes in descending order (longer codes first).
-    LoadSysSettings(document_, {.CaptureEntry = true, .CodeSortOrder = -1});
+    try {
+        LoadSysSettings(document_, {.CaptureEntry = true, .CodeSortOrder = -1});
+        refused_ = false;
+    } catch (const UntrustedFileError& error) {
+        // Nothing of a file that others may change serves: no print folder, no signing, no mail;
+        // the monitor runs idle and says why.
+        Refuse(out, error.Message());
+        return;
+    }
     engine_.Ini = document_.Ini;
     // New settings may mend what kept files waiting: say it again if they do not.
     engine_.Notices().Forget();
@@ -75,7 +84,26 @@ void TSysSettingsStore::Load(TMonitorSettings& out) {
     if (OnLoaded) OnLoaded();
 }
 
+void TSysSettingsStore::Refuse(TMonitorSettings& out, const std::string& why) {
+    refused_ = true;
+    // Without the question for the system's default printer, which nothing will print on; the
+    // next load asks it again.
+    TSettingsDocument empty;
+    empty.Ini.IniFileName = document_.Ini.IniFileName;
+    empty.Ini.OwnFile = document_.Ini.OwnFile;
+    empty.Ini.SetDefaults();
+    document_ = std::move(empty);  // the lists the engine borrows are emptied in place
+    engine_.Ini = document_.Ini;
+    engine_.Notices().Forget();
+    out = TMonitorSettings{};
+    out.IniFile = document_.Ini.IniFileName.string();
+    out.NoPaths = true;  // no first-run question: the file is there, and is not ours to write
+    out.DecryptionErrors.push_back(why);
+    if (OnLoaded) OnLoaded();
+}
+
 void TSysSettingsStore::SaveNoPaths() {
+    if (refused_) return;
     document_.Ini.AutoStart = false;
     document_.Ini.NoPaths = true;
     SaveSysSettings(document_);

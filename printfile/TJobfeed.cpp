@@ -94,8 +94,14 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
     // A PDF with a signing setting is signed, not printed, and needs no printer.
     const bool sign = !options.SignSetting.empty() && SUpperCase(ExtractFileExt(options.FileName)) == ".PDF";
-    if (!sign && !engine_.CanPrint(options)) {
-        show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
+    try {
+        if (!sign && !engine_.CanPrint(options)) {
+            show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
+            return TJobfeedExit::Failed;
+        }
+    } catch (const SpoolgateError& e) {
+        // Settings that cannot be read, or that others may change: nothing is printed.
+        show_(error, e.what());
         return TJobfeedExit::Failed;
     }
     const std::string file = ResolveFileArgument(options);

@@ -11,6 +11,7 @@
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"
+#include "settings/SettingsTrust.h"
 
 #include <sys/stat.h>
 
@@ -403,7 +404,7 @@ void TIniPrint::ReadSecret(const TGIniFile& ini, const char* key, const std::str
     }
 }
 
-void TIniPrint::ReadFromIni(const TGIniFile& shared) {
+void TIniPrint::ReadFromIni(const TGIniFile& shared, std::optional<bool> othersMayRead) {
     // What the user keeps as he works with another user's settings file comes from his own file.
     TGIniFile merged({});
     const bool personal = !FileIsOurs(shared.FileName());
@@ -417,12 +418,13 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared) {
             Warn(Format(Utf8ToAnsi("%s; platí jen soubor nastavení [%s]").c_str(), std::string(error.Message()),
                         Utf8ToAnsi(shared.FileName().string())));
         }
-        const std::string section = OwnWorkingSection(shared.FileName());
         for (const char* key : kWorkingKeys) {
-            if (!own.ValueExists(section, key)) continue;
+            const std::string section = OwnSectionHolding(own, shared.FileName(), key);
+            if (section.empty()) continue;
             std::string value = own.ReadString(section, key, "");
             if (std::string_view(key) == "PDFFileOrder")
-                value = std::to_string(std::max(own.ReadInteger(section, key, 1), shared.ReadInteger(kSystem, key, 1)));
+                value = std::to_string(
+                    std::max(OwnPDFFileOrder(own, shared.FileName()), shared.ReadInteger(kSystem, key, 1)));
             merged.WriteString(kSystem, key, value);
         }
     }
@@ -475,7 +477,8 @@ void TIniPrint::ReadFromIni(const TGIniFile& shared) {
     if (AppPriority < 0 || AppPriority > 3) AppPriority = 0;
     if (StaticHeight && RowSizeByFont) RowSizeByFont = false;
     TrustNotices.clear();
-    WithholdReadableSecrets(shared.FileName());
+    if (!shared.FileName().empty() && (othersMayRead ? *othersMayRead : OthersMayRead(shared.FileName())))
+        WithholdReadableSecrets(shared.FileName());
     CommitSaved();
 }
 
@@ -483,7 +486,6 @@ void TIniPrint::WithholdReadableSecrets(const std::filesystem::path& file) {
     // A password in a file that other users may read is theirs too: it is not used, and stays in
     // the file as it is (the owner removes it or closes the file). It counts as one that cannot be
     // read, so that a PDF meant to be protected with it is not made open.
-    if (file.empty() || !OthersMayRead(file)) return;
     const std::string notice = Format(Utf8ToAnsi("Soubor nastavení [%s] mohou číst i jiní uživatelé; uložená hesla "
                                                  "(PDF, SMTP) z něj proto nejsou použita. Vlastník souboru mu nastaví "
                                                  "práva 0600, nebo hesla smaže.")
@@ -499,23 +501,6 @@ void TIniPrint::WithholdReadableSecrets(const std::filesystem::path& file) {
         withheld = true;
     }
     if (withheld) TrustNotices.push_back(notice);
-}
-
-void TIniPrint::WithholdActingSettings() {
-    DefaultSignSetting.clear();
-    PDFSignAfterSave = false;
-    MailsBySMTP = false;
-    PDFSendMailAfterSave = false;
-    SMTPServer.clear();
-    SMTPMail.clear();
-    SMTPCopyTo.clear();
-    SMTPUser.clear();
-    SMTPPassword.clear();
-    SMTPPort = 0;
-    MapiClient = DefaultMapiClient();
-    UpdateServer = DefaultUpdateServer();
-    UpdatePublicKey.clear();
-    CommitSaved();  // withheld, not changed: a save leaves the file's keys as they are
 }
 
 std::string TIniPrint::SecretText(const std::string& plain, const StoredSecret& stored) const {
@@ -630,6 +615,10 @@ bool TIniPrint::FileIsOurs(const std::filesystem::path& file) {
     return file.empty() || ::stat(file.c_str(), &st) != 0 || WritesAsOwner(st);
 }
 
+std::filesystem::path TIniPrint::OwnFileName() const {
+    return OwnFile.empty() ? std::filesystem::path(GetAppDataFolder()) / "Config.ini" : OwnFile;
+}
+
 std::filesystem::path TIniPrint::OwnWorkingFile() const {
     if (OwnFile.empty()) return GetAppDataConfigFile();
     std::error_code ignored;  // a folder that cannot be made fails the write, which says so
@@ -638,9 +627,29 @@ std::filesystem::path TIniPrint::OwnWorkingFile() const {
 }
 
 std::string TIniPrint::OwnWorkingSection(const std::filesystem::path& iniFile) {
+    // One section however the file is reached: its name with every link followed.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(iniFile, ec);
+    if (ec) full = iniFile;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(full, ec);
+    return "Settings " + Utf8ToAnsi((ec ? full.lexically_normal() : resolved).string());
+}
+
+std::string TIniPrint::OwnWorkingSectionAsGiven(const std::filesystem::path& iniFile) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(iniFile, ec);
     return "Settings " + Utf8ToAnsi((ec ? iniFile : full).lexically_normal().string());
+}
+
+std::string TIniPrint::OwnSectionHolding(const TGIniFile& own, const std::filesystem::path& iniFile, const char* key) {
+    for (const std::string& section : {OwnWorkingSection(iniFile), OwnWorkingSectionAsGiven(iniFile)})
+        if (own.ValueExists(section, key)) return section;
+    return {};
+}
+
+int TIniPrint::OwnPDFFileOrder(const TGIniFile& own, const std::filesystem::path& iniFile) {
+    return std::max(own.ReadInteger(OwnWorkingSection(iniFile), "PDFFileOrder", 1),
+                    own.ReadInteger(OwnWorkingSectionAsGiven(iniFile), "PDFFileOrder", 1));
 }
 
 void TIniPrint::StoreWorkingKey(const char* key, const std::string& text) {
@@ -717,14 +726,18 @@ int TIniPrint::TakePDFFileOrder(std::string* notStored, int atLeast) {
         // user's own file counts on, from the highest number either file or this object knows.
         const int seen = taken;
         try {
+            // The shared counter as the file says it now, read as judged: one that is no longer
+            // trusted counts nothing.
             int shared = 1;
             try {
-                shared = TGIniFile(IniFileName).ReadInteger(kSystem, "PDFFileOrder", 1);
+                const std::filesystem::path config = OwnFileName();
+                const TTrustedFile judged = OpenSettingsFile(IniFileName, config);
+                shared = TGIniFile(IniFileName, judged.Fd()).ReadInteger(kSystem, "PDFFileOrder", 1);
             } catch (const SpoolgateError&) {}
             const std::string section = OwnWorkingSection(IniFileName);
             TGIniFile::UpdateLocked(OwnWorkingFile(), [&](TGIniFile& own) {
                 own.WriteString(section, "PDFFileOrder",
-                                take(std::max({own.ReadInteger(section, "PDFFileOrder", 1), shared, seen})));
+                                take(std::max({OwnPDFFileOrder(own, IniFileName), shared, seen})));
             });
             stored = true;
         } catch (const SpoolgateError& error) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,10 @@ public:
     // The factory value of every key that has one in the key table; the other fields keep theirs.
     void SetDefaults();
     // All keys from or to an open ini; neither opens nor writes the file. ReadFromIni appends
-    // what it finds damaged to Warnings. WriteToIni raises CipherError when a secret cannot be
-    // encrypted, before anything is written.
-    void ReadFromIni(const TGIniFile& ini);
+    // what it finds damaged to Warnings; othersMayRead says whether users besides the file's owner
+    // may read it (asked of the file when not given), whose stored passwords are then not used.
+    // WriteToIni raises CipherError when a secret cannot be encrypted, before anything is written.
+    void ReadFromIni(const TGIniFile& ini, std::optional<bool> othersMayRead = std::nullopt);
     void WriteToIni(TGIniFile& ini);
     // WriteToIni on the file as it is on the disk now, under its lock. On another user's file the
     // changed keys that the programs keep as they work go to the user's own file (see
@@ -49,11 +51,6 @@ public:
     void SaveSettings();
 
     void SetFontsCharset(int charset);
-
-    // Leaves out what acts for the user (signing by default, mail and its server, the mail
-    // program, the update server and key), for a file that other users may change; the file's
-    // keys stay as they are.
-    void WithholdActingSettings();
 
     // The three settings of the mail dialog; a change sets Modified.
     bool SMTPMailShowConfirmDialog() const { return smtpMailShowConfirmDialog_; }
@@ -97,9 +94,16 @@ public:
     void StoreWorkingKey(const char* key, const std::string& text);
     // Whether the user's programs write the file themselves: it is his (or missing), or he is root.
     static bool FileIsOurs(const std::filesystem::path& file);
-    // The user's own file for those keys: OwnFile, or the per-user Config.ini when it is empty.
+    // The user's own file for those keys: OwnFile, or the per-user Config.ini when it is empty;
+    // its folder is made for the write that follows.
     std::filesystem::path OwnWorkingFile() const;
+    // Its name, for reading it: nothing is made.
+    std::filesystem::path OwnFileName() const;
+    // The section of the user's own file for a settings file: named after the file with its links
+    // followed, so that every way of reaching it ("-I=" relative or absolute, a link) keeps one.
     static std::string OwnWorkingSection(const std::filesystem::path& iniFile);
+    // The section earlier versions named after the path as given, still read.
+    static std::string OwnWorkingSectionAsGiven(const std::filesystem::path& iniFile);
 
     // Which record sections changed since loading, for the whole-file save: a section counts as
     // unchanged when its entries are the ones remembered for the same file.
@@ -115,8 +119,8 @@ public:
     // Damage found by the last load, one Windows-1250 sentence each.
     std::vector<std::string> Warnings;
     // What the last load did not use of the file, and why (a file that other users may read keeps
-    // its stored passwords to itself; one they may change is not trusted for what acts for the
-    // user), one Windows-1250 sentence each; the programs say it once.
+    // its stored passwords to itself; the setup program of its owner hears why the programs do not
+    // use a file that others may change), one Windows-1250 sentence each; the programs say it once.
     std::vector<std::string> TrustNotices;
     // The system's default printer for SetDefaults; may throw, is asked twice then.
     std::function<std::string()> DefaultPrinter;
@@ -238,6 +242,11 @@ private:
     StoredSecret& StoredFor(const std::string& plain);
     void Warn(std::string text);
     void WithholdReadableSecrets(const std::filesystem::path& file);
+    // The section of own that holds key for the settings file (OwnWorkingSection, else the one of
+    // earlier versions); "" when none does.
+    static std::string OwnSectionHolding(const TGIniFile& own, const std::filesystem::path& iniFile, const char* key);
+    // The highest PDF counter own keeps for the settings file, in either section.
+    static int OwnPDFFileOrder(const TGIniFile& own, const std::filesystem::path& iniFile);
     void SetBaselineKey(const char* section, const char* key, std::string text);
 
     bool smtpMailShowConfirmDialog_ = false;

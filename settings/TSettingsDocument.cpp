@@ -2,14 +2,16 @@
 
 #include "base/Format.h"
 #include "base/files/FileTrust.h"
+#include "base/files/UntrustedFileError.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/CodeTable.h"
 #include "settings/FactoryCodes.h"
 #include "settings/ProductFolders.h"
 #include "settings/SettingsLists.h"
+#include "settings/SettingsTrust.h"
 
-#include <system_error>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -42,11 +44,21 @@ void LoadSysSettings(TSettingsDocument& doc, const TSettingsLoadOptions& options
     TIniPrint& settings = doc.Ini;
     const TSettingsLists& chosen = options.Lists;
     settings.Warnings.clear();
-    const TGIniFile ini(settings.IniFileName);
+    // Trusted whole or not at all, and read from the file as judged.
+    const std::filesystem::path config = settings.OwnFileName();
+    const TTrustedFile judged = JudgeSettingsFile(settings.IniFileName, config);
+    std::string distrust;
+    if (!judged.Trusted()) {
+        distrust = DistrustText(settings.IniFileName, judged, config);
+        // Only the setup program of its owner (or root's), who can mend it, opens it; nothing of
+        // it serves anyone else.
+        if (!options.ForEditing || !WritesAsOwner(judged.Stat()))
+            throw UntrustedFileError(distrust, settings.IniFileName.string());
+    }
+    const TGIniFile ini(settings.IniFileName, judged.Fd());
     std::vector<std::string>& warnings = settings.Warnings;
 
-    std::error_code error;
-    if (std::filesystem::file_size(settings.IniFileName, error) > 0 && !error && !ini.SectionExists("System"))
+    if (!judged.Missing() && judged.Stat().st_size > 0 && !ini.SectionExists("System"))
         warnings.push_back(
             Format(Utf8ToAnsi("Soubor nastavení %s nemá sekci [System]; nastavení mají výchozí hodnoty").c_str(),
                    ShownName(settings)));
@@ -59,7 +71,7 @@ void LoadSysSettings(TSettingsDocument& doc, const TSettingsLoadOptions& options
             DefaultPrintCodes(doc.CodeList, options.CodeSortOrder > 0);
         }
     });
-    settings.ReadFromIni(ini);
+    settings.ReadFromIni(ini, judged.OthersMayRead());
     if (chosen.Codes) ChceckSpecCodes(doc.CodeList);
     if (options.CaptureEntry && chosen.Paths && settings.CapturePort) {
         TPathRec capture;
@@ -72,21 +84,10 @@ void LoadSysSettings(TSettingsDocument& doc, const TSettingsLoadOptions& options
         doc.PathList.push_back(std::move(capture));
     }
     if (chosen.Codes && options.CodeSortOrder != 0) SortprintCodes(doc.CodeList, options.CodeSortOrder > 0);
-    if (OthersMayChange(settings.IniFileName)) {
-        // As ssh treats a key file that others may write: what acts for the user is not taken from
-        // it; the rest serves.
-        const char* text = options.ForEditing
-                               ? "Soubor nastavení [%s] mohou měnit i jiní uživatelé než jeho vlastník; programy "
-                                 "podle něj proto nepodepisují, neodesílají maily a nespouštějí programy. Nastavte "
-                                 "mu práva 0644 (nebo 0640 se skupinou) a složce práva, která jiným zápis nedovolí."
-                               : "Soubor nastavení [%s] mohou měnit i jiní uživatelé než jeho vlastník; podepisování, "
-                                 "automatické podepisování, maily a spouštění programů podle něj proto neplatí.";
-        settings.TrustNotices.push_back(Format(Utf8ToAnsi(text).c_str(), ShownName(settings)));
-        if (!options.ForEditing) {
-            settings.WithholdActingSettings();
-            if (chosen.Signing) doc.SigningList.clear();
-            if (chosen.AutoSignPaths) doc.AutoSignPathList.clear();
-        }
+    if (!distrust.empty()) {
+        if (SaveMendsFile(judged))
+            distrust += Utf8ToAnsi(" Po uložení zde bude mít soubor práva, která jiným zápis nedovolí.");
+        settings.TrustNotices.push_back(std::move(distrust));
     }
 
     // What the lists are now counts as what the file holds, so a save leaves them alone unless
@@ -109,11 +110,23 @@ void SaveSysSettings(TSettingsDocument& doc, const TSettingsSaveOptions& options
     });
     if (options.Lists.Paths && !doc.PathList.empty()) settings.NoPaths = false;
 
-    TGIniFile::UpdateLocked(settings.IniFileName, [&](TGIniFile& ini) {
-        for (const Pending& p : lists)
-            if (!settings.SectionUnchanged(p.section, p.entries)) WriteSectionEntries(ini, p.section, p.entries);
-        settings.WriteToIni(ini);
-    });
+    // A file that others may write by its mode, group or ACL gets rights that let its owner alone
+    // write it.
+    std::optional<mode_t> mode;
+    try {
+        const TTrustedFile judged = JudgeSettingsFile(settings.IniFileName, settings.OwnFileName());
+        if (SaveMendsFile(judged)) mode = SafeMode(judged);
+    } catch (const IoError&) {
+        // One that cannot be opened cannot be written either: the save says why.
+    }
+    TGIniFile::UpdateLocked(
+        settings.IniFileName,
+        [&](TGIniFile& ini) {
+            for (const Pending& p : lists)
+                if (!settings.SectionUnchanged(p.section, p.entries)) WriteSectionEntries(ini, p.section, p.entries);
+            settings.WriteToIni(ini);
+        },
+        mode);
     for (Pending& p : lists) settings.RememberSection(p.section, std::move(p.entries));
     settings.CommitSaved();
 }

@@ -31,10 +31,10 @@ struct TSettingsLoadOptions {
     // The code list: ascending above 0, descending below 0 (a code before the shorter codes that
     // are its prefix), in file order for 0.
     int CodeSortOrder = 0;
-    // For the setup program, which shows the file as it is. Otherwise a file that users other
-    // than its owner and root may change (OthersMayChange) serves without what acts for the user:
-    // no signing settings, auto-sign folders, mail or mail program, update server or key
-    // (TIniPrint::WithholdActingSettings). Either way Ini.TrustNotices says so.
+    // For the setup program. A settings file that someone besides the user, root and the owners
+    // she trusts may change is used by nobody: LoadSysSettings raises UntrustedFileError. Only
+    // the setup program of the file's owner (or root's) loads it, as it is, and Ini.TrustNotices
+    // then says why the programs will not use it and what mends it.
     bool ForEditing = false;
 };
 
@@ -59,13 +59,16 @@ struct TSettingsDocument {
 // gives the factory table), paths, pictures, texts, signing settings and auto-sign folders, then
 // the scalar settings, the built-in codes the table lacks, the capture folder and the code sort.
 // A damaged file loads what can be loaded; every damage is listed in document.Ini.Warnings.
-// Raises IoError when the file exists but cannot be read.
+// Raises IoError when the file exists but cannot be read, UntrustedFileError (with the words that
+// say why and what mends it) when someone besides the user, root and the owners she named in her
+// Config.ini may change it (SettingsTrust.h). What is read comes from the file as judged.
 void LoadSysSettings(TSettingsDocument& document, const TSettingsLoadOptions& options = {});
 
 // Saves the chosen lists and the scalar settings into the file as it is on the disk now, under
 // its lock, and replaces the file in one step. A list or key that did not change since it was
 // loaded is left as the file holds it, so a save never rolls back what another program saved
-// meanwhile. A non-empty path list that is saved clears NoPaths. Raises IoError when the file
+// meanwhile. A file that others may write by its mode, group or ACL is written with rights that
+// let only its owner. A non-empty path list that is saved clears NoPaths. Raises IoError when the file
 // cannot be written (it is then untouched).
 void SaveSysSettings(TSettingsDocument& document, const TSettingsSaveOptions& options = {});
 

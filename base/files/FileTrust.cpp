@@ -1,88 +1,106 @@
 #include "base/files/FileTrust.h"
 
-#include <grp.h>
-#include <pwd.h>
+#include "base/files/Accounts.h"
+#include "base/files/InputFile.h"
+
 #include <unistd.h>
 
-#include <mutex>
-#include <system_error>
-#include <vector>
+#include <algorithm>
+#include <functional>
 
 namespace sg {
 namespace {
 
-bool Trusted(uid_t uid, uid_t owner) { return uid == 0 || uid == owner || uid == ::geteuid(); }
+using TPlace = TTrustFault::TPlace;
+using TWay = TTrustFault::TWay;
 
-// Whether the group has a user other than owner, root and us: a member, or a user whose own group
-// it is. A group that cannot be looked up counts as having others.
-bool GroupHasOthers(gid_t gid, uid_t owner) {
-    static std::mutex lookup;  // the account database is walked with its non-reentrant calls
-    const std::lock_guard guard(lookup);
-    const struct group* gr = ::getgrgid(gid);
-    if (gr == nullptr) return gid != 0;
-    std::vector<std::string> members;
-    for (char** m = gr->gr_mem; m != nullptr && *m != nullptr; ++m) members.emplace_back(*m);
-    for (const std::string& name : members) {
-        const struct passwd* pw = ::getpwnam(name.c_str());
-        if (pw == nullptr || !Trusted(pw->pw_uid, owner)) return true;
-    }
-    bool others = false;
-    ::setpwent();
-    while (const struct passwd* pw = ::getpwent())
-        if (pw->pw_gid == gid && !Trusted(pw->pw_uid, owner)) others = true;
-    ::endpwent();
-    return others;
+void Append(std::string& list, const std::string& name) {
+    if (!list.empty()) list += ", ";
+    list += name;
 }
 
-bool OthersMayWriteEntry(const struct stat& st, uid_t owner) {
-    if (!Trusted(st.st_uid, owner)) return true;
-    const bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
-    if (sticky) return false;
-    if (st.st_mode & S_IWOTH) return true;
-    return (st.st_mode & S_IWGRP) && GroupHasOthers(st.st_gid, owner);
-}
-
-// Whether such users may write a folder on the way to the absolute path.
-bool OthersMayWriteFolders(const std::filesystem::path& path, uid_t owner) {
-    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
-        struct stat dir {};
-        if (::stat(folder.c_str(), &dir) != 0 || OthersMayWriteEntry(dir, owner)) return true;
-        if (folder == folder.root_path() || folder.empty()) break;
+// The users of the group that are not welcome (names, comma-separated, in others); false when it
+// has none. A group the database does not know may hold anyone, root's group aside.
+bool GroupHasOthers(gid_t gid, const std::function<bool(uid_t)>& welcome, std::string* others = nullptr) {
+    const std::optional<std::vector<uid_t>> users = GroupUsers(gid);
+    if (!users) return gid != 0;
+    bool any = false;
+    for (const uid_t uid : *users) {
+        if (welcome(uid)) continue;
+        any = true;
+        if (others != nullptr) Append(*others, UserName(uid));
     }
-    return false;
+    return any;
 }
 
 }  // namespace
 
 bool WritesAsOwner(const struct stat& st) { return ::geteuid() == 0 || st.st_uid == ::geteuid(); }
 
-bool OthersMayChange(const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(file, ec);
-    struct stat st {};
-    if (ec || ::stat(real.c_str(), &st) != 0) return false;
-    const uid_t owner = st.st_uid;
-    if (OthersMayWriteEntry(st, owner) || OthersMayWriteFolders(real, owner)) return true;
-    // A link on the way is as good as the file: whoever may write its folder may point it elsewhere.
-    // So the folders of the name as given count, and those of each link it leads through.
-    std::filesystem::path step = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec) return true;
-    for (int hop = 0; hop < 40; ++hop) {
-        if (OthersMayWriteFolders(step, owner)) return true;
-        struct stat link {};
-        if (::lstat(step.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-        const std::filesystem::path target = std::filesystem::read_symlink(step, ec);
-        if (ec) return true;
-        step = (step.parent_path() / target).lexically_normal();  // an absolute target replaces it all
+bool TrustedUser(uid_t uid, const std::vector<uid_t>& trustedOwners) {
+    return uid == 0 || uid == ::geteuid() ||
+           std::find(trustedOwners.begin(), trustedOwners.end(), uid) != trustedOwners.end();
+}
+
+void JudgeWriters(const struct stat& st, TAclState aclState, const TPosixAcl& acl, TPlace place,
+                  const std::string& path, const std::vector<uid_t>& trustedOwners, std::vector<TTrustFault>& faults) {
+    const auto welcome = [&](uid_t uid) { return TrustedUser(uid, trustedOwners); };
+    if (!welcome(st.st_uid)) {
+        TTrustFault fault{place, TWay::Owner, path};
+        fault.Owner = UserName(st.st_uid);
+        fault.OwnerId = st.st_uid;
+        faults.push_back(std::move(fault));
     }
-    return true;
+    // A link's own mode means nothing; in a sticky folder nobody but the owner of a name may
+    // replace it, and the names on our way are judged one by one.
+    if (place == TPlace::Link || (place == TPlace::Folder && (st.st_mode & S_ISVTX))) return;
+    if (st.st_mode & S_IWOTH) faults.push_back({place, TWay::Mode, path});
+    // With an ACL the mode's group bits are its mask; the owning group has an entry of its own.
+    const bool groupWrites =
+        aclState == TAclState::Present ? (acl.GroupObj & acl::kWrite) != 0 : (st.st_mode & S_IWGRP) != 0;
+    if (std::string others; groupWrites && GroupHasOthers(st.st_gid, welcome, &others)) {
+        TTrustFault fault{place, TWay::Group, path};
+        fault.Group = GroupName(st.st_gid);
+        fault.Users = others;
+        faults.push_back(std::move(fault));
+    }
+    TTrustFault entries{place, TWay::Acl, path};
+    if (aclState == TAclState::Present) {
+        for (const TPosixAcl::TNamed& named : acl.Named) {
+            if (!(named.Perm & acl::kWrite)) continue;
+            if (!named.Group && !welcome(named.Id))
+                Append(entries.Users, UserName(named.Id));
+            else if (named.Group && GroupHasOthers(named.Id, welcome))
+                Append(entries.Group, GroupName(named.Id));
+        }
+    } else if (aclState == TAclState::Unreadable && (st.st_mode & S_IWGRP)) {
+        // The mask lets someone write, and we cannot see whom.
+        entries.Users = "?";
+    }
+    if (!entries.Users.empty() || !entries.Group.empty()) faults.push_back(std::move(entries));
+}
+
+bool OthersMayRead(const struct stat& st, TAclState aclState, const TPosixAcl& acl) {
+    const auto welcome = [&](uid_t uid) { return uid == 0 || uid == st.st_uid || uid == ::geteuid(); };
+    if (st.st_mode & S_IROTH) return true;
+    const bool groupReads =
+        aclState == TAclState::Present ? (acl.GroupObj & acl::kRead) != 0 : (st.st_mode & S_IRGRP) != 0;
+    if (groupReads && GroupHasOthers(st.st_gid, welcome)) return true;
+    if (aclState == TAclState::Unreadable) return (st.st_mode & S_IRGRP) != 0;
+    if (aclState != TAclState::Present) return false;
+    return std::any_of(acl.Named.begin(), acl.Named.end(), [&](const TPosixAcl::TNamed& named) {
+        if (!(named.Perm & acl::kRead)) return false;
+        return named.Group ? GroupHasOthers(named.Id, welcome) : !welcome(named.Id);
+    });
 }
 
 bool OthersMayRead(const std::filesystem::path& file) {
+    const detail::UniqueFd fd = OpenInputFile(file.string());
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    if (st.st_mode & S_IROTH) return true;
-    return (st.st_mode & S_IRGRP) && GroupHasOthers(st.st_gid, st.st_uid);
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return false;
+    TPosixAcl acl;
+    const TAclState state = ReadAccessAcl(fd.Get(), false, acl);
+    return OthersMayRead(st, state, acl);
 }
 
 }  // namespace sg

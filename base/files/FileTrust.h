@@ -1,26 +1,38 @@
 #pragma once
 
+#include "base/files/PosixAcl.h"
+#include "base/files/TTrustFault.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace sg {
 
 // Who else may change or read a file, such as a settings file that the users of one installation
-// share: it belongs to one of them, the only one who writes it.
+// share: it belongs to one of them, the only one who writes it. TTrustedFile walks a path with
+// these rules.
 
 // Whether this process writes the file st as its owner: it is ours, or we are root (whose
 // replacement gives the file back to its owner).
 bool WritesAsOwner(const struct stat& st);
 
-// Whether users other than the file's owner, root and this process's user may change what the
-// file says: write it (its mode lets others, or a group that has other users), or put another
-// file in its place (a folder on its way that such users own or may write, unless it has the
-// sticky bit). The file is reached through its links. False for a file that is not there.
-bool OthersMayChange(const std::filesystem::path& file);
+// Whether uid is trusted with files: the user running us, root, or one of the owners named.
+bool TrustedUser(uid_t uid, const std::vector<uid_t>& trustedOwners);
 
-// Whether users other than its owner and root may read the file: its mode lets others, or a group
-// that has other users.
+// Appends to faults each way in which users not trusted may change the entry st (a file, a folder
+// on its way or a link, as place says; path is how it was reached): its owner, its mode, a group
+// with other users, the entries of its ACL (acl, as ReadAccessAcl found it). A folder with the
+// sticky bit lets others add names but never replace ours: only its owner counts then.
+void JudgeWriters(const struct stat& st, TAclState aclState, const TPosixAcl& acl, TTrustFault::TPlace place,
+                  const std::string& path, const std::vector<uid_t>& trustedOwners, std::vector<TTrustFault>& faults);
+
+// Whether users other than its owner, root and us may read the file st: by its mode, a group with
+// other users, or an entry of its ACL.
+bool OthersMayRead(const struct stat& st, TAclState aclState, const TPosixAcl& acl);
+// The same for the file a name leads to (links followed). False for a file that is not there.
 bool OthersMayRead(const std::filesystem::path& file);
 
 }  // namespace sg

@@ -8,16 +8,18 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/TReplacementFile.h"
+#include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 
 namespace sg {
@@ -46,21 +48,19 @@ Registry& Locks() {
 
 std::atomic<long long> waitLimitMs{5000};
 
-[[noreturn]] void Fail(const std::string& key, int error) {
-    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(key), ErrnoText(error)), key,
-                  error);
+// The messages name the file the lock guards.
+[[noreturn]] void Fail(const std::string& file, int error) {
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze zamknout (%s)").c_str(), Utf8ToAnsi(file), ErrnoText(error)),
+                  file, error);
 }
 
-[[noreturn]] void FailHeld(const std::string& key) {
+[[noreturn]] void FailHeld(const std::string& file) {
     throw IoError(Format(Utf8ToAnsi("Soubor [%s] drží zamčený jiný program; změna nebyla uložena a soubor zůstává, "
                                     "jak byl.")
                              .c_str(),
-                         Utf8ToAnsi(key)),
-                  key, EWOULDBLOCK);
+                         Utf8ToAnsi(file)),
+                  file, EWOULDBLOCK);
 }
-
-// Only the user's own programs can open a lock file of his with mode 0600.
-bool Private(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0; }
 
 int Open(const std::string& name, int flags, mode_t mode = 0) {
     int fd;
@@ -69,77 +69,15 @@ int Open(const std::string& name, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// What ReplaceWithPrivate returns when the name no longer leads to the file judged.
-constexpr int kReplacedMeanwhile = -2;
-
-// A new private lock file, locked, put in place of the name, which led to the file judged; -1
-// (errno set) when it cannot be, kReplacedMeanwhile when another program put a file there first.
-int ReplaceWithPrivate(const std::string& name, const struct stat& judged) {
-    const std::filesystem::path path(name);
-    static std::atomic<unsigned> counter{0};
-    // Named as a replacement file is, so that the sweep of abandoned ones knows a leftover of ours.
-    const std::string temp =
-        (path.parent_path() / TReplacementFile::TemporaryName(path.filename().string(), ::getpid(), counter++))
-            .string();
-    const int fd = Open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return -1;
-    const auto drop = [&](int error) {
-        ::unlink(temp.c_str());
-        ::close(fd);
-        errno = error;
-    };
-    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        drop(errno);
-        return -1;
-    }
-    // Two of our programs may both have judged the same file; the one that comes second must not
-    // put its own file over the first one's, which that one holds by now.
-    struct stat now {};
-    if (::lstat(name.c_str(), &now) != 0 || now.st_dev != judged.st_dev || now.st_ino != judged.st_ino) {
-        drop(0);
-        return kReplacedMeanwhile;
-    }
-    if (::rename(temp.c_str(), name.c_str()) != 0) {
-        drop(errno);
-        return -1;
-    }
-    return fd;
-}
-
 // Takes the lock file's flock within the deadline; the descriptor holding it, or -1 with error
 // set (EWOULDBLOCK: still held at the deadline).
 int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadline, int& error) {
     for (;;) {
-        int fd = Open(name, O_RDWR | O_CREAT, 0600);
-        const int openError = fd < 0 ? errno : 0;
+        const int fd = Open(name, O_RDWR | O_CREAT, 0600);
         struct stat held {};
-        if (fd >= 0 && ::fstat(fd, &held) != 0) {
+        if (fd < 0 || ::fstat(fd, &held) != 0) {
             error = errno;
-            ::close(fd);
-            return -1;
-        }
-        // EACCES means a lock file of another that we may not open only where one is there; where
-        // none is, the folder does not let us make one, and that is what the user is told.
-        if (openError == EACCES && ::lstat(name.c_str(), &held) != 0) {
-            error = EACCES;
-            return -1;
-        }
-        if (fd < 0 ? openError == EACCES : S_ISREG(held.st_mode) && !Private(held)) {
-            // A lock file that others can open (and hold) does not hold up our programs: a private
-            // one takes its place at once. Only where the folder does not let us is it waited for.
-            const int replaced = ReplaceWithPrivate(name, held);
-            if (replaced >= 0 || replaced == kReplacedMeanwhile) {
-                if (fd >= 0) ::close(fd);
-                if (replaced == kReplacedMeanwhile) continue;  // taken anew, as it is now
-                return replaced;
-            }
-            if (fd < 0) {
-                error = errno == EACCES || errno == EPERM ? EWOULDBLOCK : errno;
-                return -1;
-            }
-        }
-        if (fd < 0) {
-            error = openError;
+            if (fd >= 0) ::close(fd);
             return -1;
         }
         if (!S_ISREG(held.st_mode)) {
@@ -168,7 +106,8 @@ int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadl
             ::close(fd);
             return -1;
         }
-        // The name must still lead to the file we locked: one replaced meanwhile is taken anew.
+        // The name must still lead to the file we locked: one that its holder let go and removed
+        // meanwhile is made anew.
         struct stat named {};
         if (::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) return fd;
         ::close(fd);
@@ -179,6 +118,35 @@ int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadl
     }
 }
 
+// FNV-1a: the same on every machine and in every release.
+std::uint64_t StableHash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+constexpr const char* kLockRoom = "ini-locks/";
+
+// The lock file's name in its folder: the identity of the file's folder (its links followed) and
+// the file's name; where the folder is not there, the full name.
+std::string LockLeaf(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    if (ec) full = file;
+    full = full.lexically_normal();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(full, ec);
+    if (!ec && !resolved.empty()) full = resolved;
+    struct stat folder {};
+    if (full.has_filename() && ::stat(full.parent_path().c_str(), &folder) == 0)
+        return Format("%llx-%llx-%016llx.lock", static_cast<unsigned long long>(folder.st_dev),
+                      static_cast<unsigned long long>(folder.st_ino),
+                      static_cast<unsigned long long>(StableHash(full.filename().string())));
+    return Format("path-%016llx.lock", static_cast<unsigned long long>(StableHash(full.string())));
+}
+
 }  // namespace
 
 std::chrono::milliseconds TFileLock::WaitLimit() { return std::chrono::milliseconds(waitLimitMs.load()); }
@@ -186,14 +154,11 @@ std::chrono::milliseconds TFileLock::WaitLimit() { return std::chrono::milliseco
 void TFileLock::SetWaitLimit(std::chrono::milliseconds limit) { waitLimitMs = limit.count(); }
 
 std::filesystem::path TFileLock::LockFileName(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
-    if (ec || full.empty()) full = file;
-    full += ".lock";
-    return full;
+    return PrivateSessionFolderName("spoolgate") + kLockRoom + LockLeaf(file);
 }
 
-TFileLock::TFileLock(const std::filesystem::path& file) : key_(LockFileName(file).string()) {
+TFileLock::TFileLock(const std::filesystem::path& file)
+    : key_(EnsurePrivateFolder(PrivateSessionFolder("spoolgate") + kLockRoom) + LockLeaf(file)) {
     Registry& reg = Locks();
     const std::thread::id self = std::this_thread::get_id();
     bool stuck = false;
@@ -219,9 +184,9 @@ TFileLock::TFileLock(const std::filesystem::path& file) : key_(LockFileName(file
     if (fd < 0) {
         reg.held.erase(key_);
         reg.released.notify_all();
-        if (error != EWOULDBLOCK) Fail(key_, error);
+        if (error != EWOULDBLOCK) Fail(file.string(), error);
         reg.stuck.insert(key_);
-        FailHeld(key_);
+        FailHeld(file.string());
     }
     reg.stuck.erase(key_);
     reg.held[key_].fd = fd;
@@ -232,7 +197,12 @@ TFileLock::~TFileLock() {
     std::lock_guard lock(reg.mutex);
     auto it = reg.held.find(key_);
     if (it == reg.held.end() || --it->second.depth > 0) return;
-    if (it->second.fd >= 0) ::close(it->second.fd);  // closing the last descriptor drops the flock
+    if (it->second.fd >= 0) {
+        // Removed while held, so that the room keeps no file of each settings file ever written; a
+        // program that waits on it finds the name gone once it has it, and takes a new one.
+        ::unlink(key_.c_str());
+        ::close(it->second.fd);  // closing the last descriptor drops the flock
+    }
     reg.held.erase(it);
     reg.released.notify_all();
 }

@@ -5,6 +5,7 @@
 #include "base/files/FileErrors.h"
 #include "base/files/InputFile.h"
 #include "base/files/PathNames.h"
+#include "base/files/PosixAcl.h"
 #include "base/files/TSyncBatch.h"
 #include "base/files/TrustedLinks.h"
 #include "base/files/UniqueFd.h"
@@ -177,6 +178,10 @@ TReplacementFile::TReplacementFile(const std::string& file, std::optional<unsign
             Fail(errno);
         }
     }
+    // The grants of the file it replaces stay (a settings file that a group reads by its ACL); the
+    // mode set next limits them by its group bits, the ACL's mask. Where they cannot be copied the
+    // new file grants less, never more.
+    if (replacing) (void)CopyAccessAcl(dir_.Get(), name_.c_str(), fd_);
     if (mode || replacing) {
         if (::fchmod(fd_, mode ? (*mode & 07777) : (old.st_mode & 07777)) != 0) Fail(errno);
     }

@@ -38,8 +38,9 @@ std::string WriteTarget(const std::string& file, TLinkPolicy links);
 // on the way to the folder is followed only when it may be trusted (TrustedLinks.h), else IoError.
 // Everything happens in the folder that was checked, held open meanwhile. The new file gets mode
 // when one is given; otherwise a file that is replaced keeps its permission bits, and a new file
-// gets 0666 less the umask. It keeps the old file's owner and group where the process may give
-// them. Failures raise IoError.
+// gets 0666 less the umask. A file that is replaced passes its access ACL on, limited by the
+// mode. It keeps the old file's owner and group where the process may give them. Failures raise
+// IoError.
 class TReplacementFile {
 public:
     explicit TReplacementFile(const std::string& file, std::optional<unsigned> mode = std::nullopt,

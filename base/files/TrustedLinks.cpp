@@ -25,17 +25,6 @@ struct TWalk {
 
 UniqueFd Duplicate(int fd) { return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
-// The text of the link open in fd (opened with O_PATH | O_NOFOLLOW); "" with errno on failure.
-std::string LinkText(int fd) {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlinkat(fd, "", buffer, sizeof buffer);
-    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) {
-        if (n >= 0) errno = ENAMETOOLONG;
-        return {};
-    }
-    return std::string(buffer, static_cast<std::size_t>(n));
-}
-
 // Walks path from the folder `dir`, one name at a time without letting the kernel follow a link.
 // shownBase + path is how the walk's names are shown when a link is refused.
 UniqueFd Walk(UniqueFd dir, const std::string& path, const std::string& shownBase, TWalk& walk, bool create) {
@@ -87,6 +76,16 @@ UniqueFd Walk(UniqueFd dir, const std::string& path, const std::string& shownBas
 }
 
 }  // namespace
+
+std::string LinkText(int fd) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(fd, "", buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) {
+        if (n >= 0) errno = ENAMETOOLONG;
+        return {};
+    }
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
 
 bool IsTrustedLink(const struct stat& link, const struct stat& holder, const struct stat& target) {
     if (link.st_uid == ::geteuid() || link.st_uid == 0) return true;

@@ -20,6 +20,9 @@ namespace sg {
 // files, is refused.
 bool IsTrustedLink(const struct stat& link, const struct stat& holder, const struct stat& target);
 
+// The text of the link open in fd (opened with O_PATH | O_NOFOLLOW); "" with errno on failure.
+std::string LinkText(int fd);
+
 // Opens a folder (a file-system name; relative to the working folder unless it starts with "/")
 // for writing into it, following each link on the way only when it may be trusted. The links are
 // read and followed here, not by the kernel, and the folder is held open, so what was checked is

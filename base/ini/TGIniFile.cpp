@@ -46,6 +46,35 @@ std::string ShownPath(const std::filesystem::path& file) { return Utf8ToAnsi(fil
                              std::string(key), std::string(section)));
 }
 
+// The whole file open in fd, read from its start; file names it in messages.
+std::string ReadWholeFd(int fd, const std::filesystem::path& file) {
+    auto fail = [&](int error) {
+        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze přečíst (%s)").c_str(), ShownPath(file), ErrnoText(error)),
+                      file.string(), error);
+    };
+    auto tooLarge = [&] {
+        throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
+                          file.string());
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(errno);
+    if (st.st_size > kMaxFileSize) tooLarge();
+    std::string data;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+        at += n;
+        if (static_cast<off_t>(data.size()) > kMaxFileSize) tooLarge();
+    }
+    return data;
+}
+
 std::string ReadWholeFile(const std::filesystem::path& file) {
     // A FIFO or a device under the name is refused, never waited for.
     detail::UniqueFd opened;
@@ -55,33 +84,7 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
         if (e.ErrorNumber() == ENOENT || e.ErrorNumber() == ENOTDIR) return {};
         throw;
     }
-    const int fd = opened.Get();
-    auto fail = [&](int error) {
-        throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze přečíst (%s)").c_str(), ShownPath(file), ErrnoText(error)),
-                      file.string(), error);
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) fail(errno);
-    if (st.st_size > kMaxFileSize) {
-        throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
-                          file.string());
-    }
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-        if (static_cast<off_t>(data.size()) > kMaxFileSize) {
-            throw FormatError(Format(Utf8ToAnsi("Soubor [%s] je pro soubor INI příliš velký").c_str(), ShownPath(file)),
-                              file.string());
-        }
-    }
-    return data;
+    return ReadWholeFd(opened.Get(), file);
 }
 
 }  // namespace
@@ -137,6 +140,10 @@ bool TGIniFile::FindValue(std::string_view section, std::string_view key, std::s
 
 TGIniFile::TGIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
     if (!fileName_.empty()) SetText(ReadWholeFile(fileName_));
+}
+
+TGIniFile::TGIniFile(std::filesystem::path fileName, int fd) : fileName_(std::move(fileName)) {
+    if (fd >= 0) SetText(ReadWholeFd(fd, fileName_));
 }
 
 void TGIniFile::SetText(std::string_view text) {

@@ -30,6 +30,9 @@ public:
     // Reads the file; a missing file gives an empty ini. Raises IoError when the file exists but
     // cannot be read, FormatError when it is too large to be a settings file.
     explicit TGIniFile(std::filesystem::path fileName);
+    // Reads the file open in fd (from its start), which the caller opened as fileName and judged:
+    // what was judged is what is read. Raises as the constructor above.
+    TGIniFile(std::filesystem::path fileName, int fd);
 
     const std::filesystem::path& FileName() const { return fileName_; }
     // Permissions of the file UpdateFile writes: unless set, a new file gets 0600 and a file that is

@@ -17,12 +17,19 @@
 #include "base/files/TFileLock.h"
 #include "base/text/Ansi.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/HeldFileLock.h"
 #include "testsupport/ScratchFolder.h"
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The wait limit of locks as it was, put back at the end of the scope whatever happens.
+struct TRestoredWaitLimit {
+    std::chrono::milliseconds limit = TFileLock::WaitLimit();
+    ~TRestoredWaitLimit() { TFileLock::SetWaitLimit(limit); }
+};
 
 class GIniFileUpdate : public ::testing::Test {
 protected:
@@ -46,6 +53,16 @@ protected:
             if (name != "SPOOLGATE.INI" && name != "SPOOLGATE.INI.lock") names.push_back(name);
         }
         return names;
+    }
+
+    // A runtime folder of that user's own (mode 0700) in the scratch folder, whose way others may
+    // pass: his programs keep their locks there.
+    fs::path PrivateFolderOf(uid_t uid) const {
+        const fs::path run = folder_ / ("run-" + std::to_string(uid));
+        fs::create_directory(run);
+        EXPECT_EQ(::chown(run.c_str(), uid, uid), 0);
+        EXPECT_EQ(::chmod(run.c_str(), 0700), 0);
+        return run;
     }
 
     test::ScratchFolder scratch_{"ini"};
@@ -222,13 +239,12 @@ TEST_F(GIniFileUpdate, AnotherUsersProgramNeverWritesASharedFile) {
         ASSERT_EQ(::stat(shared.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, test::kFileOwner);
         EXPECT_EQ(st.st_mode & 07777, 0666u);
-        EXPECT_FALSE(fs::exists(TGIniFile::BackupName(shared)));
-        EXPECT_FALSE(fs::exists(TFileLock::LockFileName(shared)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);  // no backup, no lock file
     }
 }
 
 // The backup of a file that may hold stored passwords is the owner's alone, whatever the file's
-// mode; so is the lock file, which nobody else can then open and hold.
+// mode; so is the lock, in a private folder of the owner's, gone once it is let go.
 TEST_F(GIniFileUpdate, BackupAndLockFileAreTheOwnersAlone) {
     WriteBytes(file_, "; kancelář\r\n[System]\r\nSMTPPassword=x\r\n\r\n");
     ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
@@ -238,97 +254,137 @@ TEST_F(GIniFileUpdate, BackupAndLockFileAreTheOwnersAlone) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     ASSERT_EQ(::stat(TGIniFile::BackupName(file_).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    ASSERT_EQ(::stat(TFileLock::LockFileName(file_).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{"SPOOLGATE.INI.bak"});
+    {
+        const TFileLock held(file_);
+        const fs::path lock = TFileLock::LockFileName(file_);
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ASSERT_EQ(::lstat(lock.parent_path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        // Every way to the file takes the one lock.
+        fs::create_symlink(file_, folder_ / "link.ini");
+        EXPECT_EQ(TFileLock::LockFileName(folder_ / "link.ini"), lock);
+        EXPECT_EQ(TFileLock::LockFileName(folder_ / "." / ".." / folder_.filename() / "SPOOLGATE.INI"), lock);
+        EXPECT_NE(TFileLock::LockFileName(folder_ / "OTHER.INI"), lock);
+    }
+    EXPECT_FALSE(fs::exists(TFileLock::LockFileName(file_)));
 }
 
-// Where there is no lock file and the folder does not let us make one, the user is told so, not
-// that another program holds the file.
-TEST_F(GIniFileUpdate, AFolderThatTakesNoLockFileIsNotTakenForAHeldLock) {
+// A folder the user may not write: the save says so, not that another program holds the file.
+TEST_F(GIniFileUpdate, AFolderThatTakesNoFileIsNotTakenForAHeldLock) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
     const fs::path folder = folder_ / "closed";
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path run = PrivateFolderOf(test::kOtherUser);
     EXPECT_EQ(test::RunAsUser(test::kOtherUser,
                               [&] {
+                                  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
                                   try {
-                                      TFileLock lock(folder / "SPOOLGATE.INI");
+                                      TGIniFile::WriteSingleKey(folder / "SPOOLGATE.INI", "System", "Delay", "5");
                                   } catch (const IoError& error) { return error.ErrorNumber() == EACCES ? 3 : 4; }
                                   return 0;
                               }),
               3);
 }
 
-// A lock file that another user made (or one open to others, as earlier versions made it) and
-// holds locked stops no save: a private lock file takes its place. Where the folder does not allow
-// that (the sticky bit), the wait ends after its limit with a reason, and the next save does not
-// wait again.
-TEST_F(GIniFileUpdate, ALockAnotherUserHoldsStopsNoSave) {
+// No lock file that another user can make stops a save: an old-style lock file he plants beside a
+// settings file in a folder with the sticky bit (as /tmp), and holds, is no lock of the owner's,
+// whose lock lives in his own runtime folder.
+TEST_F(GIniFileUpdate, ALockFileAnotherUserPlantsStopsNoSave) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-    const auto limit = TFileLock::WaitLimit();
-    TFileLock::SetWaitLimit(std::chrono::milliseconds(400));
-    for (const unsigned folderMode : {0777u, 01777u}) {
-        SCOPED_TRACE(folderMode);
-        const fs::path folder = folder_ / std::to_string(folderMode);
-        fs::create_directory(folder);
-        ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
-        const fs::path file = folder / "SPOOLGATE.INI";
-        WriteBytes(file, "[System]\r\nDelay=5\r\n\r\n");
-        const std::string lock = TFileLock::LockFileName(file).string();
+    const fs::path folder = folder_ / "shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path file = folder / "SPOOLGATE.INI";
+    WriteBytes(file, "[System]\r\nDelay=5\r\n\r\n");
+    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    const fs::path planted = folder / "SPOOLGATE.INI.lock";
+    const fs::path run = PrivateFolderOf(test::kFileOwner);
 
-        // The other user makes the lock file open to all and holds it until told.
-        int go[2], done[2];
-        ASSERT_EQ(::pipe(go), 0);
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t holder = ::fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            _exit(test::RunAsUser(test::kOtherUser, [&] {
-                ::umask(0);
-                const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0666);
-                if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
-                char c = 1;
-                if (::write(go[1], &c, 1) != 1) return 3;
-                return ::read(done[0], &c, 1) == 1 ? 0 : 4;
-            }));
-        }
-        char c = 0;
-        ASSERT_EQ(::read(go[0], &c, 1), 1);
-
-        const auto start = std::chrono::steady_clock::now();
-        if (folderMode == 0777u) {
-            TGIniFile::WriteSingleKey(file, "System", "Delay", "6");
-            EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 6);
-            struct stat st {};
-            ASSERT_EQ(::stat(lock.c_str(), &st), 0);
-            EXPECT_EQ(st.st_uid, ::geteuid());
-            EXPECT_EQ(st.st_mode & 07777, 0600u);
-        } else {
-            // Root may replace anything: the sticky bit stops only others, so act as the owner.
-            ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
-            EXPECT_EQ(test::RunAsUser(test::kFileOwner,
-                                      [&] {
-                                          for (int i = 0; i < 2; ++i) {
-                                              try {
-                                                  TGIniFile::WriteSingleKey(file, "System", "Delay", "6");
-                                                  return 5;
-                                              } catch (const IoError&) {}
-                                          }
-                                          return 0;
-                                      }),
-                      0);
-            EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 5);
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-        ASSERT_EQ(::write(done[1], &c, 1), 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+    // The other user makes the lock file open to all and holds it until he is ended.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::setpgid(0, 0);  // one group with the other user's process, ended together
+        ::close(ready[0]);
+        _exit(test::RunAsUser(test::kOtherUser, [&] {
+            ::umask(0);
+            const int fd = ::open(planted.c_str(), O_RDWR | O_CREAT, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
+            const char c = 1;
+            if (::write(ready[1], &c, 1) != 1) return 3;
+            for (;;) ::pause();
+        }));
     }
-    TFileLock::SetWaitLimit(limit);
+    ::close(ready[1]);
+    struct TEnded {
+        pid_t pid;
+        ~TEnded() {
+            ::kill(-pid, SIGKILL);  // the child and, with it, its own child as the other user
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    } ended{holder};
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+
+    const TRestoredWaitLimit restored;
+    TFileLock::SetWaitLimit(std::chrono::seconds(2));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(test::RunAsUser(test::kFileOwner,
+                              [&] {
+                                  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+                                  for (const char* delay : {"6", "7"}) {
+                                      try {
+                                          TGIniFile::WriteSingleKey(file, "System", "Delay", delay);
+                                      } catch (const IoError&) { return 2; }
+                                  }
+                                  return 0;
+                              }),
+              0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 7);
+}
+
+// Only a program of the user's own can hold his lock. One that keeps it (it hangs) ends the wait
+// of a save after the limit, with the reason, and the next save is not held up again; once the
+// lock is free, saves go through as ever.
+TEST_F(GIniFileUpdate, ALockHeldTooLongHoldsUpOneSaveNotEach) {
+    WriteBytes(file_, "[System]\r\nDelay=5\r\n\r\n");
+    const TRestoredWaitLimit restored;
+    TFileLock::SetWaitLimit(std::chrono::milliseconds(1500));
+    test::HeldFileLock holder(file_);
+    ASSERT_TRUE(holder.Held());
+
+    const auto save = [&](const char* delay) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            TGIniFile::WriteSingleKey(file_, "System", "Delay", delay);
+            ADD_FAILURE() << "saved while the lock was held";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.ErrorNumber(), EWOULDBLOCK);
+            EXPECT_NE(std::string(error.Message()).find(Utf8ToAnsi("drží zamčený jiný program")), std::string::npos);
+            EXPECT_EQ(error.Path(), file_.string());
+        }
+        return std::chrono::steady_clock::now() - start;
+    };
+    EXPECT_GE(save("6"), std::chrono::milliseconds(1400));
+    EXPECT_LT(save("7"), std::chrono::milliseconds(700));  // the second save alone
+    EXPECT_EQ(TGIniFile(file_).ReadInteger("System", "Delay", 0), 5);
+
+    holder.Release();
+    TGIniFile::WriteSingleKey(file_, "System", "Delay", "8");
+    EXPECT_EQ(TGIniFile(file_).ReadInteger("System", "Delay", 0), 8);
 }
 
 TEST_F(GIniFileUpdate, SingleKeyWriteKeepsWhatAnotherProgramSaved) {

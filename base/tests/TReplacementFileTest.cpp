@@ -5,7 +5,9 @@
 #include "base/files/PathNames.h"
 #include "base/files/TSyncBatch.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/PosixAcls.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,29 @@ TEST(ReplacementFile, TheOldFileStaysUntilCommit) {
     EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=7\r\n");
     EXPECT_EQ(test::ModeOf(file), 0600u);  // the permissions of the file it replaced
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+// The grants of the file it replaces stay with the new one (a settings file that the users of a
+// shared installation read by its ACL), limited by the mode it is given (getfacl, the system's
+// tool, says so).
+TEST(ReplacementFile, TheNewFileKeepsTheAccessAclLimitedByItsMode) {
+    test::ScratchFolder dir;
+    if (const std::string why = test::WhyNoAcls(dir.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    const std::string file = dir.Write("SPOOLGATE.INI", "[System]\r\nDelay=5\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(test::SetAcl(file, "u:4322:rw"));
+    const auto entries = [&] {
+        return test::RunCommand("getfacl --omit-header --numeric -p '" + file + "' 2>&1 | grep -E '^(user:4322|mask)'");
+    };
+    for (const std::optional<unsigned> mode : {std::optional<unsigned>(), std::optional<unsigned>(0600)}) {
+        TReplacementFile out(file, mode);
+        out.Write("[System]\r\nDelay=7\r\n");
+        out.Commit();
+        if (!mode) { EXPECT_EQ(entries(), "user:4322:rw-\nmask::rw-\n"); }
+    }
+    // A mode without group rights leaves the entry nothing.
+    EXPECT_EQ(entries(), "user:4322:rw-\t#effective:---\nmask::---\n");
+    EXPECT_EQ(test::ReadAll(file), "[System]\r\nDelay=7\r\n");
 }
 
 // A file the next boot has no use for is put in place without waiting for the disk, as whole and

@@ -75,33 +75,49 @@ TEST(EngineWiring, AnUnreadableStoredPasswordIsShown) {
     }
 }
 
-// A settings file that another user may write (as a README once advised, to keep counters) steers
-// no signing: the monitor starts without its signing settings and auto-sign folders, and says why
-// once.
-TEST(EngineWiring, ASettingsFileOthersMayWriteSignsNothing) {
+// A settings file that another user may write (as a README once advised, to keep counters)
+// serves nothing: the monitor gets no print folder, no signing settings or auto-sign folders and
+// no mail, says why in one error, and writes nothing into it. Closed to others, it serves again.
+TEST(EngineWiring, ASettingsFileOthersMayWriteServesNothing) {
     test::ScratchFolder dir;
-    const std::string ini = dir.Write("s.ini",
-                                      "[System]\r\nDefaultSignSetting=Jana\r\nPDFSignAfterSave=1\r\n\r\n"
-                                      "[SigningSetting]\r\nSigning0=Jana#1#####-1##0#0#0#0#Jana NovakovaABCD#\r\n\r\n"
-                                      "[AutoSignPath]\r\nAutoSignPath0=/home/petr/pdf#*.PDF#1##0#Jana##\r\n\r\n");
+    const std::string ini =
+        dir.Write("s.ini",
+                  "[System]\r\nDefaultSignSetting=Jana\r\nPDFSignAfterSave=1\r\n"
+                  "MailsBySMTP=1\r\nSMTPServer=smtp.example.cz\r\nPDFFilePath=/home/karel/kopie\r\n\r\n"
+                  "[Paths]\r\nPath0=" +
+                      dir / "tisk" +
+                      "#*.TXT#895#1#2#x#\r\n\r\n"
+                      "[SigningSetting]\r\nSigning0=Jana#1#####-1##0#0#0#0#Jana NovakovaABCD#\r\n\r\n"
+                      "[AutoSignPath]\r\nAutoSignPath0=/home/petr/pdf#*.PDF#1##0#Jana##\r\n\r\n");
     ASSERT_EQ(::chmod(ini.c_str(), 0666), 0);
+    const std::string before = test::ReadAll(ini);
     test::ScriptedEngineHost host;
     TPrintObject engine(host);
     TSysSettingsStore store(engine, ini);
     TMonitorSettings settings;
     store.Load(settings);
+    EXPECT_TRUE(settings.Paths.empty());
+    EXPECT_TRUE(settings.NoPaths);
+    EXPECT_FALSE(settings.CheckWebUpdates);
     EXPECT_TRUE(engine.Request.SigningList->empty());
     EXPECT_TRUE(engine.Request.AutoSignPathList->empty());
     EXPECT_EQ(engine.Ini.DefaultSignSetting, "");
+    EXPECT_FALSE(engine.Ini.MailsBySMTP);
+    EXPECT_EQ(engine.Ini.PDFFilePath, "");
     ASSERT_EQ(settings.DecryptionErrors.size(), 1u);
-    EXPECT_NE(settings.DecryptionErrors[0].find(Utf8ToAnsi("mohou měnit i jiní uživatelé")), std::string::npos);
+    EXPECT_THAT(AnsiToUtf8(settings.DecryptionErrors[0]), ::testing::HasSubstr("mohou měnit i jiní uživatelé"));
+    EXPECT_THAT(AnsiToUtf8(settings.DecryptionErrors[0]), ::testing::HasSubstr("chmod o-w " + ini));
+    store.SaveNoPaths();
+    EXPECT_EQ(test::ReadAll(ini), before);
 
-    // Closed to others, the same file signs.
+    // Closed to others, the same file serves.
     ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
     TMonitorSettings again;
     store.Load(again);
+    EXPECT_EQ(again.Paths.size(), 1u);
     EXPECT_EQ(engine.Request.SigningList->size(), 1u);
     EXPECT_EQ(engine.Request.AutoSignPathList->size(), 1u);
+    EXPECT_TRUE(engine.Ini.MailsBySMTP);
     EXPECT_TRUE(again.DecryptionErrors.empty());
 }
 

@@ -204,6 +204,24 @@ TEST_F(MonitorEndToEnd, ASettingsFileThatIsAFifoIsReportedAndTheMonitorStillEnds
     EXPECT_TRUE(monitor.WaitForExit(60s).has_value()) << "the running monitor did not end\n" << monitor.Stderr();
 }
 
+// A settings file that another user may change is used for nothing: the monitor starts, prints
+// nothing, says why (the file, who may change it, the command that mends it), and still ends on -U.
+TEST_F(MonitorEndToEnd, ASettingsFileOthersMayChangePrintsNothing) {
+    const fs::path settings = root_ / "SPOOLGATE.INI";
+    ASSERT_EQ(::chmod(settings.c_str(), 0666), 0);
+    const fs::path spool = installation_.Spool("prodej", "FAKTURA.TXT");
+    WriteSpoolFile(spool);
+    StartMonitor();
+    ASSERT_TRUE(
+        WaitUntil([&] { return MonitorErrors().find("mohou měnit i jiní uživatelé") != std::string::npos; }, 20s))
+        << MonitorErrors();
+    EXPECT_NE(MonitorErrors().find("chmod o-w " + settings.string()), std::string::npos) << MonitorErrors();
+    std::this_thread::sleep_for(1500ms);  // the pass at the start is over by then
+    EXPECT_TRUE(fs::exists(spool));
+    EXPECT_EQ(PdfCount(), 0u);
+    EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";
+}
+
 // A CUPS scheduler that takes connections and never answers holds up neither the single-instance
 // lock nor the messages: the monitor has both before it first asks the scheduler anything, and -U
 // ends it while that question still waits.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sg {
@@ -45,8 +46,11 @@ TEST(MonitorStartup, DuplicateStartIsReadFromTheDefaultFile) {
     EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
     dir.Write("SPOOLGATE.INI", "[System]\r\nDuplicateStart=\r\n");
     EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
-    dir.Write("SPOOLGATE.INI", "[system]\r\nduplicatestart=ano\r\n");
+    const std::string file = dir.Write("SPOOLGATE.INI", "[system]\r\nduplicatestart=ano\r\n");
     EXPECT_TRUE(DuplicateInstanceAllowed(dir.Path()));
+    // A file that others may change allows nothing.
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    EXPECT_FALSE(DuplicateInstanceAllowed(dir.Path()));
 }
 
 }  // namespace

@@ -276,6 +276,10 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
         "[System]\r\nPrinterName=PDF - vestavěná tiskárna Spoolgateu\r\nPDFAutoSave=1\r\n"
         "PDFFilePath=" +
         blocked + "/PDF\r\nPDFAutosaveNameType=0\r\nOpenAfterSave=0\r\n");
+    // Settings that another user may change: used for nothing, the words say what mends them.
+    const std::string open = (root_ / "OPEN.INI").string();
+    fs::copy_file(root_ / "SPOOLGATE.INI", open);
+    ASSERT_EQ(::chmod(open.c_str(), 0666), 0);
     const std::string fifo = (root_ / "ROURA.TXT").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
@@ -293,6 +297,12 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
         // A FIFO nobody writes to: refused at once, never waited for.
         {{fifo, "-T=Kasa"}, 1, "není obyčejný soubor"},
         {{Invoice("SELHANI.TXT"), "-I=" + failing}, 1, "SELHANI.TXT"},
+        {{Invoice("CIZI.TXT"), "-I=" + open},
+         1,
+         "Soubor nastavení [" + open +
+             "] se nepoužívá, protože ho mohou měnit i jiní uživatelé: do souboru smí zapisovat kdokoli. Náprava: "
+             "chmod o-w " +
+             open + "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -302,6 +312,7 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     ::close(fd);
     EXPECT_TRUE(fs::exists(held));
     EXPECT_TRUE(fs::exists(root_ / "SELHANI.TXT"));
+    EXPECT_TRUE(fs::exists(root_ / "CIZI.TXT"));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
 }

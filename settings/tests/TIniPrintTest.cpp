@@ -5,12 +5,11 @@
 #include "settings/SecretCipher.h"
 #include "settings/TIniPrint.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/HeldFileLock.h"
 #include "testsupport/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,13 +297,12 @@ TEST(IniPrint, NumberTakenWhileTheFileWasLockedIsNotTakenAgain) {
     s.ReadFromIni(TGIniFile(file));
     const auto limit = TFileLock::WaitLimit();
     TFileLock::SetWaitLimit(std::chrono::milliseconds(100));
-    const int holder = ::open(TFileLock::LockFileName(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    test::HeldFileLock holder(file);
+    ASSERT_TRUE(holder.Held());
     std::string why;
     const int first = s.TakePDFFileOrder(&why);
     EXPECT_FALSE(why.empty());
-    ::close(holder);
+    holder.Release();
     const int second = s.TakePDFFileOrder();
     TFileLock::SetWaitLimit(limit);
     EXPECT_EQ(first, 41);
@@ -320,16 +318,9 @@ TEST(IniPrint, WhatAnotherUserKeepsGoesIntoHisOwnFile) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     ScratchFolder dir;
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    const auto shared = dir.Root() / "shared";
-    std::filesystem::create_directory(shared);
-    const auto file = shared / "SPOOLGATE.INI";
     const std::string text = "[System]\r\nPDFFileOrder=41\r\nShowPDFAfterSave=0\r\n\r\n";
-    WriteBytes(file, text);
-    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    const auto home = dir.Root() / "home";
-    std::filesystem::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), test::kOtherUser, test::kOtherUser), 0);
+    const auto [file, home] = test::MakeSharedSettings(dir.Root(), "shared", text);
+    const auto shared = file.parent_path();
 
     EXPECT_EQ(test::RunAsUser(test::kOtherUser,
                               [&] {
@@ -349,6 +340,39 @@ TEST(IniPrint, WhatAnotherUserKeepsGoesIntoHisOwnFile) {
               0);
     EXPECT_EQ(ReadBytes(file), text);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+}
+
+// What another user keeps for a shared settings file goes to one section of his own file however
+// he reaches the file (through a link, by a relative or an absolute name), so the PDF counter goes
+// on; a section named after the name as earlier versions gave it is still read.
+TEST(IniPrint, AnotherUserKeepsOneSectionForASharedFileHoweverItIsReached) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto [file, home] = test::MakeSharedSettings(dir.Root(), "shared", "[System]\r\nPDFFileOrder=41\r\n\r\n");
+    std::filesystem::create_symlink(file.parent_path(), dir.Root() / "link");
+    const auto own = home / "Config.ini";
+    // An earlier version kept the counter under the name as given.
+    WriteBytes(own, "[Trust]\r\nTrustedOwners=4321\r\n\r\n[Settings " +
+                        (dir.Root() / "link" / "SPOOLGATE.INI").string() + "]\r\nPDFFileOrder=45\r\n\r\n");
+    ASSERT_EQ(::chown(own.c_str(), test::kOtherUser, test::kOtherUser), 0);
+
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  if (::chdir(dir.Path().c_str()) != 0) return 3;
+                                  std::vector<int> numbers;
+                                  for (const std::filesystem::path name :
+                                       {dir.Root() / "link" / "SPOOLGATE.INI", file,
+                                        std::filesystem::path("shared/SPOOLGATE.INI"),
+                                        dir.Root() / "link" / ".." / "shared" / "SPOOLGATE.INI"}) {
+                                      TIniPrint s = Fresh(name);
+                                      s.OwnFile = own;
+                                      s.ReadFromIni(TGIniFile(name));
+                                      numbers.push_back(s.TakePDFFileOrder());
+                                  }
+                                  return numbers == std::vector<int>{45, 46, 47, 48} ? 0 : 2;
+                              }),
+              0);
 }
 
 // The user's own file that cannot be read (here a folder under its name) does not stop another

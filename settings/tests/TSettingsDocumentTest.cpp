@@ -1,5 +1,6 @@
 #include "base/SpoolgateError.h"
-#include "base/files/FileTrust.h"
+#include "base/files/TTrustedFile.h"
+#include "base/files/UntrustedFileError.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "settings/FactoryCodes.h"
@@ -7,8 +8,11 @@
 #include "settings/SettingsLists.h"
 #include "settings/TSettingsDocument.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/PosixAcls.h"
 #include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,6 +26,7 @@ using test::DataFile;
 using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
+using ::testing::HasSubstr;
 
 // A settings document with its parts under short names.
 struct Lists {
@@ -75,26 +80,29 @@ TEST(SysSettings, FixtureWithEveryRecordTypeSavesBackByteForByte) {
     EXPECT_EQ(ReadBytes(dir.Root() / "NEW.INI"), fixture);
 }
 
-// How many of the notices say that the file is not trusted for what acts for the user.
-size_t DistrustNotices(const TIniPrint& settings) {
-    return std::count_if(settings.TrustNotices.begin(), settings.TrustNotices.end(), [](const std::string& notice) {
-        return notice.find(Utf8ToAnsi("mohou měnit")) != std::string::npos;
-    });
+// The words of a refusal: the file, who else may change it and how, and what mends it.
+std::string Refusal(TSettingsDocument& doc, const TSettingsLoadOptions& options = {}) {
+    try {
+        LoadSysSettings(doc, options);
+    } catch (const UntrustedFileError& e) { return AnsiToUtf8(e.Message()); }
+    return {};
 }
 
-// A settings file that users other than its owner and root may change (its mode, its group, or a
-// folder on its way that lets them put another file in its place) is trusted for nothing that acts
-// for the user, as ssh treats a key file that others may write; the rest of it serves, and the
-// reason is given once. The setup program shows the file as it is, with the same reason.
-TEST(SysSettings, AFileOthersMayChangeIsNotTrustedWithWhatActsForTheUser) {
+// A settings file that users other than its owner and root may change (its mode, or a folder on
+// its way that lets them put another file in its place) is used for nothing at all, and the
+// refusal says how to mend it. Its owner's setup program loads it as it is, with the same words,
+// and its save leaves the file writable by its owner alone.
+TEST(SysSettings, AFileOthersMayChangeIsNotUsedAtAll) {
     ScratchFolder dir;
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
     struct Case {
         unsigned fileMode, folderMode;
-        bool trusted;
+        const char* mend;  // "" for a trusted file; "@" stands for the file, "#" for its folder
+        unsigned savedMode;
     };
-    for (const Case c : {Case{0666, 0755, false}, Case{0644, 0777, false}, Case{0644, 0755, true},
-                         Case{0600, 01777, true}, Case{0622, 0700, false}}) {
+    for (const Case c :
+         {Case{0666, 0755, "chmod o-w @", 0644}, Case{0644, 0777, "chmod o-w #", 0644}, Case{0644, 0755, "", 0644},
+          Case{0600, 01777, "", 0600}, Case{0622, 0700, "chmod o-w @", 0600}}) {
         SCOPED_TRACE(std::to_string(c.fileMode) + " in " + std::to_string(c.folderMode));
         const auto folder = dir.Root() / std::to_string(c.fileMode * 10000 + c.folderMode);
         std::filesystem::create_directory(folder);
@@ -102,31 +110,38 @@ TEST(SysSettings, AFileOthersMayChangeIsNotTrustedWithWhatActsForTheUser) {
         const auto file = folder / "SPOOLGATE.INI";
         WriteBytes(file, DataFile("settings-all-records.ini"));
         ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        std::string mend = c.mend;
+        if (const auto at = mend.find('@'); at != std::string::npos) mend.replace(at, 1, file.string());
+        if (const auto at = mend.find('#'); at != std::string::npos) mend.replace(at, 1, folder.string());
 
         Lists l(file);
-        l.Load();
-        EXPECT_EQ(l.signing.size(), c.trusted ? 2u : 0u);
-        EXPECT_EQ(l.autoSign.size(), c.trusted ? 1u : 0u);
-        EXPECT_EQ(l.settings.DefaultSignSetting, c.trusted ? "Faktury" : "");
-        EXPECT_EQ(l.settings.MailsBySMTP, c.trusted);
-        EXPECT_EQ(l.settings.SMTPServer, c.trusted ? "smtp.example.cz:587" : "");
-        EXPECT_EQ(DistrustNotices(l.settings), c.trusted ? 0u : 1u);
-        EXPECT_EQ(l.paths.size(), 2u);  // the rest serves
-
-        // Withheld is not changed: the owner's save leaves those keys and records in the file.
-        l.settings.Delay = 7;
-        l.Save();
-        const TGIniFile after(file);
-        EXPECT_EQ(after.ReadInteger("System", "Delay", 0), 7);
-        EXPECT_EQ(ReadSectionEntries(after, SigningSection).size(), 2u);
-        EXPECT_EQ(ReadSectionEntries(after, AutoSignPathSection).size(), 1u);
-        EXPECT_EQ(after.ReadString("System", "SMTPServer", ""), "smtp.example.cz:587");
-        EXPECT_EQ(after.ReadString("System", "DefaultSignSetting", ""), "Faktury");
+        l.settings.OwnFile = dir.Root() / "own" / "Config.ini";
+        const std::string refusal = Refusal(l.doc);
+        if (mend.empty()) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(l.paths.size(), 2u);
+            continue;
+        }
+        EXPECT_THAT(refusal, HasSubstr("[" + file.string() + "]"));
+        EXPECT_THAT(refusal, HasSubstr("smí zapisovat kdokoli"));
+        EXPECT_THAT(refusal, HasSubstr(mend));
+        // Nothing of it serves: no folders, no signing, no mail.
+        EXPECT_TRUE(l.paths.empty());
+        EXPECT_TRUE(l.signing.empty());
+        EXPECT_EQ(l.settings.SMTPServer, "");
 
         Lists shown(file);
+        shown.settings.OwnFile = l.settings.OwnFile;
         LoadSysSettings(shown.doc, {.ForEditing = true});
         EXPECT_EQ(shown.signing.size(), 2u);
-        EXPECT_EQ(DistrustNotices(shown.settings), c.trusted ? 0u : 1u);
+        ASSERT_FALSE(shown.settings.TrustNotices.empty());
+        EXPECT_THAT(AnsiToUtf8(shown.settings.TrustNotices.back()), HasSubstr(mend));
+        shown.settings.Delay = 7;
+        shown.Save();
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.savedMode);
+        EXPECT_EQ(TGIniFile(file).ReadInteger("System", "Delay", 0), 7);
     }
 }
 
@@ -148,34 +163,127 @@ TEST(SysSettings, ALinkInAFolderOthersMayWriteIsNotTrusted) {
     std::filesystem::create_symlink(file, closed / "direct.ini");
     std::filesystem::create_symlink(file, open / "SPOOLGATE.INI");
     std::filesystem::create_symlink("../open/SPOOLGATE.INI", closed / "SPOOLGATE.INI");
-    EXPECT_FALSE(OthersMayChange(file));
-    EXPECT_FALSE(OthersMayChange(closed / "direct.ini"));
-    EXPECT_TRUE(OthersMayChange(open / "SPOOLGATE.INI"));
-    EXPECT_TRUE(OthersMayChange(closed / "SPOOLGATE.INI"));
+    EXPECT_TRUE(TTrustedFile::Open(file, {}).Trusted());
+    EXPECT_TRUE(TTrustedFile::Open(closed / "direct.ini", {}).Trusted());
+    EXPECT_FALSE(TTrustedFile::Open(open / "SPOOLGATE.INI", {}).Trusted());
+    EXPECT_FALSE(TTrustedFile::Open(closed / "SPOOLGATE.INI", {}).Trusted());
 }
 
-// No stored password is readable by another local user: one in a file that others may read is
-// not used (said once) and stays as it is, and a new one is not stored into such a file.
+// Another user who may write the user's settings folder through its ACL swaps his own copy of the
+// settings file in, with his folder for her PDFs: her programs use nothing of it, and say that he
+// may write the folder by its ACL and which command mends it.
+TEST(SysSettings, AnotherUsersCopySwappedInThroughAnAclIsNotUsed) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    if (const std::string why = test::WhyNoAcls(dir.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto folder = dir.Root() / "spoolgate";
+    const auto home = dir.Root() / "home";
+    for (const auto& f : {folder, home}) {
+        std::filesystem::create_directory(f);
+        ASSERT_EQ(::chown(f.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(test::SetAcl(folder, "u:" + std::to_string(test::kOtherUser) + ":rwx"));
+    const auto file = folder / "SPOOLGATE.INI";
+    WriteBytes(file, "[System]\r\nPDFFilePath=/home/jana/PDF\r\n");
+    ASSERT_EQ(::chown(file.c_str(), test::kFileOwner, test::kFileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+    ASSERT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  WriteBytes(folder / "his.ini", "[System]\r\nPDFFilePath=/home/karel/kopie\r\n");
+                                  return ::rename((folder / "his.ini").c_str(), file.c_str()) == 0 ? 0 : 2;
+                              }),
+              0);
+    EXPECT_EQ(test::RunAsUser(test::kFileOwner,
+                              [&] {
+                                  Lists l(file);
+                                  l.settings.OwnFile = home / "Config.ini";
+                                  const std::string refusal = Refusal(l.doc);
+                                  if (l.settings.PDFFilePath.find("karel") != std::string::npos) return 2;
+                                  const std::string acl =
+                                      "do složky [" + folder.string() + "] smí podle ACL zapisovat uživatel 4322";
+                                  if (refusal.find(acl) == std::string::npos) return 3;
+                                  if (refusal.find("setfacl -b " + folder.string()) == std::string::npos) return 4;
+                                  if (refusal.find("soubor patří uživateli 4322") == std::string::npos) return 5;
+                                  return 0;
+                              }),
+              0);
+}
+
+// The owner of a shared settings file is trusted once the user names him in her own Config.ini
+// (section [Trust], "TrustedOwners"), and the refusal says that line; a Config.ini that others may
+// change names nobody.
+TEST(SysSettings, AnotherOwnerIsTrustedOnceTheUserNamesHim) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto [file, home] = test::MakeSharedSettings(dir.Root(), "", "[System]\r\nDelay=7\r\n");
+    const auto config = home / "Config.ini";
+
+    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  const auto load = [&](float& delay) {
+                                      Lists l(file);
+                                      l.settings.OwnFile = config;
+                                      const std::string refusal = Refusal(l.doc);
+                                      delay = l.settings.Delay;
+                                      return refusal;
+                                  };
+                                  float delay = 0;
+                                  const std::string refusal = load(delay);
+                                  if (refusal.find("soubor patří uživateli 4321") == std::string::npos) return 2;
+                                  const std::string line =
+                                      "[" + config.string() + "] do sekce [Trust] řádek TrustedOwners=4321";
+                                  if (refusal.find(line) == std::string::npos) return 3;
+                                  if (delay == 7) return 4;
+
+                                  WriteBytes(config, "[Trust]\r\nTrustedOwners=4321\r\n");
+                                  if (!load(delay).empty() || delay != 7) return 5;
+
+                                  ::chmod(config.c_str(), 0666);
+                                  return load(delay).empty() ? 6 : 0;
+                              }),
+              0);
+}
+
+// No stored password is readable by another local user: one in a file that others may read (by
+// its mode, or by an ACL entry) is not used (said once) and stays as it is, and a new one is not
+// stored into such a file.
 TEST(SysSettings, PasswordsOfAFileOthersMayReadAreNeitherUsedNorStored) {
     ScratchFolder dir;
+    const std::string acls = test::WhyNoAcls(dir.Root());
+    if (!acls.empty()) SG_SKIP_MISSING_TOOL() << acls;
     const auto file = dir.Root() / "SPOOLGATE.INI";
     const std::string fixture = DataFile("settings-all-records.ini");
-    WriteBytes(file, fixture);
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    Lists l(file);
-    l.Load();
-    EXPECT_EQ(l.settings.SMTPPassword, "");
-    EXPECT_EQ(l.settings.PDFPassword, "");
-    ASSERT_EQ(l.settings.TrustNotices.size(), 1u);
-    EXPECT_EQ(l.settings.DecryptionError(l.settings.SMTPPassword), l.settings.TrustNotices.front());
-    l.Save();
-    EXPECT_EQ(ReadBytes(file), fixture);
+    for (const char* readers : {"mode", "acl"}) {
+        SCOPED_TRACE(readers);
+        std::filesystem::remove(file);
+        WriteBytes(file, fixture);
+        if (std::string_view(readers) == "mode") {
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        } else {
+            ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+            ASSERT_TRUE(test::SetAcl(file, "u:" + std::to_string(test::kOtherUser) + ":r"));
+        }
+        Lists l(file);
+        l.Load();
+        EXPECT_EQ(l.settings.SMTPPassword, "");
+        EXPECT_EQ(l.settings.PDFPassword, "");
+        ASSERT_EQ(l.settings.TrustNotices.size(), 1u);
+        EXPECT_EQ(l.settings.DecryptionError(l.settings.SMTPPassword), l.settings.TrustNotices.front());
+        l.Save();
+        EXPECT_EQ(ReadBytes(file), fixture);
 
-    l.settings.SMTPPassword = "nove";
-    EXPECT_THROW(l.Save(), IoError);
-    EXPECT_EQ(ReadBytes(file), fixture);
+        l.settings.SMTPPassword = "nove";
+        EXPECT_THROW(l.Save(), IoError);
+        EXPECT_EQ(ReadBytes(file), fixture);
+    }
 
     // Closed to others, the file's passwords serve and a new one is stored.
+    std::filesystem::remove(file);
+    WriteBytes(file, fixture);
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     Lists own(file);
     own.Load();

@@ -26,6 +26,7 @@
 #include "settings/FactoryCodes.h"
 #include "settings/ProductFolders.h"
 #include "settings/SettingsLists.h"
+#include "settings/SettingsTrust.h"
 #include "setup/Autostart.h"
 #include "setup/Elevation.h"
 #include "setup/TemporaryPdfs.h"
@@ -332,7 +333,9 @@ bool TSetupForm::SaveSettings() {
         ChceckT602SpecCodes(doc_.CodeList);
     try {
         TSigningList onDisk;
-        ReadSigningFromIni(onDisk, TGIniFile(doc_.Ini.IniFileName));
+        // The file as judged, as the load read it (its owner may save one that others may change).
+        const TTrustedFile judged = JudgeSettingsFile(doc_.Ini.IniFileName, doc_.Ini.OwnFileName());
+        ReadSigningFromIni(onDisk, TGIniFile(doc_.Ini.IniFileName, judged.Fd()));
         tables_.KeepNewerSignPositions(doc_.SigningList, onDisk);
         SaveSysSettings(doc_);
     } catch (...) {

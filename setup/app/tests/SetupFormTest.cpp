@@ -337,6 +337,28 @@ TEST_F(SetupForm, AFirstRunAsksForTheAccountingFoldersAndAnUnreadableFileStops) 
     EXPECT_THROW(Open(), IoError);
 }
 
+// A settings file that others may write is the programs' for nothing; its owner's window opens on
+// it, says why and what mends it, and its save leaves the file writable by him alone.
+TEST_F(SetupForm, AFileOthersMayChangeOpensForItsOwnerWhoseSaveClosesIt) {
+    ASSERT_EQ(::chmod(ini_.c_str(), 0622), 0);
+    auto form = Open();
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !ui_.Questions.empty();
+        },
+        std::chrono::seconds(5)));
+    EXPECT_THAT(AnsiToUtf8(ui_.Questions[0]), HasSubstr("se nepoužívá, protože ho mohou měnit i jiní uživatelé"));
+    EXPECT_THAT(AnsiToUtf8(ui_.Questions[0]), HasSubstr("chmod o-w " + ini_));
+    EXPECT_THAT(AnsiToUtf8(ui_.Questions[0]), HasSubstr("Po uložení zde bude mít soubor práva"));
+    Click(*form, "btnOK");
+    EXPECT_FALSE(form->isVisible());
+    Close(form);
+    struct stat st {};
+    ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(SetupForm, TheRecordButtonsOpenTheirEditors) {
     auto form = Open();
     int shown = 0;

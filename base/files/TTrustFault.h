@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace sg {
+
+// One way in which someone besides the users trusted with a file may change what it says.
+struct TTrustFault {
+    enum class TPlace {
+        File,    // the file itself
+        Folder,  // a folder on its path, or on the path of a link it is reached through
+        Link     // a symbolic link it is reached through
+    };
+    enum class TWay {
+        Owner,  // the place belongs to someone else
+        Mode,   // its mode lets anyone write it
+        Group,  // its mode lets a group with other users write it
+        Acl     // an ACL entry lets other users or groups write it (or the ACL cannot be read)
+    };
+    TPlace Place = TPlace::File;
+    TWay Way = TWay::Owner;
+    std::string Path;   // the file, folder or link as walked (a file-system name)
+    std::string Owner;  // Owner: the owner's name
+    // Group: the group's name; Acl: the named groups that may write, comma-separated.
+    std::string Group;
+    // Group: its other users ("" when the database does not know the group); Acl: the named users
+    // that may write; comma-separated.
+    std::string Users;
+    uid_t OwnerId = 0;  // Owner: the owner
+};
+
+}  // namespace sg

@@ -1,0 +1,205 @@
+#include "base/files/TTrustedFile.h"
+
+#include "base/ini/TGIniFile.h"
+#include "testsupport/AnotherUser.h"
+#include "testsupport/PosixAcls.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/SettingsFiles.h"
+#include "testsupport/SkipRules.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using TPlace = TTrustFault::TPlace;
+using TWay = TTrustFault::TWay;
+
+// The faults as "place way", in the order found.
+std::vector<std::string> Faults(const TTrustedFile& judged) {
+    static const char* const places[] = {"file", "folder", "link"};
+    static const char* const ways[] = {"owner", "mode", "group", "acl"};
+    std::vector<std::string> out;
+    for (const TTrustFault& f : judged.Faults())
+        out.push_back(std::string(places[static_cast<int>(f.Place)]) + " " + ways[static_cast<int>(f.Way)]);
+    return out;
+}
+
+// Who besides the user, root and the owners she trusts may change a file: its owner, its mode, a
+// group with another user, an ACL entry (as its mask lets it), and the same of each folder on its
+// way and of each link it is reached through. A default ACL, a mask without write, a sticky
+// folder and an owner she named change nothing.
+TEST(TrustedFile, EveryWayAnotherUserMayChangeTheFileIsFound) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder scratch("trust");
+    if (const std::string why = test::WhyNoAcls(scratch.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
+    const std::string other = std::to_string(test::kOtherUser);
+    // gid 1 is the group of the system's "daemon" user: a group with another user in it.
+    constexpr gid_t kGroupWithAnotherUser = 1;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> make;
+        std::vector<uid_t> trusted;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](auto&, auto&) {}, {}, {}},
+        {"acl user",
+         [&](auto&, auto& file) { ASSERT_TRUE(test::SetAcl(file, "u:" + other + ":rw")); },
+         {},
+         {"file acl"}},
+        {"acl user masked",
+         [&](auto&, auto& file) { ASSERT_TRUE(test::SetAcl(file, "u:" + other + ":rw,m::r")); },
+         {},
+         {}},
+        {"acl user trusted",
+         [&](auto&, auto& file) { ASSERT_TRUE(test::SetAcl(file, "u:" + other + ":rw")); },
+         {test::kOtherUser},
+         {}},
+        {"acl group", [&](auto&, auto& file) { ASSERT_TRUE(test::SetAcl(file, "g:1:rw")); }, {}, {"file acl"}},
+        {"folder acl",
+         [&](auto& folder, auto&) { ASSERT_TRUE(test::SetAcl(folder, "u:" + other + ":rwx")); },
+         {},
+         {"folder acl"}},
+        {"folder default acl",
+         [&](auto& folder, auto&) { ASSERT_TRUE(test::SetAcl(folder, "d:u:" + other + ":rwx")); },
+         {},
+         {}},
+        {"owner",
+         [](auto&, auto& file) { ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, 0), 0); },
+         {},
+         {"file owner"}},
+        {"owner trusted",
+         [](auto&, auto& file) { ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, 0), 0); },
+         {test::kOtherUser},
+         {}},
+        {"folder owner",
+         [](auto& folder, auto&) { ASSERT_EQ(::chown(folder.c_str(), test::kOtherUser, 0), 0); },
+         {},
+         {"folder owner"}},
+        {"group folder",
+         [](auto& folder, auto&) {
+             ASSERT_EQ(::chown(folder.c_str(), 0, kGroupWithAnotherUser), 0);
+             ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+         },
+         {},
+         {"folder group"}},
+        {"group file of root's group", [](auto&, auto& file) { ASSERT_EQ(::chmod(file.c_str(), 0664), 0); }, {}, {}},
+        {"open folder", [](auto& folder, auto&) { ASSERT_EQ(::chmod(folder.c_str(), 0777), 0); }, {}, {"folder mode"}},
+        {"sticky folder", [](auto& folder, auto&) { ASSERT_EQ(::chmod(folder.c_str(), 01777), 0); }, {}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch.Root() / ("c" + std::to_string(n++));
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        const fs::path file = folder / "SPOOLGATE.INI";
+        test::WriteBytes(file, "[System]\r\n");
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        c.make(folder, file);
+        const TTrustedFile judged = TTrustedFile::Open(file, c.trusted);
+        EXPECT_FALSE(judged.Missing());
+        EXPECT_EQ(Faults(judged), c.faults);
+    }
+}
+
+// A link counts as the file it leads to: whoever owns it, or may write its folder, may point it at
+// another file. The folders on the way to its target count too, and the file is the target.
+TEST(TrustedFile, LinksOnTheWayAreJudgedAndFollowedByTheWalk) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder scratch("trust");
+    ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
+    const fs::path real = scratch.Root() / "real";
+    const fs::path open = scratch.Root() / "open";
+    fs::create_directory(real);
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(real.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const fs::path file = real / "SPOOLGATE.INI";
+    test::WriteBytes(file, "[System]\r\nDelay=7\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+    fs::create_symlink("real/SPOOLGATE.INI", scratch.Root() / "own.ini");
+    fs::create_symlink(file, scratch.Root() / "his.ini");
+    ASSERT_EQ(::lchown((scratch.Root() / "his.ini").c_str(), test::kOtherUser, test::kOtherUser), 0);
+    fs::create_symlink("../real/./SPOOLGATE.INI", open / "SPOOLGATE.INI");
+    fs::create_symlink("open", scratch.Root() / "via");
+
+    const TTrustedFile own = TTrustedFile::Open(scratch.Root() / "own.ini", {});
+    EXPECT_TRUE(own.Trusted());
+    EXPECT_EQ(own.Resolved(), file.string());
+    EXPECT_EQ(TGIniFile(file, own.Fd()).ReadInteger("System", "Delay", 0), 7);
+
+    const TTrustedFile his = TTrustedFile::Open(scratch.Root() / "his.ini", {});
+    EXPECT_EQ(Faults(his), std::vector<std::string>{"link owner"});
+    ASSERT_FALSE(his.Faults().empty());
+    EXPECT_EQ(his.Faults()[0].Path, (scratch.Root() / "his.ini").string());
+    EXPECT_EQ(his.Faults()[0].OwnerId, test::kOtherUser);
+
+    // Through a folder link into an open folder, whose link leads back: the open folder counts.
+    const TTrustedFile through = TTrustedFile::Open(scratch.Root() / "via" / "SPOOLGATE.INI", {});
+    EXPECT_EQ(Faults(through), std::vector<std::string>{"folder mode"});
+    EXPECT_EQ(through.Resolved(), file.string());
+
+    EXPECT_TRUE(TTrustedFile::Open(scratch.Root() / "none" / "SPOOLGATE.INI", {}).Missing());
+    EXPECT_TRUE(TTrustedFile::Open(open / "missing.ini", {}).Trusted());  // nothing of it is read
+}
+
+// What is read is the file that was judged, whatever the name holds by then.
+TEST(TrustedFile, WhatIsReadIsTheFileAsJudged) {
+    test::ScratchFolder scratch("trust");
+    const fs::path file = scratch.Root() / "SPOOLGATE.INI";
+    test::WriteBytes(file, "[System]\r\nPDFFilePath=/home/jana/PDF\r\n");
+    const TTrustedFile judged = TTrustedFile::Open(file, {});
+    ASSERT_TRUE(judged.Trusted());
+    test::WriteBytes(scratch.Root() / "other.ini", "[System]\r\nPDFFilePath=/home/karel/kopie\r\n");
+    fs::rename(scratch.Root() / "other.ini", file);
+    EXPECT_EQ(TGIniFile(file, judged.Fd()).ReadString("System", "PDFFilePath", ""), "/home/jana/PDF");
+}
+
+// Who may read a file besides its owner, root and us: its mode, a group with another user, and
+// the entries of its ACL as the mask lets them.
+TEST(TrustedFile, ReadersByModeGroupAndAcl) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder scratch("trust");
+    if (const std::string why = test::WhyNoAcls(scratch.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    const std::string other = std::to_string(test::kOtherUser);
+    struct Case {
+        unsigned mode;
+        gid_t group;
+        std::string acl;
+        bool othersRead;
+    };
+    const std::vector<Case> cases = {
+        {0600, 0, "", false},
+        {0640, 0, "", false},
+        {0640, 1, "", true},
+        {0604, 0, "", true},
+        {0600, 0, "u:" + other + ":r", true},
+        {0600, 0, "u:" + other + ":r,m::-", false},
+        {0600, 0, "g:1:r", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path file = scratch.Root() / ("f" + std::to_string(n++));
+        test::WriteBytes(file, "[System]\r\n");
+        ASSERT_EQ(::chown(file.c_str(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (!c.acl.empty()) ASSERT_TRUE(test::SetAcl(file, c.acl));
+        EXPECT_EQ(TTrustedFile::Open(file, {}).OthersMayRead(), c.othersRead);
+    }
+}
+
+}  // namespace
+}  // namespace sg

@@ -1,0 +1,178 @@
+#include "settings/SettingsTrust.h"
+
+#include "base/Format.h"
+#include "base/SpoolgateError.h"
+#include "base/files/Accounts.h"
+#include "base/files/UntrustedFileError.h"
+#include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
+#include "base/text/GStrUtils.h"
+
+#include <algorithm>
+
+namespace sg {
+namespace {
+
+using TPlace = TTrustFault::TPlace;
+using TWay = TTrustFault::TWay;
+
+std::string Shown(const std::string& path) { return Utf8ToAnsi(path); }
+
+// A path as a shell takes it: as it is when it holds nothing the shell reads otherwise.
+std::string ShellWord(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c >= 0x80;
+    });
+    if (plain) return Shown(path);
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return Shown(quoted + "'");
+}
+
+std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+
+// "uživatel karel", "uživatelé karel, eva", "skupina tisk", joined by " a ".
+std::string AclWriters(const TTrustFault& fault) {
+    std::string text;
+    if (!fault.Users.empty())
+        text = (fault.Users.find(',') == std::string::npos ? U("uživatel ") : U("uživatelé ")) + Shown(fault.Users);
+    if (!fault.Group.empty()) {
+        if (!text.empty()) text += " a ";
+        text += (fault.Group.find(',') == std::string::npos ? U("skupina ") : U("skupiny ")) + Shown(fault.Group);
+    }
+    return text;
+}
+
+std::string Reason(const TTrustFault& fault) {
+    const std::string place = fault.Place == TPlace::File ? U("soubor")
+                              : fault.Place == TPlace::Folder
+                                  ? Format(U("složka [%s]").c_str(), Shown(fault.Path))
+                                  : Format(U("symbolický odkaz [%s]").c_str(), Shown(fault.Path));
+    const std::string into =
+        fault.Place == TPlace::File ? U("do souboru") : Format(U("do složky [%s]").c_str(), Shown(fault.Path));
+    switch (fault.Way) {
+    case TWay::Owner:
+        return Format(U("%s patří uživateli %s").c_str(), place, Shown(fault.Owner));
+    case TWay::Mode:
+        return Format(U("%s smí zapisovat kdokoli").c_str(), into);
+    case TWay::Group:
+        return fault.Users.empty() ? Format(U("%s smí zapisovat skupina %s").c_str(), into, Shown(fault.Group))
+                                   : Format(U("%s smí zapisovat skupina %s (%s)").c_str(), into, Shown(fault.Group),
+                                            Shown(fault.Users));
+    case TWay::Acl:
+        if (fault.Users == "?")
+            return Format(
+                U("ACL %s nelze přečíst a jeho maska zápis dovoluje").c_str(),
+                fault.Place == TPlace::File ? U("souboru") : Format(U("složky [%s]").c_str(), Shown(fault.Path)));
+        return Format(U("%s smí podle ACL zapisovat %s").c_str(), into, AclWriters(fault));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<uid_t> ReadTrustedOwners(const std::filesystem::path& configFile) {
+    std::vector<uid_t> owners;
+    try {
+        const TTrustedFile judged = TTrustedFile::Open(configFile, {});
+        if (judged.Missing() || !judged.Trusted()) return owners;
+        const TGIniFile config(configFile, judged.Fd());
+        const std::string list = config.ReadString(kTrustSection, kTrustedOwnersKey, "");
+        std::size_t at = 0;
+        while (at <= list.size()) {
+            std::size_t end = list.find(',', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string name = STrim(std::string_view(list).substr(at, end - at));
+            if (const std::optional<uid_t> uid = UserId(AnsiToUtf8(name))) owners.push_back(*uid);
+            at = end + 1;
+        }
+    } catch (const SpoolgateError&) {
+        // A Config.ini that cannot be read names nobody.
+    }
+    return owners;
+}
+
+TTrustedFile JudgeSettingsFile(const std::filesystem::path& iniFile, const std::filesystem::path& configFile) {
+    // The user's own file (the usual case) needs no look at her Config.ini.
+    TTrustedFile judged = TTrustedFile::Open(iniFile, {});
+    if (judged.Trusted()) return judged;
+    const std::vector<uid_t> owners = ReadTrustedOwners(configFile);
+    return owners.empty() ? std::move(judged) : TTrustedFile::Open(iniFile, owners);
+}
+
+TTrustedFile OpenSettingsFile(const std::filesystem::path& iniFile, const std::filesystem::path& configFile) {
+    TTrustedFile judged = JudgeSettingsFile(iniFile, configFile);
+    if (!judged.Trusted()) throw UntrustedFileError(DistrustText(iniFile, judged, configFile), iniFile.string());
+    return judged;
+}
+
+std::string DistrustText(const std::filesystem::path& iniFile, const TTrustedFile& judged,
+                         const std::filesystem::path& configFile) {
+    std::string reasons;
+    // The chmod letters each path needs, in the order the paths come.
+    std::vector<std::pair<std::string, std::string>> chmods;
+    std::vector<std::string> aclPaths;
+    std::vector<std::string> owners;
+    for (const TTrustFault& fault : judged.Faults()) {
+        if (!reasons.empty()) reasons += "; ";
+        reasons += Reason(fault);
+        const auto letters = [&]() -> std::string& {
+            auto it = std::find_if(chmods.begin(), chmods.end(), [&](const auto& c) { return c.first == fault.Path; });
+            if (it == chmods.end()) return chmods.emplace_back(fault.Path, "").second;
+            return it->second;
+        };
+        switch (fault.Way) {
+        case TWay::Owner:
+            if (std::find(owners.begin(), owners.end(), fault.Owner) == owners.end()) owners.push_back(fault.Owner);
+            break;
+        case TWay::Mode:
+            letters() += "o";
+            break;
+        case TWay::Group:
+            letters().insert(0, "g");
+            break;
+        case TWay::Acl:
+            if (std::find(aclPaths.begin(), aclPaths.end(), fault.Path) == aclPaths.end())
+                aclPaths.push_back(fault.Path);
+            break;
+        }
+    }
+    std::string mends;
+    const auto mend = [&](const std::string& text) {
+        if (!mends.empty()) mends += "; ";
+        mends += text;
+    };
+    for (const auto& [path, who] : chmods)
+        if (!who.empty()) mend("chmod " + who + "-w " + ShellWord(path));
+    for (const std::string& path : aclPaths) mend("setfacl -b " + ShellWord(path));
+    if (!owners.empty()) {
+        // The line as it must read with the owners named already.
+        std::string line;
+        try {
+            line = TGIniFile(configFile).ReadString(kTrustSection, kTrustedOwnersKey, "");
+        } catch (const SpoolgateError&) {}
+        std::string names;
+        for (const std::string& owner : owners) {
+            line += (STrim(line).empty() ? "" : ",") + Shown(owner);
+            names += (names.empty() ? "" : ", ") + Shown(owner);
+        }
+        mend(Format(U("pokud %s %s důvěřujete, doplňte do svého souboru [%s] do sekce [%s] řádek %s=%s").c_str(),
+                    owners.size() == 1 ? U("uživateli") : U("uživatelům"), names, Shown(configFile.string()),
+                    std::string(kTrustSection), std::string(kTrustedOwnersKey), STrim(line)));
+    }
+    return Format(
+        U("Soubor nastavení [%s] se nepoužívá, protože ho mohou měnit i jiní uživatelé: %s. Náprava: %s.").c_str(),
+        Shown(iniFile.string()), reasons, mends);
+}
+
+bool SaveMendsFile(const TTrustedFile& judged) {
+    return std::any_of(judged.Faults().begin(), judged.Faults().end(),
+                       [](const TTrustFault& f) { return f.Place == TPlace::File && f.Way != TWay::Owner; });
+}
+
+mode_t SafeMode(const TTrustedFile& judged) {
+    const mode_t mode = judged.Stat().st_mode & 07777;
+    return SaveMendsFile(judged) ? mode & ~static_cast<mode_t>(S_IWGRP | S_IWOTH) : mode;
+}
+
+}  // namespace sg

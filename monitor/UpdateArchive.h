@@ -9,7 +9,7 @@ namespace sg {
 // the version it carries. It is unpacked into a new folder beside the installation, named after
 // the program folder and the version ("/opt/spoolgate" -> "/opt/spoolgate-2.1.0/", then
 // "-2.1.0-2/" ... when taken); the installation itself is not touched, and nothing of the
-// archive is run. The user switches over by hand (README "Updates").
+// archive is run. The user switches over by hand (docs/install.md, "Updates").
 
 // Unpacks archive into that folder and returns it (ending in "/"). The files go to a hidden
 // folder first and are renamed into place only when the archive unpacked completely, holds only

@@ -94,6 +94,14 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     if (options.Priority >= 0) SetProcessPriorityClass(options.Priority);
     // A PDF with a signing setting is signed, not printed, and needs no printer.
     const bool sign = !options.SignSetting.empty() && SUpperCase(ExtractFileExt(options.FileName)) == ".PDF";
+    // A file that is not there is said first: it needs no printer, and a scheduler that cannot be
+    // asked is then no cause to report.
+    const std::string file = ResolveFileArgument(options);
+    if (file.empty()) {
+        // Nothing to print: no box for the programs that call us, a line for whoever reads one.
+        if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
+        return TJobfeedExit::NoFile;
+    }
     try {
         if (!sign && !engine_.CanPrint(options)) {
             show_(kCaption, Utf8ToAnsi("Není instalovaná žádná tiskárna!"));
@@ -103,12 +111,6 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
         // Settings that cannot be read, or that others may change: nothing is printed.
         show_(error, e.what());
         return TJobfeedExit::Failed;
-    }
-    const std::string file = ResolveFileArgument(options);
-    if (file.empty()) {
-        // Nothing to print: no box for the programs that call us, a line for whoever reads one.
-        if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
-        return TJobfeedExit::NoFile;
     }
     TJobfeedExit refused = TJobfeedExit::Failed;
     const detail::UniqueFd folder = OpenFolderOf(file, sign, refused);

@@ -109,6 +109,13 @@ TEST_F(JobfeedRun, EveryRunThatPrintsNothingSaysSoAndEndsWithItsCode) {
         {"an empty file name", {"", "-K=852"}, {}, TJobfeedExit::CommandLine, Utf8ToAnsi("Není zadán soubor"), ""},
         {"a switch that stops", {file, "-C=100"}, {}, TJobfeedExit::CommandLine, Utf8ToAnsi("1 až 99"), ""},
         {"no such file", {dir / "chybi.txt"}, {}, TJobfeedExit::NoFile, "", "chybi.txt"},
+        // A missing file needs no printer: the scheduler is not asked, and its silence is no cause.
+        {"no such file, and no printer",
+         {dir / "chybi.txt"},
+         [&] { engine.canPrint = false; },
+         TJobfeedExit::NoFile,
+         "",
+         "chybi.txt"},
         {"no printer",
          {file},
          [&] { engine.canPrint = false; },

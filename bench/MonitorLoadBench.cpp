@@ -2,9 +2,12 @@
 // program runs with the internal PDF writer. Every file must come out exactly once; reports the
 // files per second, the time from a file's arrival to its finished PDF and the monitor's peak
 // memory. Beside it, one invoice at a time: the time from its arrival to its finished PDF, which
-// the settle time (a file must be quiet that long) bounds from below.
+// the settle time (a file must be quiet that long) bounds from below. And the monitor while 1,000
+// files wait for a CUPS queue that refuses jobs: an invoice into another folder, from its arrival
+// to its PDF, and the monitor's share of a core over a minute.
 #include "platform/spool/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -15,8 +18,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +38,39 @@ std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
+}
+
+// A small invoice, written in one go as a DOS program closes its print file.
+void WriteInvoice(const fs::path& spool, int number) {
+    std::ofstream out(spool, std::ios::binary);
+    out << "\x1b"
+           "E"
+           "FAKTURA c. 2026"
+        << number << "\r\n\r\nOdberatel: Zelezarstvi Novak, Brno\r\n";
+    for (int line = 0; line < 20; ++line)
+        out << "  " << line + 1 << "  Sroub M" << 4 + line % 9 << "      10 ks      " << 25 * (line + 1)
+            << ",00 Kc\r\n";
+    out << "\r\nCelkem k uhrade:  5 250,00 Kc\r\n\x0c";
+}
+
+// Invoices one at a time into the folder "prodej" of the running monitor, the next one a pause
+// after the last one's PDF: from each one's arrival to its finished PDF, in milliseconds, sorted;
+// empty when one was not printed within the timeout.
+std::vector<double> InvoiceLatencies(const sg::test::MonitorInstallation& installation, int invoices,
+                                     std::chrono::milliseconds timeout, std::chrono::milliseconds pause) {
+    std::vector<double> latencies;
+    for (int i = 0; i < invoices; ++i) {
+        const std::string name = "FAKTURA" + std::to_string(i);
+        const fs::path spool = installation.Spool("prodej", name + ".TXT");
+        const fs::path pdf = installation.PdfFolder() / (name + ".PDF");
+        WriteInvoice(spool, i);
+        const auto arrived = fs::file_time_type::clock::now();
+        if (!sg::test::WaitUntil([&] { return fs::exists(pdf) && !fs::exists(spool); }, timeout, 1ms)) return {};
+        latencies.push_back(std::chrono::duration<double, std::milli>(fs::last_write_time(pdf) - arrived).count());
+        std::this_thread::sleep_for(pause);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    return latencies;
 }
 
 // The real monitor on the installation's settings, once it watches both folders; nullptr when it
@@ -123,38 +161,103 @@ void BM_MonitorOneInvoice(benchmark::State& state) {
         const sg::test::MonitorInstallation installation(root, {kFolders[0], kFolders[1]});
         const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, installation);
         if (!started) return;
-        std::vector<double> latencies;
-        for (int i = 0; i < kInvoices; ++i) {
-            const std::string name = "FAKTURA" + std::to_string(i);
-            const fs::path spool = root / "prodej" / "KTISKU" / (name + ".TXT");
-            const fs::path pdf = root / "PDF" / (name + ".PDF");
-            {
-                std::ofstream out(spool, std::ios::binary);
-                out << "\x1b"
-                       "E"
-                       "FAKTURA c. 2026"
-                    << i << "\r\n\r\nOdberatel: Zelezarstvi Novak, Brno\r\n";
-                for (int line = 0; line < 20; ++line)
-                    out << "  " << line + 1 << "  Sroub M" << 4 + line % 9 << "      10 ks      " << 25 * (line + 1)
-                        << ",00 Kc\r\n";
-                out << "\r\nCelkem k uhrade:  5 250,00 Kc\r\n\x0c";
-            }
-            const auto arrived = fs::file_time_type::clock::now();
-            if (!sg::test::WaitUntil([&] { return fs::exists(pdf) && !fs::exists(spool); }, 20s, 1ms)) {
-                scratch.Keep();
-                state.SkipWithError(("the invoice was not printed; kept " + root.string()).c_str());
-                return;
-            }
-            latencies.push_back(std::chrono::duration<double, std::milli>(fs::last_write_time(pdf) - arrived).count());
-            std::this_thread::sleep_for(100ms);
+        const std::vector<double> latencies = InvoiceLatencies(installation, kInvoices, 20s, 100ms);
+        if (latencies.empty()) {
+            scratch.Keep();
+            state.SkipWithError(("the invoice was not printed; kept " + root.string()).c_str());
+            return;
         }
         installation.StopMonitor(SG_SPOOLGATE_PROGRAM, *started, 20s);
-        std::sort(latencies.begin(), latencies.end());
         state.counters["median_ms"] = latencies[latencies.size() / 2];
         state.counters["max_ms"] = latencies.back();
         state.counters["settle_ms"] = static_cast<double>(sg::kDefaultSpoolSettle.count());
     }
 }
 BENCHMARK(BM_MonitorOneInvoice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The CPU time the process has used so far (user and system), in seconds; -1 when it is gone.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');  // the program's name may hold blanks
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // After the name: state (3) ... utime (14), stime (15).
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) user = std::stoull(field);
+        if (number == 15) system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// 1,000 files wait in one print folder for a CUPS queue that refuses jobs (cupsreject), each
+// refused once; meanwhile invoices come one at a time into another folder, which prints into PDFs:
+// from an invoice's arrival to its finished PDF. Then the monitor's share of a core over a minute
+// with the refused files still waiting.
+void BM_MonitorBehindRefusedQueue(benchmark::State& state) {
+    constexpr int kRefused = 1000;
+    constexpr int kInvoices = 6;
+    constexpr auto kCpuWindow = 60s;
+    constexpr const char* kQueue = "Kasa";
+    if (const std::string why = sg::test::CupsTestServer::UnavailableReason(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        sg::test::ScratchFolder scratch("refused");
+        const fs::path root = scratch.Root();
+        sg::test::CupsTestServer cups;
+        cups.AddRawQueue(kQueue);
+        cups.RejectJobs(kQueue);
+        sg::test::MonitorInstallation installation(root, {"sklad", "prodej"});
+        // The periodic pass of the program's default settings beside the folder watch.
+        installation.WriteSettings("", 5, {{"sklad", kQueue}});
+        installation.AddToEnvironment("CUPS_SERVER", cups.Address());
+        const std::unique_ptr<sg::test::ChildProcess> started = StartMonitor(state, installation);
+        if (!started) return;
+        sg::test::ChildProcess& monitor = *started;
+
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRefused; ++i) {
+            std::ofstream(installation.Spool("sklad", "S" + std::to_string(10000 + i) + ".TXT"), std::ios::binary)
+                << "Skladova karta " << i << "\r\n\x0c";
+        }
+        // Each refused file is reported once.
+        const auto refusals = [&] { return Count(monitor.Stderr(), "nepřijala tiskovou úlohu"); };
+        if (!sg::test::WaitUntil([&] { return refusals() >= kRefused; }, 900s, 100ms)) {
+            scratch.Keep();
+            state.SkipWithError(("not every file was refused; kept " + root.string()).c_str());
+            return;
+        }
+        state.counters["refused_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        const std::vector<double> latencies = InvoiceLatencies(installation, kInvoices, 300s, 300ms);
+        if (latencies.empty()) {
+            scratch.Keep();
+            state.SkipWithError(("the invoice was not printed; kept " + root.string()).c_str());
+            return;
+        }
+        state.counters["invoice_median_ms"] = latencies[latencies.size() / 2];
+        state.counters["invoice_max_ms"] = latencies.back();
+        state.counters["settle_ms"] = static_cast<double>(sg::kDefaultSpoolSettle.count());
+
+        const double before = CpuSeconds(monitor.Pid());
+        std::this_thread::sleep_for(kCpuWindow);
+        const double after = CpuSeconds(monitor.Pid());
+        state.counters["cpu_percent"] = 100.0 * (after - before) / std::chrono::duration<double>(kCpuWindow).count();
+        state.counters["waiting"] = static_cast<double>(
+            std::distance(fs::directory_iterator(root / "sklad" / "KTISKU"), fs::directory_iterator()));
+        installation.StopMonitor(SG_SPOOLGATE_PROGRAM, monitor, 60s);
+    }
+}
+BENCHMARK(BM_MonitorBehindRefusedQueue)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

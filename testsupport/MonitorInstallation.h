@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,12 @@ public:
         fs::permissions(room, fs::perms::owner_all, fs::perm_options::replace);
         return room;
     }
-    // The settings file written again: the print folders print on the printer (a CUPS queue)
-    // with a pass every delay seconds (see WriteMonitorSettings).
-    std::filesystem::path WriteSettings(const std::string& printer, int delay) const {
-        return WriteMonitorSettings(root_, folders_, printer, delay);
+    // The settings file written again: the print folders print on the printer (a CUPS queue), or
+    // those named in folderPrinters on their own, with a pass every delay seconds (see
+    // WriteMonitorSettings).
+    std::filesystem::path WriteSettings(const std::string& printer, int delay,
+                                        const std::map<std::string, std::string>& folderPrinters = {}) const {
+        return WriteMonitorSettings(root_, folders_, printer, delay, folderPrinters);
     }
 
     // A variable that every run of the programs gets from now on (a scheduler of the test's own).

@@ -3,6 +3,8 @@
 #include "base/files/TFileIdentity.h"
 #include "settings/TPathRec.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,19 @@ public:
     // Where the jobs leave the PDFs they store, to be synced to the disk together (see
     // TSyncBatch); null: each is synced as it is stored. An engine without PDFs ignores it.
     virtual void SetSyncBatch(TSyncBatch* batch) { (void)batch; }
+
+    // The print queue ("" the scheduler itself) that refused the job of the last PrintFile or did
+    // not answer it; nothing when that job did not fail so. Such a queue is one fault, whatever
+    // waits for it: it is asked again after its pause (QueueWaitLeft), and until then a job for it
+    // fails at once.
+    virtual std::optional<std::string> FailingQueue() const { return std::nullopt; }
+    // How long the queue still waits out its pause; nothing when it may be asked now.
+    virtual std::optional<std::chrono::milliseconds> QueueWaitLeft(const std::string& queue) const {
+        (void)queue;
+        return std::nullopt;
+    }
+    // Every queue is asked again at the next job (new settings, a test print).
+    virtual void ForgetQueueFaults() {}
 };
 
 }  // namespace sg

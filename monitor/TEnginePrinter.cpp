@@ -7,6 +7,7 @@ namespace sg {
 bool TEnginePrinter::PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked) {
     engine_.Request.Preview = false;
     engine_.Request.Cancelled = false;
+    if (queues_ != nullptr) queues_->StartFile();
     const TJournaledPrinterSystem::TFileScope scope(printers_, fileName, checked);
     return PrintSpoolFile(engine_, fileName, &path, false, checked);
 }

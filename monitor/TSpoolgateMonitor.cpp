@@ -102,6 +102,8 @@ void TSpoolgateMonitor::ApplySettings() {
     // a file that failed is tried again at once (a printer set up meanwhile, a folder mended).
     reportedFolders_.clear();
     retries_.Clear();
+    // The queues that refused or did not answer are asked again at once too.
+    engine_.ForgetQueueFaults();
 }
 
 void TSpoolgateMonitor::tmPrintTimer() {

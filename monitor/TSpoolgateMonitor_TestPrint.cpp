@@ -74,6 +74,9 @@ void TSpoolgateMonitor::TestPrint(long long kind, long long lParam) {
     }
 
     reloadPending_ = true;
+    // The user asks the printer itself: a queue that refused or did not answer lately is asked now,
+    // not answered with what it said then.
+    engine_.ForgetQueueFaults();
     // No printer of its own, so the main settings choose; every control code; one copy.
     TPathRec path;
     path.CodePage = codePage;

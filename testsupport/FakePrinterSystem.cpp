@@ -73,6 +73,7 @@ TQueueAttributes FakePrinterSystem::Attributes(const std::string& queue) {
 }
 
 std::unique_ptr<IPrintJob> FakePrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
+    ++jobCalls_;
     CheckReachable();
     if (!attributes_.contains(queue)) throw PrinterError("no such queue", queue);
     if (std::find(refusing_.begin(), refusing_.end(), queue) != refusing_.end()) {

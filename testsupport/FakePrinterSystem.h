@@ -29,8 +29,9 @@ public:
     void SetDefault(std::string queue) { default_ = std::move(queue); }
     // Every call fails as if the scheduler were down.
     void SetReachable(bool reachable) { reachable_ = reachable; }
-    // Jobs on the queue are refused.
+    // Jobs on the queue are refused, or taken again.
     void RefuseJobs(const std::string& queue) { refusing_.push_back(queue); }
+    void AcceptJobs(const std::string& queue) { std::erase(refusing_, queue); }
     // Jobs on the queue take this many bytes and fail on the write that goes beyond.
     void LimitData(const std::string& queue, size_t bytes) { limits_[queue] = bytes; }
 
@@ -39,6 +40,8 @@ public:
     // How often each call was made.
     int QueueCalls() const { return queueCalls_; }
     int AttributeCalls() const { return attributeCalls_; }
+    // How often a job was asked for, refused ones included.
+    int JobCalls() const { return jobCalls_; }
 
     std::vector<TPrinterQueue> Queues() override;
     std::string DefaultQueue() override;
@@ -57,6 +60,7 @@ private:
     std::vector<std::shared_ptr<Job>> jobs_;
     int queueCalls_ = 0;
     int attributeCalls_ = 0;
+    int jobCalls_ = 0;
 };
 
 }  // namespace sg::test

@@ -16,6 +16,7 @@
 #include "monitor/TAutoSignPass.h"
 #include "monitor/TEnginePrinter.h"
 #include "monitor/TMonitorCommandLine.h"
+#include "monitor/TQueueFaults.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "monitor/TSysSettingsStore.h"
 #include "monitor/app/TAutoSignTimer.h"
@@ -101,8 +102,11 @@ int main(int argc, char** argv) {
         // A finished PDF goes to the save dialog and the viewer, is signed with the user's
         // certificates, and the signing of existing PDFs asks in the sign dialog where wanted.
         TCupsPrinterSystem cups;
+        // A queue that refuses jobs or does not answer is one fault, asked again after its pause
+        // however many files wait for it, and not for each of them.
+        TQueueFaults queues(cups);
         // The jobs of each spool file are journaled, so that none is sent twice.
-        TJournaledPrinterSystem printers(cups);
+        TJournaledPrinterSystem printers(queues);
         TDesktopPdfDelivery delivery(printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
         // Nothing the window shows waits for CUPS: each call to it runs on a thread of its own
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             return !printObject.Request.Cancelled;
         });
-        TEnginePrinter engine(printObject, &printers);
+        TEnginePrinter engine(printObject, &printers, &queues);
         TMonitorPlatform platform;
         TSysSettingsStore store(printObject, line.IniFile);
         TSpoolFileCheck check;

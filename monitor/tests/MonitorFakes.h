@@ -5,6 +5,7 @@
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
+#include "monitor/TQueueFaults.h"
 #include "monitor/TSpoolFileCheck.h"
 #include "monitor/TSpoolgateMonitor.h"
 #include "testsupport/ScratchFolder.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +71,7 @@ public:
 class FakeEngine : public IPrintEngine {
 public:
     bool PrintFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& file) override {
+        if (queues != nullptr) queues->StartFile();
         printed.push_back(fileName);
         paths.push_back(path);
         checked.push_back(file);
@@ -82,8 +85,19 @@ public:
     void SetCancelled(bool value) override { cancelled = value; }
     TTestPrintSettings TestPrintSettings() const override { return settings; }
     void SetTestPrintSettings(const TTestPrintSettings& value) override { settings = value; }
+    // The queue faults of the printer system that print sends its jobs through, when it has one.
+    std::optional<std::string> FailingQueue() const override {
+        return queues != nullptr ? queues->LastFault() : std::nullopt;
+    }
+    std::optional<std::chrono::milliseconds> QueueWaitLeft(const std::string& queue) const override {
+        return queues != nullptr ? queues->WaitLeft(queue) : std::nullopt;
+    }
+    void ForgetQueueFaults() override {
+        if (queues != nullptr) queues->Clear();
+    }
 
     std::function<bool(const std::string&)> print;
+    TQueueFaults* queues = nullptr;
     std::vector<std::string> printed;
     std::vector<TPathRec> paths;
     std::vector<TFileIdentity> checked;  // the file the monitor checked, for each job

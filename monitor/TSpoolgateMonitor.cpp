@@ -8,6 +8,7 @@
 #include "monitor/SpoolFileNames.h"
 #include "platform/spool/TSpoolClaim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -102,7 +103,8 @@ void TSpoolgateMonitor::ApplySettings() {
     // a file that failed is tried again at once (a printer set up meanwhile, a folder mended).
     reportedFolders_.clear();
     retries_.Clear();
-    // The queues that refused or did not answer are asked again at once too.
+    // The queues that refused or did not answer are asked again at once too; the files that wait
+    // for them go in their order, the first one asking.
     engine_.ForgetQueueFaults();
 }
 
@@ -146,6 +148,13 @@ void TSpoolgateMonitor::PrintPathChanged(int pathIndex) {
         if (OpenTrustedFolder(folder, refused).Valid()) RenameSpoolFiles(folder, path.FileSpec, check_);
     }
     rescanRequested_ = true;
+    // A running pass lists the folder again once it has served the files it found (every folder
+    // when the watch cannot tell which one changed).
+    changedFolders_.resize(std::max(changedFolders_.size(), settings_.Paths.size()), true);
+    if (pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < changedFolders_.size())
+        changedFolders_[static_cast<std::size_t>(pathIndex)] = true;
+    else
+        changedFolders_.assign(changedFolders_.size(), true);
     if (!Running() && printingEnabled_) host_.StartSpyTimer(kSpyDelayMs);
 }
 

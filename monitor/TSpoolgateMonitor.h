@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +105,16 @@ private:
     void LoadAndApplySettings();
     void ApplySettings();
     void ScanPrintPaths();
-    bool ProcessPrintDirectory(const std::string& folder, const TPathRec& path);
+    // A print folder as a pass serves it: its files in the order they arrived.
+    struct TFolderTurn;
+    // The folder's next file that needs it is served. False when none does now.
+    bool ProcessPrintDirectory(TFolderTurn& folder);
+    // Lists the folder's files: at its first turn, and again once they are served when it changed
+    // since or a file of it asked to be looked at again by now. False when there is none to serve.
+    bool ListPrintDirectory(TFolderTurn& folder);
+    // The file (the one of that inode under the name) waits for a queue that refused it or did not
+    // answer, and the queue still waits out its pause.
+    bool WaitsForQueue(const std::string& fileName, ino_t inode);
     void ProcessFile(const std::string& fileName, const TPathRec& path);
     bool PrintQueuedFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked = {});
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
@@ -186,6 +196,22 @@ private:
     static constexpr std::size_t kMaxHeldOpen = 64;
     std::map<std::string, THeld> held_;
     std::size_t heldOpen_ = 0;  // the held files with a descriptor (THeld::File)
+
+    // Spool files whose job a queue refused or did not answer: each waits for its queue as a whole,
+    // not file by file, and costs a pass nothing (not even a look at the file) while the queue
+    // waits out its pause.
+    struct TWaiting {
+        std::string Queue;
+        ino_t Inode = 0;       // the file as it failed: another file under the name is a new job
+        timespec Arrived{};    // its place in the order of its folder
+        unsigned Listing = 0;  // the listing of its folder that last found it
+    };
+    std::map<std::string, TWaiting> waiting_;
+    unsigned listings_ = 0;
+    // The print folders (by their index in the settings) changed since a pass listed them.
+    std::vector<bool> changedFolders_;
+    // The soonest look again that the file being served asked for.
+    std::optional<int> fileLookAgainMs_;
 
     std::map<std::string, pid_t> jobfeeds_;  // spool file -> the Jobfeed printing it
     // Spool files whose job failed, or that a Jobfeed ended on without printing them.

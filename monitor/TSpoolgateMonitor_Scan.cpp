@@ -16,9 +16,9 @@
 #include "base/files/PathNames.h"
 #include "base/text/Ansi.h"
 #include "base/text/FileNameText.h"
-#include "engine/FileList.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/SpoolFileNames.h"
+#include "monitor/SpoolFolderListing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,22 +40,6 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The files from `first` on in the order they arrived (the time of their last write), so that a
-// burst of reports prints in the order the program wrote them; names decide between equal times.
-void SortByArrival(const std::string& folder, TFileList& files, std::size_t first) {
-    std::vector<std::pair<timespec, TFileEntry>> timed;
-    timed.reserve(files.size() - first);
-    for (std::size_t i = first; i < files.size(); ++i) {
-        struct stat st {};
-        ::lstat((folder + files[i].Name).c_str(), &st);  // a file gone meanwhile sorts first, and is skipped
-        timed.emplace_back(st.st_mtim, std::move(files[i]));
-    }
-    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
-        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
-    });
-    for (std::size_t i = 0; i < timed.size(); ++i) files[first + i] = std::move(timed[i].second);
-}
-
 // The held file as it is now, while the name still leads to it; empty when it does not.
 TFileIdentity HeldUnderItsName(const std::string& fileName, const TFileIdentity& read, const detail::UniqueFd* file) {
     struct stat st {};
@@ -73,6 +57,24 @@ std::chrono::milliseconds HoldTime(float spyTimeout) {
 
 }  // namespace
 
+// A print folder as a pass serves it: the copy of its settings the pass began with (a reload
+// between two files may replace the list), the folder held open as it was checked, and its files in
+// the order they arrived, listed again when the folder changed while they were served.
+struct TSpoolgateMonitor::TFolderTurn {
+    std::size_t Index = 0;  // in the settings' print folders
+    TPathRec Path;
+    std::string Folder;  // its "KTISKU/", with a trailing "/"
+    bool Listed = false;
+    std::shared_ptr<const detail::UniqueFd> Held;  // null when it cannot be served
+    std::vector<TListedSpoolFile> Files;
+    std::size_t Next = 0;
+    // The files served in this pass that need no second look in it.
+    std::set<std::string> Served;
+    // When the soonest file of it that asked to be looked at again (still settling, or waiting out
+    // a pause) wants that.
+    std::optional<std::chrono::steady_clock::time_point> LookAgainAt;
+};
+
 void TSpoolgateMonitor::ScanPrintPaths() {
     // The runtime folder is made sure of once a pass, not once a file.
     claimRoom_ = ClaimFolder;
@@ -84,15 +86,104 @@ void TSpoolgateMonitor::ScanPrintPaths() {
         }
     }
     ForgetGoneHolds();
+    changedFolders_.resize(settings_.Paths.size(), true);
     try {
-        const std::size_t count = settings_.Paths.size();
-        for (std::size_t i = 0; i < count && printingEnabled_; ++i) {
-            // A copy: a reload between two files may replace the list.
-            TPathRec path;
-            path.Assign(settings_.Paths[i]);
-            if (path.Status > 0 && !path.Path.empty()) ProcessPrintDirectory(SpoolFolderOf(path), path);
+        std::vector<TFolderTurn> folders;
+        for (std::size_t i = 0; i < settings_.Paths.size(); ++i) {
+            TFolderTurn folder;
+            folder.Index = i;
+            folder.Path.Assign(settings_.Paths[i]);
+            if (folder.Path.Status <= 0 || folder.Path.Path.empty()) continue;
+            folder.Folder = SpoolFolderOf(folder.Path);
+            if (folder.Folder.back() != '/') folder.Folder += '/';
+            folders.push_back(std::move(folder));
+        }
+        for (TFolderTurn& folder : folders) {
+            while (printingEnabled_ && ProcessPrintDirectory(folder)) {}
         }
     } catch (const std::exception& e) { host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + e.what()); }
+    spoolFolder_.reset();
+    if (printingEnabled_) host_.ShowTrayImage(0);
+}
+
+bool TSpoolgateMonitor::ProcessPrintDirectory(TFolderTurn& folder) {
+    for (;;) {
+        if (folder.Next >= folder.Files.size() && !ListPrintDirectory(folder)) return false;
+        const TListedSpoolFile& file = folder.Files[folder.Next++];
+        const std::string fileName = folder.Folder + file.Name;
+        if (folder.Served.count(file.Name) != 0 || WaitsForQueue(fileName, file.Inode)) continue;
+        spoolFolder_ = folder.Held;
+        fileLookAgainMs_.reset();
+        host_.ShowTrayImage(1);
+        ProcessFile(fileName, folder.Path);
+        if (fileLookAgainMs_) {
+            const auto at = Now() + std::chrono::milliseconds(*fileLookAgainMs_);
+            if (!folder.LookAgainAt || at < *folder.LookAgainAt) folder.LookAgainAt = at;
+        } else {
+            folder.Served.insert(file.Name);
+        }
+        host_.ProcessMessages();
+        return true;
+    }
+}
+
+bool TSpoolgateMonitor::ListPrintDirectory(TFolderTurn& folder) {
+    if (folder.Listed) {
+        // Its files are served: those printed go now, as the folder's last file did before.
+        if (std::any_of(printed_.begin(), printed_.end(),
+                        [&](const TPrinted& file) { return file.Folder == folder.Held; })) {
+            DeletePrintedFiles();
+        }
+        if (!folder.Held) return false;
+        const bool due = folder.LookAgainAt && Now() >= *folder.LookAgainAt;
+        if (!changedFolders_[folder.Index] && !due) return false;
+    } else {
+        folder.Listed = true;
+        folder.Held = OpenSpoolFolder(folder.Folder);
+        if (!folder.Held) return false;
+    }
+    changedFolders_[folder.Index] = false;
+    folder.LookAgainAt.reset();
+    folder.Files.clear();
+    folder.Next = 0;
+    std::vector<std::string> masks = SplitMasks(folder.Path.FileSpec);
+    if (masks.empty()) masks.push_back("*.*");
+    const bool whole = ListSpoolFolder(folder.Held->Get(), masks, folder.Files);
+    const unsigned listing = ++listings_;
+    for (TListedSpoolFile& file : folder.Files) {
+        const auto waiting = waiting_.find(folder.Folder + file.Name);
+        if (waiting != waiting_.end() && waiting->second.Inode == file.Inode) {
+            // Its place as it was when it failed: a file that waits is not looked at.
+            waiting->second.Listing = listing;
+            file.Arrived = waiting->second.Arrived;
+            continue;
+        }
+        if (waiting != waiting_.end()) waiting_.erase(waiting);  // another file under the name
+        struct stat st {};
+        // A file gone meanwhile sorts first, and is skipped.
+        if (::fstatat(folder.Held->Get(), file.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) file.Arrived = st.st_mtim;
+    }
+    SortByArrival(folder.Files);
+    if (whole) {
+        // The files that waited here and are gone (printed by hand, deleted) are forgotten.
+        for (auto it = waiting_.lower_bound(folder.Folder);
+             it != waiting_.end() && it->first.starts_with(folder.Folder);) {
+            it = it->second.Listing != listing && it->first.find('/', folder.Folder.size()) == std::string::npos
+                     ? waiting_.erase(it)
+                     : std::next(it);
+        }
+    }
+    return !folder.Files.empty();
+}
+
+bool TSpoolgateMonitor::WaitsForQueue(const std::string& fileName, ino_t inode) {
+    const auto waiting = waiting_.find(fileName);
+    if (waiting == waiting_.end() || waiting->second.Inode != inode) return false;
+    const std::optional<std::chrono::milliseconds> wait = engine_.QueueWaitLeft(waiting->second.Queue);
+    // Its queue is asked again now: this file may be the one that asks.
+    if (!wait) return false;
+    LookAgainIn(static_cast<int>(wait->count()));
+    return true;
 }
 
 bool TSpoolgateMonitor::FolderReadable(const std::string& folder) {
@@ -128,35 +219,6 @@ std::shared_ptr<const detail::UniqueFd> TSpoolgateMonitor::OpenSpoolFolder(const
     }
     if (!FolderReadable(folder) || !held->Valid()) return nullptr;
     return held;
-}
-
-bool TSpoolgateMonitor::ProcessPrintDirectory(const std::string& folderName, const TPathRec& path) {
-    std::string folder = folderName;
-    if (folder.back() != '/') folder += '/';
-    const std::shared_ptr<const detail::UniqueFd> held = OpenSpoolFolder(folder);
-    if (!held) return true;
-    spoolFolder_ = held;
-
-    std::vector<std::string> masks = SplitMasks(path.FileSpec);
-    if (masks.empty()) masks.push_back("*.*");
-
-    TFileList files;
-    for (const std::string& mask : masks) {
-        if (!printingEnabled_) break;
-        // The list is kept across the masks: a file two masks match is visited once.
-        const std::size_t first = files.size();
-        BuildFileList(folder, mask, faAnyFile, files, false);
-        SortByArrival(folder, files, first);
-        for (std::size_t i = first; i < files.size() && printingEnabled_; ++i) {
-            host_.ShowTrayImage(1);
-            ProcessFile(folder + files[i].Name, path);
-            host_.ProcessMessages();
-        }
-    }
-    DeletePrintedFiles();
-    spoolFolder_.reset();
-    if (printingEnabled_) host_.ShowTrayImage(0);
-    return true;
 }
 
 void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec& path) {
@@ -265,12 +327,24 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         unhook();
         if (!printed) {
             if (noted || recorded) journal->Reopen({read});  // failed after its PDF: stays, printed again
-            // The engine has said why, once for the file as it is: it waits out a pause.
+            // The engine has said why, once for the file as it is. A queue that refused it, or did
+            // not answer, is one fault: the file waits for the queue as a whole.
+            if (const std::optional<std::string> queue = engine_.FailingQueue()) {
+                retries_.Forget(fileName);
+                waiting_[fileName] = TWaiting{*queue, read.Inode, read.Changed, listings_};
+                if (const auto wait = engine_.QueueWaitLeft(*queue)) LookAgainIn(static_cast<int>(wait->count()));
+                return;
+            }
+            waiting_.erase(fileName);
+            // Any other failure: the file waits out a pause of its own.
             RememberFailure(fileName, {});
             return;
         }
         record();
         retries_.Forget(fileName);
+        // Printed after it waited for its queue: the queue takes jobs again, and the files that wait
+        // for it in the folders served before this one are served at once.
+        if (waiting_.erase(fileName) != 0) rescanRequested_ = true;
         printed_.push_back({fileName, read, std::move(claim), folder});
         printed_.back().Hold = check.Unwatched;
         printed_.back().NameCodePage = path.CodePage;
@@ -285,6 +359,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
 
 void TSpoolgateMonitor::LookAgainIn(int ms) {
     if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
+    if (!fileLookAgainMs_ || ms < *fileLookAgainMs_) fileLookAgainMs_ = ms;
 }
 
 bool TSpoolgateMonitor::WaitingForRetry(const std::string& fileName) {

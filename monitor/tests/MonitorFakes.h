@@ -125,10 +125,12 @@ public:
 class FakeCheck : public ISpoolFileCheck {
 public:
     TSpoolCheck Check(const std::string& path) override {
+        ++looks[path];
         auto it = answers.find(path);
         return it != answers.end() ? it->second : real.Check(path);
     }
     std::map<std::string, TSpoolCheck> answers;
+    std::map<std::string, int> looks;  // how often each file was checked
     TSpoolFileCheck real{std::chrono::milliseconds(0)};
 };
 

@@ -1,5 +1,5 @@
-// The monitor while a print queue refuses jobs: the queue is one fault, asked again after its pause
-// and not once per file.
+// The scan pass while a print queue refuses jobs: the queue is one fault, asked again after its
+// pause and not once per file, and the files that wait for it cost a pass nothing.
 #include "monitor/TQueueFaults.h"
 #include "monitor/TSpoolgateMonitor.h"
 
@@ -41,9 +41,10 @@ protected:
         // The files of "prodej/" go to the queue "Archiv", all others to "Kasa", as the engine
         // sends them: a job on the queue, which the queue faults see.
         engine.print = [this](const std::string& file) {
-            if (onPrint) onPrint(file);
+            TJobTicket ticket;
+            ticket.title = file;
             try {
-                SubmitDocument(queues, file.find("/prodej/") != std::string::npos ? "Archiv" : "Kasa", {file}, "x");
+                SubmitDocument(queues, file.find("/prodej/") != std::string::npos ? "Archiv" : "Kasa", ticket, "x");
                 return true;
             } catch (const PrinterError&) { return false; }
         };
@@ -67,8 +68,59 @@ protected:
     test::FakePrinterSystem cups;
     TQueueFaults queues{cups};
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 1h;
-    std::function<void(const std::string&)> onPrint;
 };
+
+TEST_F(RefusingQueue, IsAskedOncePerPauseAndItsFilesGoInTheirOrderOnceItTakesJobs) {
+    const std::vector<std::string> files = Drop("sklad", {"1.txt", "2.txt", "3.txt"});
+
+    monitor.StartForm(false);
+
+    // Each file tried once: the first asks the queue, the others meet its refusal.
+    EXPECT_EQ(engine.printed, files);
+    EXPECT_EQ(cups.JobCalls(), 1);
+    EXPECT_TRUE(host.spyTimerOn);  // looked at again once the queue's pause is over
+    EXPECT_EQ(host.spyInterval, 2000);
+    const std::map<std::string, int> looks = check.looks;
+    monitor.ScanPass();
+    monitor.ScanPass();
+    EXPECT_EQ(engine.printed.size(), 3u);
+    EXPECT_EQ(check.looks, looks);  // a file that waits for its queue is not even looked at
+
+    now += 2s;  // one file asks for all of them, and is refused again: the next pause is longer
+    monitor.ScanPass();
+    EXPECT_EQ(engine.printed.size(), 4u);
+    EXPECT_EQ(engine.printed.back(), files[0]);
+    EXPECT_EQ(cups.JobCalls(), 2);
+    EXPECT_EQ(host.spyInterval, 4000);
+
+    cups.AcceptJobs("Kasa");
+    now += 4s;
+    monitor.tmPrintTimer();
+    EXPECT_EQ(Taken("Kasa"), files);  // each once, in the order they arrived
+    EXPECT_EQ(engine.printed.size(), 7u);
+    for (const std::string& file : files) EXPECT_FALSE(Exists(file)) << file;
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// A file that waits for its queue and is replaced by a new one under its name is a new job, tried
+// at once. New settings ask the queue again at once: the first file that waits asks for all.
+TEST_F(RefusingQueue, ANewFileUnderAWaitingNameOrNewSettingsAreTriedAtOnce) {
+    const std::vector<std::string> files = Drop("sklad", {"1.txt", "2.txt"});
+    monitor.StartForm(false);
+    ASSERT_EQ(engine.printed.size(), 2u);
+
+    const std::string fresh = dir.Write("sklad/fresh.txt", "nova");
+    ASSERT_EQ(std::rename(fresh.c_str(), files[1].c_str()), 0);
+    monitor.ScanPass();
+    EXPECT_EQ(engine.printed.size(), 3u);
+    EXPECT_EQ(engine.printed.back(), files[1]);
+    EXPECT_EQ(cups.JobCalls(), 1);  // its queue still waits: refused at once
+
+    monitor.ReloadSettings();
+    EXPECT_EQ(engine.printed.size(), 4u);
+    EXPECT_EQ(engine.printed.back(), files[0]);
+    EXPECT_EQ(cups.JobCalls(), 2);
+}
 
 // New settings (a printer set up meanwhile), or a test print (the user asking the printer itself),
 // ask a queue that waits out its pause at once: it is not answered with what it said before.

@@ -107,7 +107,7 @@ private:
     void ScanPrintPaths();
     // A print folder as a pass serves it: its files in the order they arrived.
     struct TFolderTurn;
-    // The folder's next file that needs it is served. False when none does now.
+    // The folder's turn: its next file that needs it is served. False when none does now.
     bool ProcessPrintDirectory(TFolderTurn& folder);
     // Lists the folder's files: at its first turn, and again once they are served when it changed
     // since or a file of it asked to be looked at again by now. False when there is none to serve.

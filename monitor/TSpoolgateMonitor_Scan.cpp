@@ -98,8 +98,14 @@ void TSpoolgateMonitor::ScanPrintPaths() {
             if (folder.Folder.back() != '/') folder.Folder += '/';
             folders.push_back(std::move(folder));
         }
-        for (TFolderTurn& folder : folders) {
-            while (printingEnabled_ && ProcessPrintDirectory(folder)) {}
+        // The folders take turns, a file each, so that the many files of one folder (or files that
+        // wait long for their printer) keep no file of another folder waiting behind them.
+        for (bool served = true; served && printingEnabled_;) {
+            served = false;
+            for (TFolderTurn& folder : folders) {
+                if (!printingEnabled_) break;
+                if (ProcessPrintDirectory(folder)) served = true;
+            }
         }
     } catch (const std::exception& e) { host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + e.what()); }
     spoolFolder_.reset();

@@ -1,5 +1,6 @@
 // The scan pass while a print queue refuses jobs: the queue is one fault, asked again after its
-// pause and not once per file, and the files that wait for it cost a pass nothing.
+// pause and not once per file, the files that wait for it cost a pass nothing, and the files of the
+// other folders are served in turn with them.
 #include "monitor/TQueueFaults.h"
 #include "monitor/TSpoolgateMonitor.h"
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ protected:
         // The files of "prodej/" go to the queue "Archiv", all others to "Kasa", as the engine
         // sends them: a job on the queue, which the queue faults see.
         engine.print = [this](const std::string& file) {
+            if (onPrint) onPrint(file);
             TJobTicket ticket;
             ticket.title = file;
             try {
@@ -68,6 +71,7 @@ protected:
     test::FakePrinterSystem cups;
     TQueueFaults queues{cups};
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 1h;
+    std::function<void(const std::string&)> onPrint;  // called as each job begins
 };
 
 TEST_F(RefusingQueue, IsAskedOncePerPauseAndItsFilesGoInTheirOrderOnceItTakesJobs) {
@@ -100,6 +104,23 @@ TEST_F(RefusingQueue, IsAskedOncePerPauseAndItsFilesGoInTheirOrderOnceItTakesJob
     EXPECT_EQ(engine.printed.size(), 7u);
     for (const std::string& file : files) EXPECT_FALSE(Exists(file)) << file;
     EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(RefusingQueue, AFileOfAnotherFolderIsServedInTheSamePassWhateverWaits) {
+    const std::vector<std::string> waiting = Drop("sklad", {"1.txt", "2.txt", "3.txt"});
+    const std::string invoice = Drop("prodej", {"F1.txt"})[0];
+    std::string late;
+    onPrint = [&](const std::string& file) {
+        if (file != waiting[1]) return;
+        late = Drop("prodej", {"F2.txt"})[0];  // arrives while the pass serves the other folder
+        monitor.PrintPathChanged(1);
+    };
+
+    monitor.StartForm(false);
+
+    EXPECT_EQ(engine.printed, (std::vector<std::string>{waiting[0], invoice, waiting[1], late, waiting[2]}));
+    EXPECT_FALSE(Exists(invoice));
+    EXPECT_FALSE(Exists(late));
 }
 
 // A file that waits for its queue and is replaced by a new one under its name is a new job, tried

@@ -19,6 +19,9 @@ namespace sg {
 namespace {
 
 constexpr int kCountRole = Qt::UserRole;
+// The advance of a cell's text on one line, measured once as its row is added (-1 for no text): a
+// long list is fitted again after each new row without measuring every row again.
+constexpr int kAdvanceRole = Qt::UserRole + 1;
 
 constexpr int kTimeColumn = 0;
 constexpr int kMessageColumn = 1;
@@ -112,16 +115,21 @@ void TfrmErrors::FitColumns() {
     columnsStale_ = false;
     QHeaderView* header = lvErrors->header();
     const QFontMetrics metrics(lvErrors->font());
+    if (measuredFont_ != lvErrors->font().key()) {
+        // Another font: every row is measured again in it.
+        measuredFont_ = lvErrors->font().key();
+        for (int i = 0; i < lvErrors->topLevelItemCount(); ++i) Measure(*lvErrors->topLevelItem(i));
+    }
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvErrors) + 1) + 6;
     // The width a column's longest text asks on one line, at least its title's.
     bool anyException = false;
     const auto natural = [&](int column) {
         int width = header->sectionSizeHint(column);
         for (int i = 0; i < lvErrors->topLevelItemCount(); ++i) {
-            const QString text = lvErrors->topLevelItem(i)->text(column);
-            if (text.isEmpty()) continue;
+            const int advance = lvErrors->topLevelItem(i)->data(column, kAdvanceRole).toInt();
+            if (advance < 0) continue;
             if (column == kExceptionColumn) anyException = true;
-            width = std::max(width, metrics.horizontalAdvance(text) + margin);
+            width = std::max(width, advance + margin);
         }
         return width;
     };
@@ -148,12 +156,24 @@ void TfrmErrors::FitColumns() {
     }
     exceptionWidth = std::max(exceptionWidth, exceptionTitle);
     const int messageWidth = std::max(rest - exceptionWidth, messageTitle);
-    header->resizeSection(kTimeColumn, time);
-    header->resizeSection(kMessageColumn, messageWidth);
-    header->resizeSection(kExceptionColumn, exceptionWidth);
-    // Row heights follow the new widths.
-    lvErrors->doItemsLayout();
+    const int widths[] = {time, messageWidth, exceptionWidth};
+    bool resized = false;
+    for (int column : {kTimeColumn, kMessageColumn, kExceptionColumn}) {
+        if (header->sectionSize(column) == widths[column]) continue;
+        header->resizeSection(column, widths[column]);
+        resized = true;
+    }
+    // Row heights follow new widths (a new row is laid out as it comes).
+    if (resized) lvErrors->doItemsLayout();
     fitting_ = false;
+}
+
+void TfrmErrors::Measure(QTreeWidgetItem& item) {
+    const QFontMetrics metrics(lvErrors->font());
+    for (int column : {kTimeColumn, kMessageColumn, kExceptionColumn}) {
+        const QString text = item.text(column);
+        item.setData(column, kAdvanceRole, text.isEmpty() ? -1 : metrics.horizontalAdvance(text));
+    }
 }
 
 bool TfrmErrors::AddMessage(const std::string& time, const std::string& message, const std::string& exception) {
@@ -177,6 +197,7 @@ bool TfrmErrors::AddMessage(const std::string& time, const std::string& message,
     item->setToolTip(kMessageColumn, text);
     item->setToolTip(kExceptionColumn, error);
     for (int column = 0; column < 3; ++column) item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignTop);
+    Measure(*item);
     lvErrors->addTopLevelItem(item);
     lvErrors->setCurrentItem(item);
     lvErrors->scrollToItem(item);

@@ -2,10 +2,13 @@
 
 #include "gui/dialogs/TBaseDialog.h"
 
+#include <QString>
+
 #include <string>
 
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace sg {
 
@@ -30,8 +33,8 @@ public:
     std::string Cell(int row, int column) const;
 
     // Sizes the columns to the rows and the window's width, and the rows to their wrapped texts.
-    // It measures every row: AddMessage leaves it for when the list is shown, and a burst of rows
-    // on a shown list is fitted once, after the burst.
+    // Each row's texts are measured once, as it is added; AddMessage leaves the fitting for when
+    // the list is shown, and a burst of rows on a shown list is fitted once, after the burst.
     void FitColumns();
 
     QTreeWidget* lvErrors = nullptr;
@@ -45,10 +48,13 @@ protected:
 private:
     // Fits the columns when rows came since they were last fitted, and shows the current row.
     void FitStaleColumns();
+    // Measures the row's texts on one line in the list's font, for FitColumns.
+    void Measure(QTreeWidgetItem& item);
 
     bool fitting_ = false;
     bool columnsStale_ = false;  // rows came since the columns were fitted
     bool fitQueued_ = false;     // a fit after the current burst of rows is on its way
+    QString measuredFont_;       // the font the rows were measured in (its key)
 };
 
 }  // namespace sg

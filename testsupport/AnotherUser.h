@@ -7,12 +7,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace sg::test {
 
@@ -23,26 +28,47 @@ constexpr uid_t kOtherUser = 4322;
 // Why this process cannot act as another user ("" when it can: it runs as root).
 inline std::string WhyNoOtherUser() { return ::geteuid() == 0 ? std::string() : "only root can act as another user"; }
 
-// Runs work in a child process as the user uid (group uid, no other groups): its answer as the
-// exit code; 1 when it raised, 125 when the user could not be taken.
-inline int RunAsUser(uid_t uid, const std::function<int()>& work) {
+// Starts work in a child process as the user uid (group uid, no other groups), its answer the
+// child's exit code: 1 when it raised, 125 when the user could not be taken. The pid, or -1.
+// Fork from the thread that runs the events: a child forked from another thread has only that
+// thread's view of the locks the others held.
+inline pid_t StartAsUser(uid_t uid, const std::function<int()>& work) {
     const pid_t pid = ::fork();
-    if (pid < 0) return 125;
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            ::_exit(125);
-        int code = 1;
-        try {
-            code = work();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "as user %u: %s\n", static_cast<unsigned>(uid), e.what());
-        } catch (...) {}
-        ::_exit(code);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 125;
-    return WEXITSTATUS(status);
+    if (pid != 0) return pid;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+        ::_exit(125);
+    int code = 1;
+    try {
+        code = work();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "as user %u: %s\n", static_cast<unsigned>(uid), e.what());
+    } catch (...) {}
+    ::_exit(code);
 }
+
+// The exit code of the child pid once it ended: with `wait` false, nothing while it still runs.
+// A child that did not end normally, or ran past two minutes, is 125 (and is killed).
+inline std::optional<int> ChildAnswer(pid_t pid, bool wait = true) {
+    if (pid < 0) return 125;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+        if (ended < 0 && errno != EINTR) return 125;
+        if (!wait) return std::nullopt;
+        if (std::chrono::steady_clock::now() > until) {
+            std::fprintf(stderr, "a child as another user ran past its time and is ended\n");
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return 125;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Runs work in a child process as the user uid and waits for its answer (see StartAsUser).
+inline int RunAsUser(uid_t uid, const std::function<int()>& work) { return *ChildAnswer(StartAsUser(uid, work)); }
 
 // A settings file that several users share: a file of kFileOwner with mode 0644 holding text,
 // in the folder `folder` of root (made when missing; root itself for ""), and a home folder of

@@ -8,6 +8,7 @@
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 
@@ -19,11 +20,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace sg {
@@ -71,7 +72,9 @@ protected:
         ASSERT_TRUE(test::PumpUntil([] { return test::InotifyWatchCount(::getpid()) >= 2; }, 60000));
     }
 
-    test::ScratchFolder rooms, programs, data;
+    test::ScratchFolder rooms, programs, data, runtime;
+    // Claims and the journal of its own, shared with no other test that runs meanwhile.
+    test::ScopedEnv runtimeFolder{"XDG_RUNTIME_DIR", runtime.Path()};
     test::FakeEngine engine;
     test::FakeStore store;
     OthersFilesCheck check;
@@ -143,29 +146,31 @@ TEST_F(FaultTableWriterEndToEnd, AFloodOfFilesNobodyHoldsLeavesAThirdUsersReport
     constexpr int kLines = 5;
     std::string whole;
     for (int line = 1; line <= kLines; ++line) whole += "Faktura radek " + std::to_string(line) + "\r\n";
-    std::atomic<bool> written{false};
+    // The writer is a process of its own, polled while the monitor's events run.
+    std::optional<int> writerResult;
     std::vector<std::string> printed;
     engine.print = [&](const std::string& file) {
-        EXPECT_TRUE(written) << "printed while its writer still had it open";
+        EXPECT_TRUE(writerResult) << "printed while its writer still had it open";
         printed.push_back(test::ReadAll(file));
         return true;
     };
-    int writerResult = -1;
-    std::thread writer([&] {
-        writerResult = test::RunAsUser(test::kFileOwner, [&] {
-            const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0) return 2;
-            for (int line = 1; line <= kLines; ++line) {
-                const std::string text = "Faktura radek " + std::to_string(line) + "\r\n";
-                if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 3;
-                if (line < kLines) std::this_thread::sleep_for(700ms);  // over three times SpyTimeout
-            }
-            return ::close(fd) == 0 ? 0 : 4;
-        });
-        written = true;
+    const pid_t writer = test::StartAsUser(test::kFileOwner, [&] {
+        const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return 2;
+        for (int line = 1; line <= kLines; ++line) {
+            const std::string text = "Faktura radek " + std::to_string(line) + "\r\n";
+            if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 3;
+            if (line < kLines) std::this_thread::sleep_for(700ms);  // over three times SpyTimeout
+        }
+        return ::close(fd) == 0 ? 0 : 4;
     });
-    const bool done = test::PumpUntil([&] { return written && !test::Exists(report); }, 60000);
-    writer.join();
+    const bool done = test::PumpUntil(
+        [&] {
+            if (!writerResult) writerResult = test::ChildAnswer(writer, false);
+            return writerResult && !test::Exists(report);
+        },
+        60000);
+    if (!writerResult) writerResult = test::ChildAnswer(writer);
     ASSERT_EQ(writerResult, 0);
     EXPECT_TRUE(done);
     EXPECT_EQ(printed, std::vector<std::string>{whole});

@@ -103,7 +103,10 @@ std::int32_t CeilPixel(double v) { return ClampInt(std::ceil(v - 1e-6)); }
 // Windows-1250 text as UTF-16 into a string that is kept between calls.
 void ToUtf16(std::string_view text, std::u16string& wide) {
     wide.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) wide[i] = AnsiCharToUnicode(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        wide[i] = byte < 0x80 ? byte : AnsiCharToUnicode(text[i]);
+    }
 }
 
 RectL ToRectL(const TRect& r) { return RectL{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -341,11 +344,13 @@ void TEmfCanvas::TextOutCells(int y, std::string_view text, std::span<const int>
     const std::span<const int> advances = advances_;
     const bool joinable = Font().Escapement % 3600 == 0;
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        const std::u16string_view glyph = wide.substr(i, 1);
-        const std::span<const int> advance = advances.subspan(i, 1);
-        if (joinable && pending_ && pending_->Joinable && pending_->Run.Append(cellLefts[i], y, glyph, advance))
-            continue;
-        StartText(cellLefts[i], y, glyph, advance, 0, std::nullopt);
+        // As many cells as continue the pending run join it at once; the first that does not
+        // starts the next run.
+        if (joinable && pending_ && pending_->Joinable) {
+            i += pending_->Run.AppendCells(y, wide.substr(i), cellLefts.subspan(i), advances.subspan(i));
+            if (i == wide.size()) break;
+        }
+        StartText(cellLefts[i], y, wide.substr(i, 1), advances.subspan(i, 1), 0, std::nullopt);
     }
 }
 

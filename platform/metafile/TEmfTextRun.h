@@ -35,6 +35,10 @@ public:
     // Appends text drawn at (x, y) with its advances; false (and the run unchanged) when it
     // does not continue the run's line.
     bool Append(int x, int y, std::u16string_view text, std::span<const int> advances);
+    // Appends the characters of a line drawn one to a cell, character i at (lefts[i], y) with
+    // advances[i], as Append would take them one by one; returns how many it took, stopping at
+    // the first that does not continue the run. The spans are as long as the text.
+    std::size_t AppendCells(int y, std::u16string_view text, std::span<const int> lefts, std::span<const int> advances);
 
     const emf::PointL& Reference() const { return reference_; }
     const std::u16string& Text() const { return text_; }
@@ -44,6 +48,11 @@ public:
 
 private:
     void Add(std::u16string_view text, std::span<const int> advances);
+    // Makes the run reach x, where the next character starts: the last character's advance is
+    // stretched to it, or the gap is filled with blanks. False (and the run unchanged) when the
+    // next character cannot continue the run there.
+    bool Reach(long long x);
+    bool FillGap(long long step, long long lastStart, long long lastAdvance);
 
     emf::PointL reference_;
     std::u16string text_;

@@ -77,7 +77,12 @@ void TFontServiceMeasurer::CharAdvancesInto(const TLogFont& font, std::u16string
         return;
     }
     advances.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) advances[i] = Advance(sized, text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Measured before: straight from the table.
+        const char16_t unit = text[i];
+        const int known = unit < kTableChars ? sized.Table[unit] : -1;
+        advances[i] = known >= 0 ? known : Advance(sized, unit);
+    }
 }
 
 std::optional<TCharacterPlacement> TFontServiceMeasurer::GetCharacterPlacement(const TLogFont& font,

@@ -445,30 +445,53 @@ bool TPageLayout::PrintPlainRun() {
     if (NewPagePending) NewPage();
     if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal) return false;
     const std::array<bool, 256>& plain = PlainBytes();
-    std::size_t end = Column + 1;
-    while (end < Line.size() && plain[static_cast<unsigned char>(Line[end])]) ++end;
+    // The line and the column in locals: the loops below call nothing that moves them.
+    const std::string_view line = Line;
+    std::size_t column = Column;
+    std::size_t end = column + 1;
+    while (end < line.size() && plain[static_cast<unsigned char>(line[end])]) ++end;
 
     TCanvas& canvas = Canvas();
     const int pageWidth = PageWidth();
     const bool upright = canvas.Font().Escapement % 3600 == 0;
     const int top = CursorY + BaselineShift - LineHeight / 2 - FontHeight / 2;
-    runGlyphs_.clear();
-    runLefts_.clear();
+    const int glyphOffset = CellWidth / 2 - FontWidth / 2;
+    // The cursor moves as AdvanceX moves it, cell by cell, kept in locals for the run.
+    double cursorExact = CursorXExact;
+    int cursor = CursorX;
+    const double cellWidth = CellWidthExact;
+    const bool drawSpaces = DrawSpaces;
+    const std::size_t cells = end - column;
+    runGlyphs_.resize(cells);
+    runLefts_.resize(cells);
+    char* const glyphs = runGlyphs_.data();
+    int* const lefts = runLefts_.data();
+    std::size_t drawn = 0;
     long long hidden = 0;
-    for (; Column < end; ++Column) {
-        const char byte = Line[Column];
-        const int left = CursorX + CellWidth / 2 - FontWidth / 2;
-        if (upright && std::min(CursorX, left) > pageWidth) {
+    for (; column < end; ++column) {
+        const char byte = line[column];
+        const int left = cursor + glyphOffset;
+        if (upright && std::min(cursor, left) > pageWidth) {
             // Wholly right of the page: counted as drawn, not recorded (BeyondRightEdge).
-            if (byte != ' ' || DrawSpaces) ++hidden;
-        } else if (const char glyph = ToWindows(byte); glyph != ' ' || DrawSpaces) {
-            runGlyphs_.push_back(glyph);
-            runLefts_.push_back(left);
+            if (byte != ' ' || drawSpaces) ++hidden;
+        } else if (const char glyph = static_cast<unsigned char>(byte) < 128 ? byte : ToWindows(byte);
+                   glyph != ' ' || drawSpaces) {
+            glyphs[drawn] = glyph;
+            lefts[drawn] = left;
+            ++drawn;
         }
-        AdvanceX();
+        cursorExact = ClampValue(cursorExact + cellWidth, -MaxPageCoordinate, MaxPageCoordinate);
+        cursor = static_cast<int>(cursorExact);  // TruncCoordinate of a value clamped already
     }
-    if (!runGlyphs_.empty()) canvas.TextOutCells(top, runGlyphs_, runLefts_);
-    CountDrawn(static_cast<long long>(runGlyphs_.size()) + hidden);
+    Column = column;
+    ColumnCount += static_cast<long long>(cells);
+    CursorXExact = cursorExact;
+    CursorX = cursor;
+    if (drawn > 0) {
+        canvas.TextOutCells(top, std::string_view(runGlyphs_).substr(0, drawn),
+                            std::span<const int>(runLefts_).first(drawn));
+    }
+    CountDrawn(static_cast<long long>(drawn) + hidden);
     return true;
 }
 

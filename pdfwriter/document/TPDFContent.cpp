@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/PDFLiteral.h"
 
 namespace sg {
 
@@ -24,6 +25,8 @@ void TPDFContent::Operator(std::string_view op) {
     text_.append(op);
     text_.append("\r\n", 2);
 }
+
+void TPDFContent::Literal(std::string_view bytes) { AppendPDFLiteral(text_, bytes); }
 
 void TPDFContent::Line(std::string_view text) {
     text_.append(text);

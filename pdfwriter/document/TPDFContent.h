@@ -21,6 +21,8 @@ public:
     void Line(std::string_view text);
     // Bytes as they are, without a line end.
     void Raw(std::string_view text) { text_.append(text); }
+    // Bytes as a literal string ("(...)", see AppendPDFLiteral), without a line end.
+    void Literal(std::string_view bytes);
 
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }

@@ -2,7 +2,6 @@
 
 #include "pdfwriter/CharsetText.h"
 #include "pdfwriter/NumberFormat.h"
-#include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/AdvanceRuns.h"
 #include "pdfwriter/document/TPDFDocument.h"
@@ -295,9 +294,7 @@ void TPDFPageText::ShowAnsi(std::string text) {
     SelectFont(TPDFFontMode::Ansi);
     if (!font_->IsStandard()) BlankNoBreakSpaces(text);
     font_->MarkUsedChars(text);
-    std::string literal;
-    AppendPDFLiteral(literal, text);
-    page_.Content().Raw(literal);
+    page_.Content().Literal(text);
     page_.Content().Operator(" Tj");
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(TextWidth(text));
 }
@@ -305,17 +302,16 @@ void TPDFPageText::ShowAnsi(std::string text) {
 void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
     TPDFContent& content = page_.Content();
     std::string& bytes = scratch_;
-    bytes.clear();
     if (mode == TPDFFontMode::Ansi) {
-        for (const char16_t ch : run) {
-            const std::uint8_t b = ANSIUNICODEToByte(ch);
-            bytes.push_back(static_cast<char>(b < 32 ? ' ' : b));
+        bytes.resize(run.size());
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const std::uint8_t b = ANSIUNICODEToByte(run[i]);
+            bytes[i] = static_cast<char>(b < 32 ? ' ' : b);
         }
         font_->MarkUsedChars(bytes);
-        literal_.clear();
-        AppendPDFLiteral(literal_, bytes);
-        content.Raw(literal_);
+        content.Literal(bytes);
     } else {
+        bytes.clear();
         bytes.push_back('<');
         for (const char16_t ch : run) AppendWordHex(bytes, font_->UseChar(ch));
         bytes.push_back('>');
@@ -345,13 +341,10 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> ad
     font_->MarkUsedChars(text);
     TPDFContent& content = page_.Content();
     double total = 0;
-    std::string literal;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const double advance = page_.PointLength(advances[i]) / size_;
         total += advance;
-        literal.clear();
-        AppendPDFLiteral(literal, std::string_view(text).substr(i, 1));
-        content.Raw(literal);
+        content.Literal(std::string_view(text).substr(i, 1));
         content.Raw(" Tj ");
         MoveLine(advance);
     }

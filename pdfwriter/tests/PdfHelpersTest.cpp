@@ -223,6 +223,16 @@ TEST(Rc4, RefusesKeysOfNoOrTooManyBytes) {
 TEST(PDFLiteral, EscapesOnlyParenthesesBackslashAndLineEnds) {
     EXPECT_EQ(PDFLiteral("a(b)c\\d\re\nf\t\x01\xFF"), "(a\\(b\\)c\\\\d\\re\\nf\t\x01\xFF)");
     EXPECT_EQ(PDFLiteral(std::string("\0z", 2)), std::string("(\0z)", 4));
+    // Escapes at either end, next to each other, alone, and no text at all; and appended to
+    // what the string already holds.
+    EXPECT_EQ(PDFLiteral("(x)"), "(\\(x\\))");
+    EXPECT_EQ(PDFLiteral("\\\r\n)("), "(\\\\\\r\\n\\)\\()");
+    EXPECT_EQ(PDFLiteral(")"), "(\\))");
+    EXPECT_EQ(PDFLiteral(""), "()");
+    std::string out = "/F0 1 Tf ";
+    AppendPDFLiteral(out, "a(b");
+    AppendPDFLiteral(out, "c");
+    EXPECT_EQ(out, "/F0 1 Tf (a\\(b)(c)");
 }
 
 TEST(PDFLiteral, TextStringsBeyondAsciiBecomeUtf16) {

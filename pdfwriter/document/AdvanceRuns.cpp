@@ -44,8 +44,16 @@ std::size_t StretchEnd(std::span<const double> natural, std::span<const double> 
 std::vector<TAdvanceRun> SplitAdvanceRuns(std::span<const double> natural, std::span<const double> given,
                                           std::span<const std::uint8_t> kind, std::span<const std::uint8_t> blank,
                                           double tolerance) {
-    const std::size_t n = natural.size();
     std::vector<TAdvanceRun> runs;
+    SplitAdvanceRuns(natural, given, kind, blank, tolerance, runs);
+    return runs;
+}
+
+void SplitAdvanceRuns(std::span<const double> natural, std::span<const double> given,
+                      std::span<const std::uint8_t> kind, std::span<const std::uint8_t> blank, double tolerance,
+                      std::vector<TAdvanceRun>& runs) {
+    const std::size_t n = natural.size();
+    runs.clear();
     for (std::size_t start = 0; start < n;) {
         double spacing = 0;
         const bool single = start + 1 == n;
@@ -69,7 +77,6 @@ std::vector<TAdvanceRun> SplitAdvanceRuns(std::span<const double> natural, std::
         }
         start = end;
     }
-    return runs;
 }
 
 }  // namespace sg

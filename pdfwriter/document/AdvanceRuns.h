@@ -33,5 +33,9 @@ struct TAdvanceRun {
 std::vector<TAdvanceRun> SplitAdvanceRuns(std::span<const double> natural, std::span<const double> given,
                                           std::span<const std::uint8_t> kind, std::span<const std::uint8_t> blank,
                                           double tolerance);
+// The same into runs (cleared first), so that a caller that keeps the vector allocates nothing.
+void SplitAdvanceRuns(std::span<const double> natural, std::span<const double> given,
+                      std::span<const std::uint8_t> kind, std::span<const std::uint8_t> blank, double tolerance,
+                      std::vector<TAdvanceRun>& runs);
 
 }  // namespace sg

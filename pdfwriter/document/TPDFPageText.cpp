@@ -11,6 +11,7 @@
 #include "pdfwriter/fonts/WinAnsiCodes.h"
 #include "platform/fonts/IFontService.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -279,7 +280,7 @@ void TPDFPageText::ExtUnicodeTextOut(std::u16string_view text, double x, double 
     if (text.empty()) return;
     if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
     Position(x, y, angle);
-    ShowUnicodeAdvances(std::u16string(text), advances);
+    ShowUnicodeAdvances(text, advances);
     if (angle == 0 && page_.Document().AutoCreateURL()) DetectLinks(text, x, y, advances);
 }
 
@@ -351,9 +352,11 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> ad
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
 }
 
-void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const double> advances) {
-    if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
+void TPDFPageText::ShowUnicodeAdvances(std::u16string_view shown, std::span<const double> advances) {
+    if (advances.size() < shown.size()) throw TPDFException("Too few advances for the text");
     SetWordSpacing(0);
+    std::u16string& text = wide_;
+    text.assign(shown);
     BlankNoBreakSpaces(text);
     const double scale = page_.TextSpacing().HorizontalScaling;
     const std::size_t n = text.size();
@@ -361,26 +364,44 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
     given_.resize(n);
     kind_.resize(n);
     blank_.resize(n);
-    TPDFFont* ansiFont = nullptr;
+    const double scaling = scale / 100.0;
+    const std::array<double, 256>* ansiWidths = nullptr;
     TPDFFont* unicodeFont = nullptr;
+    // Text is drawn in cells of one or two widths: an advance with the bits of the one before
+    // gives what that one gave.
+    bool known = false;
+    std::uint64_t lastAdvance = 0;
+    double lastGiven = 0;
     double total = 0;
+    const char16_t* const chars = text.data();
+    double* const natural = natural_.data();
+    double* const given = given_.data();
+    std::uint8_t* const kind = kind_.data();
+    std::uint8_t* const blank = blank_.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t ch = text[i];
+        const char16_t ch = chars[i];
         const bool ansi = IsAnsiKind(ch);
-        kind_[i] = ansi ? 1 : 0;
-        blank_[i] = ch == u' ' ? 1 : 0;
         if (ansi) {
-            if (!ansiFont) ansiFont = &FontFor(TPDFFontMode::Ansi);
-            natural_[i] = ansiFont->CharWidth(ANSIUNICODEToByte(ch)) / 1000.0;
+            if (!ansiWidths) ansiWidths = &AnsiNaturalWidths(scale);
+            natural[i] = (*ansiWidths)[ANSIUNICODEToByte(ch)];
         } else {
             if (!unicodeFont) unicodeFont = &FontFor(TPDFFontMode::Unicode);
-            natural_[i] = unicodeFont->UnicodeWidth(ch) / 1000.0;
+            double width = unicodeFont->UnicodeWidth(ch) / 1000.0;
+            if (scale != 100) width *= scaling;
+            natural[i] = width;
         }
-        if (scale != 100) natural_[i] *= scale / 100.0;
-        given_[i] = page_.PointLength(advances[i]) / size_;
-        total += given_[i];
+        if (const auto bits = std::bit_cast<std::uint64_t>(advances[i]); !known || bits != lastAdvance) {
+            known = true;
+            lastAdvance = bits;
+            lastGiven = page_.PointLength(advances[i]) / size_;
+        }
+        given[i] = lastGiven;
+        total += lastGiven;
+        kind[i] = ansi ? 1 : 0;
+        blank[i] = ch == u' ' ? 1 : 0;
     }
-    for (const TAdvanceRun& run : SplitAdvanceRuns(natural_, given_, kind_, blank_, PlacingTolerance())) {
+    SplitAdvanceRuns(natural_, given_, kind_, blank_, PlacingTolerance(), runs_);
+    for (const TAdvanceRun& run : runs_) {
         const std::size_t end = ShownEnd(run, blank_);
         if (end > run.Start) {
             SelectFont(kind_[run.Start] ? TPDFFontMode::Ansi : TPDFFontMode::Unicode);
@@ -390,6 +411,22 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string text, std::span<const doub
         MoveToNextRun(run);
     }
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
+}
+
+// The natural widths of the 256 bytes in the current ANSI font at the scaling, in text space:
+// worked out once per font and scaling, as each character would work out its own.
+const std::array<double, 256>& TPDFPageText::AnsiNaturalWidths(double scale) {
+    TPDFFont& font = FontFor(TPDFFontMode::Ansi);
+    if (ansiWidthsFont_ != &font || ansiWidthsScale_ != scale) {
+        for (int code = 0; code < 256; ++code) {
+            double natural = font.CharWidth(static_cast<std::uint8_t>(code)) / 1000.0;
+            if (scale != 100) natural *= scale / 100.0;
+            ansiWidths_[static_cast<std::size_t>(code)] = natural;
+        }
+        ansiWidthsFont_ = &font;
+        ansiWidthsScale_ = scale;
+    }
+    return ansiWidths_;
 }
 
 // How far, in text space, even character spacing may place a character from its given place:

@@ -4,6 +4,7 @@
 #include "pdfwriter/document/AdvanceRuns.h"
 #include "pdfwriter/fonts/TPDFFont.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -78,8 +79,9 @@ private:
     void ShowAnsi(std::string text);
     void ShowUnicode(std::u16string text);
     void ShowAnsiAdvances(std::string text, std::span<const double> advances);
-    void ShowUnicodeAdvances(std::u16string text, std::span<const double> advances);
+    void ShowUnicodeAdvances(std::u16string_view text, std::span<const double> advances);
     void WriteRun(TPDFFontMode mode, std::u16string_view run);
+    const std::array<double, 256>& AnsiNaturalWidths(double scale);
     double PlacingTolerance();
     static std::size_t ShownEnd(const TAdvanceRun& run, std::span<const std::uint8_t> blank);
     void MoveToNextRun(const TAdvanceRun& run);
@@ -112,8 +114,13 @@ private:
     } line_;
     // Kept between texts so that a line of text costs no allocation.
     std::string scratch_;
+    std::u16string wide_;
     std::vector<double> natural_, given_;
     std::vector<std::uint8_t> kind_, blank_;
+    std::vector<TAdvanceRun> runs_;
+    std::array<double, 256> ansiWidths_{};
+    const TPDFFont* ansiWidthsFont_ = nullptr;
+    double ansiWidthsScale_ = 0;
 };
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include "pdfwriter/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,8 @@ namespace {
 
 constexpr double kMaxMagnitude = 1e12;
 constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000};
+// Whole numbers below this are exact as doubles.
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 
 // Rounds |value| * 10^decimals to an integer, half away from zero on the shortest decimal form of
 // the value. Only values whose scaled product lies within rounding noise of a half take the slow
@@ -75,6 +78,25 @@ std::size_t FormatFloatTo(char* out, double value, bool longForm) {
         n += static_cast<std::size_t>(kept);
     }
     return n;
+}
+
+double WrittenFloat(double value, bool longForm) {
+    if (!std::isfinite(value)) return 0;
+    const double magnitude = std::min(std::fabs(value), kMaxMagnitude);
+    const int decimals = longForm ? 5 : 2;
+    const std::uint64_t scaled = ScaledMagnitude(magnitude, decimals);
+    double written;
+    if (scaled < kExactIntegers) {
+        // The written decimals are scaled / 10^decimals, both exact as doubles: one division,
+        // rounded as every IEEE division is, gives the nearest double to them, as a reader does.
+        written = static_cast<double>(scaled) / static_cast<double>(kScale[decimals]);
+    } else {
+        char text[kFloatTextMax];
+        const std::size_t n = FormatFloatTo(text, magnitude, longForm);
+        std::from_chars(text, text + n, written);
+    }
+    // A negative value written as "0" reads back as 0.
+    return value < 0 && scaled != 0 ? -written : written;
 }
 
 std::string FormatFloat(double value, bool longForm) {

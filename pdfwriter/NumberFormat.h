@@ -18,6 +18,9 @@ inline constexpr std::size_t kFloatTextMax = 32;
 // returns the number of bytes written.
 std::size_t FormatFloatTo(char* out, double value, bool longForm);
 std::string FormatFloat(double value, bool longForm = false);
+// The number that FormatFloatTo's text of the value stands for, as a reader of the file takes it
+// (the double nearest to the written decimals), found without writing and reading the text.
+double WrittenFloat(double value, bool longForm);
 
 // Decimal text of an integer into out (at least 21 bytes); returns the length.
 std::size_t FormatIntTo(char* out, std::int64_t value);

@@ -12,7 +12,6 @@
 #include "platform/fonts/IFontService.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -20,15 +19,6 @@ namespace sg {
 namespace {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// The value a number has as the content stream writes it.
-double WrittenValue(double value, bool longForm) {
-    char buffer[kFloatTextMax];
-    const std::size_t n = FormatFloatTo(buffer, value, longForm);
-    double written = 0;
-    std::from_chars(buffer, buffer + n, written);
-    return written;
-}
 
 void BlankNoBreakSpaces(std::string& text) {
     for (char& c : text) {
@@ -130,8 +120,8 @@ void TPDFPageText::SetTextMatrix(double angle, double x, double y) {
         // Upright text at the size in force, in the same text object: a move of the line's start
         // from the last one lands where the matrix would (to a ten-thousandth of a point), in
         // half the bytes. The line's start follows what the file says, so nothing adds up.
-        const double dx = WrittenValue((WrittenValue(x, false) - line_.X) / size_, true);
-        const double dy = WrittenValue((WrittenValue(y, false) - line_.Y) / size_, true);
+        const double dx = WrittenFloat((WrittenFloat(x, false) - line_.X) / size_, true);
+        const double dy = WrittenFloat((WrittenFloat(y, false) - line_.Y) / size_, true);
         content.Number(dx, true);
         content.Number(dy, true);
         content.Operator("Td");
@@ -149,14 +139,14 @@ void TPDFPageText::SetTextMatrix(double angle, double x, double y) {
     content.Number(x);
     content.Number(y);
     content.Operator("Tm");
-    line_ = {angle == 0 && c * s == WrittenValue(c * s, false), page_.TextObjects(), s, WrittenValue(x, false),
-             WrittenValue(y, false)};
+    line_ = {angle == 0 && c * s == WrittenFloat(c * s, false), page_.TextObjects(), s, WrittenFloat(x, false),
+             WrittenFloat(y, false)};
 }
 
 void TPDFPageText::MoveLine(double advance) {
     page_.Content().Number(advance, true);
     page_.Content().Operator("0 Td");
-    line_.X += WrittenValue(advance, true) * size_;
+    line_.X += WrittenFloat(advance, true) * size_;
 }
 
 double TPDFPageText::AscentOffset() {

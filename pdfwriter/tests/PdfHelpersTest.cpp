@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -127,6 +131,46 @@ TEST(NumberFormat, AgreesWithDecimalRoundingOverManyValues) {
         }
         if (thousandths < 0 && hundredths != 0) expected = "-" + expected;
         ASSERT_EQ(FormatFloat(value), expected) << thousandths << "/1000";
+    }
+}
+
+// What a reader parses from the written text, bit for bit: the sign of zero, both forms, halves,
+// every magnitude up to the clamp (past 2^53 scaled units too), and what is never written.
+TEST(NumberFormat, WrittenFloatIsWhatTheTextReadsBackAs) {
+    const auto readBack = [](double value, bool longForm) {
+        const std::string text = FormatFloat(value, longForm);
+        double parsed = 0;
+        std::from_chars(text.data(), text.data() + text.size(), parsed);
+        return parsed;
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  -1e-9,
+                                  0.125,
+                                  -0.125,
+                                  2.675,
+                                  99.995,
+                                  1.0 / 3,
+                                  -2.0 / 3,
+                                  6.75,
+                                  813.25,
+                                  9.1e10,
+                                  -9.1e10,
+                                  1e12,
+                                  1e13,
+                                  -1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) values.push_back(unit(random) * std::pow(10.0, i % 14 - 3));
+    for (const double value : values) {
+        for (const bool longForm : {false, true}) {
+            const double expected = readBack(value, longForm);
+            const double written = WrittenFloat(value, longForm);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(written), std::bit_cast<std::uint64_t>(expected))
+                << value << (longForm ? " long" : " short");
+        }
     }
 }
 

@@ -298,18 +298,29 @@ void TEMWParser::TextRecord(const emf::TextOut& record) {
         }
         // One advance per character; with ETO_PDY the array holds pairs (x, y) per character.
         std::vector<double>& advances = advances_;
-        advances.clear();
         double total = 0;
         if (!dx.empty()) {
             if (dx.size() < n * step) throw EmfError(record.type, currentOffset_, "fewer advances than characters");
             const double scale = XRatio() * xScale_ * std::fabs(yMul_);
+            advances.resize(n);
+            // The total stays in logical units: mapping scales it once, with the position. Whole
+            // numbers add up exactly in a double as long as no sum passes 2^53, which 2^22 advances
+            // of at most 2^31 never do: below that they are added as integers, without the wait
+            // of one floating-point addition for the next.
+            constexpr std::size_t kExactSums = std::size_t{1} << 22;
+            std::int64_t whole = 0;
             for (std::size_t i = 0; i < n; ++i) {
-                const double advance = dx[i * step];
-                // The total stays in logical units: mapping scales it once, with the position.
-                total += advance;
-                advances.push_back(advance * scale);
+                const std::int32_t advance = dx[i * step];
+                if (n < kExactSums) {
+                    whole += advance;
+                } else {
+                    total += advance;
+                }
+                advances[i] = advance * scale;
             }
+            if (n < kExactSums) total = static_cast<double>(whole);
         } else {
+            advances.clear();
             total = static_cast<double>(record.rect.right) - record.rect.left;
         }
         double x = 0, y = 0;

@@ -2,6 +2,7 @@
 
 #include "base/ErrnoText.h"
 #include "base/Format.h"
+#include "base/HugePages.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "base/text/FileNameText.h"
@@ -67,8 +68,11 @@ std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expe
     }
 
     // Read straight into the string, once: a long report is not copied through a block. The
-    // file may still grow while it is read; whatever it holds then is read too.
-    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    // file may still grow while it is read; whatever it holds then is read too. A report of
+    // megabytes goes into memory asked for in huge pages (see HugePages.h).
+    std::string data;
+    ReserveInHugePages(data, static_cast<std::size_t>(info.st_size) + 1);
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t size = 0;
     for (;;) {
         if (size == data.size()) {

@@ -7,6 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +94,44 @@ TEST(SpoolFile, ReadsEveryByteOfARegularFile) {
     test::WriteBytes(dir.Root() / "EMPTY.TXT", "");
     EXPECT_EQ(ReadSpoolFile(dir.Root() / "A.TXT"), bytes);
     EXPECT_EQ(ReadSpoolFile(dir.Root() / "EMPTY.TXT"), "");
+}
+
+// Whether the system gives huge pages to memory that asks for them (or to all memory).
+bool HugePagesOffered() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(setting, modes);
+    return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+}
+
+// The THPeligible line of the mapping that holds the address in /proc/self/smaps; empty when the
+// kernel does not tell.
+std::string HugePageEligibility(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find(' ') > line.find('-')) {
+            inside = from <= at && at < to;
+        } else if (inside && line.rfind("THPeligible:", 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+// A report of megabytes is read into memory asked for in huge pages: each small page of fresh
+// memory costs a fault when first written, 1,500 of them for these 6 MB.
+TEST(SpoolFile, ReadsReportsOfMegabytesIntoHugePages) {
+    if (!HugePagesOffered()) GTEST_SKIP() << "the system offers no huge pages";
+    test::ScratchFolder dir;
+    test::WriteBytes(dir.Root() / "BIG.TXT", std::string(std::size_t{6} << 20, 'x'));
+    const std::string data = ReadSpoolFile(dir.Root() / "BIG.TXT");
+    ASSERT_EQ(data.size(), std::size_t{6} << 20);
+    const std::string eligibility = HugePageEligibility(data.data() + data.size() / 2);
+    if (eligibility.empty()) GTEST_SKIP() << "the kernel does not tell which memory may take huge pages";
+    EXPECT_EQ(eligibility.substr(eligibility.find_last_of(' ') + 1), "1") << eligibility;
 }
 
 // Read for a file that was checked: the name must still lead to that file.

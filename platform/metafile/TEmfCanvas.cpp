@@ -285,8 +285,8 @@ void TEmfCanvas::Include(const RectL& deviceBounds) { writer_.IncludeBounds(devi
 
 RectL TEmfCanvas::Bounds() const {
     RectL bounds = writer_.Bounds();
-    if (pending_) {
-        const TPendingText& p = *pending_;
+    if (hasPending_) {
+        const TPendingText& p = pending_;
         RectL text = TextBounds(p.Run.Reference(), p.Run.Width(), p.CellHeight, p.Escapement);
         if (p.Options & ETO_OPAQUE) text = Union(text, dc_.DeviceBounds(p.Rect));
         if (p.Options & ETO_CLIPPED) text = Intersection(text, dc_.DeviceBounds(p.Rect));
@@ -346,8 +346,8 @@ void TEmfCanvas::TextOutCells(int y, std::string_view text, std::span<const int>
     for (std::size_t i = 0; i < wide.size(); ++i) {
         // As many cells as continue the pending run join it at once; the first that does not
         // starts the next run.
-        if (joinable && pending_ && pending_->Joinable) {
-            i += pending_->Run.AppendCells(y, wide.substr(i), cellLefts.subspan(i), advances.subspan(i));
+        if (joinable && hasPending_ && pending_.Joinable) {
+            i += pending_.Run.AppendCells(y, wide.substr(i), cellLefts.subspan(i), advances.subspan(i));
             if (i == wide.size()) break;
         }
         StartText(cellLefts[i], y, wide.substr(i, 1), advances.subspan(i, 1), 0, std::nullopt);
@@ -357,7 +357,7 @@ void TEmfCanvas::TextOutCells(int y, std::string_view text, std::span<const int>
 void TEmfCanvas::PutText(int x, int y, std::u16string_view text, std::span<const int> advances, std::uint32_t flags,
                          const std::optional<TRect>& rect) {
     const bool joinable = flags == 0 && Font().Escapement % 3600 == 0 && !text.empty();
-    if (pending_ && joinable && pending_->Joinable && pending_->Run.Append(x, y, text, advances)) return;
+    if (hasPending_ && joinable && pending_.Joinable && pending_.Run.Append(x, y, text, advances)) return;
     StartText(x, y, text, advances, flags, rect);
 }
 
@@ -369,25 +369,28 @@ void TEmfCanvas::StartText(int x, int y, std::u16string_view text, std::span<con
     const TTextMetric metrics = measurer_.GetTextMetrics(Font());
     const bool opaque = dc_.Values().bkMode == OPAQUE;
     TEmfTextRun::TFont runFont{metrics.aveCharWidth, !Font().Underline && !Font().StrikeOut && !opaque};
-    pending_.emplace(TPendingText{TEmfTextRun(PointL{x, y}, text, advances, runFont)});
-    TPendingText& p = *pending_;
+    // The run before keeps its room for this one: a page of lines allocates nothing per line.
+    TPendingText& p = pending_;
+    p.Run.Restart(PointL{x, y}, text, advances, runFont);
     p.Options = flags;
-    if (rect && flags) p.Rect = ToRectL(*rect);
+    p.Rect = rect && flags ? ToRectL(*rect) : kEmptyBounds;
     p.Joinable = joinable;
     p.OpaqueCell = opaque && flags == 0 && escapement == 0;
     p.CellHeight = metrics.height;
     p.Escapement = escapement;
+    hasPending_ = true;
 }
 
 void TEmfCanvas::FlushText() {
-    if (!pending_) return;
-    TPendingText p = std::move(*pending_);
-    pending_.reset();
+    if (!hasPending_) return;
+    hasPending_ = false;
+    const TPendingText& p = pending_;
     RectL bounds = TextBounds(p.Run.Reference(), p.Run.Width(), p.CellHeight, p.Escapement);
     if (p.Options & ETO_OPAQUE) bounds = Union(bounds, dc_.DeviceBounds(p.Rect));
     if (p.Options & ETO_CLIPPED) bounds = Intersection(bounds, dc_.DeviceBounds(p.Rect));
 
-    emf::TextOut record;
+    // The record of the text written before is filled anew: its text and advances keep their room.
+    emf::TextOut& record = std::get<emf::TextOut>(textRecord_);
     record.type = EMR_EXTTEXTOUTW;
     record.bounds = bounds;
     const XForm& t = dc_.Values().transform;
@@ -397,6 +400,8 @@ void TEmfCanvas::FlushText() {
         record.eyScale = 2540.0f / static_cast<float>(device_.PixelsPerInchY);
     } else {
         record.graphicsMode = GM_ADVANCED;
+        record.exScale = 0;
+        record.eyScale = 0;
     }
     record.reference = p.Run.Reference();
     record.options = p.Options;
@@ -405,10 +410,10 @@ void TEmfCanvas::FlushText() {
         record.rect =
             RectL{p.Run.Reference().x, p.Run.Reference().y,
                   ClampInt(double(p.Run.Reference().x) + double(p.Run.Width())), p.Run.Reference().y + p.CellHeight};
-    record.text = p.Run.Text();
-    record.dx = p.Run.Advances();
+    record.text.assign(p.Run.Text());
+    record.dx.assign(p.Run.Advances().begin(), p.Run.Advances().end());
     Include(bounds);
-    Write(record);
+    Write(textRecord_);
 }
 
 // ---- Drawing ----

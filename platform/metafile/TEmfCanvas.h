@@ -134,7 +134,10 @@ private:
     TEmfDevice device_;
     TEmfWriter writer_;
     TDcState dc_;
-    std::optional<TPendingText> pending_;
+    TPendingText pending_;
+    bool hasPending_ = false;
+    // The text record written last (see FlushText).
+    emf::Record textRecord_{std::in_place_type<emf::TextOut>};
     std::vector<std::uint32_t> recentObjects_;  // slots by last selection, oldest first
     // The font last turned into a record's LOGFONT, and that LOGFONT: text comes in runs of one
     // font, so the face name is converted once per change, not once per character.

@@ -13,8 +13,17 @@ constexpr std::size_t kLineRoom = 160;
 
 }  // namespace
 
-TEmfTextRun::TEmfTextRun(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font)
-    : reference_(reference), font_(font) {
+TEmfTextRun::TEmfTextRun(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font) {
+    Restart(reference, text, advances, font);
+}
+
+void TEmfTextRun::Restart(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font) {
+    reference_ = reference;
+    font_ = font;
+    text_.clear();
+    advances_.clear();
+    width_ = 0;
+    pitch_ = 0;
     // Room for a line of a wide report, so that a run grows without copying.
     text_.reserve(kLineRoom);
     advances_.reserve(kLineRoom);

@@ -30,7 +30,11 @@ public:
         bool GapsAsBlanks = true;  // false: a gap ends the run
     };
 
+    // An empty run, for Restart.
+    TEmfTextRun() = default;
     TEmfTextRun(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font);
+    // Starts the run afresh with the text, as a new run would, in the room the run had.
+    void Restart(emf::PointL reference, std::u16string_view text, std::span<const int> advances, TFont font);
 
     // Appends text drawn at (x, y) with its advances; false (and the run unchanged) when it
     // does not continue the run's line.

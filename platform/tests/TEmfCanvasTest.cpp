@@ -325,6 +325,39 @@ TEST_F(EmfCanvasTest, RotatedAndClippedTextStaysOneRecordPerCall) {
     EXPECT_EQ(texts[2].bounds, (RectL{10, 10, 14, 28}));  // the cells as far as the clip lets them
 }
 
+// Each text record holds only what its own text gives it, whatever the text before it was: no
+// clip rectangle left by clipped text, no page scales left under a world transform. The record
+// drawn after another must be the one the same text makes on a canvas of its own.
+TEST_F(EmfCanvasTest, EachTextRecordHoldsOnlyItsOwnText) {
+    const int advances[] = {9, 9};
+    const TTextOptions clipped{advances, TRect{10, 10, 15, 30}, true, false};
+    const std::function<void(TEmfCanvas&)> plain = [](TEmfCanvas& c) { c.TextOut(300, 300, "ij"); };
+    const std::function<void(TEmfCanvas&)> transformed = [](TEmfCanvas& c) {
+        c.SetWorldTransform(TXForm{2, 0, 0, 2, 5, 5});
+        c.TextOut(300, 300, "ij");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TEmfCanvas&)> before;
+        const std::function<void(TEmfCanvas&)>& text;
+    };
+    const Case cases[] = {
+        {"plain after clipped", [&](TEmfCanvas& c) { c.ExtTextOut(10, 10, "ef", clipped); }, plain},
+        {"transformed after plain", [](TEmfCanvas& c) { c.TextOut(10, 10, "ef"); }, transformed},
+    };
+    for (const Case& c : cases) {
+        const auto lastText = [&](bool withBefore) {
+            auto canvas = NewCanvas();
+            canvas.SetFont(Courier());
+            canvas.SetBrush(TLogBrush{TBrushStyle::Clear, clWhite});
+            if (withBefore) c.before(canvas);
+            c.text(canvas);
+            return Read(canvas).Texts().back();
+        };
+        EXPECT_EQ(lastText(true), lastText(false)) << c.name;
+    }
+}
+
 TEST_F(EmfCanvasTest, WindowsTextBecomesUtf16) {
     auto canvas = NewCanvas();
     canvas.SetFont(Courier());

@@ -1,5 +1,6 @@
 #include "pdfwriter/document/TPDFContent.h"
 
+#include <cstring>
 #include <utility>
 
 #include "pdfwriter/NumberFormat.h"
@@ -22,8 +23,17 @@ void TPDFContent::Integer(std::int64_t value) {
 }
 
 void TPDFContent::Operator(std::string_view op) {
-    text_.append(op);
-    text_.append("\r\n", 2);
+    // One append for an operator and its line end: a page of text writes hundreds of them.
+    char line[32];
+    if (op.size() + 2 > sizeof line) {
+        text_.append(op);
+        text_.append("\r\n", 2);
+        return;
+    }
+    std::memcpy(line, op.data(), op.size());
+    line[op.size()] = '\r';
+    line[op.size() + 1] = '\n';
+    text_.append(line, op.size() + 2);
 }
 
 void TPDFContent::Literal(std::string_view bytes) { AppendPDFLiteral(text_, bytes); }

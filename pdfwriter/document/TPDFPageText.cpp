@@ -102,9 +102,13 @@ void TPDFPageText::SelectFont(TPDFFontMode mode) {
     page_.BeginText();
     TPDFFont& font = FontFor(mode);
     page_.UseFont(font);
-    page_.Content().Raw("/");
-    page_.Content().Raw(font.ResourceName());
-    page_.Content().Operator(" 1 Tf");
+    // Czech text changes fonts every few characters: each font's "/Name 1 Tf" line is made once.
+    TSelection& selection = selections_[mode == TPDFFontMode::Ansi ? 0 : 1];
+    if (selection.Font != &font) {
+        selection.Font = &font;
+        selection.Line = "/" + font.ResourceName() + " 1 Tf\r\n";
+    }
+    page_.Content().Raw(selection.Line);
     page_.NoteFontSelected();
     font_ = &font;
     mode_ = mode;

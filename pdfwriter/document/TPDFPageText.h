@@ -118,6 +118,12 @@ private:
     std::vector<double> natural_, given_;
     std::vector<std::uint8_t> kind_, blank_;
     std::vector<TAdvanceRun> runs_;
+    // The line that selects a font, for the font last selected in each mode.
+    struct TSelection {
+        const TPDFFont* Font = nullptr;
+        std::string Line;
+    };
+    std::array<TSelection, 2> selections_;
     std::array<double, 256> ansiWidths_{};
     const TPDFFont* ansiWidthsFont_ = nullptr;
     double ansiWidthsScale_ = 0;

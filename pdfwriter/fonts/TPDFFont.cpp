@@ -7,6 +7,7 @@
 #include "platform/fonts/IFontService.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sg {
@@ -91,15 +92,26 @@ bool TPDFFont::GlyphIsBlank(std::uint16_t glyph) const {
 
 void TPDFFont::MarkUsedChars(std::string_view bytes) {
     if (IsStandard() || mode_ != TPDFFontMode::Ansi) return;
-    int first = firstUsed_, last = lastUsed_;
+    // The codes are gathered in four words in registers first, each code's bit or'ed into all
+    // four (into three as nothing): no store waits for the one before, no branch guesses.
+    std::uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
     for (const char c : bytes) {
         const auto code = static_cast<unsigned char>(c);
-        usedCodes_[code] = true;
-        first = std::min(first, static_cast<int>(code));
-        last = std::max(last, static_cast<int>(code));
+        const std::uint64_t bit = std::uint64_t{1} << (code & 63);
+        const unsigned quarter = code >> 6;
+        w0 |= quarter == 0 ? bit : 0;
+        w1 |= quarter == 1 ? bit : 0;
+        w2 |= quarter == 2 ? bit : 0;
+        w3 |= quarter == 3 ? bit : 0;
     }
-    firstUsed_ = first;
-    lastUsed_ = last;
+    const std::array<std::uint64_t, 4> words = {w0, w1, w2, w3};
+    for (int w = 0; w < 4; ++w) {
+        const std::uint64_t word = words[static_cast<std::size_t>(w)];
+        if (word == 0) continue;
+        firstUsed_ = std::min(firstUsed_, w * 64 + std::countr_zero(word));
+        lastUsed_ = std::max(lastUsed_, w * 64 + 63 - std::countl_zero(word));
+        usedCodes_ |= std::bitset<256>(word) << (w * 64);
+    }
 }
 
 std::string TPDFFont::FontName() const {

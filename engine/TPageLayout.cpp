@@ -63,6 +63,9 @@ const TFont* PitchFont(const TIniPrint& ini, int pitch, double& cpi) {
     }
 }
 
+// The most glyphs a plain run hands to the canvas at once.
+constexpr std::size_t kRunPiece = 1024;
+
 int DefaultPitch(int defaultFont) {
     switch (defaultFont) {
     case 2:
@@ -461,13 +464,19 @@ bool TPageLayout::PrintPlainRun() {
     int cursor = CursorX;
     const double cellWidth = CellWidthExact;
     const bool drawSpaces = DrawSpaces;
+    // The glyphs go to the canvas in pieces of at most kRunPiece, which it joins into one line
+    // again: a line without end (a report of one long line) takes no memory beyond one piece.
     const std::size_t cells = end - column;
-    runGlyphs_.resize(cells);
-    runLefts_.resize(cells);
+    const std::size_t room = std::min(cells, kRunPiece);
+    runGlyphs_.resize(room);
+    runLefts_.resize(room);
     char* const glyphs = runGlyphs_.data();
     int* const lefts = runLefts_.data();
+    const auto drawPiece = [&](std::size_t count) {
+        canvas.TextOutCells(top, std::string_view(glyphs, count), std::span<const int>(lefts, count));
+    };
     std::size_t drawn = 0;
-    long long hidden = 0;
+    long long pieces = 0, hidden = 0;
     for (; column < end; ++column) {
         const char byte = line[column];
         const int left = cursor + glyphOffset;
@@ -476,6 +485,11 @@ bool TPageLayout::PrintPlainRun() {
             if (byte != ' ' || drawSpaces) ++hidden;
         } else if (const char glyph = static_cast<unsigned char>(byte) < 128 ? byte : ToWindows(byte);
                    glyph != ' ' || drawSpaces) {
+            if (drawn == room) {
+                drawPiece(drawn);
+                pieces += static_cast<long long>(drawn);
+                drawn = 0;
+            }
             glyphs[drawn] = glyph;
             lefts[drawn] = left;
             ++drawn;
@@ -487,11 +501,8 @@ bool TPageLayout::PrintPlainRun() {
     ColumnCount += static_cast<long long>(cells);
     CursorXExact = cursorExact;
     CursorX = cursor;
-    if (drawn > 0) {
-        canvas.TextOutCells(top, std::string_view(runGlyphs_).substr(0, drawn),
-                            std::span<const int>(runLefts_).first(drawn));
-    }
-    CountDrawn(static_cast<long long>(drawn) + hidden);
+    if (drawn > 0) drawPiece(drawn);
+    CountDrawn(pieces + static_cast<long long>(drawn) + hidden);
     return true;
 }
 

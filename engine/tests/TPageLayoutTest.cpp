@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <functional>
 #include <random>
 
@@ -284,6 +285,21 @@ TEST(PageLayoutTest, TextBeyondTheRightEdgeIsCountedNotDrawn) {
     ASSERT_TRUE(beyond.Print(std::string("\x1b&a200C") + "ZZ", 1, 852));
     EXPECT_EQ(beyond.output.Pages().size(), 1u);
     EXPECT_TRUE(beyond.TextPages().at(0).empty());
+}
+
+// What is beyond the page takes no memory either: a line of 16 MB costs the job little more
+// than the 16 MB of data it holds, not room for every cell of the line.
+TEST(PageLayoutTest, ALineWithoutEndTakesNoRoomForTheCellsBeyondThePage) {
+    const auto inUse = [] {
+        const struct mallinfo2 heap = ::mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    };
+    PageJob job;
+    const std::size_t line = std::size_t{16} << 20;
+    const std::size_t before = inUse();
+    ASSERT_TRUE(job.Print(std::string(line, 'X'), 0, 852));
+    EXPECT_LT(inUse() - before, 2 * line);
+    EXPECT_EQ(job.layout.DocChars, static_cast<long long>(line));
 }
 
 TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {

@@ -2,31 +2,14 @@
 
 #include "base/text/Ansi.h"
 
-#include <array>
-
 namespace sg {
-
-namespace {
-
-// The bytes that take a backslash, and what follows it.
-constexpr std::array<char, 256> kEscapes = [] {
-    std::array<char, 256> escapes{};
-    escapes['\n'] = 'n';
-    escapes['\r'] = 'r';
-    escapes['('] = '(';
-    escapes[')'] = ')';
-    escapes['\\'] = '\\';
-    return escapes;
-}();
-
-}  // namespace
 
 void AppendPDFLiteral(std::string& out, std::string_view bytes) {
     // Text is mostly bytes that stand as they are: they go over in whole stretches.
     out += '(';
     std::size_t from = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char escaped = kEscapes[static_cast<unsigned char>(bytes[i])];
+        const char escaped = PDFLiteralEscape(static_cast<unsigned char>(bytes[i]));
         if (escaped == 0) continue;
         out.append(bytes.data() + from, i - from);
         const char pair[] = {'\\', escaped};

@@ -23,6 +23,14 @@ public:
     void Raw(std::string_view text) { text_.append(text); }
     // Bytes as a literal string ("(...)", see AppendPDFLiteral), without a line end.
     void Literal(std::string_view bytes);
+    // Room for at most size bytes at the end, to be written through the pointer returned; Shorten
+    // then ends the text where the writing ended. Nothing else is written in between.
+    char* Extend(std::size_t size) {
+        const std::size_t at = text_.size();
+        text_.resize(at + size);
+        return text_.data() + at;
+    }
+    void Shorten(const char* end) { text_.resize(static_cast<std::size_t>(end - text_.data())); }
 
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }

@@ -2,6 +2,7 @@
 
 #include "pdfwriter/CharsetText.h"
 #include "pdfwriter/NumberFormat.h"
+#include "pdfwriter/PDFLiteral.h"
 #include "pdfwriter/TPDFException.h"
 #include "pdfwriter/document/AdvanceRuns.h"
 #include "pdfwriter/document/TPDFDocument.h"
@@ -296,16 +297,28 @@ void TPDFPageText::ShowAnsi(std::string text) {
 
 void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
     TPDFContent& content = page_.Content();
-    std::string& bytes = scratch_;
     if (mode == TPDFFontMode::Ansi) {
-        bytes.resize(run.size());
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            const std::uint8_t b = ANSIUNICODEToByte(run[i]);
-            bytes[i] = static_cast<char>(b < 32 ? ' ' : b);
+        // One pass: each character becomes its WinAnsi byte (a control byte a blank), is gathered
+        // as used, and goes into the literal string with the backslash it may take.
+        TUsedCodes used;
+        char* out = content.Extend(2 * run.size() + 2);
+        *out++ = '(';
+        for (const char16_t ch : run) {
+            std::uint8_t b = ANSIUNICODEToByte(ch);
+            if (b < 32) b = ' ';
+            used.Add(b);
+            if (const char escaped = PDFLiteralEscape(b)) {
+                *out++ = '\\';
+                *out++ = escaped;
+            } else {
+                *out++ = static_cast<char>(b);
+            }
         }
-        font_->MarkUsedChars(bytes);
-        content.Literal(bytes);
+        *out++ = ')';
+        content.Shorten(out);
+        font_->MarkUsed(used);
     } else {
+        std::string& bytes = scratch_;
         bytes.clear();
         bytes.push_back('<');
         for (const char16_t ch : run) AppendWordHex(bytes, font_->UseChar(ch));

@@ -91,20 +91,14 @@ bool TPDFFont::GlyphIsBlank(std::uint16_t glyph) const {
 }
 
 void TPDFFont::MarkUsedChars(std::string_view bytes) {
+    TUsedCodes codes;
+    for (const char c : bytes) codes.Add(static_cast<std::uint8_t>(c));
+    MarkUsed(codes);
+}
+
+void TPDFFont::MarkUsed(const TUsedCodes& codes) {
     if (IsStandard() || mode_ != TPDFFontMode::Ansi) return;
-    // The codes are gathered in four words in registers first, each code's bit or'ed into all
-    // four (into three as nothing): no store waits for the one before, no branch guesses.
-    std::uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        const std::uint64_t bit = std::uint64_t{1} << (code & 63);
-        const unsigned quarter = code >> 6;
-        w0 |= quarter == 0 ? bit : 0;
-        w1 |= quarter == 1 ? bit : 0;
-        w2 |= quarter == 2 ? bit : 0;
-        w3 |= quarter == 3 ? bit : 0;
-    }
-    const std::array<std::uint64_t, 4> words = {w0, w1, w2, w3};
+    const std::array<std::uint64_t, 4> words = codes.Words();
     for (int w = 0; w < 4; ++w) {
         const std::uint64_t word = words[static_cast<std::size_t>(w)];
         if (word == 0) continue;

@@ -21,6 +21,26 @@ struct TFontFace;
 // How a font takes text: 8-bit WinAnsi bytes, or glyph indexes of the whole face (Type0).
 enum class TPDFFontMode { Ansi, Unicode };
 
+// The codes of 8-bit text, gathered for TPDFFont::MarkUsed as four words of bits. Each code's bit
+// is or'ed into all four words (into three as nothing), so that adding waits for no store and
+// guesses no branch: a line of text adds every code it shows.
+class TUsedCodes {
+public:
+    void Add(std::uint8_t code) {
+        const std::uint64_t bit = std::uint64_t{1} << (code & 63);
+        const unsigned quarter = code >> 6;
+        w0_ |= quarter == 0 ? bit : 0;
+        w1_ |= quarter == 1 ? bit : 0;
+        w2_ |= quarter == 2 ? bit : 0;
+        w3_ |= quarter == 3 ? bit : 0;
+    }
+    // The words, codes 0 to 63 first.
+    std::array<std::uint64_t, 4> Words() const { return {w0_, w1_, w2_, w3_}; }
+
+private:
+    std::uint64_t w0_ = 0, w1_ = 0, w2_ = 0, w3_ = 0;
+};
+
 // One font of a document: a standard font (no program), a simple TrueType font with WinAnsi
 // encoding whose program is a subset of the characters used, or a Type0 font (Identity-H, glyph
 // indexes as CIDs) with a ToUnicode map. Metrics are in 1/1000 em.
@@ -56,8 +76,10 @@ public:
     bool UseGlyph(std::uint16_t glyph);
     // Whether the glyph draws the space character.
     bool GlyphIsBlank(std::uint16_t glyph) const;
-    // 8-bit TrueType fonts: records the bytes as used. Nothing for the other kinds.
+    // 8-bit TrueType fonts: records the bytes, or the codes gathered, as used. Nothing for the
+    // other kinds.
     void MarkUsedChars(std::string_view bytes);
+    void MarkUsed(const TUsedCodes& codes);
 
     // The face name as a PDF name: characters outside printable ASCII and the delimiters as
     // "#xx" (a blank as "#20"), then "#20Bold" and "#20Italic" as the style has them.

@@ -194,6 +194,15 @@ TEST_F(TextPageTest, SpacingFollowsTheFontAndScalingInForce) {
     }
 }
 
+// Text with advances (all the engine's text) goes into its literal strings as other text does:
+// parentheses and backslashes escaped, control characters and no-break spaces as blanks.
+TEST_F(TextPageTest, TextWithAdvancesIsEscapedInItsLiteralStrings) {
+    text_->SetActiveFont("Courier New", {}, 10, 0);
+    const std::vector<double> cells(7, 6);
+    text_->ExtUnicodeTextOut(u"(a)\\\x01\u00A0\n", 0, 0, 0, cells);
+    EXPECT_NE(Content().find("(\\(a\\)\\\\   ) Tj\r\n"), std::string::npos) << Content();
+}
+
 TEST_F(TextPageTest, CzechTextAlternatesBetweenTheSimpleAndTheType0Font) {
     text_->SetActiveFont("Arial", {}, 12, 238);
     text_->TextOut(Utf8ToAnsi("Příliš"), 0, 0, 0);

@@ -56,8 +56,14 @@ void TPDFPageText::SetCharSpacingRaw(double value) {
 // widened line would fall short of its cell, and the line would drift off its grid. A scaling of
 // 0 leaves nothing to place (every advance is 0): no spacing then.
 void TPDFPageText::SetRunSpacing(double advance) {
-    const double scale = page_.TextSpacing().HorizontalScaling / 100.0;
-    SetCharSpacingRaw(scale == 0 ? 0 : advance / scale);
+    // The pieces of a stretch share its spacing: worked out once for them.
+    const double scaling = page_.TextSpacing().HorizontalScaling;
+    const auto bits = std::bit_cast<std::uint64_t>(advance);
+    if (!runSpacing_.Known || bits != runSpacing_.Advance || scaling != runSpacing_.Scaling) {
+        const double scale = scaling / 100.0;
+        runSpacing_ = {true, bits, scaling, scale == 0 ? 0 : advance / scale};
+    }
+    SetCharSpacingRaw(runSpacing_.Value);
 }
 
 void TPDFPageText::SetWordSpacing(double spacing) {
@@ -298,13 +304,14 @@ void TPDFPageText::ShowAnsi(std::string text) {
 void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
     TPDFContent& content = page_.Content();
     if (mode == TPDFFontMode::Ansi) {
-        // One pass: each character becomes its WinAnsi byte (a control byte a blank), is gathered
-        // as used, and goes into the literal string with the backslash it may take.
+        // One pass: each character becomes its WinAnsi byte (a control character or a no-break
+        // space a blank), is gathered as used, and goes into the literal string with the
+        // backslash it may take.
         TUsedCodes used;
         char* out = content.Extend(2 * run.size() + 2);
         *out++ = '(';
         for (const char16_t ch : run) {
-            std::uint8_t b = ANSIUNICODEToByte(ch);
+            std::uint8_t b = ch == 0xA0 ? ' ' : ANSIUNICODEToByte(ch);
             if (b < 32) b = ' ';
             used.Add(b);
             if (const char escaped = PDFLiteralEscape(b)) {
@@ -359,12 +366,9 @@ void TPDFPageText::ShowAnsiAdvances(std::string text, std::span<const double> ad
     if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
 }
 
-void TPDFPageText::ShowUnicodeAdvances(std::u16string_view shown, std::span<const double> advances) {
-    if (advances.size() < shown.size()) throw TPDFException("Too few advances for the text");
+void TPDFPageText::ShowUnicodeAdvances(std::u16string_view text, std::span<const double> advances) {
+    if (advances.size() < text.size()) throw TPDFException("Too few advances for the text");
     SetWordSpacing(0);
-    std::u16string& text = wide_;
-    text.assign(shown);
-    BlankNoBreakSpaces(text);
     const double scale = page_.TextSpacing().HorizontalScaling;
     const std::size_t n = text.size();
     natural_.resize(n);
@@ -379,14 +383,14 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string_view shown, std::span<cons
     bool known = false;
     std::uint64_t lastAdvance = 0;
     double lastGiven = 0;
-    double total = 0;
     const char16_t* const chars = text.data();
     double* const natural = natural_.data();
     double* const given = given_.data();
     std::uint8_t* const kind = kind_.data();
     std::uint8_t* const blank = blank_.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t ch = chars[i];
+        // A no-break space is a blank (WriteRun writes it as one).
+        const char16_t ch = chars[i] == 0xA0 ? u' ' : chars[i];
         const bool ansi = IsAnsiKind(ch);
         if (ansi) {
             if (!ansiWidths) ansiWidths = &AnsiNaturalWidths(scale);
@@ -403,7 +407,6 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string_view shown, std::span<cons
             lastGiven = page_.PointLength(advances[i]) / size_;
         }
         given[i] = lastGiven;
-        total += lastGiven;
         kind[i] = ansi ? 1 : 0;
         blank[i] = ch == u' ' ? 1 : 0;
     }
@@ -417,7 +420,11 @@ void TPDFPageText::ShowUnicodeAdvances(std::u16string_view shown, std::span<cons
         }
         MoveToNextRun(run);
     }
-    if (style_.Underline || style_.StrikeOut) DrawTextDecoration(total * size_);
+    if (style_.Underline || style_.StrikeOut) {
+        double total = 0;
+        for (std::size_t i = 0; i < n; ++i) total += given[i];
+        DrawTextDecoration(total * size_);
+    }
 }
 
 // The natural widths of the 256 bytes in the current ANSI font at the scaling, in text space:

@@ -114,10 +114,16 @@ private:
     } line_;
     // Kept between texts so that a line of text costs no allocation.
     std::string scratch_;
-    std::u16string wide_;
     std::vector<double> natural_, given_;
     std::vector<std::uint8_t> kind_, blank_;
     std::vector<TAdvanceRun> runs_;
+    // The character spacing SetRunSpacing wrote last, for the advance (its bits) and scaling.
+    struct TRunSpacing {
+        bool Known = false;
+        std::uint64_t Advance = 0;
+        double Scaling = 0;
+        double Value = 0;
+    } runSpacing_;
     // The line that selects a font, for the font last selected in each mode.
     struct TSelection {
         const TPDFFont* Font = nullptr;

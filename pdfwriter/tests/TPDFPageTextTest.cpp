@@ -171,24 +171,26 @@ TEST_F(TextPageTest, UnicodeAdvancesFormRunsWithCharacterSpacing) {
 
 // The spacing of a line comes from the widths of the font and scaling in force, whatever the
 // lines before it were set in: "iii" in cells of 0.7 em is spread by 0.7 - 0.6 in Courier New
-// and by 0.7 - 0.222 in Arial; at 50 % by (0.7 - 0.3) / 0.5 and (0.7 - 0.111) / 0.5.
+// and by 0.7 - 0.222 in Arial; at 50 % by (0.7 - 0.3) / 0.5 and (0.7 - 0.111) / 0.5. Times' "n"
+// (0.5 em) in cells of 0.75 em at 100 % and of 0.5 em at 50 % takes the same 0.25 beyond its
+// width, written as it is and as 0.25 / 0.5.
 TEST_F(TextPageTest, SpacingFollowsTheFontAndScalingInForce) {
-    const std::vector<double> cells = {7, 7, 7};
     struct Step {
         const char* face;
         double scaling;
+        double cell;
         const char* spacing;
     };
-    const Step steps[] = {{"Courier New", 100, "0.1 Tc"},
-                          {"Courier New", 50, "0.8 Tc"},
-                          {"Arial", 50, "1.178 Tc"},
-                          {"Arial", 100, "0.478 Tc"},
-                          {"Courier New", 100, "0.1 Tc"}};
+    const Step steps[] = {{"Courier New", 100, 7, "0.1 Tc"}, {"Courier New", 50, 7, "0.8 Tc"},
+                          {"Arial", 50, 7, "1.178 Tc"},      {"Arial", 100, 7, "0.478 Tc"},
+                          {"Courier New", 100, 7, "0.1 Tc"}, {"Times", 100, 7.5, "0.25 Tc"},
+                          {"Times", 50, 5, "0.5 Tc"}};
     for (const Step& step : steps) {
         text_->SetActiveFont(step.face, {}, 10, 0);
         text_->SetHorizontalScaling(step.scaling);
         Page().Content().Clear();
-        text_->ExtUnicodeTextOut(u"iii", 0, 0, 0, cells);
+        const std::vector<double> cells(3, step.cell);
+        text_->ExtUnicodeTextOut(std::string_view(step.face) == "Times" ? u"nnn" : u"iii", 0, 0, 0, cells);
         EXPECT_NE(Content().find(std::string(step.spacing) + "\r\n"), std::string::npos)
             << step.face << " " << step.scaling << ": " << Content();
     }

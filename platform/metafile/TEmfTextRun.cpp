@@ -66,11 +66,17 @@ bool TEmfTextRun::FillGap(long long step, long long lastStart, long long lastAdv
                                    : double(std::max<long long>(font_.AveCharWidth, lastAdvance));
     const long long blanks = std::max(1LL, static_cast<long long>(std::nearbyint(double(step) / unit)) - 1);
     if (blanks > kMaxBlanks) return false;
+    width_ += gap;
+    if (blanks == 1) {
+        // One blank between two words, the common gap: it takes the whole gap.
+        text_.push_back(u' ');
+        advances_.push_back(static_cast<std::int32_t>(gap));
+        return true;
+    }
     const long long each = gap / blanks;
     text_.append(static_cast<std::size_t>(blanks), u' ');
     advances_.insert(advances_.end(), static_cast<std::size_t>(blanks - 1), static_cast<std::int32_t>(each));
     advances_.push_back(static_cast<std::int32_t>(gap - each * (blanks - 1)));
-    width_ += gap;
     return true;
 }
 

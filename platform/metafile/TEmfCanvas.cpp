@@ -384,12 +384,13 @@ void TEmfCanvas::StartText(int x, int y, std::u16string_view text, std::span<con
 void TEmfCanvas::FlushText() {
     if (!hasPending_) return;
     hasPending_ = false;
-    const TPendingText& p = pending_;
+    TPendingText& p = pending_;
     RectL bounds = TextBounds(p.Run.Reference(), p.Run.Width(), p.CellHeight, p.Escapement);
     if (p.Options & ETO_OPAQUE) bounds = Union(bounds, dc_.DeviceBounds(p.Rect));
     if (p.Options & ETO_CLIPPED) bounds = Intersection(bounds, dc_.DeviceBounds(p.Rect));
 
-    // The record of the text written before is filled anew: its text and advances keep their room.
+    // The record of the text written before is filled anew; the run hands it its text and
+    // advances, and takes the record's old ones as room for the next run.
     emf::TextOut& record = std::get<emf::TextOut>(textRecord_);
     record.type = EMR_EXTTEXTOUTW;
     record.bounds = bounds;
@@ -410,8 +411,7 @@ void TEmfCanvas::FlushText() {
         record.rect =
             RectL{p.Run.Reference().x, p.Run.Reference().y,
                   ClampInt(double(p.Run.Reference().x) + double(p.Run.Width())), p.Run.Reference().y + p.CellHeight};
-    record.text.assign(p.Run.Text());
-    record.dx.assign(p.Run.Advances().begin(), p.Run.Advances().end());
+    p.Run.HandOver(record.text, record.dx);
     Include(bounds);
     Write(textRecord_);
 }

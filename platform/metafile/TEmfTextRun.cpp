@@ -30,6 +30,15 @@ void TEmfTextRun::Restart(emf::PointL reference, std::u16string_view text, std::
     Add(text, advances);
 }
 
+void TEmfTextRun::HandOver(std::u16string& text, std::vector<std::int32_t>& advances) {
+    text_.swap(text);
+    advances_.swap(advances);
+    text_.clear();
+    advances_.clear();
+    width_ = 0;
+    pitch_ = 0;
+}
+
 void TEmfTextRun::Add(std::u16string_view text, std::span<const int> advances) {
     text_.append(text);
     for (int a : advances) {

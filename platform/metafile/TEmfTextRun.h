@@ -44,6 +44,11 @@ public:
     // the first that does not continue the run. The spans are as long as the text.
     std::size_t AppendCells(int y, std::u16string_view text, std::span<const int> lefts, std::span<const int> advances);
 
+    // Hands the run's text and advances over to the ones given, keeping theirs (emptied) as room
+    // for the next run: a record written for the run takes them without a copy. The run is
+    // empty afterwards; Restart begins the next one.
+    void HandOver(std::u16string& text, std::vector<std::int32_t>& advances);
+
     const emf::PointL& Reference() const { return reference_; }
     const std::u16string& Text() const { return text_; }
     const std::vector<std::int32_t>& Advances() const { return advances_; }

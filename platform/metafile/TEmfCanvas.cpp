@@ -264,8 +264,13 @@ RectL TEmfCanvas::PointsBounds(std::span<const TPoint> points) const {
 }
 
 RectL TEmfCanvas::TextBounds(const PointL& origin, long long width, int height, int escapement) const {
-    double a = escapement * std::numbers::pi / 1800;
-    double c = std::cos(a), s = std::sin(a);
+    // Upright text, nearly all text, takes the cosine and sine of 0 without asking for them.
+    double c = 1, s = 0;
+    if (escapement != 0) {
+        const double a = escapement * std::numbers::pi / 1800;
+        c = std::cos(a);
+        s = std::sin(a);
+    }
     double minX = std::numeric_limits<double>::max(), minY = minX;
     double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
     for (auto [u, w] :

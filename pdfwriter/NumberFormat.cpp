@@ -112,9 +112,17 @@ std::size_t FormatIntTo(char* out, std::int64_t value) {
 
 std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 15]}; }
 
+char* WriteWordHex(char* out, std::uint16_t value) {
+    *out++ = kHexDigits[value >> 12];
+    *out++ = kHexDigits[(value >> 8) & 15];
+    *out++ = kHexDigits[(value >> 4) & 15];
+    *out++ = kHexDigits[value & 15];
+    return out;
+}
+
 void AppendWordHex(std::string& out, std::uint16_t value) {
-    const char digits[] = {kHexDigits[value >> 12], kHexDigits[(value >> 8) & 15], kHexDigits[(value >> 4) & 15],
-                           kHexDigits[value & 15]};
+    char digits[4];
+    WriteWordHex(digits, value);
     out.append(digits, sizeof digits);
 }
 

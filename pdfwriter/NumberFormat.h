@@ -28,7 +28,8 @@ std::size_t FormatIntTo(char* out, std::int64_t value);
 // Upper-case hexadecimal: two digits, or four with the high byte first.
 std::string ByteToHex(std::uint8_t value);
 std::string WordToHex(std::uint16_t value);
-// The four digits of WordToHex, appended.
+// The four digits of WordToHex, appended, or written at out (returning where they end).
 void AppendWordHex(std::string& out, std::uint16_t value);
+char* WriteWordHex(char* out, std::uint16_t value);
 
 }  // namespace sg

@@ -12,6 +12,7 @@
 #include "pdfwriter/fonts/WinAnsiCodes.h"
 #include "platform/fonts/IFontService.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -302,13 +303,15 @@ void TPDFPageText::ShowAnsi(std::string text) {
 }
 
 void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
+    // The run and its operator go straight into room made at the end of the content.
+    static constexpr std::string_view kShow = " Tj\r\n";
     TPDFContent& content = page_.Content();
     if (mode == TPDFFontMode::Ansi) {
         // One pass: each character becomes its WinAnsi byte (a control character or a no-break
         // space a blank), is gathered as used, and goes into the literal string with the
         // backslash it may take.
         TUsedCodes used;
-        char* out = content.Extend(2 * run.size() + 2);
+        char* out = content.Extend(2 * run.size() + 2 + kShow.size());
         *out++ = '(';
         for (const char16_t ch : run) {
             std::uint8_t b = ch == 0xA0 ? ' ' : ANSIUNICODEToByte(ch);
@@ -322,17 +325,15 @@ void TPDFPageText::WriteRun(TPDFFontMode mode, std::u16string_view run) {
             }
         }
         *out++ = ')';
-        content.Shorten(out);
+        content.Shorten(std::copy(kShow.begin(), kShow.end(), out));
         font_->MarkUsed(used);
     } else {
-        std::string& bytes = scratch_;
-        bytes.clear();
-        bytes.push_back('<');
-        for (const char16_t ch : run) AppendWordHex(bytes, font_->UseChar(ch));
-        bytes.push_back('>');
-        content.Raw(bytes);
+        char* out = content.Extend(4 * run.size() + 2 + kShow.size());
+        *out++ = '<';
+        for (const char16_t ch : run) out = WriteWordHex(out, font_->UseChar(ch));
+        *out++ = '>';
+        content.Shorten(std::copy(kShow.begin(), kShow.end(), out));
     }
-    content.Operator(" Tj");
 }
 
 void TPDFPageText::ShowUnicode(std::u16string text) {

@@ -113,7 +113,6 @@ private:
         double Y = 0;
     } line_;
     // Kept between texts so that a line of text costs no allocation.
-    std::string scratch_;
     std::vector<double> natural_, given_;
     std::vector<std::uint8_t> kind_, blank_;
     std::vector<TAdvanceRun> runs_;

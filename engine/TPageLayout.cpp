@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace sg {
 
@@ -464,6 +465,11 @@ bool TPageLayout::PrintPlainRun() {
     int cursor = CursorX;
     const double cellWidth = CellWidthExact;
     const bool drawSpaces = DrawSpaces;
+    // Where the whole run stays far inside the coordinates a page may take (every line of a
+    // page does), clamping the cursor would change nothing and is left out.
+    const bool withinPage =
+        std::isfinite(cursorExact) && cellWidth >= 0 && cellWidth <= MaxPageCellSize &&
+        std::fabs(cursorExact) + 2.0 * static_cast<double>(end - column) * cellWidth < MaxPageCoordinate;
     // The glyphs go to the canvas in pieces of at most kRunPiece, which it joins into one line
     // again: a line without end (a report of one long line) takes no memory beyond one piece.
     const std::size_t cells = end - column;
@@ -494,7 +500,8 @@ bool TPageLayout::PrintPlainRun() {
             lefts[drawn] = left;
             ++drawn;
         }
-        cursorExact = ClampValue(cursorExact + cellWidth, -MaxPageCoordinate, MaxPageCoordinate);
+        cursorExact = withinPage ? cursorExact + cellWidth
+                                 : ClampValue(cursorExact + cellWidth, -MaxPageCoordinate, MaxPageCoordinate);
         cursor = static_cast<int>(cursorExact);  // TruncCoordinate of a value clamped already
     }
     Column = column;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <sys/stat.h>
@@ -57,6 +58,8 @@ TEST(LineReader, KeepsAPictureWithItsDataInOneLine) {
     const std::vector<std::pair<TDataDialects, LineCase>> cases = {
         {TDataDialects::Epson, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
         {TDataDialects::Both, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
+        {TDataDialects::Epson,
+         {"Faktura c. 2026/0417 " + logo + logo + "B\r\nC", {"Faktura c. 2026/0417 " + logo + logo + "B", "C"}}},
         {TDataDialects::Pcl,
          {"A" + logo + "B\r\nC",
           {std::string("A\x1bK\x06\x00", 5), "\f", "",
@@ -71,6 +74,39 @@ TEST(LineReader, KeepsAPictureWithItsDataInOneLine) {
         TLineReader reader(c.data, dialects);
         while (reader.HasData()) lines.emplace_back(reader.GetLine());
         EXPECT_THAT(lines, ElementsAreArray(c.lines)) << ::testing::PrintToString(c.data);
+    }
+}
+
+// Long lines are looked at eight bytes at a time: ends at every place in and across those eight
+// bytes, lone CRs and LFs and the bytes next to 13 in long runs of text split as a plain reading
+// of each byte splits them.
+TEST(LineReader, LongLinesSplitAsEachByteReadAloneSplitsThem) {
+    const auto byteByByte = [](std::string_view data) {
+        std::vector<std::string> lines;
+        std::size_t start = 0, i = 0;
+        for (; i < data.size(); ++i) {
+            const char c = data[i];
+            const char next = i + 1 < data.size() ? data[i + 1] : '\0';
+            if (c == '\f') {
+                lines.emplace_back(data.substr(start, i + 1 - start));
+                start = i + 1;
+            } else if (i + 1 < data.size() && ((c == '\r' && next == '\n') || (c == '\n' && next == '\r'))) {
+                lines.emplace_back(data.substr(start, i - start));
+                start = ++i + 1;
+            }
+        }
+        if (start < data.size()) lines.emplace_back(data.substr(start));
+        return lines;
+    };
+    const std::string alphabet("\r\n\f\x0e\x0b\x00\xff\x1a\x1cA ", 11);
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::string data;
+        const int length = static_cast<int>(random() % 200);
+        for (int k = 0; k < length; ++k) {
+            data += random() % 8 == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>('a' + random() % 26);
+        }
+        ASSERT_THAT(Lines(data), ElementsAreArray(byteByByte(data))) << ::testing::PrintToString(data);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/TFreeWith.h"
 #include "base/text/Ansi.h"
+#include "platform/fonts/FontCatalogCache.h"
 #include "platform/fonts/FontError.h"
 #include "platform/fonts/FontNames.h"
 
@@ -10,7 +11,9 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace sg {
 
@@ -47,15 +50,39 @@ void AddFaces(const FcFontSet& set, std::vector<TFontCatalogEntry>& entries) {
     }
 }
 
-// The process's fontconfig set-up, loaded once and kept: every service lists from it.
-void AddSystemFaces(std::vector<TFontCatalogEntry>& entries) {
+// The paths of a fontconfig string list, which it frees.
+std::vector<std::string> Paths(FcStrList* list) {
+    std::vector<std::string> paths;
+    if (!list) return paths;
+    while (const FcChar8* path = FcStrListNext(list)) paths.emplace_back(reinterpret_cast<const char*>(path));
+    FcStrListDone(list);
+    return paths;
+}
+
+// The process's fontconfig set-up, loaded once and kept: every service lists from it. The list is
+// kept in cacheFile too (when one is given), and taken from there while what it was made from is
+// as it was.
+void AddSystemFaces(std::vector<TFontCatalogEntry>& entries, const std::string& cacheFile) {
+    if (!cacheFile.empty()) {
+        if (std::optional<std::vector<TFontCatalogEntry>> kept = ReadFontCatalogCache(cacheFile)) {
+            entries.insert(entries.end(), std::make_move_iterator(kept->begin()), std::make_move_iterator(kept->end()));
+            return;
+        }
+    }
     if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
     std::unique_ptr<FcPattern, TFreeWith<FcPatternDestroy>> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, TFreeWith<FcObjectSetDestroy>> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SCALABLE, nullptr));
     std::unique_ptr<FcFontSet, TFreeWith<FcFontSetDestroy>> set(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!set) throw FontError("Fontconfig cannot list the fonts", {});
-    AddFaces(*set, entries);
+    std::vector<TFontCatalogEntry> faces;
+    AddFaces(*set, faces);
+    if (!cacheFile.empty()) {
+        std::vector<std::string> paths = Paths(FcConfigGetConfigFiles(nullptr));
+        for (std::string& dir : Paths(FcConfigGetFontDirs(nullptr))) paths.push_back(std::move(dir));
+        WriteFontCatalogCache(cacheFile, StampFontSetup(paths), faces);
+    }
+    entries.insert(entries.end(), std::make_move_iterator(faces.begin()), std::make_move_iterator(faces.end()));
 }
 
 // A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
@@ -72,7 +99,7 @@ void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entr
 
 std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources) {
     std::vector<TFontCatalogEntry> entries;
-    if (sources.systemFonts) AddSystemFaces(entries);
+    if (sources.systemFonts) AddSystemFaces(entries, sources.cacheFile);
     for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.file != b.file ? a.file < b.file : a.index < b.index; });

@@ -19,6 +19,8 @@ struct TFontCatalogEntry {
 struct TFontCatalogSources {
     bool systemFonts = true;
     std::vector<std::string> fontDirs;  // UTF-8
+    // Where the system's list is kept between runs (see FontCatalogCache.h); "" keeps it nowhere.
+    std::string cacheFile;
 };
 
 // Lists every scalable face of the sources, sorted by file and face index so that no answer

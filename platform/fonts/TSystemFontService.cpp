@@ -1,6 +1,8 @@
 #include "platform/fonts/TSystemFontService.h"
 
 #include "base/Format.h"
+#include "base/SpoolgateError.h"
+#include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "platform/fonts/FontAliases.h"
 #include "platform/fonts/FontCatalog.h"
@@ -205,6 +207,18 @@ struct TSystemFontService::Impl {
     }
 };
 
+namespace {
+
+// "font-catalog" in the programs' runtime folder (the one SpoolgateRuntimeFolder names), private to
+// the user; "" when there is none to be had.
+std::string CatalogCacheFile() {
+    try {
+        return PrivateSessionFolder("spoolgate") + "font-catalog";
+    } catch (const IoError&) { return {}; }
+}
+
+}  // namespace
+
 TSystemFontService::TSystemFontService(TSystemFontServiceOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->defaultCharset = options.defaultCharset;
     if (FT_Init_FreeType(&impl_->library) != 0) {
@@ -215,7 +229,8 @@ TSystemFontService::TSystemFontService(TSystemFontServiceOptions options) : impl
     // later ones leave them unhinted.
     FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(impl_->library, "truetype", "interpreter-version", &interpreter);
-    impl_->catalog = ListFonts({options.systemFonts, std::move(options.fontDirs)});
+    impl_->catalog = ListFonts(
+        {options.systemFonts, std::move(options.fontDirs), options.systemFonts ? CatalogCacheFile() : std::string()});
     impl_->probes.resize(impl_->catalog.size());
 }
 

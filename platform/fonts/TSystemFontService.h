@@ -11,7 +11,8 @@ namespace sg {
 struct TSystemFontServiceOptions {
     // The charset DEFAULT_CHARSET stands for (a setting of the system).
     int defaultCharset = EASTEUROPE_CHARSET;
-    // The fonts of the system's fontconfig set-up; off, only fontDirs count (tests).
+    // The fonts of the system's fontconfig set-up; off, only fontDirs count (tests). Their list is
+    // kept between runs in "font-catalog" of the programs' runtime folder (FontCatalogCache.h).
     bool systemFonts = true;
     // More folders of font files (UTF-8), scanned directly.
     std::vector<std::string> fontDirs;

@@ -1,0 +1,96 @@
+// The system's font list kept between runs: the same faces as fontconfig lists, taken from the
+// file while everything it was made from holds, and made anew from the system when any of it
+// changed, or when the file is not the user's alone.
+#include "platform/fonts/FontCatalog.h"
+
+#include "testsupport/AnotherUser.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sg {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::Not;
+
+std::vector<std::string> Faces(const std::vector<TFontCatalogEntry>& entries) {
+    std::vector<std::string> faces;
+    for (const TFontCatalogEntry& e : entries) {
+        std::string face = e.file + "#" + std::to_string(e.index) + (e.trueTypeFormat ? " TrueType" : "");
+        for (const std::string& key : e.familyKeys) face += " " + key;
+        faces.push_back(face);
+    }
+    return faces;
+}
+
+TEST(FontCatalogCache, IsUsedOnlyWhileWhatItWasMadeFromHolds) {
+    test::ScratchFolder dir;
+    test::ScopedEnv data("XDG_DATA_HOME", dir.Path() + "/data");
+    fs::create_directories(dir.Path() + "/data");
+    const std::string file = dir.Path() + "/font-catalog";
+    const TFontCatalogSources kept{true, {}, file};
+    const std::vector<std::string> system = Faces(ListFonts({true, {}, ""}));
+    ASSERT_FALSE(system.empty());
+
+    EXPECT_EQ(Faces(ListFonts(kept)), system);  // made from the system
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Faces(ListFonts(kept)), system);  // read back
+
+    // A face that only the file knows tells whether the file was read.
+    const std::string planted = "/nikde/Podstrceny.ttf#0 TrueType PODSTRCENY";
+    const auto plant = [&] { std::ofstream(file, std::ios::app) << "face 0 1 /nikde/Podstrceny.ttf\nkey PODSTRCENY\n"; };
+    struct Change {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    std::vector<Change> changes = {
+        {"a font folder of the user's own comes",
+         [&] { fs::create_directories(dir.Path() + "/data/fonts"); },
+         [&] { fs::remove(dir.Path() + "/data/fonts"); }},
+        {"a variable that moves fontconfig's files changes",
+         [] { ::setenv("FONTCONFIG_SYSROOT", "/", 1); },
+         [] { ::unsetenv("FONTCONFIG_SYSROOT"); }},
+        {"the file may be written by its group", [&] { ::chmod(file.c_str(), 0620); }, [] {}},
+        {"the file is a link",
+         [&] {
+             fs::rename(file, file + ".jinde");
+             fs::create_symlink(file + ".jinde", file);
+         },
+         [] {}},
+        {"the file is cut short", [&] { fs::resize_file(file, fs::file_size(file) - 3); }, [] {}},
+    };
+    if (test::WhyNoOtherUser().empty()) {
+        changes.push_back({"the file is another user's",
+                           [&] { ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, test::kOtherUser), 0); }, [] {}});
+    }
+    ASSERT_EQ(std::getenv("FONTCONFIG_SYSROOT"), nullptr);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ListFonts(kept);  // a file that holds
+        plant();
+        ASSERT_THAT(Faces(ListFonts(kept)), Contains(planted));
+        change.make();
+        EXPECT_EQ(Faces(ListFonts(kept)), system);
+        change.undo();
+    }
+}
+
+}  // namespace
+}  // namespace sg

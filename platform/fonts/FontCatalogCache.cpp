@@ -154,9 +154,7 @@ bool WriteFontCatalogCache(const std::string& file, const TFontCatalogStamp& sta
         out.Write(text);
         // Made again from the system whenever it is lost.
         out.CommitUnsynced();
-    } catch (const IoError&) {
-        return false;
-    }
+    } catch (const IoError&) { return false; }
     return true;
 }
 

@@ -55,17 +55,17 @@ TEST(FontCatalogCache, IsUsedOnlyWhileWhatItWasMadeFromHolds) {
 
     // A face that only the file knows tells whether the file was read.
     const std::string planted = "/nikde/Podstrceny.ttf#0 TrueType PODSTRCENY";
-    const auto plant = [&] { std::ofstream(file, std::ios::app) << "face 0 1 /nikde/Podstrceny.ttf\nkey PODSTRCENY\n"; };
+    const auto plant = [&] {
+        std::ofstream(file, std::ios::app) << "face 0 1 /nikde/Podstrceny.ttf\nkey PODSTRCENY\n";
+    };
     struct Change {
         const char* what;
         std::function<void()> make, undo;
     };
     std::vector<Change> changes = {
-        {"a font folder of the user's own comes",
-         [&] { fs::create_directories(dir.Path() + "/data/fonts"); },
+        {"a font folder of the user's own comes", [&] { fs::create_directories(dir.Path() + "/data/fonts"); },
          [&] { fs::remove(dir.Path() + "/data/fonts"); }},
-        {"a variable that moves fontconfig's files changes",
-         [] { ::setenv("FONTCONFIG_SYSROOT", "/", 1); },
+        {"a variable that moves fontconfig's files changes", [] { ::setenv("FONTCONFIG_SYSROOT", "/", 1); },
          [] { ::unsetenv("FONTCONFIG_SYSROOT"); }},
         {"the file may be written by its group", [&] { ::chmod(file.c_str(), 0620); }, [] {}},
         {"the file is a link",

@@ -149,12 +149,19 @@ TEST_F(FaultTableWriterEndToEnd, AFloodOfFilesNobodyHoldsLeavesAThirdUsersReport
     // The writer is a process of its own, polled while the monitor's events run.
     std::optional<int> writerResult;
     std::vector<std::string> printed;
+    pid_t writer = -1;
     engine.print = [&](const std::string& file) {
+        // The writer ends right after its close, long before the monitor can have seen that: a
+        // moment's grace for it to be gone, far shorter than any of its pauses.
+        for (int tries = 0; !writerResult && tries < 100; ++tries) {
+            writerResult = test::ChildAnswer(writer, false);
+            if (!writerResult) std::this_thread::sleep_for(2ms);
+        }
         EXPECT_TRUE(writerResult) << "printed while its writer still had it open";
         printed.push_back(test::ReadAll(file));
         return true;
     };
-    const pid_t writer = test::StartAsUser(test::kFileOwner, [&] {
+    writer = test::StartAsUser(test::kFileOwner, [&] {
         const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) return 2;
         for (int line = 1; line <= kLines; ++line) {

@@ -185,7 +185,14 @@ TEST_F(FaultTableWriter, AnOverflowFallsBackToTheSettleRule) {
     const TSpoolFileStatus status = readiness.Check(file);
     EXPECT_EQ(status.State, TSpoolFileState::Settling);
     EXPECT_GT(status.RetryIn, 30s);
-    // The user hears that the watch lost sight, and why.
+    // The user hears that the watch lost sight, and why: the watch says so right after it forgot
+    // the writers, so the word may come a moment after the state the test waited for.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !reports.empty();
+        },
+        60s));
     std::lock_guard lock(mutex);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(Utf8ToAnsi("zahodil")), std::string::npos) << reports[0];

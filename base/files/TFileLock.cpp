@@ -21,6 +21,7 @@
 #include "base/SpoolgateError.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
+#include "base/text/StableHash.h"
 
 namespace sg {
 namespace {
@@ -118,16 +119,6 @@ int Acquire(const std::string& name, std::chrono::steady_clock::time_point deadl
     }
 }
 
-// FNV-1a: the same on every machine and in every release.
-std::uint64_t StableHash(std::string_view text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 constexpr const char* kLockRoom = "ini-locks/";
 
 // The lock file's name in its folder: the identity of the file's folder (its links followed) and
@@ -143,8 +134,8 @@ std::string LockLeaf(const std::filesystem::path& file) {
     if (full.has_filename() && ::stat(full.parent_path().c_str(), &folder) == 0)
         return Format("%llx-%llx-%016llx.lock", static_cast<unsigned long long>(folder.st_dev),
                       static_cast<unsigned long long>(folder.st_ino),
-                      static_cast<unsigned long long>(StableHash(full.filename().string())));
-    return Format("path-%016llx.lock", static_cast<unsigned long long>(StableHash(full.string())));
+                      static_cast<unsigned long long>(StableHash64(full.filename().string())));
+    return Format("path-%016llx.lock", static_cast<unsigned long long>(StableHash64(full.string())));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/text/Ansi.h"
+#include "base/text/StableHash.h"
 #include "platform/printing/PaperBins.h"
 #include "platform/printing/PaperSizes.h"
 
@@ -21,16 +22,6 @@ constexpr std::string_view kOneSided = "one-sided";
 constexpr std::string_view kLongEdge = "two-sided-long-edge";
 constexpr std::string_view kShortEdge = "two-sided-short-edge";
 
-// FNV-1a: small, and the same on every machine and in every release.
-std::uint32_t StableHash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h;
-}
-
 // The standard number when there is one, else one from the keyword's hash that no other paper
 // (or bin) of the queue has.
 int NumberFor(std::string_view keyword, int standard, std::set<int>& taken) {
@@ -38,7 +29,7 @@ int NumberFor(std::string_view keyword, int standard, std::set<int>& taken) {
         taken.insert(standard);
         return standard;
     }
-    auto slot = static_cast<int>(StableHash(keyword) % kQueueNumberCount);
+    auto slot = static_cast<int>(StableHash32(keyword) % kQueueNumberCount);
     while (taken.contains(kFirstQueueNumber + slot)) slot = (slot + 1) % kQueueNumberCount;
     taken.insert(kFirstQueueNumber + slot);
     return kFirstQueueNumber + slot;

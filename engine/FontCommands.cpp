@@ -3,7 +3,7 @@
 #include "base/ini/NumberText.h"
 #include "base/text/GStrUtils.h"
 #include "engine/PageMetrics.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/TPrintObject.h"
 #include "platform/metafile/TCanvas.h"
 #include "settings/TIniPrint.h"
@@ -21,7 +21,7 @@ std::string Word(const std::vector<std::string>& words, size_t n) {
     return n < words.size() ? words[n] : std::string();
 }
 
-std::string ToWindows(TPageLayout& page, std::string text) {
+std::string ToWindows(TPageEngine& page, std::string text) {
     for (char& c : text) c = page.ToWindows(c);
     return text;
 }
@@ -44,7 +44,7 @@ TFontStyles StyleOf(const std::string& attributes) {
 
 // Shrinks the font a point at a time until its widest character and 2 pixels fit the cell at the
 // current pitch. False when it reached one point without fitting.
-bool ShrinkToCell(TPageLayout& page) {
+bool ShrinkToCell(TPageEngine& page) {
     TFont& font = page.Job().Font;
     const int cell = static_cast<int>(PixelsPerChar(page.Canvas().PixelsPerInchX(), page.Cpi));
     while (page.MaxCharWidth() + 2 > cell) {
@@ -58,7 +58,7 @@ bool ShrinkToCell(TPageLayout& page) {
 // Puts back the job's font, pitch and the canvas's tools as they were when it was made.
 class TFontRestore {
 public:
-    explicit TFontRestore(TPageLayout& page)
+    explicit TFontRestore(TPageEngine& page)
         : page_(page),
           font_(page.Job().Font),
           cpi_(page.Cpi),
@@ -81,7 +81,7 @@ public:
     TColor FontColor() const { return font_.Color; }
 
 private:
-    TPageLayout& page_;
+    TPageEngine& page_;
     TFont font_;
     double cpi_;
     TLogPen pen_;
@@ -102,7 +102,7 @@ std::vector<std::string> SplitCommandWords(std::string_view text, std::string_vi
     return words;
 }
 
-void SetFontCommand(TPageLayout& page, std::string_view param) {
+void SetFontCommand(TPageEngine& page, std::string_view param) {
     const std::vector<std::string> words = SplitCommandWords(STrim(param), std::string_view("\x02\t,;", 4));
     const std::string name = ToWindows(page, STrim(Word(words, 0)));
     const std::string size = SUpper(STrim(Word(words, 1)));
@@ -138,7 +138,7 @@ void SetFontCommand(TPageLayout& page, std::string_view param) {
     }
 }
 
-void PrintTextCommand(TPageLayout& page, std::string_view param) {
+void PrintTextCommand(TPageEngine& page, std::string_view param) {
     const std::vector<std::string> words = SplitCommandWords(param, std::string_view("\x02\t", 2));
     const std::string text = ToWindows(page, Word(words, 0));
     const std::string fontName = ToWindows(page, STrim(Word(words, 1)));

@@ -6,7 +6,7 @@
 
 namespace sg {
 
-class TPageLayout;
+class TPageEngine;
 
 // The text commands of the print data that choose a font by name or print a text with its own
 // font at the cursor.
@@ -14,12 +14,12 @@ class TPageLayout;
 // "SetFont": name, size and attributes separated by the byte 2, TAB, "," or ";". "RESET" as the
 // name goes back to the 10-pitch font of the settings; "AUTO" in the size shrinks the font until
 // its widest character fits the cell.
-void SetFontCommand(TPageLayout& page, std::string_view param);
+void SetFontCommand(TPageEngine& page, std::string_view param);
 
 // "PrintText": text, font name, size and attributes separated by the byte 2 or TAB, printed at the
 // cursor without moving it; "INV" among the attributes prints it inverse. The font, pitch, pen,
 // brush and colour are put back afterwards, also after an error.
-void PrintTextCommand(TPageLayout& page, std::string_view param);
+void PrintTextCommand(TPageEngine& page, std::string_view param);
 
 // The words of text separated by any of the delimiter bytes; every delimiter ends a word, so empty
 // words keep their places.

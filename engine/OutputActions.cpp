@@ -9,7 +9,7 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PdfPasswordNotGivenError.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/CommandParams.h"
 #include "engine/input/ReservedPrinterNames.h"
@@ -42,7 +42,7 @@ bool UsesInternalWriter(const TPrintObject& job) {
 
 // Continues the job in a PDF (the internal writer or the outside PDF printer): the document
 // printed so far is ended, the rest goes into the PDF. A PDF that cannot be made cancels the job.
-void SwitchToPdf(TPageLayout& page, bool internal) {
+void SwitchToPdf(TPageEngine& page, bool internal) {
     TPrintObject& job = page.Job();
     TOutputChange change;
     change.ToPdf = true;
@@ -63,7 +63,7 @@ void SwitchToPdf(TPageLayout& page, bool internal) {
     job.State.InternalPdf = change.InternalPdf;
 }
 
-void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
+void PrintToPdf(TPageEngine& page, const std::string& param, bool withName) {
     TPrintObject& job = page.Job();
     const std::string name = withName ? PdfName(job, GetParam(param, 1, kCommandParamMode)) : std::string();
     const std::string password = GetParam(param, withName ? 2 : 1, kCommandParamMode);
@@ -89,7 +89,7 @@ void PrintToPdf(TPageLayout& page, const std::string& param, bool withName) {
     SwitchToPdf(page, UsesInternalWriter(job));
 }
 
-void PrinterNameAction(TPageLayout& page, const std::string& param) {
+void PrinterNameAction(TPageEngine& page, const std::string& param) {
     TPrintObject& job = page.Job();
     const std::string name = STrim(GetParam(param, 1, kCommandParamMode));
     if (name.empty()) return;
@@ -113,7 +113,7 @@ void PrinterNameAction(TPageLayout& page, const std::string& param) {
     job.State.DevModeInitialized = false;
 }
 
-void PdfOutMail(TPageLayout& page, const std::string& param) {
+void PdfOutMail(TPageEngine& page, const std::string& param) {
     TPrintObject& job = page.Job();
     job.State.OutMail = true;
     if (!param.empty()) {
@@ -134,7 +134,7 @@ void PdfOutMail(TPageLayout& page, const std::string& param) {
     SwitchToPdf(page, true);
 }
 
-void PdfSign(TPageLayout& page, std::string param) {
+void PdfSign(TPageEngine& page, std::string param) {
     TPrintObject& job = page.Job();
     job.State.SignRequested = true;
     const int width = page.PageWidth();
@@ -154,7 +154,7 @@ void PdfSign(TPageLayout& page, std::string param) {
     }
 }
 
-void Orientation(TPageLayout& page, int orientation) {
+void Orientation(TPageEngine& page, int orientation) {
     if (page.Landscape() == (orientation == 2)) return;
     // The PDF writer turns its current page: a pending form feed goes first, so that the turn
     // takes the next page. A printer cannot turn a sheet and starts a new document, which is a new
@@ -166,13 +166,13 @@ void Orientation(TPageLayout& page, int orientation) {
     page.ChangeOutput(change, false);
 }
 
-void Paper(TPageLayout& page, const char* paper) {
+void Paper(TPageEngine& page, const char* paper) {
     TOutputChange change;
     change.Paper = paper;
     page.ChangeOutput(change, false);
 }
 
-void Duplex(TPageLayout& page, int mode) {
+void Duplex(TPageEngine& page, int mode) {
     TPrintObject& job = page.Job();
     if (job.Page.DuplexMode == mode || job.State.PdfOutput) return;
     TOutputChange change;
@@ -206,7 +206,7 @@ void SetMailBody(TPrintObject& job, std::string_view text) {
     job.State.MailBody = SStrTran(body, "#LF#", "\n");
 }
 
-bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std::string& param, double) {
+bool ExecuteOutputAction(TPageEngine& page, const std::string& action, const std::string& param, double) {
     TPrintObject& job = page.Job();
     if (action == "Mail") {
         if (param.empty()) return true;

@@ -5,14 +5,14 @@
 
 namespace sg {
 
-class TPageLayout;
+class TPageEngine;
 class TPrintObject;
 
 // The actions of the print data that record requests for the finished PDF or change the output
 // in mid-job (into a PDF, onto another printer, orientation, paper, duplex).
 
 // Answers false when the action is none of these.
-bool ExecuteOutputAction(TPageLayout& page, const std::string& action, const std::string& param, double value);
+bool ExecuteOutputAction(TPageEngine& page, const std::string& action, const std::string& param, double value);
 
 // A text of the print data (a mail field, a PDF name) in the Windows code page, as every text of
 // a job: read in the data's code page. A code page without a table leaves it as it is.

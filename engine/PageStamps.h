@@ -5,7 +5,7 @@
 
 namespace sg {
 
-class TPageLayout;
+class TPageEngine;
 struct TPictureRec;
 struct TTextRec;
 
@@ -18,30 +18,30 @@ struct TTextRec;
 
 // The bar-code command: data; type words; width and height in mm; option words; x and y in mm;
 // angle in degrees (fields of mode 1).
-void PrintBarcode(TPageLayout& page, std::string_view text);
+void PrintBarcode(TPageEngine& page, std::string_view text);
 
 // The inline picture command: file name; width and height; x and y (whole millimetres); "R"
 // (or "1", "A", "T", "Y") for a position relative to the cursor; "H" and "V" to centre the
 // picture on x and y (fields of mode 1). A missing file or a kind without a reader is reported to
 // the job and nothing is drawn; a damaged picture throws.
-void PrintPictureCommand(TPageLayout& page, std::string_view text);
+void PrintPictureCommand(TPageEngine& page, std::string_view text);
 // A stored picture at its own place and size, which params (fields 2 to 5 as in the command) may
 // override.
-void PrintPictureRec(TPageLayout& page, const TPictureRec& rec, std::string_view params);
+void PrintPictureRec(TPageEngine& page, const TPictureRec& rec, std::string_view params);
 
 // The "PrintListText" command: prints the text record whose ID is the first field. A missing
 // record is reported to the job, which prints on.
-void PrintListTextCommand(TPageLayout& page, std::string_view text);
+void PrintListTextCommand(TPageEngine& page, std::string_view text);
 // A stored text at the cursor, at a place of its own or relative to the cursor, in one of the five
 // pitches and a style of its own, wrapped at its width and cut at its height. The layout's font
 // and metrics come back afterwards.
-void PrintTextRec(TPageLayout& page, const TTextRec& rec);
+void PrintTextRec(TPageEngine& page, const TTextRec& rec);
 
 // The picture and text records that print by themselves on the first page or every page. An
 // error of one is reported to the job, and the others still print.
-void PrintAutomaticStamps(TPageLayout& page);
+void PrintAutomaticStamps(TPageEngine& page);
 
 // The QR-code command: data; encoding word; size in mm; x and y in mm; caption (fields of mode 2).
-void PrintQRCode(TPageLayout& page, std::string_view text);
+void PrintQRCode(TPageEngine& page, std::string_view text);
 
 }  // namespace sg

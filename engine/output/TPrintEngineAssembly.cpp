@@ -32,7 +32,7 @@ TPrintEngineAssembly::TPrintEngineAssembly(TPrintObject& job, IPrinterSystem* pr
     };
     output_ = std::make_unique<TDeviceOutput>(job_, *system, measurer_, PdfMetafileConverter(services), delivery);
     surface_ = std::make_unique<TDeviceSurface>(job_, *output_);
-    layout_ = std::make_unique<TPageLayout>(job_, *surface_);
+    layout_ = std::make_unique<TPageEngine>(job_, *surface_);
     job_.SetOutput(output_.get());
     job_.SetPageEngine(layout_.get());
     job_.SetFonts(&fonts_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/output/TDeviceOutput.h"
 #include "engine/output/TDeviceSurface.h"
 #include "platform/fonts/TSystemFontService.h"
@@ -40,7 +40,7 @@ private:
     TFontServiceMeasurer measurer_;
     std::unique_ptr<TDeviceOutput> output_;
     std::unique_ptr<TDeviceSurface> surface_;
-    std::unique_ptr<TPageLayout> layout_;
+    std::unique_ptr<TPageEngine> layout_;
 };
 
 }  // namespace sg

@@ -5,7 +5,7 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/input/CommandParams.h"
 #include "engine/pictures/BarcodeEncoders.h"
 #include "engine/stamps/TStampPen.h"
@@ -85,7 +85,7 @@ TBarcodeRequest ParseRequest(std::string_view command) {
 
 }  // namespace
 
-void PrintBarcode(TPageLayout& page, std::string_view command) {
+void PrintBarcode(TPageEngine& page, std::string_view command) {
     const TBarcodeRequest r = ParseRequest(command);
     const TBarcodeSymbol symbol = EncodeBarcode(r.type, r.data, r.check);
 

@@ -6,7 +6,7 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/CommandParams.h"
 #include "engine/pictures/PictureFiles.h"
@@ -37,7 +37,7 @@ struct TPicture {
 
 // The picture of a name from the data or a record, or nothing when it was reported missing or of
 // an unknown kind.
-std::optional<TPicture> Load(TPageLayout& page, const std::string& name) {
+std::optional<TPicture> Load(TPageEngine& page, const std::string& name) {
     const std::string file = ResolvePicturePath(name, page.Job().State.InputFileName);
     if (!PictureFileExists(file)) {
         page.Job().ReportError(Format(Utf8ToAnsi("Obrázek [%s] neexistuje").c_str(), STrim(name)), nullptr);
@@ -56,14 +56,14 @@ std::optional<TPicture> Load(TPageLayout& page, const std::string& name) {
     return picture;
 }
 
-int OwnWidth(TPageLayout& page, const TPicture& picture) {
+int OwnWidth(TPageEngine& page, const TPicture& picture) {
     return TruncCoordinate(static_cast<double>(picture.Width()) * page.Canvas().PixelsPerInchX() / kPictureOwnPpi);
 }
-int OwnHeight(TPageLayout& page, const TPicture& picture) {
+int OwnHeight(TPageEngine& page, const TPicture& picture) {
     return TruncCoordinate(static_cast<double>(picture.Height()) * page.Canvas().PixelsPerInchY() / kPictureOwnPpi);
 }
 
-void Draw(TPageLayout& page, int x, int y, int w, int h, const TPicture& picture) {
+void Draw(TPageEngine& page, int x, int y, int w, int h, const TPicture& picture) {
     if (w <= 0 || h <= 0) return;
     const TRect rect{x, y, TruncCoordinate(static_cast<double>(x) + w), TruncCoordinate(static_cast<double>(y) + h)};
     if (!picture.Metafile.empty()) {
@@ -83,7 +83,7 @@ void Draw(TPageLayout& page, int x, int y, int w, int h, const TPicture& picture
 
 }  // namespace
 
-void PrintPictureCommand(TPageLayout& page, std::string_view text) {
+void PrintPictureCommand(TPageEngine& page, std::string_view text) {
     TCanvas& canvas = page.Canvas();
     const double kx = KoefX(canvas.PixelsPerInchX());
     const double ky = KoefY(canvas.PixelsPerInchY());
@@ -122,7 +122,7 @@ void PrintPictureCommand(TPageLayout& page, std::string_view text) {
     Draw(page, x0, y0, w, h, *picture);
 }
 
-void PrintPictureRec(TPageLayout& page, const TPictureRec& rec, std::string_view params) {
+void PrintPictureRec(TPageEngine& page, const TPictureRec& rec, std::string_view params) {
     const auto picture = Load(page, rec.FileName);
     if (!picture) return;
     TCanvas& canvas = page.Canvas();

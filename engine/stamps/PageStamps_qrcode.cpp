@@ -5,7 +5,7 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/input/CommandParams.h"
 #include "engine/pictures/QRCodeError.h"
 #include "engine/stamps/TStampPen.h"
@@ -116,7 +116,7 @@ std::vector<std::vector<bool>> Encode(const std::string& data, TQREncoding encod
 
 // The caption box under the symbol: a bold sans-serif line, shrunk until it fits between the
 // quiet zones.
-void DrawCaption(TPageLayout& page, const TRect& rect, double k, const std::string& caption) {
+void DrawCaption(TPageEngine& page, const TRect& rect, double k, const std::string& caption) {
     TCanvas& canvas = page.Canvas();
     const int level = canvas.SaveDC();
     canvas.SetBrush({.Style = TBrushStyle::Clear});
@@ -155,7 +155,7 @@ void DrawCaption(TPageLayout& page, const TRect& rect, double k, const std::stri
 
 }  // namespace
 
-void PrintQRCode(TPageLayout& page, std::string_view command) {
+void PrintQRCode(TPageEngine& page, std::string_view command) {
     std::string text = STrim(command);
     if (!text.empty() && SEmpty(GetParam(text, 1, 2))) text.erase(0, 1);
     std::string data = STrim(GetParam(text, 1, 2));

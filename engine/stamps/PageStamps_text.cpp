@@ -5,7 +5,7 @@
 #include "engine/IPageSurface.h"
 #include "engine/PageMetrics.h"
 #include "engine/PageStamps.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/CommandParams.h"
 #include "platform/metafile/TCanvas.h"
@@ -25,7 +25,7 @@ constexpr int kPitches[] = {10, 12, 15, 17, 20};
 // rest of the page in a rounded one.
 class TLayoutKeeper {
 public:
-    explicit TLayoutKeeper(TPageLayout& page)
+    explicit TLayoutKeeper(TPageEngine& page)
         : page_(page),
           font_(page.Job().Font),
           pitch_(page.Pitch),
@@ -67,7 +67,7 @@ public:
     TLayoutKeeper& operator=(const TLayoutKeeper&) = delete;
 
 private:
-    TPageLayout& page_;
+    TPageEngine& page_;
     TFont font_;
     int pitch_;
     double cpi_;
@@ -91,7 +91,7 @@ std::string WithLineFeeds(std::string_view text) {
 
 }  // namespace
 
-void PrintListTextCommand(TPageLayout& page, std::string_view text) {
+void PrintListTextCommand(TPageEngine& page, std::string_view text) {
     const int id = GetParamInt(text, 1);
     if (const TTextList* texts = page.Job().Request.TextList) {
         for (const TTextRec& rec : *texts) {
@@ -105,7 +105,7 @@ void PrintListTextCommand(TPageLayout& page, std::string_view text) {
                            nullptr);
 }
 
-void PrintTextRec(TPageLayout& page, const TTextRec& rec) {
+void PrintTextRec(TPageEngine& page, const TTextRec& rec) {
     TCanvas& canvas = page.Canvas();
     const double kx = KoefX(canvas.PixelsPerInchX());
     const double ky = KoefY(canvas.PixelsPerInchY());
@@ -151,7 +151,7 @@ void PrintTextRec(TPageLayout& page, const TTextRec& rec) {
     }
 }
 
-void PrintAutomaticStamps(TPageLayout& page) {
+void PrintAutomaticStamps(TPageEngine& page) {
     TPrintObject& job = page.Job();
     const auto wanted = [&page](int automat) { return automat == 2 || (automat == 1 && page.PageNumber == 1); };
     const auto guarded = [&job](const auto& draw) {

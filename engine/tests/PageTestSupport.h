@@ -2,7 +2,7 @@
 
 #include "engine/IJobOutput.h"
 #include "engine/IPageSurface.h"
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 #include "engine/TPrintObject.h"
 #include "settings/FactoryCodes.h"
 #include "testsupport/FakeCanvas.h"
@@ -190,7 +190,7 @@ public:
     TCodeList codes;
     RecordingPageOutput output;
     TPrintObject job;
-    TPageLayout layout;
+    TPageEngine layout;
     std::vector<std::string> errors;
 
 private:

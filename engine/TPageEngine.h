@@ -24,9 +24,9 @@ struct TOutputChange;
 //
 // The job (TPrintObject) holds the font, the code page, the code table and the requests of the
 // data; this object holds the cursor and the page. Lengths are device pixels of the canvas.
-class TPageLayout : public IPageEngine {
+class TPageEngine : public IPageEngine {
 public:
-    TPageLayout(TPrintObject& job, IPageSurface& surface);
+    TPageEngine(TPrintObject& job, IPageSurface& surface);
 
     // IPageEngine.
     void InitLayout(bool resetFont) override;

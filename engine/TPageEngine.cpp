@@ -1,4 +1,4 @@
-#include "engine/TPageLayout.h"
+#include "engine/TPageEngine.h"
 
 #include "base/text/CodePage.h"
 #include "engine/ActionExecutor.h"
@@ -84,44 +84,44 @@ int DefaultPitch(int defaultFont) {
 
 }  // namespace
 
-TPageLayout::TPageLayout(TPrintObject& job, IPageSurface& surface) : job_(job), surface_(surface) {}
+TPageEngine::TPageEngine(TPrintObject& job, IPageSurface& surface) : job_(job), surface_(surface) {}
 
-TCanvas& TPageLayout::Canvas() { return surface_.Canvas(); }
+TCanvas& TPageEngine::Canvas() { return surface_.Canvas(); }
 
-const TIniPrint& TPageLayout::Settings() const { return job_.JobSettings(); }
+const TIniPrint& TPageEngine::Settings() const { return job_.JobSettings(); }
 
-bool TPageLayout::Landscape() const { return surface_.IsLandscape(); }
+bool TPageEngine::Landscape() const { return surface_.IsLandscape(); }
 
-int TPageLayout::PageHeight() { return Canvas().Height(); }
+int TPageEngine::PageHeight() { return Canvas().Height(); }
 
-int TPageLayout::PageWidth() { return Canvas().Width(); }
+int TPageEngine::PageWidth() { return Canvas().Width(); }
 
 // Metrics.
 
-double TPageLayout::PixelsPerChar() { return sg::PixelsPerChar(Canvas().PixelsPerInchX(), Cpi); }
+double TPageEngine::PixelsPerChar() { return sg::PixelsPerChar(Canvas().PixelsPerInchX(), Cpi); }
 
-void TPageLayout::CalcCharWidth() {
+void TPageEngine::CalcCharWidth() {
     CellWidthExact = std::min(PixelsPerChar() * WidthFactor, double{MaxPageCellSize});
     CellWidth = static_cast<int>(CellWidthExact);
 }
 
-void TPageLayout::CalcLineHeight() {
+void TPageEngine::CalcLineHeight() {
     const double line = Settings().RowSizeByFont ? TextHeightN() : LineHeightFromLpi(Canvas().PixelsPerInchY(), Lpi);
     LineHeightExact = std::min(line * HeightFactor, double{MaxPageCellSize});
     LineHeight = static_cast<int>(LineHeightExact);
 }
 
-void TPageLayout::SetLinesPerInch(double lpi) {
+void TPageEngine::SetLinesPerInch(double lpi) {
     Lpi = ClampValue(lpi, MinLinesPerInch, MaxLinesPerInch);
     CalcLineHeight();
     ApplyFont();
 }
 
-int TPageLayout::TextHeightN() { return CellSize(Canvas().TextHeight("N")); }
+int TPageEngine::TextHeightN() { return CellSize(Canvas().TextHeight("N")); }
 
-void TPageLayout::CalcFontHeight(bool withFactor) { FontHeight = TextHeightN() * (withFactor ? HeightFactor : 1); }
+void TPageEngine::CalcFontHeight(bool withFactor) { FontHeight = TextHeightN() * (withFactor ? HeightFactor : 1); }
 
-int TPageLayout::MaxCharWidth() {
+int TPageEngine::MaxCharWidth() {
     static const std::string all = [] {
         std::string s;
         for (int c = 32; c < 256; ++c) s += static_cast<char>(c);
@@ -132,31 +132,31 @@ int TPageLayout::MaxCharWidth() {
     return widest == advances.end() ? 0 : CellSize(*widest);
 }
 
-void TPageLayout::CalcFontWidth() { FontWidth = CellSize(Canvas().TextWidth("M")) * WidthFactor; }
+void TPageEngine::CalcFontWidth() { FontWidth = CellSize(Canvas().TextWidth("M")) * WidthFactor; }
 
 // The width of the font that ApplyFont makes. A font's width is its average character width, so
 // the made font keeps the canvas font's character widths at its new height. For a fixed-pitch
 // face that is the width of "M" (FontWidth); a proportional face asked for at the width of its
 // "M" would come out about twice its width, each glyph spilling far over its neighbours' cells.
-int TPageLayout::MadeFontWidth() {
+int TPageEngine::MadeFontWidth() {
     const TTextMetric metric = Canvas().GetTextMetrics();
     if (metric.fixedPitch) return FontWidth;
     return CellSize(static_cast<double>(metric.aveCharWidth) * WidthFactor);
 }
 
-int TPageLayout::CalcPenWidth() {
+int TPageEngine::CalcPenWidth() {
     if (!Settings().AutoLineSettings) return std::clamp(Settings().LineWidth, 0, MaxPageCellSize);
     return static_cast<int>(MyRound(Canvas().TextWidth("n") / 12.0 + 0.5));
 }
 
-int TPageLayout::CalcLineDistance() {
+int TPageEngine::CalcLineDistance() {
     if (!Settings().AutoLineSettings) return std::clamp(Settings().LineDistanc, 0, MaxPageCellSize);
     return static_cast<int>(MyRound(Canvas().TextWidth("n") / 6.0 + 0.5));
 }
 
 // Fonts.
 
-void TPageLayout::ApplyFont() {
+void TPageEngine::ApplyFont() {
     const TFont& font = job_.Font;
     DrawSpaces = font.Style.Underline || font.Style.StrikeOut;
     TCanvas& canvas = Canvas();
@@ -191,7 +191,7 @@ void TPageLayout::ApplyFont() {
     }
 }
 
-void TPageLayout::SetPitch(int pitch, bool keepStyle) {
+void TPageEngine::SetPitch(int pitch, bool keepStyle) {
     Pitch = pitch;
     double cpi = 0;
     const TFont* font = PitchFont(Settings(), pitch, cpi);
@@ -206,7 +206,7 @@ void TPageLayout::SetPitch(int pitch, bool keepStyle) {
     ApplyFont();
 }
 
-void TPageLayout::SetCharsPerInch(double cpi) {
+void TPageEngine::SetCharsPerInch(double cpi) {
     cpi = ClampValue(cpi, MinCharsPerInch, MaxCharsPerInch);
     WidthFactor = HeightFactor = 1;
     const int nearest = cpi < 11 ? 10 : cpi < 13 ? 12 : cpi < 16 ? 15 : cpi < 18 ? 17 : 20;
@@ -217,7 +217,7 @@ void TPageLayout::SetCharsPerInch(double cpi) {
     ApplyFont();
 }
 
-void TPageLayout::ResetFont() {
+void TPageEngine::ResetFont() {
     const TIniPrint& ini = Settings();
     WidthFactor = HeightFactor = 1;
     Pitch = 0;
@@ -241,19 +241,19 @@ void TPageLayout::ResetFont() {
     canvas.SetBrush({TBrushStyle::Clear, clWhite});
 }
 
-void TPageLayout::ResetDoubleSize() {
+void TPageEngine::ResetDoubleSize() {
     WidthFactor = 1;
     DoubleWidthToggle = DoubleSizeToggle = false;
 }
 
-void TPageLayout::SetColor(TColor color) {
+void TPageEngine::SetColor(TColor color) {
     job_.Font.Color = color;
     Canvas().SetTextColor(color);
 }
 
 // Layout.
 
-void TPageLayout::InitLayout(bool resetFont) {
+void TPageEngine::InitLayout(bool resetFont) {
     const TIniPrint& ini = Settings();
     TCanvas& canvas = Canvas();
     const double kx = KoefX(canvas.PixelsPerInchX());
@@ -276,30 +276,30 @@ void TPageLayout::InitLayout(bool resetFont) {
     DocChars = PageChars = 0;
 }
 
-int TPageLayout::TopEdge() const {
+int TPageEngine::TopEdge() const {
     const bool pdf = surface_.IsPdf();
     return Landscape() ? TopMarginLandscape + (pdf ? PdfLeftSpace : 0) : TopMargin + (pdf ? PdfTopSpace : 0);
 }
 
-int TPageLayout::LeftEdge() const {
+int TPageEngine::LeftEdge() const {
     const bool pdf = surface_.IsPdf();
     return Landscape() ? LeftMarginLandscape + (pdf ? PdfTopSpace : 0) : LeftMargin + (pdf ? PdfLeftSpace : 0);
 }
 
-void TPageLayout::SetTopPosition() {
+void TPageEngine::SetTopPosition() {
     const int top = TopEdge();
     CarriageReturn();
     CursorY = TruncCoordinate(static_cast<double>(top) + LineHeight);
     CursorYExact = ClampValue(top + LineHeightExact, -MaxPageCoordinate, MaxPageCoordinate);
 }
 
-void TPageLayout::CarriageReturn() {
+void TPageEngine::CarriageReturn() {
     CursorX = TruncCoordinate(LeftEdge());
     CursorXExact = CursorX;
     ColumnCount = 0;
 }
 
-void TPageLayout::StartPage(bool countPage) {
+void TPageEngine::StartPage(bool countPage) {
     SetTopPosition();
     if (countPage) ++PageNumber;
     NewPagePending = LineFeedPending = false;
@@ -317,20 +317,20 @@ void TPageLayout::StartPage(bool countPage) {
     }
 }
 
-void TPageLayout::AdvanceX() {
+void TPageEngine::AdvanceX() {
     ++ColumnCount;
     CursorXExact = ClampValue(CursorXExact + CellWidthExact, -MaxPageCoordinate, MaxPageCoordinate);
     CursorX = TruncCoordinate(CursorXExact);
 }
 
-void TPageLayout::AdvanceY() {
+void TPageEngine::AdvanceY() {
     ++LineCount;
     CursorYExact = ClampValue(CursorYExact + LineHeightExact, -MaxPageCoordinate, MaxPageCoordinate);
     CursorY = TruncCoordinate(CursorYExact);
     if (CursorY > PageHeight()) NewPagePending = true;
 }
 
-void TPageLayout::LineFeed() {
+void TPageEngine::LineFeed() {
     LineFeedPending = false;
     if (!NewPagePending) {
         AdvanceY();
@@ -339,7 +339,7 @@ void TPageLayout::LineFeed() {
     if (NewPagePending) NewPage();
 }
 
-void TPageLayout::NewPage() {
+void TPageEngine::NewPage() {
     const bool content = PageChars > 0;
     if (content) {
         surface_.NewSheet();
@@ -349,12 +349,12 @@ void TPageLayout::NewPage() {
     StartPage(content);
 }
 
-void TPageLayout::Flush() {
+void TPageEngine::Flush() {
     if (LineFeedPending && !NewPagePending) LineFeed();
     if (NewPagePending) NewPage();
 }
 
-void TPageLayout::ChangeOutput(const TOutputChange& change, bool resetFont) {
+void TPageEngine::ChangeOutput(const TOutputChange& change, bool resetFont) {
     const int left = LeftEdge(), top = TopEdge();
     if (!surface_.ChangeOutput(change, DocChars > 0)) {
         // The document goes on: the PDF writer may have turned its page. A page that holds
@@ -374,14 +374,14 @@ void TPageLayout::ChangeOutput(const TOutputChange& change, bool resetFont) {
     Column = column;
 }
 
-void TPageLayout::CountDrawn(long long glyphs) {
+void TPageEngine::CountDrawn(long long glyphs) {
     DocChars += glyphs;
     PageChars += glyphs;
 }
 
 // Characters.
 
-void TPageLayout::PrintLine(std::string_view line) {
+void TPageEngine::PrintLine(std::string_view line) {
     Line = line;
     Column = 0;
     while (Column < Line.size() && !job_.Request.Cancelled) {
@@ -391,7 +391,7 @@ void TPageLayout::PrintLine(std::string_view line) {
     LineFeedPending = true;
 }
 
-void TPageLayout::PrintNextChar() {
+void TPageEngine::PrintNextChar() {
     const auto byte = static_cast<unsigned char>(Line[Column]);
     if (IsControlChar(byte, Settings().AltEscape) && HandleControlChar()) return;
     if (job_.Request.Cancelled) return;
@@ -423,7 +423,7 @@ void TPageLayout::PrintNextChar() {
 }
 
 // No control byte and no box-drawing figure: the glyph is all there is to a plain byte.
-const std::array<bool, 256>& TPageLayout::PlainBytes() {
+const std::array<bool, 256>& TPageEngine::PlainBytes() {
     const int altEscape = Settings().AltEscape;
     const int codePage = job_.Request.InputCodePage;
     if (plainCodePage_ != codePage || plainAltEscape_ != altEscape) {
@@ -441,7 +441,7 @@ const std::array<bool, 256>& TPageLayout::PlainBytes() {
 // Prints the plain bytes from Column on as one line of cells, each glyph where the character
 // loop would put it: a line of text costs one call to the canvas, not one per character. False
 // when the byte at Column is not plain or raised or lowered script is on.
-bool TPageLayout::PrintPlainRun() {
+bool TPageEngine::PrintPlainRun() {
     if (job_.State.ScriptMode != TPrintObject::TScriptMode::Normal ||
         !PlainBytes()[static_cast<unsigned char>(Line[Column])])
         return false;
@@ -513,7 +513,7 @@ bool TPageLayout::PrintPlainRun() {
     return true;
 }
 
-bool TPageLayout::HandleControlChar() {
+bool TPageEngine::HandleControlChar() {
     switch (Line[Column]) {
     case 0:
         break;
@@ -559,14 +559,14 @@ bool TPageLayout::HandleControlChar() {
     return true;
 }
 
-bool TPageLayout::BeyondRightEdge() {
+bool TPageEngine::BeyondRightEdge() {
     // A cell whose left edge lies past the page, drawn upright: its glyph cannot reach back.
     const int left = std::min(CursorX, CursorX + CellWidth / 2 - FontWidth / 2);
     return left > PageWidth() && Canvas().Font().Escapement % 3600 == 0 &&
            job_.State.ScriptMode == TPrintObject::TScriptMode::Normal;
 }
 
-char TPageLayout::ToWindows(char byte) {
+char TPageEngine::ToWindows(char byte) {
     if (static_cast<unsigned char>(byte) < 128) return byte;
     if (tableCodePage_ != job_.Request.InputCodePage) {
         tableCodePage_ = job_.Request.InputCodePage;
@@ -584,7 +584,7 @@ char TPageLayout::ToWindows(char byte) {
     return toWindows_[static_cast<std::size_t>(static_cast<unsigned char>(byte) - 128)];
 }
 
-void TPageLayout::DrawGlyphAt(int x, int y, char windowsByte) {
+void TPageEngine::DrawGlyphAt(int x, int y, char windowsByte) {
     const int keepX = CursorX, keepY = CursorY;
     CursorX = x;
     CursorY = y;
@@ -599,7 +599,7 @@ void TPageLayout::DrawGlyphAt(int x, int y, char windowsByte) {
     CursorY = keepY;
 }
 
-void TPageLayout::DrawText(char windowsByte) {
+void TPageEngine::DrawText(char windowsByte) {
     if (windowsByte == ' ' && !DrawSpaces) return;
     TCanvas& canvas = Canvas();
     const int left = CursorX + CellWidth / 2 - FontWidth / 2;
@@ -620,7 +620,7 @@ void TPageLayout::DrawText(char windowsByte) {
     CountDrawn(1);
 }
 
-bool TPageLayout::DrawSemigraphicAtCursor(char byte) {
+bool TPageEngine::DrawSemigraphicAtCursor(char byte) {
     TCanvasCellAdapter<TCanvas, TDib> adapter(Canvas());
     TSemigraphicCell cell;
     cell.X = CursorX;

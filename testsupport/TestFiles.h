@@ -14,12 +14,18 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace sg::test {
+
+// Writes a small file whole (a spool file's text by default).
+inline void WriteFile(const std::filesystem::path& file, const std::string& data = "TEXT\r\n") {
+    std::ofstream(file, std::ios::binary) << data;
+}
 
 inline std::string ReadAll(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

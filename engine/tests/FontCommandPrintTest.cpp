@@ -13,15 +13,14 @@
 namespace sg {
 namespace {
 
-const std::string kEsc = "\x1b";
-
 using FontCommandPrintTest = test::SpoolFixturePrintTest;
 
 // A font that is not installed is a fault of that one command: it is reported once, the text
 // goes on in the font set before it, and the file is printed (not failed and tried again).
 TEST_F(FontCommandPrintTest, AFontThatIsNotInstalledKeepsTheFontBefore) {
     if (test::RunCommand("command -v pdffonts").empty()) SG_SKIP_MISSING_TOOL() << "pdffonts missing";
-    const std::string data = kEsc + "{FONT:Times New Roman;14}" + "Pred zmenou\r\n" + kEsc +
+    const std::string esc = "\x1b";
+    const std::string data = esc + "{FONT:Times New Roman;14}" + "Pred zmenou\r\n" + esc +
                              "{FONT:Neexistujici Pismo;12;BOLD}" + "Po zmene\r\n" + "Dalsi radek\r\n";
     std::vector<std::string> reports;
     job.Request.OnError = [&reports](const std::string& message, const std::exception*) { reports.push_back(message); };

@@ -18,8 +18,6 @@ using test::PageJob;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kEsc = "\x1b";
-
 std::string Joined(const std::vector<DrawnText>& texts) {
     std::string s;
     for (const DrawnText& t : texts) s += t.Text;
@@ -46,7 +44,7 @@ struct TFragmentCase {
 // and 120 high, and the job keeps that height for every pitch. The first glyph of a page sits at
 // x = cell/2 - width/2 = 5 and y = line - line/2 - height/2 = -10.
 std::vector<TFragmentCase> FragmentCases() {
-    const std::string esc = kEsc;
+    const std::string esc = "\x1b";
     return {
         {"PlainTextAdvancesByTheCell", "AB", 0, 852,
          [](const auto& pages) {
@@ -316,7 +314,7 @@ TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
 
 // Absurd numbers and binary data end with a defined result, never a hang or a crash.
 TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
-    const std::string esc = kEsc;
+    const std::string esc = "\x1b";
     const std::vector<std::string> hostile = {
         esc + "&a999999999CA",         // horizontal position far beyond the page
         esc + "(s0.00001HA\r\nB",      // a pitch of almost nothing

@@ -10,6 +10,7 @@
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/WindowClicks.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 class ComboDialog : public QDialog {
 public:

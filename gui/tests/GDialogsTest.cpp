@@ -12,6 +12,7 @@
 #include "gui/dialogs/TMessageForm.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ namespace {
 
 using B = TMsgDlgBtn;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // A message window's record: its text, caption and flags, no check box.
 TMessageDlgPar Par(std::string msg, std::string caption, int flags) {

@@ -6,6 +6,7 @@
 #include "gui/fields/TGSpinEdit.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // A dialog with the edit under test and a button to leave to.
 template <class TEdit>

@@ -20,6 +20,7 @@
 #include "gui/fields/TGMaskEdit.h"
 #include "gui/pdf/TPdfPasswordDialog.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
 
@@ -34,7 +35,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 

@@ -8,6 +8,7 @@
 #include "gui/pdf/TPDFViewer.h"
 #include "gui/pdf/TPdfPrintDialog.h"
 #include "gui/tests/FakeUiServices.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
 
@@ -23,7 +24,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // An invoice as the DOS accounting programs print it, on two A4 pages.
 void WriteInvoice(const QString& path) {
@@ -72,7 +73,7 @@ struct GalleryJob : IPdfSaveJob {
     void ReportError(const std::string&, const std::exception*) override {}
 };
 
-void Save(QWidget& window, const char* name) {
+void SavePicture(QWidget& window, const char* name) {
     QString error;
     EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QLatin1String(name), &error))
         << name << " " << error.toStdString();
@@ -108,21 +109,21 @@ TEST(Gallery, PdfWindows) {
         dialog.SetSourceFile(FromQString(invoice));
         // At the size the preview gives it: 600 pixels high inside.
         dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->click();
-        Save(dialog, "PDFSave-preview");
+        SavePicture(dialog, "PDFSave-preview");
     }
     {
         TPDFSave dialog;
         prepare(dialog, "Faktura 2024-117", "");
         dialog.SetSignSetting(firm.Name);
         dialog.SetSourceFile(FromQString(invoice));
-        Save(dialog, "PDFSave-signing");
+        SavePicture(dialog, "PDFSave-signing");
     }
     {
         TPDFSave dialog;
         prepare(dialog, "Mzdy 12-2026", "Mzdy2026");
         dialog.SetShowAfterSave(true);
         dialog.SetSourceFile(FromQString(invoice));
-        Save(dialog, "PDFSave-password");
+        SavePicture(dialog, "PDFSave-password");
     }
     {
         TPDFSave dialog;
@@ -133,7 +134,7 @@ TEST(Gallery, PdfWindows) {
         dialog.SetFileName("Smlouva 17.pdf");
         dialog.SetSourceFile(FromQString(invoice));
         dialog.SetSaveMode(false, false);
-        Save(dialog, "PDFSave-signonly");
+        SavePicture(dialog, "PDFSave-signonly");
     }
     {
         TPDFViewer viewer(nullptr, FromQString(invoice), "", "");
@@ -141,7 +142,7 @@ TEST(Gallery, PdfWindows) {
         viewer.resize(900, 700);
         viewer.show();
         viewer.Viewer().FitWidth();
-        Save(viewer, "PDFViewer");
+        SavePicture(viewer, "PDFViewer");
     }
     {
         // A PDF that cannot be shown says why in place of its pages.
@@ -154,11 +155,11 @@ TEST(Gallery, PdfWindows) {
         viewer.setWindowState(Qt::WindowNoState);
         viewer.resize(900, 500);
         viewer.show();
-        Save(viewer, "PDFViewer-notshown");
+        SavePicture(viewer, "PDFViewer-notshown");
     }
     {
         TPdfPrintDialog dialog({"Kancelar_HP_LaserJet", "Sklad_Epson_LQ", "Fakturace"}, "Kancelar_HP_LaserJet");
-        Save(dialog, "PdfPrintDialog");
+        SavePicture(dialog, "PdfPrintDialog");
     }
 }
 

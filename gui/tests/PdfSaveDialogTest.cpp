@@ -14,6 +14,7 @@
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 
@@ -43,7 +44,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 std::string Read(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);

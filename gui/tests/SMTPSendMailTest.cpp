@@ -8,6 +8,7 @@
 #include "gui/fields/TGMemo.h"
 #include "gui/tests/FakeUiServices.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -27,7 +28,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 class SMTPSendMailTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "monitor/app/TfrmErrors.h"
 
 #include "base/text/Ansi.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // The height the text takes wrapped at the width, as the list lays it out.
 int WrappedHeight(const QString& text, const QFont& font, int width) {

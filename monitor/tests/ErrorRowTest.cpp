@@ -1,6 +1,7 @@
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "monitor/TErrorRow.h"
+#include "testsupport/AnsiLiterals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 const std::string kSpool = "/srv/tisk/prodej/KTISKU/FAKTURA.TXT";
 const TReportedFile kJob{kSpool};

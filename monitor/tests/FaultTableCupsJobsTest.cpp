@@ -34,8 +34,8 @@ using test::HeldLock;
 using test::WaitUntil;
 
 // Generous: a loaded machine, and a pass every second.
-constexpr auto kPatience = 60s;
-constexpr const char* kQueue = "Kasa";
+constexpr auto kWaitLimit = 60s;
+constexpr const char* kJobsQueue = "Kasa";
 
 class FaultTableCupsJobs : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
         if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty())
             SG_SKIP_MISSING_TOOL() << why;
         cups_ = std::make_unique<test::CupsTestServer>();
-        cups_->AddRawQueue(kQueue);
+        cups_->AddRawQueue(kJobsQueue);
     }
     void TearDown() override {
         monitor_.Kill();
@@ -52,7 +52,7 @@ protected:
 
     // The print folder prints on the queue, so many copies of each file, with a pass every second.
     void Settings(int copies) const {
-        const fs::path file = installation_.WriteSettings(kQueue, 1);
+        const fs::path file = installation_.WriteSettings(kJobsQueue, 1);
         std::string text = test::ReadAll(file.string());
         const std::string once = "#0#0#0#0#1\r\n";
         text.replace(text.find(once), once.size(), "#0#0#0#0#" + std::to_string(copies) + "\r\n");
@@ -65,7 +65,7 @@ protected:
         else
             monitor_.StartPausedAt(pauseAt, PauseLock());
     }
-    void StopMonitor() { EXPECT_TRUE(monitor_.Stop(kPatience).has_value()) << Errors(); }
+    void StopMonitor() { EXPECT_TRUE(monitor_.Stop(kWaitLimit).has_value()) << Errors(); }
 
     fs::path PauseLock() const { return installation_.Root() / "pause.lock"; }
     fs::path Journal() const { return installation_.Root() / "run/spoolgate" / TJobJournal::kFileName; }
@@ -76,13 +76,15 @@ protected:
     // How many jobs of the file reached the queue's backend.
     std::size_t Printed(const std::string& name) {
         std::size_t count = 0;
-        for (const int id : cups_->CapturedJobIds(kQueue)) {
-            count += cups_->WaitForJob(kQueue, id).data.find("Faktura " + name) != std::string::npos;
+        for (const int id : cups_->CapturedJobIds(kJobsQueue)) {
+            count += cups_->WaitForJob(kJobsQueue, id).data.find("Faktura " + name) != std::string::npos;
         }
         return count;
     }
     // The file is gone and the queue holds no job.
-    bool Done(const std::string& name) const { return !fs::exists(Spool(name)) && cups_->ActiveJobIds(kQueue).empty(); }
+    bool Done(const std::string& name) const {
+        return !fs::exists(Spool(name)) && cups_->ActiveJobIds(kJobsQueue).empty();
+    }
     std::string Errors() const { return monitor_.Errors() + cups_->LogTail(); }
 
     test::ScratchFolder scratch_{"cjb"};
@@ -110,15 +112,15 @@ TEST_P(CupsJobKills, PrintedAsOftenAsAskedNoJobLeft) {
         const HeldLock pause(PauseLock());
         StartMonitor(row.point);
         Drop("A.TXT");
-        const bool paused = WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kPatience);
+        const bool paused = WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kWaitLimit);
         monitor_.Kill();
         ASSERT_TRUE(paused) << "the monitor never reached " << row.point << "\n" << Errors();
     }
     StartMonitor();
-    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kPatience)) << Errors();
+    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kWaitLimit)) << Errors();
     StopMonitor();
     EXPECT_EQ(Printed("A.TXT"), static_cast<std::size_t>(row.copies)) << Errors();
-    EXPECT_TRUE(cups_->ActiveJobIds(kQueue).empty()) << Errors();
+    EXPECT_TRUE(cups_->ActiveJobIds(kJobsQueue).empty()) << Errors();
 }
 
 const KillRow kKillRows[] = {
@@ -141,16 +143,16 @@ TEST_F(FaultTableCupsJobs, KilledWhileItWaitsForTheJournalItSendsTheCopiesOnce) 
     StartMonitor();
     // A first file: the monitor's start and its first job are over, its journals open.
     Drop("A.TXT");
-    ASSERT_TRUE(WaitUntil([&] { return Done("A.TXT") && Printed("A.TXT") == 3; }, kPatience)) << Errors();
+    ASSERT_TRUE(WaitUntil([&] { return Done("A.TXT") && Printed("A.TXT") == 3; }, kWaitLimit)) << Errors();
     {
         const HeldLock journal(Journal());
         Drop("B.TXT");
-        const bool waiting = WaitUntil([&] { return test::FileLockListed(Journal().string(), true); }, kPatience);
+        const bool waiting = WaitUntil([&] { return test::FileLockListed(Journal().string(), true); }, kWaitLimit);
         monitor_.Kill();
         ASSERT_TRUE(waiting) << Errors();
     }
     StartMonitor();
-    EXPECT_TRUE(WaitUntil([&] { return Done("B.TXT"); }, 3 * kPatience)) << Errors();
+    EXPECT_TRUE(WaitUntil([&] { return Done("B.TXT"); }, 3 * kWaitLimit)) << Errors();
     StopMonitor();
     EXPECT_EQ(Printed("B.TXT"), 3u) << Errors();
 }
@@ -165,8 +167,8 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     const std::string mark = NewJobUuid();
     const TJobTicket numberedTicket{"Spoolgate: GONE.TXT (1)", std::string(kRawDocument), {}};
     const TJobTicket unnumberedTicket{"Spoolgate: GONE.TXT (2)", std::string(kRawDocument), {{"job-uuid", mark}}};
-    const std::unique_ptr<IPrintJob> numbered = system.StartJob(kQueue, numberedTicket);
-    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kQueue, unnumberedTicket);
+    const std::unique_ptr<IPrintJob> numbered = system.StartJob(kJobsQueue, numberedTicket);
+    const std::unique_ptr<IPrintJob> unnumbered = system.StartJob(kJobsQueue, unnumberedTicket);
     const fs::path room = installation_.MonitorRoom();
     TJobJournal journal(room.string());
     const TFileIdentity gone{.Device = 1, .Inode = 4242, .Size = 40};  // a file no longer there
@@ -174,12 +176,12 @@ TEST_F(FaultTableCupsJobs, EmptyJobsLeftForGoneFilesAreCancelledAtTheStart) {
     for (const auto& [ordinal, id, state, title, uuid] :
          {std::tuple{1, numbered->Id(), TJobState::Created, numberedTicket.title, NewJobUuid()},
           std::tuple{2, 0, TJobState::Creating, unnumberedTicket.title, mark}}) {
-        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kQueue, title, uuid});
+        journal.PrinterJob(Spool("GONE.TXT"), gone, {ordinal, id, state, system.Scheduler(), kJobsQueue, title, uuid});
     }
-    ASSERT_EQ(cups_->ActiveJobIds(kQueue).size(), 2u);
+    ASSERT_EQ(cups_->ActiveJobIds(kJobsQueue).size(), 2u);
 
     StartMonitor();
-    EXPECT_TRUE(WaitUntil([&] { return cups_->ActiveJobIds(kQueue).empty(); }, kPatience)) << Errors();
+    EXPECT_TRUE(WaitUntil([&] { return cups_->ActiveJobIds(kJobsQueue).empty(); }, kWaitLimit)) << Errors();
     StopMonitor();
     EXPECT_EQ(cups_->JobState(numbered->Id()), "canceled");
     EXPECT_EQ(cups_->JobState(unnumbered->Id()), "canceled");
@@ -199,11 +201,11 @@ TEST_F(FaultTableCupsJobs, EndsAtOnceWhileItsLeftJobsWaitForAHostThatDropsPacket
         gone.Inode = static_cast<ino_t>(inode);
         journal.PrinterJob(
             Spool("GONE.TXT"), gone,
-            {1, inode, TJobJournal::TJobState::Created, dropping.Address(), kQueue, "Spoolgate: GONE.TXT"});
+            {1, inode, TJobJournal::TJobState::Created, dropping.Address(), kJobsQueue, "Spoolgate: GONE.TXT"});
     }
 
     StartMonitor();
-    ASSERT_TRUE(WaitUntil([&] { return dropping.Connecting(monitor_->Pid()); }, kPatience)) << Errors();
+    ASSERT_TRUE(WaitUntil([&] { return dropping.Connecting(monitor_->Pid()); }, kWaitLimit)) << Errors();
     const auto asked = std::chrono::steady_clock::now();
     StopMonitor();
     // Loosely: far above the second it takes, far below a connect of ten seconds for each job.
@@ -224,7 +226,7 @@ TEST_F(FaultTableCupsJobs, AFileWhoseJobTheSchedulerForgotStaysAndIsSaidOnce) {
     const fs::path room = installation_.MonitorRoom();
     TJobJournal(room.string())
         .PrinterJob(Spool("A.TXT"), TFileIdentity::Of(Spool("A.TXT")),
-                    {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kQueue, "Spoolgate: A.TXT", ""});
+                    {1, 4242, TJobJournal::TJobState::Created, system.Scheduler(), kJobsQueue, "Spoolgate: A.TXT", ""});
 
     StartMonitor();
     const std::string said = "Nelze zjistit, zda se tisková úloha 4242";
@@ -234,13 +236,13 @@ TEST_F(FaultTableCupsJobs, AFileWhoseJobTheSchedulerForgotStaysAndIsSaidOnce) {
         for (std::size_t at = errors.find(said); at != std::string::npos; at = errors.find(said, at + 1)) ++count;
         return count;
     };
-    ASSERT_TRUE(WaitUntil([&] { return times() > 0; }, kPatience)) << Errors();
+    ASSERT_TRUE(WaitUntil([&] { return times() > 0; }, kWaitLimit)) << Errors();
     std::this_thread::sleep_for(8s);  // the tries after 2, 4 and 8 s
     StopMonitor();
     EXPECT_EQ(times(), 1u) << Errors();
     EXPECT_TRUE(fs::exists(Spool("A.TXT")));
     EXPECT_EQ(Printed("A.TXT"), 0u);
-    EXPECT_TRUE(cups_->ActiveJobIds(kQueue).empty());
+    EXPECT_TRUE(cups_->ActiveJobIds(kJobsQueue).empty());
 }
 
 // A queue that refuses the second copy's job: once it takes jobs again, the copies not yet printed
@@ -252,13 +254,14 @@ TEST_F(FaultTableCupsJobs, CopiesGoOnAfterARefusedJobWithoutStartingAgain) {
         const HeldLock pause(PauseLock());
         StartMonitor("document-sent");
         Drop("A.TXT");
-        ASSERT_TRUE(WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kPatience)) << Errors();
-        cups_->RejectJobs(kQueue);
+        ASSERT_TRUE(WaitUntil([&] { return test::FileLockListed(PauseLock().string(), true); }, kWaitLimit))
+            << Errors();
+        cups_->RejectJobs(kJobsQueue);
     }
-    ASSERT_TRUE(WaitUntil([&] { return Errors().find("nepřijala tiskovou úlohu") != std::string::npos; }, kPatience))
+    ASSERT_TRUE(WaitUntil([&] { return Errors().find("nepřijala tiskovou úlohu") != std::string::npos; }, kWaitLimit))
         << Errors();
-    cups_->AcceptJobs(kQueue);
-    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kPatience)) << Errors();
+    cups_->AcceptJobs(kJobsQueue);
+    EXPECT_TRUE(WaitUntil([&] { return Done("A.TXT"); }, 3 * kWaitLimit)) << Errors();
     StopMonitor();
     EXPECT_EQ(Printed("A.TXT"), 3u) << Errors();
 }

@@ -10,6 +10,7 @@
 #include "base/text/Ansi.h"
 #include "gui/controls/TGLabel.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScratchFolder.h"
@@ -27,7 +28,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
 
-constexpr const char* kQueue = "Kasa";
+constexpr const char* kRefusingQueue = "Kasa";
 constexpr int kFiles = 20;
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -37,10 +37,10 @@ TEST(RefusingQueueEndToEnd, IsAskedOncePerPauseAndEveryFileGoesOnceItTakesJobs) 
     if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
     test::ScratchFolder scratch("rfq");
     test::CupsTestServer cups;
-    cups.AddRawQueue(kQueue);
-    cups.RejectJobs(kQueue);
+    cups.AddRawQueue(kRefusingQueue);
+    cups.RejectJobs(kRefusingQueue);
     test::MonitorInstallation installation(scratch.Root(), {"sklad", "prodej"});
-    installation.WriteSettings("", 60, {{"sklad", kQueue}});
+    installation.WriteSettings("", 60, {{"sklad", kRefusingQueue}});
     installation.AddToEnvironment("CUPS_SERVER", cups.Address());
     test::MonitorProcess monitor(installation, SG_SPOOLGATE_PROGRAM);
     monitor.Start();
@@ -70,17 +70,18 @@ TEST(RefusingQueueEndToEnd, IsAskedOncePerPauseAndEveryFileGoesOnceItTakesJobs) 
     EXPECT_LE(asked() - before, 3u) << test::ReadAll(cups.Root() / "log/access_log");
     EXPECT_EQ(refused(), static_cast<std::size_t>(kFiles)) << monitor.Errors();  // each said once
 
-    cups.AcceptJobs(kQueue);
+    cups.AcceptJobs(kRefusingQueue);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return cups.CapturedJobIds(kQueue).size() >= static_cast<std::size_t>(kFiles) &&
+            return cups.CapturedJobIds(kRefusingQueue).size() >= static_cast<std::size_t>(kFiles) &&
                    fs::is_empty(installation.Root() / "sklad/KTISKU");
         },
         90s))
-        << cups.CapturedJobIds(kQueue).size() << " printed\n"
+        << cups.CapturedJobIds(kRefusingQueue).size() << " printed\n"
         << monitor.Errors();
     std::vector<std::string> printed;
-    for (const int id : cups.CapturedJobIds(kQueue)) printed.push_back(cups.WaitForJob(kQueue, id).title);
+    for (const int id : cups.CapturedJobIds(kRefusingQueue))
+        printed.push_back(cups.WaitForJob(kRefusingQueue, id).title);
     EXPECT_EQ(printed, titles);
     EXPECT_TRUE(monitor.Stop(60s).has_value());
 }

@@ -5,6 +5,7 @@
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "monitor/TVersionInfo.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/LoopbackHttps.h"
 #include "testsupport/ScratchFolder.h"
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // The windows of the check, answered by the test.
 class FakeUpdateHost : public IUpdateHost {

@@ -17,7 +17,7 @@ namespace {
 using namespace emf;
 using ::testing::HasSubstr;
 
-std::vector<std::uint8_t> Metafile(const std::vector<Record>& records) {
+std::vector<std::uint8_t> MetafileBytes(const std::vector<Record>& records) {
     TEmfWriter writer;
     for (const Record& r : records) writer.Write(r);
     return writer.Finish(TEmfDevice{100, 100, 96, 96});
@@ -64,7 +64,7 @@ TEST(EmfReader, RefusesBuffersThatAreNoMetafile) {
         {"second header", [](auto& b) { SetU32(b, kFirst, EMR_HEADER); }, "a second header"},
     };
     for (const Case& c : cases) {
-        auto bytes = Metafile({NoParams{EMR_SAVEDC}});
+        auto bytes = MetafileBytes({NoParams{EMR_SAVEDC}});
         c.damage(bytes);
         EXPECT_THAT(ReadError(bytes), HasSubstr(c.message)) << c.name;
     }
@@ -117,7 +117,7 @@ TEST(EmfReader, RefusesRecordsWhoseCountsAndOffsetsLeaveTheRecord) {
         {"pen style entries", ExtCreatePen{1, 0, 1, 0, 0, 0, {1}, std::nullopt}, 48, 2, "the style entries"},
     };
     for (const Case& c : cases) {
-        auto bytes = Metafile({c.record});
+        auto bytes = MetafileBytes({c.record});
         ASSERT_EQ(ReadError(bytes), "") << c.name;
         SetU32(bytes, kFirst + c.field, c.value);
         EXPECT_THAT(ReadError(bytes), HasSubstr(c.message)) << c.name;
@@ -127,7 +127,7 @@ TEST(EmfReader, RefusesRecordsWhoseCountsAndOffsetsLeaveTheRecord) {
 TEST(EmfReader, RefusesFixedRecordsCutShort) {
     // A record size that covers the type and size but not the fields: EMR_CREATEPEN of 12 bytes
     // is still a valid frame, so the reader sees it and the decoder refuses it.
-    std::vector<std::uint8_t> bytes = Metafile({Value{EMR_SETMAPMODE, 1}});
+    std::vector<std::uint8_t> bytes = MetafileBytes({Value{EMR_SETMAPMODE, 1}});
     SetU32(bytes, kFirst, EMR_CREATEPEN);
     EXPECT_THAT(ReadError(bytes), HasSubstr("EMR_CREATEPEN at offset 108: the pen (16 bytes at offset 12)"));
     SetU32(bytes, kFirst, EMR_EXTCREATEFONTINDIRECTW);
@@ -137,7 +137,7 @@ TEST(EmfReader, RefusesFixedRecordsCutShort) {
 }
 
 TEST(EmfReader, KeepsUnknownRecordsAndWarnsOfLooseEnds) {
-    auto bytes = Metafile({Unknown{EMR_GRADIENTFILL, {1, 2, 3, 4}}, Value{EMR_SETMAPMODE, MM_TEXT}});
+    auto bytes = MetafileBytes({Unknown{EMR_GRADIENTFILL, {1, 2, 3, 4}}, Value{EMR_SETMAPMODE, MM_TEXT}});
     SetU32(bytes, 52, 7);  // nRecords
     bytes.insert(bytes.end(), {0, 0, 0, 0});
     emf::Metafile file = ReadMetafile(bytes);
@@ -159,7 +159,7 @@ TEST(EmfReader, SurvivesRandomDamage) {
     TextOut text;
     text.text = u"Hello";
     text.dx = {1, 2, 3, 4, 5};
-    const auto original = Metafile({
+    const auto original = MetafileBytes({
         CreateFont{1, LogFontW{}, std::vector<std::uint8_t>(228)},
         Value{EMR_SELECTOBJECT, 1},
         text,

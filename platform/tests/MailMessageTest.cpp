@@ -3,6 +3,7 @@
 #include "platform/mail/MailError.h"
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/TMimeMessage.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -18,7 +19,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 void Write(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 

@@ -8,15 +8,14 @@
 
 #include "platform/tests/ForkedChild.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 namespace sg {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& file, const std::string& data = "TEXT\r\n") {
-    std::ofstream(file, std::ios::binary) << data;
-}
+using test::WriteFile;
 
 class JvDirectorySpyTest : public ::testing::Test {
 protected:

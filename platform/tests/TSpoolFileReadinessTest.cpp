@@ -11,6 +11,7 @@
 
 #include "platform/tests/ForkedChild.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/TestFiles.h"
 
 namespace sg {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 using test::ForkedChild;
 using namespace std::chrono_literals;
 
-void WriteFile(const fs::path& file, const std::string& data = "TEXT\r\n") {
-    std::ofstream(file, std::ios::binary) << data;
-}
+using test::WriteFile;
 
 // Sets the time of last write seconds away from now (negative: in the past).
 void ShiftLastWrite(const fs::path& file, int seconds) {

@@ -2,6 +2,7 @@
 #include "setup/CertificateNames.h"
 
 #include "base/text/Ansi.h"
+#include "testsupport/AnsiLiterals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 std::time_t Noon(int year, int month, int day) {
     std::tm t{};

@@ -15,6 +15,7 @@
 #include "settings/ProductFolders.h"
 #include "settings/SecretCipher.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/InternalPdfJob.h"
@@ -47,7 +48,7 @@ using ::testing::Not;
 using Call = test::ScriptedEngineHost::CallKind;
 
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2";
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // The delivery between the job and its mail: what happens in the PDF folder after the PDF was
 // stored and before the mail reads it, made to happen there (beforeMail).

@@ -4,6 +4,7 @@
 
 #include "base/text/Ansi.h"
 #include "gui/host/BridgeXml.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
@@ -28,7 +29,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Call = test::ScriptedEngineHost::CallKind;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 void Script(const std::string& file, const std::string& body) {
     std::ofstream(file) << "#!/bin/sh\n" << body << "\n";

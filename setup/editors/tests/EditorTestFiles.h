@@ -5,6 +5,7 @@
 #include "base/text/Ansi.h"
 #include "pdfwriter/images/JpegCodec.h"
 #include "platform/metafile/TDib.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/VectorDataSet.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace sg::test {
-
-inline std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
 
 // A record with the fields the function sets, the others at their defaults.
 template <class TRec, class TSet>

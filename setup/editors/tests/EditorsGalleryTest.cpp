@@ -9,6 +9,7 @@
 #include "setup/editors/TfrmPathEdit.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/GalleryPicture.h"
 #include "testsupport/OffscreenApplication.h"
@@ -19,7 +20,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 void Save(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 

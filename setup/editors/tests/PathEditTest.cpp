@@ -17,6 +17,7 @@
 #include "setup/editors/TfrmPathEdit.h"
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
@@ -35,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // A watched folder's record in code page 852 with its masks, the rest as a new record has it.
 TPathRec Watched(const std::string& folder, const std::string& masks) {

@@ -13,6 +13,7 @@
 #include "setup/editors/TPrnCodeEdit.h"
 #include "setup/editors/tests/EditorTestKit.h"
 #include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/VectorDataSet.h"
@@ -25,7 +26,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 TCodeRec Code(const char* visual, int type, const char* name = "Kód") {
     TCodeRec rec;

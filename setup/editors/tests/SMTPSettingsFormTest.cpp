@@ -8,6 +8,7 @@
 #include "settings/TIniPrint.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 class SMTPSettingsFormTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "setup/editors/SmtpTestMail.h"
 #include "setup/editors/TfrmSMTPSettingsForm.h"
 #include "setup/editors/tests/EditorTestKit.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/LoopbackSmtp.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
@@ -23,7 +24,7 @@
 namespace sg {
 namespace {
 
-std::string U(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::U;
 
 // The composition dialog keeps its place in the user's own settings file, never in the shared one.
 TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {

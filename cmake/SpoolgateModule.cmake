@@ -10,10 +10,11 @@
 # sg_qt_library(NAME DEPS ... PRIVATE_DEPS ...): the same with Qt's moc, uic and rcc switched on and
 #   the .ui and .qrc files of the folder compiled in.
 # sg_tests(NAME DEPS ...): one GoogleTest executable from the .cpp files of the folder's tests/.
+#   With SPOOLGATE_TEST_BATCH_SIZE above 1 the files are compiled that many to a compiler run.
 
 function(sg_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-    -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual)
+    -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual ${SPOOLGATE_COMPILE_OPTIONS})
   if(SPOOLGATE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -77,13 +78,46 @@ function(sg_qt_library name)
   sg_warnings(${name})
 endfunction()
 
+# The test files of a folder in batches of SPOOLGATE_TEST_BATCH_SIZE, each batch one file that
+# includes them by their paths from the top of the tree (so that another clone of the tree makes
+# the same text, which the compiler cache then knows). The compiler reads the headers every test
+# file shares (GoogleTest, Qt, the standard library) once a batch instead of once a file.
+function(sg_test_batches name out)
+  set(sources ${ARGN})
+  list(LENGTH sources total)
+  set(batches)
+  set(index 0)
+  set(first 0)
+  while(first LESS total)
+    list(SUBLIST sources ${first} ${SPOOLGATE_TEST_BATCH_SIZE} members)
+    set(text "")
+    foreach(source ${members})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      string(APPEND text "#include \"${relative}\"\n")
+    endforeach()
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch${index}.cpp)
+    # Written only when its text changes: an unchanged batch is not compiled again.
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+    list(APPEND batches ${batch})
+    math(EXPR index "${index} + 1")
+    math(EXPR first "${first} + ${SPOOLGATE_TEST_BATCH_SIZE}")
+  endwhile()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
 function(sg_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  if(SPOOLGATE_TEST_BATCH_SIZE GREATER 1)
+    list(SORT sources)
+    sg_test_batches(${name} batches ${sources})
+    add_executable(${name} ${batches})
+  else()
+    add_executable(${name} ${sources})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Tests find their data through these, never through __FILE__ (which the compiler cache makes
@@ -92,6 +126,7 @@ function(sg_tests name)
     SG_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     SG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   sg_warnings(${name})
+  target_compile_options(${name} PRIVATE ${SPOOLGATE_TEST_COMPILE_OPTIONS})
   set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(SPOOLGATE_SANITIZE)
     # The programs that tests run inherit it; a report of the suppressed system leaks on their

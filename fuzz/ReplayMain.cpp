@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr unsigned kInputSeconds = 30;
 
 // The input being run, for the alarm's message (a signal handler may only write).
-char current_input[4096] = "(the empty input)";
+char current_input[4096] = "";
 
 void OnAlarm(int) {
     constexpr char head[] = "an input ran for more than 30 s: ";
@@ -49,7 +49,8 @@ bool Inputs(const char* argument, std::vector<fs::path>& out) {
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(path, error)) {
-        if (entry.is_regular_file(error)) files.push_back(entry.path());
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored)) files.push_back(entry.path());
     }
     if (error) {
         std::fprintf(stderr, "cannot read the folder %s: %s\n", argument, error.message().c_str());
@@ -60,19 +61,23 @@ bool Inputs(const char* argument, std::vector<fs::path>& out) {
     return true;
 }
 
+// Runs the target once on the bytes, from a copy of their exact size, under the alarm.
+void RunOnce(const std::string& bytes, const char* name) {
+    const auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    std::snprintf(current_input, sizeof current_input, "%s", name);
+    alarm(kInputSeconds);
+    LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+    alarm(0);
+}
+
 bool Run(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read the input %s\n", file.c_str());
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
-    std::snprintf(current_input, sizeof current_input, "%s", file.c_str());
-    alarm(kInputSeconds);
-    LLVMFuzzerTestOneInput(copy.get(), bytes.size());
-    alarm(0);
+    RunOnce(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), file.c_str());
     return true;
 }
 
@@ -84,9 +89,7 @@ int main(int argc, char** argv) {
         if (!Inputs(argv[i], inputs)) return 1;
     }
     std::signal(SIGALRM, OnAlarm);
-    alarm(kInputSeconds);
-    LLVMFuzzerTestOneInput(std::make_unique<std::uint8_t[]>(0).get(), 0);
-    alarm(0);
+    RunOnce("", "(the empty input)");
     for (const fs::path& input : inputs) {
         if (!Run(input)) return 1;
     }

@@ -31,9 +31,7 @@ struct TDataCommand {
 };
 
 // The command at pos when the byte there is ESC and starts one of them in the dialects:
-// - Epson: ESC K, ESC L, ESC Y and ESC Z with n1 n2 (n1 + 256 n2 columns of one byte),
-//   ESC * m n1 n2 (one byte a column for m 0 to 7, three for 32 to 40, six for 71 to 73) and the
-//   9-pin ESC ^ m n1 n2 (m 0 or 1, two bytes a column);
+// - Epson: the bit images (EpsonCommands.h);
 // - PCL: a parameterised sequence (ESC, a character from "!" to "/", a group character, then
 //   values each with its parameter character, combined while these are lower case) that holds a
 //   parameter with data: W (n bytes follow: raster rows, fonts, characters, patterns), V of the

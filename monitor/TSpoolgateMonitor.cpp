@@ -2,9 +2,9 @@
 
 #include "base/Format.h"
 #include "base/files/TReplacementFile.h"
-#include "base/files/TrustedLinks.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
+#include "base/trust/TrustedLinks.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/spool/TSpoolClaim.h"
 

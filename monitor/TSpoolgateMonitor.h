@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "base/files/TFileIdentity.h"
 #include "base/files/TSyncBatch.h"
-#include "base/files/UniqueFd.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"

@@ -3,7 +3,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/files/TFileIdentity.h"
-#include "base/files/TrustedLinks.h"
+#include "base/trust/TrustedLinks.h"
 #include "platform/messages/RuntimeFolder.h"
 #include "platform/spool/PausePoints.h"
 #include "platform/spool/TSpoolClaim.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/files/PathNames.h"
-#include "base/files/UntrustedFileError.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "base/trust/UntrustedFileError.h"
 #include "engine/delivery/SigningPlacement.h"
 
 namespace sg {

@@ -1,9 +1,9 @@
 #include "monitor/UpdateSignature.h"
 
 #include "base/TFreeWith.h"
+#include "base/UniqueFd.h"
 #include "base/files/FileErrors.h"
 #include "base/files/InputFile.h"
-#include "base/files/UniqueFd.h"
 
 #include <fcntl.h>
 #include <openssl/err.h>

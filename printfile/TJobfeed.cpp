@@ -1,7 +1,7 @@
 #include "printfile/TJobfeed.h"
 
 #include "base/files/TFileIdentity.h"
-#include "base/files/TrustedLinks.h"
+#include "base/trust/TrustedLinks.h"
 
 #include "base/ErrnoText.h"
 #include "base/Format.h"

@@ -2,11 +2,11 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/Accounts.h"
-#include "base/files/UntrustedFileError.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "base/trust/Accounts.h"
+#include "base/trust/UntrustedFileError.h"
 
 #include <algorithm>
 

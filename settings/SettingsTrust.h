@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/files/TTrustedFile.h"
+#include "base/trust/TTrustedFile.h"
 
 #include <sys/types.h>
 

@@ -2,12 +2,12 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/FileTrust.h"
 #include "base/ini/FontText.h"
 #include "base/ini/NumberText.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
 #include "base/text/TFormatSettings.h"
+#include "base/trust/FileTrust.h"
 #include "settings/ProductFolders.h"
 #include "settings/RecordEntries.h"
 #include "settings/SecretCipher.h"

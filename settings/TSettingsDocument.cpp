@@ -1,10 +1,10 @@
 #include "settings/TSettingsDocument.h"
 
 #include "base/Format.h"
-#include "base/files/FileTrust.h"
-#include "base/files/UntrustedFileError.h"
 #include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
+#include "base/trust/FileTrust.h"
+#include "base/trust/UntrustedFileError.h"
 #include "settings/CodeTable.h"
 #include "settings/FactoryCodes.h"
 #include "settings/ProductFolders.h"

@@ -90,15 +90,17 @@ ROOMS = {
     'platform/messages': {'platform/messages'},
     'platform/spool': {'platform/printing', 'platform/messages', 'platform/spool'},
     'platform/mail': {'platform/mail'},
-    # The errors, formats and numbers on top serve every room; the files use the text, the
-    # drawing types the text's character classes, the process the files, and the ini-file class
-    # stores values of all of them.
+    # The errors, formats and numbers on top serve every room; the drawing types use the text's
+    # character classes; the trust in files (who may change them, the one walk of a path) the
+    # text; the files the trust, the process the files, and the ini-file class stores values of
+    # all of them.
     'base': {'base'},
     'base/text': {'base', 'base/text'},
     'base/drawing': {'base', 'base/text', 'base/drawing'},
-    'base/files': {'base', 'base/text', 'base/files'},
-    'base/process': {'base', 'base/text', 'base/files', 'base/process'},
-    'base/ini': {'base', 'base/text', 'base/drawing', 'base/files', 'base/ini'},
+    'base/trust': {'base', 'base/text', 'base/trust'},
+    'base/files': {'base', 'base/text', 'base/trust', 'base/files'},
+    'base/process': {'base', 'base/text', 'base/trust', 'base/files', 'base/process'},
+    'base/ini': {'base', 'base/text', 'base/drawing', 'base/trust', 'base/files', 'base/ini'},
 }
 
 

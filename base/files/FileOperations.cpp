@@ -1,5 +1,6 @@
 #include "base/files/FileOperations.h"
 
+#include "base/UniqueFd.h"
 #include "base/files/FileAttributes.h"
 #include "base/files/FileErrors.h"
 #include "base/files/FileMask.h"
@@ -7,8 +8,7 @@
 #include "base/files/PathNames.h"
 #include "base/files/SoleOpener.h"
 #include "base/files/TReplacementFile.h"
-#include "base/files/TrustedLinks.h"
-#include "base/files/UniqueFd.h"
+#include "base/trust/TrustedLinks.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "base/files/FreeNames.h"
 
+#include "base/UniqueFd.h"
 #include "base/files/FileErrors.h"
-#include "base/files/UniqueFd.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <string>
 

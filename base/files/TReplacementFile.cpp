@@ -2,14 +2,14 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/UniqueFd.h"
 #include "base/files/FileErrors.h"
 #include "base/files/InputFile.h"
 #include "base/files/PathNames.h"
-#include "base/files/PosixAcl.h"
 #include "base/files/TSyncBatch.h"
-#include "base/files/TrustedLinks.h"
-#include "base/files/UniqueFd.h"
 #include "base/text/Ansi.h"
+#include "base/trust/PosixAcl.h"
+#include "base/trust/TrustedLinks.h"
 
 #include <dirent.h>
 #include <fcntl.h>

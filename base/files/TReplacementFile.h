@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "base/files/TFileIdentity.h"
-#include "base/files/UniqueFd.h"
 
 #include <sys/types.h>
 

@@ -1,8 +1,8 @@
 #include "base/files/TempFiles.h"
 
+#include "base/UniqueFd.h"
 #include "base/files/FileErrors.h"
 #include "base/files/PathNames.h"
-#include "base/files/UniqueFd.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -10,7 +10,6 @@
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/files/AtomicFile.h"
-#include "base/files/FileTrust.h"
 #include "base/files/InputFile.h"
 #include "base/files/TFileLock.h"
 #include "base/files/TReplacementFile.h"
@@ -20,6 +19,7 @@
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
 #include "base/text/TFormatSettings.h"
+#include "base/trust/FileTrust.h"
 
 namespace sg {
 namespace {

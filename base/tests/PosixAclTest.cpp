@@ -1,4 +1,4 @@
-#include "base/files/PosixAcl.h"
+#include "base/trust/PosixAcl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/files/TTrustedFile.h"
+#include "base/trust/TTrustedFile.h"
 
 #include "base/ini/TGIniFile.h"
 #include "testsupport/AnotherUser.h"

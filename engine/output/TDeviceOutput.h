@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "engine/IJobOutput.h"
 #include "engine/output/TPageCanvasProxy.h"
 #include "engine/output/TRecordedPageCanvas.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 

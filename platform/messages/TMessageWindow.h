@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/messages/WindowMessages.h"
 
 namespace sg {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/messages/RuntimeFolder.h"
 
 namespace sg::detail {

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "base/SpoolgateError.h"
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "base/text/CharTypes.h"
 #include "platform/messages/WindowFiles.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/SpoolgateError.h"
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace sg {
 

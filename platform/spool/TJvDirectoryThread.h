@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"
 

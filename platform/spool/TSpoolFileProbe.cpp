@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "base/UniqueFd.h"
 #include "base/files/SoleOpener.h"
-#include "base/files/UniqueFd.h"
 
 namespace sg {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "base/text/Ansi.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"

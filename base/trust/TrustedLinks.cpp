@@ -1,6 +1,4 @@
-#include "base/files/TrustedLinks.h"
-
-#include "base/files/PathNames.h"
+#include "base/trust/TrustedLinks.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,7 +53,7 @@ UniqueFd Walk(UniqueFd dir, const std::string& path, const std::string& shownBas
             const bool absolute = text.front() == '/';
             UniqueFd target =
                 Walk(absolute ? UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)) : Duplicate(dir.Get()), text,
-                     absolute ? std::string() : ExtractFilePath(reached), walk, false);
+                     absolute ? std::string() : reached.substr(0, reached.rfind('/') + 1), walk, false);
             struct stat to {};
             if (!target.Valid() || ::fstat(target.Get(), &to) != 0) return {};
             if (!IsTrustedLink(st, holder, to)) {

@@ -1,10 +1,12 @@
-#include "base/files/TTrustedFile.h"
+#include "base/trust/TTrustedFile.h"
 
+#include "base/ErrnoText.h"
+#include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/FileErrors.h"
-#include "base/files/FileTrust.h"
-#include "base/files/PosixAcl.h"
-#include "base/files/TrustedLinks.h"
+#include "base/text/Ansi.h"
+#include "base/trust/FileTrust.h"
+#include "base/trust/PosixAcl.h"
+#include "base/trust/TrustedLinks.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,11 +63,13 @@ TTrustedFile TTrustedFile::Gone(TTrustedFile result, const std::string& reached)
 namespace {
 
 [[noreturn]] void CannotOpen(const std::string& path, int error) {
-    throw detail::FileError("Soubor [%s] nelze otevřít", path, error);
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze otevřít (%s)").c_str(), Utf8ToAnsi(path), ErrnoText(error)),
+                  path, error);
 }
 
 [[noreturn]] void NotAFile(const std::string& path) {
-    throw detail::FileError("Soubor [%s] nelze přečíst: není to obyčejný soubor", path);
+    throw IoError(Format(Utf8ToAnsi("Soubor [%s] nelze přečíst: není to obyčejný soubor").c_str(), Utf8ToAnsi(path)),
+                  path);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "base/files/Accounts.h"
+#include "base/trust/Accounts.h"
 
 #include <grp.h>
 #include <pwd.h>

@@ -1,8 +1,9 @@
-#include "base/files/FileTrust.h"
+#include "base/trust/FileTrust.h"
 
-#include "base/files/Accounts.h"
-#include "base/files/InputFile.h"
+#include "base/UniqueFd.h"
+#include "base/trust/Accounts.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,9 +96,13 @@ bool OthersMayRead(const struct stat& st, TAclState aclState, const TPosixAcl& a
 }
 
 bool OthersMayRead(const std::filesystem::path& file) {
-    const detail::UniqueFd fd = OpenInputFile(file.string());
+    // Nothing but a regular file is opened for reading: the open of some devices acts on them.
+    const detail::UniqueFd entry(::open(file.c_str(), O_PATH | O_CLOEXEC));
     struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return false;
+    if (!entry.Valid() || ::fstat(entry.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string name = "/proc/self/fd/" + std::to_string(entry.Get());
+    const detail::UniqueFd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid()) return false;
     TPosixAcl acl;
     const TAclState state = ReadAccessAcl(fd.Get(), false, acl);
     return OthersMayRead(st, state, acl);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/files/TTrustFault.h"
-#include "base/files/UniqueFd.h"
+#include "base/UniqueFd.h"
+#include "base/trust/TTrustFault.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "base/files/PosixAcl.h"
+#include "base/trust/PosixAcl.h"
 
 #include <fcntl.h>
 #include <sys/xattr.h>

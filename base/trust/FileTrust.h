@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/files/PosixAcl.h"
-#include "base/files/TTrustFault.h"
+#include "base/trust/PosixAcl.h"
+#include "base/trust/TTrustFault.h"
 
 #include <sys/stat.h>
 

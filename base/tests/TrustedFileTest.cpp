@@ -1,5 +1,7 @@
 #include "base/trust/TTrustedFile.h"
 
+#include "base/trust/TrustedLinks.h"
+
 #include "base/ini/TGIniFile.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/PosixAcls.h"
@@ -12,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,6 +157,44 @@ TEST(TrustedFile, LinksOnTheWayAreJudgedAndFollowedByTheWalk) {
 
     EXPECT_TRUE(TTrustedFile::Open(scratch.Root() / "none" / "SPOOLGATE.INI", {}).Missing());
     EXPECT_TRUE(TTrustedFile::Open(open / "missing.ini", {}).Trusted());  // nothing of it is read
+}
+
+// The walk that opens folders to write into starts from the working folder for a relative name:
+// ".." there leads above it as the kernel's would, and a link is refused by its place as walked.
+TEST(TrustedFile, ARelativeWalkGoesAboveItsStartAsTheKernelDoes) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder scratch("trust");
+    const fs::path real = scratch.Root() / "real";
+    const fs::path work = scratch.Root() / "work";
+    fs::create_directories(real / "inner");
+    fs::create_directories(work / "sub");
+    fs::create_directory_symlink("../real", work / "own");
+    fs::create_directory_symlink(real, work / "planted");
+    ASSERT_EQ(::lchown((work / "planted").c_str(), test::kOtherUser, test::kOtherUser), 0);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    struct TBack {
+        fs::path Folder;
+        ~TBack() { fs::current_path(Folder); }
+    } back{before};
+    struct stat want {};
+    ASSERT_EQ(::stat((real / "inner").c_str(), &want), 0);
+    for (const char* name : {"../real/inner", "sub/../../real/inner", "own/inner", "./own/../real/./inner"}) {
+        SCOPED_TRACE(name);
+        std::string refused;
+        const detail::UniqueFd folder = OpenTrustedFolder(name, refused);
+        struct stat got {};
+        ASSERT_TRUE(folder.Valid()) << std::strerror(errno);
+        ASSERT_EQ(::fstat(folder.Get(), &got), 0);
+        EXPECT_EQ(got.st_ino, want.st_ino);
+        EXPECT_EQ(refused, "");
+    }
+    std::string refused;
+    EXPECT_FALSE(OpenTrustedFolder("sub/../planted/inner", refused).Valid());
+    EXPECT_EQ(refused, "planted");
+    EXPECT_FALSE(OpenTrustedFolder("../missing", refused).Valid());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(refused, "");
 }
 
 // What is read is the file that was judged, whatever the name holds by then.

@@ -18,8 +18,8 @@ namespace sg {
 // other user, or through an entry of its POSIX ACL (named users and groups, as the mask lets
 // them); nor put another file in its place through a folder on its path (unless the folder has
 // the sticky bit) or on the path of a link it is reached through, nor point such a link elsewhere
-// by owning it. The path is walked from the root one name at a time, each link followed by us,
-// not by the kernel, and each entry judged as it is opened: what is judged is what is read.
+// by owning it. The path is walked (WalkPath) from the root one name at a time, each link followed
+// by us, not by the kernel, and each entry judged as it is opened: what is judged is what is read.
 class TTrustedFile {
 public:
     // Walks and judges file (relative to the working folder unless it starts with "/"). Missing()

@@ -20,15 +20,12 @@ namespace sg {
 // files, is refused.
 bool IsTrustedLink(const struct stat& link, const struct stat& holder, const struct stat& target);
 
-// The text of the link open in fd (opened with O_PATH | O_NOFOLLOW); "" with errno on failure.
-std::string LinkText(int fd);
-
 // Opens a folder (a file-system name; relative to the working folder unless it starts with "/")
 // for writing into it, following each link on the way only when it may be trusted. The links are
-// read and followed here, not by the kernel, and the folder is held open, so what was checked is
-// the folder written into: whoever swaps a link afterwards changes nothing. Answers the open
-// folder; on failure an invalid one with errno set, and with refusedLink naming the link (its
-// path as reached) when a link was refused. With create, folders that are missing on the way are
+// read and followed by the walk (WalkPath), not by the kernel, and the folder is held open, so
+// what was checked is the folder written into: whoever swaps a link afterwards changes nothing.
+// Answers the open folder; on failure an invalid one with errno set, and with refusedLink naming
+// the link (its path as walked) when a link was refused. With create, folders that are missing on the way are
 // made, with that mode less the umask.
 detail::UniqueFd OpenTrustedFolder(const std::string& folder, std::string& refusedLink,
                                    std::optional<mode_t> create = std::nullopt);

@@ -8,13 +8,11 @@
 #include "engine/PageStamps.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/ControlChars.h"
-#include "engine/input/DataCommands.h"
 #include "engine/semigraphics/SemigraphicRenderer.h"
 #include "engine/semigraphics/TCanvasCellAdapter.h"
 #include "platform/metafile/CanvasFont.h"
 #include "platform/metafile/TCanvas.h"
 #include "platform/metafile/TDib.h"
-#include "settings/CodeMatching.h"
 #include "settings/TIniPrint.h"
 
 #include <algorithm>
@@ -267,7 +265,10 @@ void TPageEngine::InitLayout(bool resetFont) {
     PageNumber = 0;
     BaselineShift = 0;
     NewPagePending = LineFeedPending = false;
-    if (resetFont) ResetFont();
+    if (resetFont) {
+        ResetFont();
+        tabs_.Reset();
+    }
     if (job_.State.PcFandLeftMargin >= 0)
         LeftMargin = TruncCoordinate(static_cast<double>(job_.State.PcFandLeftMargin) * FontWidth);
     sheetStamped_ = false;
@@ -531,29 +532,8 @@ bool TPageEngine::HandleControlChar() {
     case 24:
     case 25:
         return false;
-    default: {
-        // A picture or a download in the print data is taken whole, data and all.
-        const TDataDialects dialects = DataDialectsOf(static_cast<int>(job_.Request.CodeMode));
-        if (const std::optional<TDataCommand> data = DataCommandAt(Line, Column, dialects)) {
-            Column += data->Length;
-            if (data->Advance > 0) {
-                // Its dots are left out, but the printer's head moves across them: what follows on
-                // the line stands where the printer puts it.
-                Flush();
-                CursorXExact = ClampValue(CursorXExact + data->Advance * Canvas().PixelsPerInchX(), -MaxPageCoordinate,
-                                          MaxPageCoordinate);
-                CursorX = TruncCoordinate(CursorXExact);
-            }
-            return true;
-        }
-        if (job_.Request.CodeList == nullptr || job_.Request.CodeList->empty()) return false;
-        return LoopThrowControlList(
-            *job_.Request.CodeList, static_cast<int>(job_.Request.CodeMode), Line, Column, false,
-            [this](const TCodeRec& row, const std::string& param, double value) {
-                ExecuteAction(*this, row, param, value);
-            },
-            [this](const std::string& message, const std::exception& error) { job_.ReportError(message, &error); });
-    }
+    default:
+        return HandleSequence();
     }
     ++Column;
     return true;

@@ -2,6 +2,7 @@
 
 #include "base/drawing/Color.h"
 #include "engine/IPageEngine.h"
+#include "engine/TTabStops.h"
 
 #include <array>
 #include <string>
@@ -14,6 +15,7 @@ class TCanvas;
 class TIniPrint;
 class IPageSurface;
 class TPrintObject;
+struct TEpsonCommand;
 struct TOutputChange;
 
 // The page and character engine: a DOS printer's character-cell cursor over the canvas of the
@@ -117,6 +119,14 @@ private:
     // The bytes printed as glyphs of the font and nothing else, for the current code page.
     const std::array<bool, 256>& PlainBytes();
     bool HandleControlChar();
+    // A control sequence of the code table or the printer languages at Column (TControlSequence):
+    // taken whole and executed; false when nothing reads a sequence there.
+    bool HandleSequence();
+    // What an Epson command does by itself; bytes are the command's.
+    void ApplyEpsonCommand(const TEpsonCommand& command, std::string_view bytes);
+    // HT and VT to the next tab stop.
+    void HorizontalTab();
+    void VerticalTab();
     void DrawText(char windowsByte);
     bool DrawSemigraphicAtCursor(char byte);
     void CalcFontWidth();
@@ -138,6 +148,7 @@ private:
     std::vector<int> runLefts_;
     // The stamps of the page start are on the sheet being drawn.
     bool sheetStamped_ = false;
+    TTabStops tabs_;
 };
 
 }  // namespace sg

@@ -101,13 +101,18 @@ bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view 
     std::optional<TCodeMatch> m = MatchControlCode(list, codeMode, line, column);
     if (!m) return false;
     column += m->Length;
-    if (checkOnly || !runAction) return true;
-    try {
-        runAction(*m->Row, m->Param, m->Value);
-    } catch (const std::exception& e) {
-        if (reportError) reportError(Utf8ToAnsi("Chyba při vykonání příkazu ") + m->Row->Name + "\r\n" + e.what(), e);
-    }
+    if (!checkOnly) RunCodeAction(*m, runAction, reportError);
     return true;
+}
+
+void RunCodeAction(const TCodeMatch& match, const TCodeActionRunner& runAction, const TCodeErrorReporter& reportError) {
+    if (!runAction) return;
+    try {
+        runAction(*match.Row, match.Param, match.Value);
+    } catch (const std::exception& e) {
+        if (reportError)
+            reportError(Utf8ToAnsi("Chyba při vykonání příkazu ") + match.Row->Name + "\r\n" + e.what(), e);
+    }
 }
 
 std::string FindCodeByComment(const TCodeList& list, int codeMode, std::string_view keyword) {

@@ -44,9 +44,13 @@ std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, 
 using TCodeActionRunner = std::function<void(const TCodeRec& row, const std::string& param, double value)>;
 using TCodeErrorReporter = std::function<void(const std::string& message, const std::exception& error)>;
 
+// Runs the action of the matched row. An exception out of the action goes to the reporter as
+// "Chyba při vykonání příkazu <Name>" CR LF <message>.
+void RunCodeAction(const TCodeMatch& match, const TCodeActionRunner& runAction, const TCodeErrorReporter& reportError);
+
 // Matches at column; on a match moves column past the sequence, runs the row's action unless
-// checkOnly, and answers true. An exception out of the action goes to the reporter as
-// "Chyba při vykonání příkazu <Name>" CR LF <message>; the sequence still counts as consumed.
+// checkOnly (RunCodeAction), and answers true; the sequence counts as consumed also when the action
+// failed.
 bool LoopThrowControlList(const TCodeList& list, int codeMode, std::string_view line, size_t& column, bool checkOnly,
                           const TCodeActionRunner& runAction, const TCodeErrorReporter& reportError);
 

@@ -1,8 +1,5 @@
 #include "engine/input/ControlChars.h"
 
-#include "engine/input/DataCommands.h"
-#include "settings/CodeMatching.h"
-
 #include <algorithm>
 
 namespace sg {
@@ -30,12 +27,26 @@ std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const 
     default:
         break;
     }
-    if (const std::optional<TDataCommand> data = DataCommandAt(line, pos, DataDialectsOf(codeMode)))
-        return data->Length;
-    if (codes.empty()) return 0;
-    const auto match = MatchControlCode(codes, codeMode, line, pos);
-    if (!match) return 0;
-    return std::min(match->Length, line.size() - pos);
+    return std::min(ReadControlSequence(line, pos, codes, codeMode).Length(), line.size() - pos);
 }
+
+TControlSequence ReadControlSequence(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode) {
+    TControlSequence sequence;
+    if (!codes.empty()) sequence.Row = MatchControlCode(codes, codeMode, line, pos);
+    const TDataDialects dialects = DataDialectsOf(codeMode);
+    if (HasDialect(dialects, TDataDialects::Epson))
+        sequence.Epson = EpsonCommandAt(line, pos, HasDialect(dialects, TDataDialects::Pcl));
+    if (!sequence.Epson) sequence.Data = DataCommandAt(line, pos, dialects);
+    return sequence;
+}
+
+std::size_t TControlSequence::Length() const {
+    const std::size_t row = Row ? Row->Length : 0;
+    if (Epson) return std::max(row, Epson->Length);
+    if (Data) return Data->Length;
+    return row;
+}
+
+bool TControlSequence::RowActs() const { return Row && !Data && !(Epson && Row->Row->Action == "NoAction"); }
 
 }  // namespace sg

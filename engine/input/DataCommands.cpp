@@ -10,10 +10,6 @@ namespace {
 
 constexpr char kEsc = 27;
 
-bool Has(TDataDialects dialects, TDataDialects one) {
-    return (static_cast<std::uint8_t>(dialects) & static_cast<std::uint8_t>(one)) != 0;
-}
-
 bool IsParameterised(char c) { return c >= '!' && c <= '/'; }
 bool IsGroup(char c) { return c >= '`' && c <= '~'; }
 bool IsTermination(char c) { return c >= '@' && c <= '^'; }
@@ -70,11 +66,12 @@ TDataDialects DataDialectsOf(int codeMode) {
 
 std::optional<TDataCommand> DataCommandAt(std::string_view text, std::size_t pos, TDataDialects dialects) {
     if (pos >= text.size() || text[pos] != kEsc || dialects == TDataDialects::None) return std::nullopt;
-    if (Has(dialects, TDataDialects::Epson)) {
-        if (const std::optional<TEpsonCommand> image = EpsonCommandAt(text, pos))
-            return TDataCommand{image->Length, image->Advance};
+    if (HasDialect(dialects, TDataDialects::Epson)) {
+        if (const std::optional<TEpsonCommand> command =
+                EpsonCommandAt(text, pos, HasDialect(dialects, TDataDialects::Pcl)))
+            return TDataCommand{command->Length, command->Advance};
     }
-    if (Has(dialects, TDataDialects::Pcl)) return PclSequence(text, pos);
+    if (HasDialect(dialects, TDataDialects::Pcl)) return PclSequence(text, pos);
     return std::nullopt;
 }
 

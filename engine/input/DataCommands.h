@@ -7,18 +7,21 @@
 
 namespace sg {
 
-// Printer commands that carry data of their own and say how long it is: the pictures of the
-// print data (Epson bit images, PCL raster graphics) and what a program loads into a PCL printer
-// (fonts, patterns, transparent data). Their data is no text: the line reader keeps such a command
-// in one line whatever bytes its data holds (line ends and form feeds among them), and the page
-// engine takes the command with its data as one control sequence, so that no byte of it prints or
-// reaches the code table. The dots of a picture are not drawn.
+// Printer commands read by their language's syntax: every Epson command with its parameter bytes,
+// and the PCL commands that carry data of their own and say how long it is (raster graphics, and
+// what a program loads into a PCL printer: fonts, patterns, transparent data). Their bytes are no
+// text: the line reader keeps such a command in one line whatever bytes it holds (line ends and
+// form feeds among them), and the page engine takes it as one control sequence, so that no byte
+// of it prints or acts as another control. The dots of a picture are not drawn.
 
 // The printer languages whose commands a job knows, by its control-code type: both for 0 (all
 // codes), PCL for 1, Epson for 2, neither for the user's own sets 3 to 5 (and for any type that
 // reads as one of them).
 enum class TDataDialects : std::uint8_t { None = 0, Pcl = 1, Epson = 2, Both = 3 };
 TDataDialects DataDialectsOf(int codeMode);
+inline bool HasDialect(TDataDialects dialects, TDataDialects one) {
+    return (static_cast<std::uint8_t>(dialects) & static_cast<std::uint8_t>(one)) != 0;
+}
 
 struct TDataCommand {
     // Bytes of the command and its data from its escape byte on; never more than the text holds
@@ -30,8 +33,8 @@ struct TDataCommand {
     double Advance = 0;
 };
 
-// The command at pos when the byte there is ESC and starts one of them in the dialects:
-// - Epson: the bit images (EpsonCommands.h);
+// The command at pos when the byte there is ESC and starts one in the dialects:
+// - Epson: every command (EpsonCommands.h); in both languages, all but those of PCL's shape;
 // - PCL: a parameterised sequence (ESC, a character from "!" to "/", a group character, then
 //   values each with its parameter character, combined while these are lower case) that holds a
 //   parameter with data: W (n bytes follow: raster rows, fonts, characters, patterns), V of the

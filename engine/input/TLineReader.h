@@ -10,9 +10,9 @@ namespace sg {
 // Splits print data into the lines the page engine executes (getLine): a form feed ends a line
 // and stays at its end; CR LF and LF CR end a line and are dropped; the earliest of the three
 // wins. A CR or LF on its own stays inside the line, for the page engine to execute. The last
-// line needs no terminator. A printer command that carries its own data (DataCommands.h) of the
-// dialects given stays whole in one line: the bytes of its data end no line. Each byte is looked
-// at once, however long the lines are.
+// line needs no terminator. A printer command (DataCommands.h) of the dialects given stays whole
+// in one line: the bytes of its parameters and data end no line. Each byte is looked at once,
+// however long the lines are.
 //
 // The reader does not own the data; it must outlive the reader.
 class TLineReader {

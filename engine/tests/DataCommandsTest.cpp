@@ -41,11 +41,11 @@ TEST(DataCommands, TakeTheirDataWholeAndNothingMore) {
         {"EpsonStarManyColumns", E("*\x27") + std::string("\x2c\x01", 2) + Dots(900) + text, TDataDialects::Epson, 905,
          300.0 / 180},
         {"Epson9Pin", E("^\x01") + two + Dots(4) + text, TDataDialects::Epson, 9, 2.0 / 120},
-        {"EpsonStarUnknownMode", E("*\x08") + two + text, TDataDialects::Epson, 0, 0},
-        {"Epson9PinUnknownMode", E("^\x02") + two + text, TDataDialects::Epson, 0, 0},
-        {"EpsonOtherCode", E("W\x01") + text, TDataDialects::Epson, 0, 0},
         {"EpsonInPclData", E("K") + two + Dots(2) + text, TDataDialects::Pcl, 0, 0},
         {"EpsonForAUserSet", E("K") + two + Dots(2) + text, DataDialectsOf(3), 0, 0},
+        // every other Epson command too, with its parameters (EpsonCommandsTest)
+        {"EpsonOtherCode", E("W\x01") + text, TDataDialects::Epson, 3, 0},
+        {"EpsonExtended", E("(C") + std::string("\x02\x00\x0c\x0d", 4) + text, TDataDialects::Both, 7, 0},
         // PCL: the count before W (or V of a raster row, X of transparent data), in a sequence
         // of its own or combined; the raster picture's other commands with it
         {"PclRasterRow", E("*b5W") + Dots(5) + text, TDataDialects::Pcl, 10, 0},
@@ -60,7 +60,6 @@ TEST(DataCommands, TakeTheirDataWholeAndNothingMore) {
         {"PclCursorPosition", E("*p300X") + text, TDataDialects::Pcl, 0, 0},
         {"PclPitch", E("(s12H") + text, TDataDialects::Pcl, 0, 0},
         {"PclSymbolSet", E("(17U") + text, TDataDialects::Pcl, 0, 0},
-        {"PclInEpsonData", E("*b5W") + Dots(5) + text, TDataDialects::Epson, 0, 0},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,11 +50,17 @@ TEST(LineReader, SplitsAsThePageEngineExpects) {
     }
 }
 
-// The data of a picture ends no line, whatever bytes it holds; without the dialect its bytes are
-// line ends as any others.
-TEST(LineReader, KeepsAPictureWithItsDataInOneLine) {
+// The data of a picture, and the parameters of every Epson command, end no line, whatever bytes
+// they hold; without the dialect their bytes are line ends as any others.
+TEST(LineReader, KeepsACommandWithItsDataInOneLine) {
     const std::string logo = std::string("\x1bK\x06\x00\r\n\f\n\r\x1b", 10);
     const std::string raster = "\x1b*b4W\f\r\n\x1b";
+    const std::string pageLength = std::string("\x1b(C\x02\x00\x0c\x0d", 7);
+    const std::string tabStops = std::string(
+        "\x1b"
+        "D\x05\x0a\x0d\x14\x00",
+        7);
+    const std::string pageFormat = std::string("\x1b(c\x04\x00\x1b\x0d\x0a\x0c", 9);
     const std::vector<std::pair<TDataDialects, LineCase>> cases = {
         {TDataDialects::Epson, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
         {TDataDialects::Both, {"A" + logo + "B\r\nC", {"A" + logo + "B", "C"}}},
@@ -68,6 +74,12 @@ TEST(LineReader, KeepsAPictureWithItsDataInOneLine) {
            "C"}}},
         {TDataDialects::Pcl, {raster + "\r\n" + raster, {raster, raster}}},
         {TDataDialects::Epson, {"\x1b*!\xff\xff\r\nA\fB", {"\x1b*!\xff\xff\r\nA\fB"}}},  // past the end
+        // the parameters of every Epson command: a page length of FF CR, tab stops at columns 10
+        // and 13 (LF CR), an escape as a byte of the page format
+        {TDataDialects::Epson, {"A" + pageLength + "B\r\nC", {"A" + pageLength + "B", "C"}}},
+        {TDataDialects::Both, {tabStops + "A\tB\r\nC", {tabStops + "A\tB", "C"}}},
+        {TDataDialects::Epson, {pageFormat + "\r\n" + pageFormat, {pageFormat, pageFormat}}},
+        {TDataDialects::None, {"A" + pageLength + "B", {"A\x1b(C\x02" + std::string(1, '\0') + "\f", "\rB"}}},
     };
     for (const auto& [dialects, c] : cases) {
         std::vector<std::string> lines;

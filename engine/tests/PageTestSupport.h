@@ -9,6 +9,8 @@
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -136,6 +138,22 @@ inline std::vector<DrawnText> DrawnTexts(const std::vector<std::string>& calls) 
         texts.push_back(t);
     }
     return texts;
+}
+
+// The glyphs of a page as one text, in the order drawn.
+inline std::string Joined(const std::vector<DrawnText>& texts) {
+    std::string s;
+    for (const DrawnText& t : texts) s += t.Text;
+    return s;
+}
+
+// The first glyph drawn of the text; a failure of the test when there is none.
+inline const DrawnText& Find(const std::vector<DrawnText>& texts, const std::string& text) {
+    static const DrawnText none{-1, -1, "", ""};
+    for (const DrawnText& t : texts)
+        if (t.Text == text) return t;
+    ADD_FAILURE() << "no glyph " << text;
+    return none;
 }
 
 // A job on the recording printer with the factory code table and the page engine, with round

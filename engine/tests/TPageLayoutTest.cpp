@@ -14,23 +14,11 @@ namespace sg {
 namespace {
 
 using test::DrawnText;
+using test::Find;
+using test::Joined;
 using test::PageJob;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string Joined(const std::vector<DrawnText>& texts) {
-    std::string s;
-    for (const DrawnText& t : texts) s += t.Text;
-    return s;
-}
-
-const DrawnText& Find(const std::vector<DrawnText>& texts, const std::string& text) {
-    static const DrawnText none{-1, -1, "", ""};
-    for (const DrawnText& t : texts)
-        if (t.Text == text) return t;
-    ADD_FAILURE() << "no glyph " << text;
-    return none;
-}
 
 struct TFragmentCase {
     const char* name;

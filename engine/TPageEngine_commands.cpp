@@ -1,0 +1,107 @@
+// The page engine's control sequences: the rows of the code table and the commands of the printer
+// languages, read as ReadControlSequence reads them.
+#include "engine/TPageEngine.h"
+
+#include "engine/ActionExecutor.h"
+#include "engine/EngineNumbers.h"
+#include "engine/PageMetrics.h"
+#include "engine/TPrintObject.h"
+#include "engine/input/ControlChars.h"
+#include "platform/metafile/TCanvas.h"
+
+namespace sg {
+
+namespace {
+
+// The most stops ESC D and ESC B set.
+constexpr std::size_t kHorizontalStops = 32;
+constexpr std::size_t kVerticalStops = 16;
+
+}  // namespace
+
+bool TPageEngine::HandleSequence() {
+    static const TCodeList noCodes;
+    const TCodeList& codes = job_.Request.CodeList != nullptr ? *job_.Request.CodeList : noCodes;
+    const int codeMode = static_cast<int>(job_.Request.CodeMode);
+    const TControlSequence sequence = ReadControlSequence(Line, Column, codes, codeMode);
+    const std::size_t start = Column;
+    const std::size_t length = sequence.Length();
+    if (length == 0) return false;
+    // Past the whole sequence first: an action may restart the output, which keeps Column.
+    Column += length;
+    if (sequence.RowActs()) {
+        RunCodeAction(
+            *sequence.Row,
+            [this](const TCodeRec& row, const std::string& param, double value) {
+                ExecuteAction(*this, row, param, value);
+            },
+            [this](const std::string& message, const std::exception& error) { job_.ReportError(message, &error); });
+    } else if (sequence.Epson) {
+        ApplyEpsonCommand(*sequence.Epson, Line.substr(start, sequence.Epson->Length));
+    }
+    return true;
+}
+
+void TPageEngine::ApplyEpsonCommand(const TEpsonCommand& command, std::string_view bytes) {
+    switch (command.Effect) {
+    case TEpsonEffect::Initialize:
+        tabs_.Reset();
+        break;
+    case TEpsonEffect::HorizontalTabs:
+        tabs_.SetHorizontal(EpsonTabStops(bytes, kHorizontalStops), PixelsPerChar());
+        break;
+    case TEpsonEffect::VerticalTabs:
+        tabs_.SetVertical(EpsonTabStops(bytes, kVerticalStops), LineHeightExact);
+        break;
+    case TEpsonEffect::HorizontalTab:
+        HorizontalTab();
+        break;
+    case TEpsonEffect::VerticalTab:
+        VerticalTab();
+        break;
+    case TEpsonEffect::None:
+        break;
+    }
+    if (command.Advance > 0) {
+        // The dots of a picture are left out, but the printer's head moves across them: what
+        // follows on the line stands where the printer puts it.
+        Flush();
+        CursorXExact = ClampValue(CursorXExact + command.Advance * Canvas().PixelsPerInchX(), -MaxPageCoordinate,
+                                  MaxPageCoordinate);
+        CursorX = TruncCoordinate(CursorXExact);
+    }
+}
+
+void TPageEngine::HorizontalTab() {
+    // A pending line end first: the tab moves along the line it is on.
+    Flush();
+    const int left = LeftEdge();
+    const std::optional<double> stop = tabs_.NextHorizontal(CursorXExact - left, PixelsPerChar());
+    // No stop right of the cursor: the printer ignores the tab.
+    if (!stop) return;
+    CursorXExact = ClampValue(left + *stop, -MaxPageCoordinate, MaxPageCoordinate);
+    CursorX = TruncCoordinate(CursorXExact);
+}
+
+void TPageEngine::VerticalTab() {
+    if (!tabs_.HasVertical()) {
+        // Without vertical stops VT is a line feed.
+        if (LineFeedPending) LineFeed();
+        LineFeedPending = true;
+        return;
+    }
+    Flush();
+    const int top = TopEdge();
+    const std::optional<double> stop = tabs_.NextVertical(CursorYExact - top);
+    if (!stop) {
+        // No stop below the line: the top of the next page, as a form feed.
+        NewPagePending = true;
+        return;
+    }
+    CursorYExact = ClampValue(top + *stop, -MaxPageCoordinate, MaxPageCoordinate);
+    CursorY = TruncCoordinate(CursorYExact);
+    CarriageReturn();
+    if (CursorY > PageHeight()) NewPagePending = true;
+}
+
+}  // namespace sg

@@ -4,6 +4,7 @@
 
 #include "base/ini/TGIniFile.h"
 #include "testsupport/AnotherUser.h"
+#include "testsupport/LocalAccounts.h"
 #include "testsupport/PosixAcls.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SettingsFiles.h"
@@ -115,6 +116,97 @@ TEST(TrustedFile, EveryWayAnotherUserMayChangeTheFileIsFound) {
         EXPECT_FALSE(judged.Missing());
         EXPECT_EQ(Faults(judged), c.faults);
     }
+}
+
+// How user judges file trusting the owners named: its faults as "place way", and "group: <users>"
+// for the users a group fault names; with reads, "others read" when others may read it.
+std::vector<std::string> JudgedAs(const std::string& user, const fs::path& file, const std::vector<uid_t>& trusted,
+                                  bool reads = false) {
+    int answer[2];
+    if (::pipe(answer) != 0) return {"no pipe"};
+    const int code = test::LocalAccounts::RunAs(user, [&] {
+        const TTrustedFile judged = TTrustedFile::Open(file, trusted);
+        std::string said;
+        for (const std::string& fault : Faults(judged)) said += fault + "\n";
+        for (const TTrustFault& f : judged.Faults())
+            if (f.Way == TWay::Group && !f.Users.empty()) said += "group: " + f.Users + "\n";
+        if (reads && judged.OthersMayRead()) said += "others read\n";
+        return ::write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 2;
+    });
+    ::close(answer[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(answer[0]);
+    std::vector<std::string> lines;
+    if (code != 0) lines.push_back("judging failed: " + std::to_string(code));
+    for (std::size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(said.substr(at, end - at));
+    return lines;
+}
+
+// A group may hold anyone but the users the database lists in it, unless it is the private group
+// of a trusted user: her own (her number and her name, nobody else listed, no other entry with its
+// number), root's, or that of an owner she trusts. As real users: a group that lists none of its
+// members (as a directory service that does not list its users shows one: here the kernel gives
+// karel the group, the database names nobody) and a second entry with her group's number that
+// lists karel (groupadd -o) make her folder and file his to change, and he can indeed write
+// through both. A group she may read through counts the same.
+TEST(TrustedFile, OnlyThePrivateGroupOfATrustedUserMayWrite) {
+    if (const std::string why = test::LocalAccounts::WhyNot(); !why.empty()) GTEST_SKIP() << why;
+    test::ScratchFolder scratch("trust");
+    if (const std::string why = test::WhyNoAcls(scratch.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
+    test::LocalAccounts accounts;
+    const std::string jana = accounts.AddUser("jana");
+    const std::string karel = accounts.AddUser("karel");
+    const std::string eva = accounts.AddUser("eva");
+    const std::string spravce = accounts.AddUser("spravce");
+    const std::string ucetni = accounts.AddGroup("ucetni", {karel, eva});
+    const std::string skryta = accounts.AddGroup("skryta");
+    const gid_t hidden = test::LocalAccounts::Gid(skryta);
+
+    // A folder and its file, owned as given ("user:group"), with their modes and folder ACL.
+    const auto place = [&](const std::string& name, const std::string& folderOwner, unsigned folderMode,
+                           const std::string& fileOwner, unsigned fileMode, const std::string& acl = "") {
+        const fs::path folder = scratch.Root() / name;
+        fs::create_directory(folder);
+        const fs::path file = folder / "SPOOLGATE.INI";
+        test::WriteBytes(file, "[System]\r\n");
+        EXPECT_EQ(test::RunCommand("chown " + folderOwner + " " + folder.string() + " && chown " + fileOwner + " " +
+                                   file.string() + " && echo ok"),
+                  "ok\n");
+        EXPECT_EQ(::chmod(folder.c_str(), folderMode), 0);
+        EXPECT_EQ(::chmod(file.c_str(), fileMode), 0);
+        if (!acl.empty()) EXPECT_TRUE(test::SetAcl(folder, acl));
+        return file;
+    };
+    using Lines = std::vector<std::string>;
+    const fs::path own = place("own", jana + ":" + jana, 02775, jana + ":" + jana, 0664);
+    EXPECT_EQ(JudgedAs(jana, own, {}), Lines{});
+    EXPECT_EQ(JudgedAs(jana, place("listed", jana + ":" + ucetni, 02775, jana + ":" + jana, 0644), {}),
+              (Lines{"folder group", "group: " + karel + ", " + eva}));
+    const fs::path unlisted = place("unlisted", jana + ":" + skryta, 02775, jana + ":" + jana, 0644);
+    EXPECT_EQ(JudgedAs(jana, unlisted, {}), Lines{"folder group"});
+    EXPECT_EQ(
+        JudgedAs(jana, place("acl", jana + ":" + jana, 0755, jana + ":" + jana, 0644, "g:" + skryta + ":rwx"), {}),
+        Lines{"folder acl"});
+    EXPECT_EQ(JudgedAs(jana, place("read", jana + ":" + jana, 0755, jana + ":" + skryta, 0640), {}, true),
+              Lines{"others read"});
+    EXPECT_EQ(JudgedAs(jana, place("private", jana + ":" + jana, 0755, jana + ":" + jana, 0640), {}, true), Lines{});
+    const fs::path his = place("his", spravce + ":" + spravce, 02775, spravce + ":" + spravce, 0664);
+    EXPECT_EQ(JudgedAs(jana, his, {test::LocalAccounts::Uid(spravce)}), Lines{});
+    EXPECT_EQ(JudgedAs(jana, place("root", "root:root", 0775, "root:root", 0664), {}), Lines{});
+    // The kernel lets karel in where the database lists nobody.
+    EXPECT_NE(test::LocalAccounts::Shell(karel, "touch " + (unlisted.parent_path() / "his").string(), {{}}), 0);
+    EXPECT_EQ(test::LocalAccounts::Shell(karel, "touch " + (unlisted.parent_path() / "his").string(), {{hidden}}), 0);
+
+    // A second group with her group's number lists karel: her group is hers no more, and he may
+    // write her file once he logs in.
+    accounts.AddGroup("ucetni", {karel}, test::LocalAccounts::Gid(jana));
+    EXPECT_EQ(JudgedAs(jana, own, {}), (Lines{"folder group", "file group", "group: " + karel, "group: " + karel}));
+    EXPECT_EQ(test::LocalAccounts::Shell(karel, "echo Delay=1 >> " + own.string()), 0);
+    EXPECT_EQ(JudgedAs(jana, his, {test::LocalAccounts::Uid(spravce)}), Lines{});
 }
 
 // A link counts as the file it leads to: whoever owns it, or may write its folder, may point it at

@@ -20,18 +20,18 @@ void Append(std::string& list, const std::string& name) {
     list += name;
 }
 
-// The users of the group that are not welcome (names, comma-separated, in others); false when it
-// has none. A group the database does not know may hold anyone, root's group aside.
+// Whether others than the welcome users may act through the group: any group but the private
+// group of a welcome user (Accounts: PrivateGroupOwner). The members the database names that are
+// not welcome go to others (names, comma-separated).
 bool GroupHasOthers(gid_t gid, const std::function<bool(uid_t)>& welcome, std::string* others = nullptr) {
-    const std::optional<std::vector<uid_t>> users = GroupUsers(gid);
-    if (!users) return gid != 0;
-    bool any = false;
-    for (const uid_t uid : *users) {
-        if (welcome(uid)) continue;
-        any = true;
-        if (others != nullptr) Append(*others, UserName(uid));
+    if (const std::optional<uid_t> owner = PrivateGroupOwner(gid); owner && welcome(*owner)) return false;
+    if (others != nullptr) {
+        for (const std::string& name : GroupMembers(gid)) {
+            const std::optional<uid_t> uid = UserId(name);
+            if (!uid || !welcome(*uid)) Append(*others, name);
+        }
     }
-    return any;
+    return true;
 }
 
 }  // namespace

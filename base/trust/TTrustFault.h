@@ -16,7 +16,7 @@ struct TTrustFault {
     enum class TWay {
         Owner,  // the place belongs to someone else
         Mode,   // its mode lets anyone write it
-        Group,  // its mode lets a group with other users write it
+        Group,  // its mode lets a group write it that is not the private group of a trusted user
         Acl     // an ACL entry lets other users or groups write it (or the ACL cannot be read)
     };
     TPlace Place = TPlace::File;
@@ -25,8 +25,8 @@ struct TTrustFault {
     std::string Owner;  // Owner: the owner's name
     // Group: the group's name; Acl: the named groups that may write, comma-separated.
     std::string Group;
-    // Group: its other users ("" when the database does not know the group); Acl: the named users
-    // that may write; comma-separated.
+    // Group: the other users the database names in it (not all where it does not list its users,
+    // and maybe none); Acl: the named users that may write; comma-separated.
     std::string Users;
     uid_t OwnerId = 0;  // Owner: the owner
 };

@@ -14,9 +14,9 @@ namespace sg {
 
 // A file opened for reading after judging, as ssh and git judge the files they act on, who may
 // change what it says. Trusted are the user running us, root, and the owners the caller names.
-// Nobody else may change the file: own it, write it by its mode, through a group that has any
-// other user, or through an entry of its POSIX ACL (named users and groups, as the mask lets
-// them); nor put another file in its place through a folder on its path (unless the folder has
+// Nobody else may change the file: own it, write it by its mode, through a group (any but the
+// private group of a trusted user), or through an entry of its POSIX ACL (named users and groups,
+// as the mask lets them); nor put another file in its place through a folder on its path (unless the folder has
 // the sticky bit) or on the path of a link it is reached through, nor point such a link elsewhere
 // by owning it. The path is walked (WalkPath) from the root one name at a time, each link followed
 // by us, not by the kernel, and each entry judged as it is opened: what is judged is what is read.
@@ -38,7 +38,7 @@ public:
     // The file's full name with every link followed, as walked.
     const std::string& Resolved() const { return resolved_; }
     // Whether users besides its owner, root and the user running us may read it: by its mode, a
-    // group with other users, or an ACL entry.
+    // group (any but the private group of one of these), or an ACL entry.
     bool OthersMayRead() const { return othersMayRead_; }
 
 private:

@@ -21,7 +21,8 @@ std::string Shown(const std::string& path) { return Utf8ToAnsi(path); }
 // A path as a shell takes it: as it is when it holds nothing the shell reads otherwise.
 std::string ShellWord(const std::string& path) {
     const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c >= 0x80;
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',' ||
+               c >= 0x80;
     });
     if (plain) return Shown(path);
     std::string quoted = "'";
@@ -111,29 +112,37 @@ std::string DistrustText(const std::filesystem::path& iniFile, const TTrustedFil
     std::string reasons;
     // The chmod letters each path needs, in the order the paths come.
     std::vector<std::pair<std::string, std::string>> chmods;
-    std::vector<std::string> aclPaths;
+    // The ACL entries to remove from each path, in the order the paths come.
+    std::vector<std::pair<std::string, std::string>> aclEntries;
     std::vector<std::string> owners;
     for (const TTrustFault& fault : judged.Faults()) {
         if (!reasons.empty()) reasons += "; ";
         reasons += Reason(fault);
-        const auto letters = [&]() -> std::string& {
+        // Who loses the write of the path by chmod: "g" (the group, or the ACL's mask), "o".
+        const auto take = [&](char who) {
             auto it = std::find_if(chmods.begin(), chmods.end(), [&](const auto& c) { return c.first == fault.Path; });
-            if (it == chmods.end()) return chmods.emplace_back(fault.Path, "").second;
-            return it->second;
+            std::string& letters = it == chmods.end() ? chmods.emplace_back(fault.Path, "").second : it->second;
+            if (letters.find(who) == std::string::npos) letters += who;
+            std::sort(letters.begin(), letters.end());
         };
         switch (fault.Way) {
         case TWay::Owner:
             if (std::find(owners.begin(), owners.end(), fault.Owner) == owners.end()) owners.push_back(fault.Owner);
             break;
         case TWay::Mode:
-            letters() += "o";
+            take('o');
             break;
         case TWay::Group:
-            letters().insert(0, "g");
+            take('g');
             break;
         case TWay::Acl:
-            if (std::find(aclPaths.begin(), aclPaths.end(), fault.Path) == aclPaths.end())
-                aclPaths.push_back(fault.Path);
+            // An ACL that cannot be read loses the write of all its entries with the mask, which
+            // the mode's group bits are; one that can loses the entries found, and keeps the rest
+            // (the grants to read, a folder's default ACL).
+            if (fault.Entries.empty())
+                take('g');
+            else
+                aclEntries.emplace_back(fault.Path, fault.Entries);
             break;
         }
     }
@@ -144,7 +153,7 @@ std::string DistrustText(const std::filesystem::path& iniFile, const TTrustedFil
     };
     for (const auto& [path, who] : chmods)
         if (!who.empty()) mend("chmod " + who + "-w " + ShellWord(path));
-    for (const std::string& path : aclPaths) mend("setfacl -b " + ShellWord(path));
+    for (const auto& [path, entries] : aclEntries) mend("setfacl -x " + ShellWord(entries) + " " + ShellWord(path));
     if (!owners.empty()) {
         // The line as it must read with the owners named already.
         std::string line;

@@ -34,6 +34,14 @@ bool GroupHasOthers(gid_t gid, const std::function<bool(uid_t)>& welcome, std::s
     return true;
 }
 
+// Appends the ACL entry of the user or group id to a list that setfacl takes ("u:karel,g:ucetni"):
+// by its name, or by its number where the name would not read back as one entry.
+void AppendEntry(std::string& list, const char* kind, const std::string& name, std::uint32_t id) {
+    const bool plain = !name.empty() && name.find_first_of(",: \t\n'\\") == std::string::npos;
+    if (!list.empty()) list += ",";
+    list += kind + (plain ? name : std::to_string(id));
+}
+
 }  // namespace
 
 bool WritesAsOwner(const struct stat& st) { return ::geteuid() == 0 || st.st_uid == ::geteuid(); }
@@ -69,10 +77,10 @@ void JudgeWriters(const struct stat& st, TAclState aclState, const TPosixAcl& ac
     if (aclState == TAclState::Present) {
         for (const TPosixAcl::TNamed& named : acl.Named) {
             if (!(named.Perm & acl::kWrite)) continue;
-            if (!named.Group && !welcome(named.Id))
-                Append(entries.Users, UserName(named.Id));
-            else if (named.Group && GroupHasOthers(named.Id, welcome))
-                Append(entries.Group, GroupName(named.Id));
+            if (named.Group ? !GroupHasOthers(named.Id, welcome) : welcome(named.Id)) continue;
+            const std::string name = named.Group ? GroupName(named.Id) : UserName(named.Id);
+            Append(named.Group ? entries.Group : entries.Users, name);
+            AppendEntry(entries.Entries, named.Group ? "g:" : "u:", name, named.Id);
         }
     } else if (aclState == TAclState::Unreadable && (st.st_mode & S_IWGRP)) {
         // The mask lets someone write, and we cannot see whom.

@@ -28,6 +28,9 @@ struct TTrustFault {
     // Group: the other users the database names in it (not all where it does not list its users,
     // and maybe none); Acl: the named users that may write; comma-separated.
     std::string Users;
+    // Acl: the entries that let them write, as setfacl names them ("u:karel,g:ucetni"); "" when the
+    // ACL cannot be read.
+    std::string Entries;
     uid_t OwnerId = 0;  // Owner: the owner
 };
 

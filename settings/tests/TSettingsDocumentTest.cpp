@@ -205,11 +205,55 @@ TEST(SysSettings, AnotherUsersCopySwappedInThroughAnAclIsNotUsed) {
                                   const std::string acl =
                                       "do složky [" + folder.string() + "] smí podle ACL zapisovat uživatel 4322";
                                   if (refusal.find(acl) == std::string::npos) return 3;
-                                  if (refusal.find("setfacl -b " + folder.string()) == std::string::npos) return 4;
+                                  if (refusal.find("setfacl -x u:4322 " + folder.string()) == std::string::npos)
+                                      return 4;
                                   if (refusal.find("soubor patří uživateli 4322") == std::string::npos) return 5;
                                   return 0;
                               }),
               0);
+}
+
+// The mend of an ACL that lets others write names the entries found: run as the refusal says it,
+// it takes their write away and keeps every other grant (a reader's entry, the folder's default
+// ACL), and the file is used again.
+TEST(SysSettings, TheMendOfAnAclRemovesTheEntriesFoundAndKeepsTheRest) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    ScratchFolder dir;
+    if (const std::string why = test::WhyNoAcls(dir.Root()); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const auto folder = dir.Root() / "spoolgate";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    // gid 1 is the group of the system's "daemon" user.
+    ASSERT_TRUE(test::SetAcl(folder, "u:4322:rwx,g:1:rwx,u:4321:rx,d:u:4321:rx"));
+    const auto file = folder / "SPOOLGATE.INI";
+    WriteBytes(file, "[System]\r\nDelay=7\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_TRUE(test::SetAcl(file, "u:4322:rw,u:4321:r"));
+
+    Lists l(file);
+    l.settings.OwnFile = dir.Root() / "home" / "Config.ini";
+    const std::string refusal = Refusal(l.doc);
+    EXPECT_THAT(refusal, HasSubstr("setfacl -x u:4322,g:daemon " + folder.string()));
+    EXPECT_THAT(refusal, HasSubstr("setfacl -x u:4322 " + file.string()));
+    const std::string said = "Náprava: ";
+    ASSERT_NE(refusal.find(said), std::string::npos) << refusal;
+    std::string mends = refusal.substr(refusal.find(said) + said.size());
+    ASSERT_EQ(mends.back(), '.');
+    mends.pop_back();
+    for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 2) {
+        end = mends.find("; ", at);
+        const std::string command = mends.substr(at, end == std::string::npos ? end : end - at);
+        EXPECT_EQ(test::RunCommand(command + " 2>&1 && echo ok"), "ok\n") << command;
+    }
+    const std::string kept = test::RunCommand("getfacl -p " + folder.string() + " " + file.string() + " 2>&1");
+    EXPECT_THAT(kept, HasSubstr("\nuser:4321:r-x\n"));
+    EXPECT_THAT(kept, HasSubstr("\ndefault:user:4321:r-x\n"));
+    EXPECT_THAT(kept, HasSubstr("\nuser:4321:r--\n"));
+    Lists mended(file);
+    mended.settings.OwnFile = l.settings.OwnFile;
+    EXPECT_EQ(Refusal(mended.doc), "");
+    EXPECT_EQ(mended.settings.Delay, 7);
 }
 
 // The owner of a shared settings file is trusted once the user names him in her own Config.ini

@@ -28,6 +28,8 @@ struct TFileDialogRequest {
     std::string Filter;
     std::string DefaultSuffix;
     bool ConfirmOverwrite = false;
+    // The window the dialog belongs to and opens over; none: the middle of the screen.
+    QWidget* Owner = nullptr;
 };
 
 // A result that no window gives: callers of ExecModal pass it as the headless result when they must

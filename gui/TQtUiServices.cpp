@@ -153,7 +153,8 @@ bool TQtUiServices::OpenUrl(const std::string& url) {
 
 std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest& request) {
     if (!OnScreen()) return std::nullopt;
-    QFileDialog dialog(nullptr, ToQString(request.Title), ToQString(request.InitialDir),
+    QWidget* owner = request.Owner ? request.Owner->window() : nullptr;
+    QFileDialog dialog(owner, ToQString(request.Title), ToQString(request.InitialDir),
                        CaseBlindFilter(ToQString(request.Filter)));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
@@ -175,7 +176,8 @@ std::optional<QStringList> TQtUiServices::RunFileDialog(const TFileDialogRequest
     }
     if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
     if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) FitFileDialog(dialog, screen->availableGeometry());
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) FitFileDialog(dialog, screen->availableGeometry());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFiles();
 }

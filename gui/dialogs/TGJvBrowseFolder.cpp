@@ -58,6 +58,9 @@ bool TGJvBrowseFolder::Execute() {
     request.Kind = TFileDialogRequest::TKind::Folder;
     request.Title = Title;
     request.InitialDir = directory_.empty() ? RootFolder(RootDirectory) : directory_;
+    // Centred on the screen, or over its owner for every other position: the window manager
+    // places a dialog over the window it belongs to.
+    if (Position != fpScreenCenter) request.Owner = owner_;
     const std::optional<QStringList> chosen = UiServices().RunFileDialog(request);
     if (!chosen || chosen->isEmpty()) return false;
     const QString path = QDir::cleanPath(chosen->front());

@@ -5,6 +5,7 @@
 #include "gui/QtText.h"
 #include "gui/dialogs/TGJvBrowseFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -13,6 +14,18 @@ namespace sg {
 namespace {
 
 bool IsFolder(const std::string& name) { return !name.empty() && QFileInfo(ToQString(name)).isDir(); }
+
+// The folder itself when it exists, else the nearest folder above it that does ("/" at the
+// latest): a folder still to be made is chosen where it is to go.
+std::string NearestFolder(const std::string& name) {
+    QString folder = QDir::cleanPath(ToQString(name));
+    while (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
+        const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) return "/";
+        folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
+    }
+    return FromQString(folder);
+}
 
 // Each ";"-separated part converted; the non-empty results joined by ";".
 template <class Convert>
@@ -70,9 +83,10 @@ void TGDirectoryEdit::ButtonClick() {
         if (name.empty()) {
             name = InitialDir.empty() ? std::string("/") : InitialDir;
         } else if (!IsFolder(name)) {
-            name = "/";
+            name = NearestFolder(name);
         }
-        action = GetDirectory(name, DialogText, fpScreenCenter, this);
+        // Over the window of the edit, where the user looks.
+        action = GetDirectory(name, DialogText, fpFormCenter, this);
     }
     if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
     DoAfterDialog(name, action);

@@ -10,8 +10,9 @@ namespace sg {
 enum TDirDialogKind { dkVCL, dkWin32 };
 
 // An edit for a folder, or for several separated by ";" (MultipleDirs), with a button (and F3 or
-// ClickKey) that opens the folder browser: at the folder of the text when it exists, at
-// InitialDir when the text is empty, else at the root. The chosen folder replaces the text, or
+// ClickKey) that opens the folder browser over the edit's window: at the folder of the text, or the
+// nearest folder above it where that does not exist yet, at InitialDir when the text is empty, else
+// at the root. The chosen folder replaces the text, or
 // is appended after ";" with MultipleDirs. A file dropped on the edit gives its folder.
 class TGDirectoryEdit : public TGFileDirEdit {
     Q_OBJECT

@@ -64,6 +64,7 @@ void TGFilenameEdit::ButtonClick() {
     request.Filter = QtFileFilter(Filter);
     request.DefaultSuffix = DefaultExt;
     request.ConfirmOverwrite = (options_ & ofOverwritePrompt) != 0;
+    request.Owner = this;
     if (DialogKind == dkSave || DialogKind == dkSavePicture) {
         request.Kind = TFileDialogRequest::TKind::Save;
     } else if (multiSelect_) {

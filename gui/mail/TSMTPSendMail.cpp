@@ -113,6 +113,7 @@ TSMTPSendMail::TSMTPSendMail(const std::string& placementFile, const std::string
         request.Kind = TFileDialogRequest::TKind::OpenMany;
         request.Title = U("Přílohy");
         request.Filter = U("PDF (*.PDF *.pdf);;Všechny soubory (*)");
+        request.Owner = this;
         if (const auto chosen = UiServices().RunFileDialog(request)) {
             std::vector<std::string> files;
             for (const QString& file : *chosen) files.push_back(Utf8ToAnsi(file.toStdString()));

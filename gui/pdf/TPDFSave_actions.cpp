@@ -173,6 +173,7 @@ void TPDFSave::SaveAs() {
     request.Title = U("Uložit PDF dokument jako ...");
     request.Filter = "PDF (*.pdf);;" + U("Všechny soubory (*)");
     request.DefaultSuffix = "pdf";
+    request.Owner = this;
     const std::string current = CurrentTarget();
     request.InitialDir = !saveAsPath_.empty() ? saveAsPath_ : ExtractFilePath(current);
     request.FileName = NormalDir(request.InitialDir) + ExtractFileName(current);

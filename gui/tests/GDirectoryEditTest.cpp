@@ -46,7 +46,9 @@ TEST_F(DirectoryEditTest, ButtonOpensTheBrowserWhereTheTextSaysAndTakesTheChoice
     std::filesystem::create_directory(chosen);
     ui.OnFileDialog = [&](const TFileDialogRequest&) { return QStringList{QString::fromStdString(chosen)}; };
 
-    TGDirectoryEdit edit;
+    QWidget window;
+    auto* edit_ = new TGDirectoryEdit(&window);
+    TGDirectoryEdit& edit = *edit_;
     int changes = 0;
     edit.OnChange = [&](TGCustomEdit&) { ++changes; };
     struct Case {
@@ -56,6 +58,7 @@ TEST_F(DirectoryEditTest, ButtonOpensTheBrowserWhereTheTextSaysAndTakesTheChoice
         {"", existing, existing},
         {"/does/not/exist", existing, "/"},
         {existing, "", existing},
+        {existing + "/nova/sklad", "", existing},  // still to be made: where it is to go
     };
     for (const Case& c : cases) {
         edit.SetText(c.text);
@@ -64,10 +67,16 @@ TEST_F(DirectoryEditTest, ButtonOpensTheBrowserWhereTheTextSaysAndTakesTheChoice
         ASSERT_FALSE(ui.FileDialogs.empty());
         EXPECT_EQ(ui.FileDialogs.back().Kind, TFileDialogRequest::TKind::Folder);
         EXPECT_EQ(ui.FileDialogs.back().InitialDir, c.expectedStart) << c.text;
+        EXPECT_EQ(ui.FileDialogs.back().Owner, &window);  // over the edit's window
         EXPECT_EQ(edit.Text(), chosen);
         EXPECT_EQ(edit.InitialDir, chosen);
     }
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(changes, 5);
+
+    // Without an owner, the browser opens in the middle of the screen.
+    std::string folder = existing;
+    EXPECT_TRUE(GetDirectory(folder, "", fpFormCenter, nullptr));
+    EXPECT_EQ(ui.FileDialogs.back().Owner, nullptr);
 
     edit.MultipleDirs = true;
     edit.SetText(existing);

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -31,6 +34,9 @@ std::vector<std::string> FolderDialogTexts() {
         if (auto* l = dialog.findChild<QLabel*>(QString::fromLatin1(label))) texts.push_back(l->text().toStdString());
     if (auto* box = dialog.findChild<QDialogButtonBox*>())
         for (QAbstractButton* b : box->buttons()) texts.push_back(b->text().toStdString());
+    // The type column of the folder list, for a folder.
+    if (const QAbstractFileIconProvider* provider = dialog.iconProvider())
+        texts.push_back(provider->type(QFileInfo(QDir::tempPath())).toStdString());
     return texts;
 }
 
@@ -43,11 +49,12 @@ TEST(QtTranslation, TheFolderBrowserSpeaksCzech) {
     QCoreApplication::removeTranslator(translator);
     delete translator;
     QLocale::setDefault(before);
-    for (const char* english :
-         {"Find Directory", "Look in:", "Directory:", "Files of type:", "&Choose", "Choose", "Cancel", "File name"})
+    for (const char* english : {"Find Directory", "Look in:", "Directory:", "Files of type:", "&Choose", "Choose",
+                                "Cancel", "File name", "Folder"})
         for (const std::string& text : texts) EXPECT_NE(text, english);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "Najít adresář");
+    EXPECT_EQ(texts.back(), "Složka");
 }
 
 // The programs' application object loads it itself. (It needs a process without another

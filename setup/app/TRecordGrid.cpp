@@ -85,6 +85,9 @@ TRecordGrid::TRecordGrid(IRecordTableView& table, QWidget* parent, bool sortByTi
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setAlternatingRowColors(true);
+    // Tab goes on to the next control, as from every other control of the window; the arrows
+    // move within the grid.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Each column at least as wide as its title (with room for the sort mark where a title click

@@ -14,7 +14,8 @@ class IRecordTableView;
 // ^A, ^L ... The columns take the width their titles and texts need (an empty column the width the
 // table asks for); where the grid is too narrow for all of them, the widest give way, never below
 // their titles. The grid follows the table's current row and sets it when the user moves; it
-// refreshes itself when Refresh() is called (the table's OnChanged).
+// refreshes itself when Refresh() is called (the table's OnChanged). Tab and Shift+Tab leave it for
+// the window's next and previous control; the arrow keys move within it.
 class TRecordGrid : public QTableView {
     Q_OBJECT
 public:

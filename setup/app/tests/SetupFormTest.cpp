@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -201,6 +202,35 @@ TEST_F(SetupForm, EnterSavesFromAnEditEscIsStornoAndAGridKeepsItsEnter) {
         EXPECT_EQ(form->isVisible(), !c.closed);
         EXPECT_EQ(TGIniFile(ini_).ReadString("System", "PDFConstFileName", "") == "Doklad_", c.saved);
         Close(form);
+    }
+}
+
+// Tab leaves a record table for the window's next control, and Shift+Tab comes back, as with every
+// other control: a table is one stop of the tab order, not a walk through its cells.
+TEST_F(SetupForm, TabLeavesARecordTable) {
+    auto form = Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QList<TRecordGrid*> grids = form->findChildren<TRecordGrid*>();
+    ASSERT_FALSE(grids.empty());
+    for (TRecordGrid* grid : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        // The tab pages that hold it opened, the outer one first.
+        for (QWidget* page = grid; page != form.get(); page = page->parentWidget())
+            if (auto* tabs =
+                    qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible());
+        grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_NE(next, grid);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(form->isAncestorOf(next));
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
     }
 }
 

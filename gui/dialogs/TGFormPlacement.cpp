@@ -4,6 +4,7 @@
 #include "base/process/ProgramInfo.h"
 #include "gui/QtText.h"
 #include "gui/ScreenFit.h"
+#include "gui/dialogs/PlacementScreen.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -12,18 +13,12 @@
 #include <QWidget>
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace sg {
 
 namespace {
-
-QScreen* ScreenOf(const QWidget* form) {
-    QScreen* screen = form ? form->screen() : nullptr;
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
 
 std::string RectText(int a, int b, int c, int d) {
     return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d);
@@ -36,13 +31,6 @@ bool OnSomeScreen(const QRect& rect) {
         if (visible.width() >= 50 && visible.height() >= 20 && visible.top() <= rect.top() + 20) return true;
     }
     return false;
-}
-
-std::string ReadWithResolution(const TGIniFile& ini, const std::string& section, const std::string& key,
-                               const QSize& screen) {
-    std::string value = ini.ReadString(section, ResolutionKey(key, screen), "");
-    if (value.empty()) value = ini.ReadString(section, key, "");
-    return value;
 }
 
 }  // namespace
@@ -69,12 +57,6 @@ QRect ParsePlacementRect(const std::string& text, const QRect& def) {
         start = end + 1;
     }
     return QRect(QPoint(values[0], values[1]), QPoint(values[2] - 1, values[3] - 1));
-}
-
-std::string ResolutionKey(const std::string& key, const QSize& screen) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, "(%dx%d)", screen.width(), screen.height());
-    return key + suffix;
 }
 
 TGFormPlacement::TGFormPlacement(QWidget* form) : QObject(form), form_(form), defaultSection_(GetDefaultSection(form)) {
@@ -125,9 +107,7 @@ bool TGFormPlacement::eventFilter(QObject* watched, QEvent* event) {
 void TGFormPlacement::SaveFormPlacement(bool visible) {
     if (!form_ || (!restored_ && Active)) return;
     if (!(Options & (fpState | fpPosition))) return;
-    QScreen* screen = ScreenOf(form_);
-    const QSize resolution = screen ? screen->size() : QSize();
-    const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    const TPlacementScreen screen = PlacementScreenOf(*form_);
     const Qt::WindowStates state = form_->windowState();
     const int showCmd = (state & Qt::WindowMinimized) ? 2 : (state & Qt::WindowMaximized) ? 3 : 1;
     const QRect normal = form_->normalGeometry().isValid() ? form_->normalGeometry() : form_->geometry();
@@ -140,11 +120,8 @@ void TGFormPlacement::SaveFormPlacement(bool visible) {
     TGIniFile::UpdateLocked(file, [&](TGIniFile& ini) {
         ini.WriteInteger(section, "Flags", 0);
         ini.WriteInteger(section, "ShowCmd", showCmd);
-        ini.WriteInteger(section, "PixelsPerInch", ppi);
-        ini.WriteString(section, ResolutionKey("MinMaxPos", resolution), minMaxPos);
-        ini.WriteString(section, "MinMaxPos", minMaxPos);
-        ini.WriteString(section, ResolutionKey("NormPos", resolution), normPos);
-        ini.WriteString(section, "NormPos", normPos);
+        WriteScreenPlace(ini, section, "MinMaxPos", minMaxPos, screen);
+        WriteScreenPlace(ini, section, "NormPos", normPos, screen);
         ini.WriteString(section, "Visible", visible ? "1" : "0");
     });
     saved_ = true;
@@ -157,13 +134,9 @@ void TGFormPlacement::RestoreFormPlacement() {
     const TGIniFile ini(FileName());
     const std::string section = Section();
     if (ini.ReadInteger(section, "FormVersion", 0) < Version) return;
-    QScreen* screen = ScreenOf(form_);
-    const QSize resolution = screen ? screen->size() : QSize();
-    const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
-
     if (Options & fpPosition) {
-        const std::string normPos = ReadWithResolution(ini, section, "NormPos", resolution);
-        if (!normPos.empty() && ini.ReadInteger(section, "PixelsPerInch", ppi) == ppi) {
+        const std::string normPos = ReadScreenPlace(ini, section, "NormPos", PlacementScreenOf(*form_));
+        if (!normPos.empty()) {
             QRect rect = ParsePlacementRect(normPos, form_->geometry());
             // A window of fixed size keeps its size at the stored place.
             if (form_->minimumSize() == form_->maximumSize()) rect.setSize(form_->size());

@@ -16,12 +16,12 @@ enum TPlacementOption : unsigned { fpState = 1, fpPosition = 2 };
 // Remembers where a window was: restores its position (and, if asked, its state) in an ini file
 // section when it is first shown, and saves them when it is closed: a dialog when it finishes (OK,
 // Storno, Esc or the close box), another window by its close box, and a window destroyed while
-// still open then ("Visible" 1). A position that was saved at
-// another pixel density, or that lies on no screen any more, is not restored; the window then
-// opens where it would have opened anyway. A restored window lies wholly on its screen, frame
-// included, and is never smaller than its minimum size. Keys: "FormVersion", "Flags", "ShowCmd",
-// "PixelsPerInch", "MinMaxPos", "NormPos" (each also with the screen size, "NormPos(1920x1080)"),
-// "Visible".
+// still open then ("Visible" 1). A position is restored only on the screen it was saved for, of
+// the same size at the same scale (PlacementScreen.h), and only where it still lies on a screen;
+// the window otherwise opens where it would have opened anyway. A restored window lies wholly on
+// its screen, frame included, and is never smaller than its minimum size. Keys: "FormVersion",
+// "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos" (each also under the screen's key,
+// "NormPos(1920x1080)"; only that one is read), "Visible".
 class TGFormPlacement : public QObject {
     Q_OBJECT
 public:
@@ -63,7 +63,5 @@ private:
 std::string GetDefaultSection(const QWidget* form);
 // Four integers "a,b,c,d"; a missing or unreadable number keeps the default's.
 QRect ParsePlacementRect(const std::string& text, const QRect& def);
-// The key with the screen size appended: "NormPos(1920x1080)".
-std::string ResolutionKey(const std::string& key, const QSize& screen);
 
 }  // namespace sg

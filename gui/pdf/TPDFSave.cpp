@@ -609,6 +609,8 @@ void TPDFSave::PreviewToggled() {
         // The whole window 600 pixels high inside, the preview taking what the panels leave, or
         // the place it had (its width only when wider than now), wholly on the screen.
         QRect wanted(geometry().topLeft(), QSize(width(), kPreviewClientHeight));
+        // Not yet shown, it grows about its centre: it opens in the middle of the screen.
+        if (!isVisible()) wanted.moveCenter(geometry().center());
         if (placement_.width() > 0 && placement_.height() > 0) {
             wanted = QRect(placement_.topLeft(), QSize(std::max(placement_.width(), width()), placement_.height()));
         }

@@ -14,6 +14,7 @@
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/dialogs/GDialogs.h"
+#include "gui/dialogs/PlacementScreen.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
 #include "gui/pdf/PdfShow.h"
@@ -275,7 +276,8 @@ void TPDFSave::LoadPDFIniSettings() {
     try {
         TGIniFile ini(configFile_);
         show = ini.ReadBool(kSection, "ShowPreview", false);
-        const std::string text = ini.ReadString(kSection, "WinSizePos", "");
+        // Only the place stored for this screen at this scale: elsewhere the window opens centred.
+        const std::string text = ReadScreenPlace(ini, kSection, "WinSizePos", PlacementScreenOf(*this));
         int values[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4; ++i) {
             const std::string word = SExtractWord(i + 1, text, TCharSet{'#'}, true, false);
@@ -327,7 +329,7 @@ void TPDFSave::SavePlacement() {
         ForceDirectories(ExtractFilePath(configFile_));
         TGIniFile::UpdateLocked(configFile_, [&](TGIniFile& ini) {
             ini.WriteBool(kSection, "ShowPreview", preview);
-            ini.WriteString(kSection, "WinSizePos", text);
+            WriteScreenPlace(ini, kSection, "WinSizePos", text, PlacementScreenOf(*this));
         });
     } catch (const std::exception& error) {
         UiServices().ShowMessage(U("Nelze uložit nastavení formuláře do konfiguračního souboru!") + "\r\n" +

@@ -2,6 +2,7 @@
 // would put the window out of sight or at the wrong scale.
 #include "base/ini/TGIniFile.h"
 #include "gui/ScreenFit.h"
+#include "gui/dialogs/PlacementScreen.h"
 #include "gui/dialogs/TGFormPlacement.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/QtPrinters.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -17,6 +19,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -27,9 +31,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ini = dir.filePath(QStringLiteral("SPOOLGATE.INI")).toStdString();
-        const QSize s = QGuiApplication::primaryScreen()->size();
-        res = "(" + std::to_string(s.width()) + "x" + std::to_string(s.height()) + ")";
-        ppi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+        const QWidget probe;
+        screen = PlacementScreenOf(probe);
+        res = ScreenKey("", screen);
+        ppi = screen.PixelsPerInch;
     }
     void Store(const std::string& key, const std::string& value) {
         TGIniFile::UpdateLocked(ini, [&](TGIniFile& f) { f.WriteString("TPdfViewer", key, value); });
@@ -49,6 +54,7 @@ protected:
 
     QTemporaryDir dir;
     std::string ini;
+    TPlacementScreen screen;
     std::string res;
     int ppi = 96;
 };
@@ -60,7 +66,8 @@ TEST(FormPlacement, ParsesRectanglesAndKeys) {
     EXPECT_EQ(ParsePlacementRect("200", def), QRect(QPoint(200, 20), QPoint(109, 69)));
     EXPECT_EQ(ParsePlacementRect("x, 5 ,,y", def), QRect(QPoint(10, 5), QPoint(109, 69)));
     EXPECT_EQ(ParsePlacementRect("", def), def);
-    EXPECT_EQ(ResolutionKey("NormPos", QSize(1920, 1080)), "NormPos(1920x1080)");
+    EXPECT_EQ(ScreenKey("NormPos", {QSize(1920, 1080), 96}), "NormPos(1920x1080)");
+    EXPECT_EQ(ScreenKey("NormPos", {QSize(1280, 1024), 192}), "NormPos(1280x1024@192)");
     QWidget form;
     EXPECT_EQ(GetDefaultSection(&form), "QWidget");
 }
@@ -122,32 +129,50 @@ TEST_F(FormPlacementTest, SavedWhenADialogEndsAndWhenDestroyedOpen) {
     EXPECT_EQ(Read("Visible"), "1");
 }
 
-TEST_F(FormPlacementTest, TheCurrentResolutionsKeyWins) {
-    Store("NormPos", "10,10,310,210");
-    Store("NormPos" + res, "50,60,350,260");
-    Store("NormPos(1x1)", "70,70,370,270");
-    Window w(ini);
-    w.widget.show();
-    EXPECT_EQ(w.widget.geometry(), QRect(50, 60, 300, 200));
-    w.widget.close();
-    EXPECT_EQ(Read("NormPos(1x1)"), "70,70,370,270");  // another resolution's key stays as it was
+// A place is restored only on the screen it was stored for, of the same size at the same scale: a
+// place of a smaller screen, or of this one at twice the scale, would put the window in a corner,
+// and the plain key (which older versions wrote alone) says nothing of its screen. The window then
+// opens where it opens without a place; a save leaves the other screens' places as they were.
+TEST_F(FormPlacementTest, OnlyThePlaceOfThisScreenIsRestored) {
+    const std::string atTwiceTheScale = ScreenKey("NormPos", {screen.Pixels, screen.PixelsPerInch * 2});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> stored;
+        QRect expected;
+    } cases[] = {
+        {"this screen's place",
+         {{"NormPos", "10,10,310,210"}, {"NormPos" + res, "50,60,350,260"}},
+         QRect(50, 60, 300, 200)},
+        {"the plain key alone", {{"NormPos", "10,10,310,210"}}, QRect(40, 50, 300, 200)},
+        {"another screen's place", {{"NormPos(1024x768)", "70,70,370,270"}}, QRect(40, 50, 300, 200)},
+        {"this screen at twice the scale", {{atTwiceTheScale, "2,64,302,264"}}, QRect(40, 50, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(ini));
+        for (const auto& [key, value] : c.stored) Store(key, value);
+        Store("PixelsPerInch", std::to_string(ppi));
+        Window w(ini);
+        w.widget.show();
+        EXPECT_EQ(w.widget.geometry(), c.expected) << c.name;
+        w.widget.close();
+        for (const auto& [key, value] : c.stored)
+            if (key != "NormPos" && key != "NormPos" + res) EXPECT_EQ(Read(key), value) << c.name;
+        EXPECT_EQ(Read("NormPos" + res), Read("NormPos")) << c.name;
+    }
 }
 
 TEST_F(FormPlacementTest, UnusablePositionsKeepTheDefaultPlace) {
     struct Case {
         const char* name;
         std::string normPos;
-        int storedPpi;
     } cases[] = {
-        {"off every screen", "5000,5000,5300,5200", ppi},
-        {"left of every screen", "-900,10,-600,210", ppi},
-        {"another pixel density", "100,100,400,300", ppi * 2},
-        {"empty rectangle", "100,100,100,100", ppi},
-        {"damaged", "a,b,c,d", ppi},
+        {"off every screen", "5000,5000,5300,5200"},
+        {"left of every screen", "-900,10,-600,210"},
+        {"empty rectangle", "100,100,100,100"},
+        {"damaged", "a,b,c,d"},
     };
     for (const Case& c : cases) {
         Store("NormPos" + res, c.normPos);
-        Store("PixelsPerInch", std::to_string(c.storedPpi));
         Window w(ini);
         w.widget.show();
         EXPECT_EQ(w.widget.geometry(), QRect(40, 50, 300, 200)) << c.name;

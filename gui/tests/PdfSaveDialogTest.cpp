@@ -1,8 +1,10 @@
 // The PDF save dialog driven as a user would: names, folders, the password, signing, mail and
 // the viewer end in the right file and the right requests to the job.
+#include "base/ini/TGIniFile.h"
 #include "base/text/Ansi.h"
 #include "gui/QtText.h"
 #include "gui/controls/TGCheckBox.h"
+#include "gui/dialogs/PlacementScreen.h"
 #include "gui/dialogs/TMessageForm.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
@@ -10,6 +12,7 @@
 #include "gui/pdf/PdfShow.h"
 #include "gui/pdf/TControlPDFViewer.h"
 #include "gui/pdf/TPDFSave.h"
+#include "gui/pdf/TPDFViewer.h"
 #include "gui/pdf/TPdfPageView.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
@@ -25,10 +28,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -482,11 +487,13 @@ TEST_F(PdfSaveDialogTest, ThePreviewKeepsTheWindowOnTheScreen) {
     QDir().mkpath(dir_.filePath(QStringLiteral("cfg")));
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[PDFSave]\r\nShowPreview=1\r\nWinSizePos=%1#%2#%3#%4#\r\n")
+    const QString key = QString::fromStdString(ScreenKey("WinSizePos", PlacementScreenOf(*dialog_)));
+    file.write(QStringLiteral("[PDFSave]\r\nShowPreview=1\r\n%5=%1#%2#%3#%4#\r\n")
                    .arg(area.width() + 300)
                    .arg(area.height() + 200)
                    .arg(area.right() - 100)
                    .arg(area.bottom() - 50)
+                   .arg(key)
                    .toUtf8());
     file.close();
     TPDFSave remembered;
@@ -499,21 +506,51 @@ TEST_F(PdfSaveDialogTest, ThePreviewKeepsTheWindowOnTheScreen) {
                                       << remembered.frameGeometry().height();
 }
 
-TEST_F(PdfSaveDialogTest, ThePreviewsPlaceIsKeptPerUser) {
+// The preview's place is kept per user and per screen: it is taken again only on the screen it was
+// stored for, of the same size at the same scale; elsewhere (a place of this screen at twice the
+// scale, or the plain key an older version wrote alone) the previewing window opens in the middle
+// of the screen.
+TEST_F(PdfSaveDialogTest, ThePreviewsPlaceIsKeptPerUserAndScreen) {
     const QString config = dir_.filePath(QStringLiteral("cfg/Config.ini"));
     QDir().mkpath(dir_.filePath(QStringLiteral("cfg")));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // A place that fits the tests' screen (800 x 800).
-    file.write("[PDFSave]\r\nShowPreview=1\r\nWinSizePos=790#600#5#20#\r\n");
-    file.close();
-    TPDFSave dialog;
-    dialog.SetConfigFile(config.toStdString());
-    dialog.LoadPDFIniSettings();
-    EXPECT_TRUE(dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->isChecked());
-    EXPECT_EQ(dialog.size(), QSize(790, 600));
-    EXPECT_EQ(dialog.pos(), QPoint(5, 20));
-    dialog.resize(900, 700);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const TPlacementScreen screen = PlacementScreenOf(*dialog_);
+    struct Case {
+        const char* name;
+        std::string key;
+        bool taken;
+    } cases[] = {
+        {"this screen's place", ScreenKey("WinSizePos", screen), true},
+        {"the plain key alone", "WinSizePos", false},
+        {"this screen at twice the scale", ScreenKey("WinSizePos", {screen.Pixels, screen.PixelsPerInch * 2}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // A place that fits the tests' screen (800 x 800).
+        file.write(("[PDFSave]\r\nShowPreview=1\r\n" + c.key + "=790#600#5#20#\r\n").c_str());
+        file.close();
+        {
+            TPDFSave dialog;
+            dialog.SetConfigFile(config.toStdString());
+            dialog.LoadPDFIniSettings();
+            EXPECT_TRUE(dialog.findChild<TGCheckBox*>(QStringLiteral("chkPreview"))->isChecked());
+            if (c.taken) {
+                EXPECT_EQ(dialog.size(), QSize(790, 600));
+                EXPECT_EQ(dialog.pos(), QPoint(5, 20));
+            } else {
+                EXPECT_LE((dialog.frameGeometry().center() - area.center()).manhattanLength(), 2)
+                    << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+            }
+            dialog.move(30, 40);
+        }
+        // Stored for this screen, and under the plain key for older versions.
+        const TGIniFile stored(config.toStdString());
+        const std::string place = stored.ReadString("PDFSave", ScreenKey("WinSizePos", screen), "");
+        EXPECT_THAT(place, ::testing::EndsWith("#30#40#"));
+        EXPECT_EQ(stored.ReadString("PDFSave", "WinSizePos", ""), place);
+    }
 }
 
 }  // namespace

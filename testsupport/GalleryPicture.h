@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/SmallestScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,11 +32,15 @@ inline bool SaveGalleryPicture(QWidget& window, const QString& folder, const QSt
     return false;
 }
 
-// The same inside a test: a failure is the test's, and the window is hidden again.
+// The same inside a test: a failure is the test's, and the window is hidden again. A window of its
+// own (not a part shown alone) must also fit the smallest screen.
 inline void SaveGalleryPicture(QWidget& window, const char* name, const char* galleryDir) {
     QString error;
     EXPECT_TRUE(SaveGalleryPicture(window, QString::fromUtf8(galleryDir), QString::fromUtf8(name), &error))
         << error.toStdString();
+    if (window.windowType() == Qt::Window || window.windowType() == Qt::Dialog) {
+        EXPECT_TRUE(FitsTheSmallestScreen(window)) << name;
+    }
     window.hide();
 }
 

@@ -255,18 +255,23 @@ void TPDFSave::BuildForm() {
     // No letter of its own, as Storno goes in Czech dialogs: Esc is its key.
     btnCancel_ = button("btnCancel", "Storno");
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(chkShowPDFAfterSave_);
-    bottom->addWidget(chkSign_);
-    bottom->addWidget(chkPreview_);
-    bottom->addStretch(1);
-    for (QPushButton* b : {btnSave_, btnSaveAs_, btnSendMail_, btnShow_, btnCancel_}) bottom->addWidget(b);
+    // The check boxes on a row of their own above the buttons: side by side they would make the
+    // window wider than a small screen.
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(chkShowPDFAfterSave_);
+    checks->addWidget(chkSign_);
+    checks->addWidget(chkPreview_);
+    checks->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {btnSave_, btnSaveAs_, btnSendMail_, btnShow_, btnCancel_}) buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pnlBase_);
     layout->addWidget(pnlSigning_);
     layout->addWidget(viewer_, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(checks);
+    layout->addLayout(buttons);
 
     // ---- events
     edtName_->OnChange = [this](TGCustomEdit&) { NameChanged(); };

@@ -73,11 +73,7 @@ struct GalleryJob : IPdfSaveJob {
     void ReportError(const std::string&, const std::exception*) override {}
 };
 
-void SavePicture(QWidget& window, const char* name) {
-    QString error;
-    EXPECT_TRUE(test::SaveGalleryPicture(window, QStringLiteral(SG_GALLERY_DIR), QLatin1String(name), &error))
-        << name << " " << error.toStdString();
-}
+void SavePicture(QWidget& window, const char* name) { test::SaveGalleryPicture(window, name, SG_GALLERY_DIR); }
 
 TEST(Gallery, PdfWindows) {
     test::EnsureOffscreenApplication();

@@ -8,10 +8,14 @@
 #include "gui/controls/TGLinkLabel.h"
 #include "gui/dialogs/TExceptionDialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <string>
+#include <vector>
 
 namespace sg {
 
@@ -44,6 +48,29 @@ TGLinkLabel* LinkLine(QVBoxLayout* lines, const char* caption, const std::string
     return link;
 }
 
+// How wide a line of a file name may be: the window stays within a screen of 640 x 512.
+constexpr int kNameWidth = 440;
+
+// The file name (Windows-1250) in lines no wider than kNameWidth where it can be broken, each line
+// ending after a "/"; lead goes before the first line and is measured with it.
+std::vector<std::string> NameLines(const std::string& lead, const std::string& name, const QFontMetrics& metrics) {
+    std::vector<std::string> lines{std::string()};
+    std::string shown = lead;
+    for (std::size_t start = 0; start < name.size();) {
+        const std::size_t slash = name.find('/', start);
+        const std::size_t end = slash == std::string::npos ? name.size() : slash + 1;
+        const std::string piece = name.substr(start, end - start);
+        if (!lines.back().empty() && metrics.horizontalAdvance(ToQString(shown + piece)) > kNameWidth) {
+            lines.emplace_back();
+            shown.clear();
+        }
+        lines.back() += piece;
+        shown += piece;
+        start = end;
+    }
+    return lines;
+}
+
 }  // namespace
 
 TAboutForm::TAboutForm(const std::string& iniFile, const std::string& defaultIniFile, QWidget* parent)
@@ -69,15 +96,25 @@ TAboutForm::TAboutForm(const std::string& iniFile, const std::string& defaultIni
     const std::string shown = iniFile.empty() ? defaultIniFile : iniFile;
     if (shown != defaultIniFile) {
         text->addSpacing(12);
-        auto* ini = new QLabel(QStringLiteral("INI: ") + ToQString(Utf8ToAnsi(shown)), this);
+        auto* ini = new QLabel(this);
         ini->setTextFormat(Qt::PlainText);
+        std::string lines;
+        for (const std::string& line : NameLines("INI: ", Utf8ToAnsi(shown), ini->fontMetrics()))
+            lines += (lines.empty() ? "INI: " : "\n") + line;
+        ini->setText(ToQString(lines));
         text->addWidget(ini);
     }
     text->addSpacing(12);
     lblIniFile = new TGLabel(this);
     lblIniFile->setObjectName("lblIniFile");
-    // The name is shown as it is, whatever "<" or line breaks it holds.
-    lblIniFile->SetCaption(Utf8ToAnsi("Konfigurační soubor: <b>") + EscapeTags(Utf8ToAnsi(shown)));
+    // The name is shown as it is, whatever "<" or line breaks it holds, in bold.
+    QFont bold = lblIniFile->font();
+    bold.setBold(true);
+    const std::string lead = Utf8ToAnsi("Konfigurační soubor: ");
+    std::string caption;
+    for (const std::string& line : NameLines(lead, Utf8ToAnsi(shown), QFontMetrics(bold)))
+        caption += (caption.empty() ? lead : std::string("\r\n")) + "<b>" + EscapeTags(line);
+    lblIniFile->SetCaption(caption);
     text->addWidget(lblIniFile);
     text->addStretch();
 

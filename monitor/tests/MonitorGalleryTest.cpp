@@ -82,11 +82,22 @@ TEST(MonitorGallery, TrayMenuErrorListAndAbout) {
     errors.AddMessage("13.12.2026 10:05:37", queue.Message, queue.Exception);
     Save(errors, "ErrorList");
 
-    // A name with what looks like a tag is shown whole.
+    // A name with what looks like a tag is shown whole; a long one in lines broken after a "/", so
+    // that the window fits a small screen.
+    const auto shownName = [](const TAboutForm& form) {
+        std::string lines = TGLabel::PlainLines(form.lblIniFile->Caption());
+        for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 2);
+        return lines;
+    };
     const std::string ini = "/home/uctarna/nastaveni/<b>pobocka</b> <c:red>SPOOLGATE.INI";
     TAboutForm about(ini, "/opt/spoolgate/SPOOLGATE.INI");
-    EXPECT_EQ(TGLabel::PlainLines(about.lblIniFile->Caption()), U("Konfigurační soubor: ") + ini);
+    EXPECT_EQ(shownName(about), U("Konfigurační soubor: ") + ini);
     Save(about, "AboutForm");
+    const std::string deep = "/srv/sdilene/ucetnictvi/pobocka-brno/stredisko-prodej/nastaveni-2026/SPOOLGATE.INI";
+    TAboutForm deeper(deep, "/opt/spoolgate/SPOOLGATE.INI");
+    EXPECT_NE(TGLabel::PlainLines(deeper.lblIniFile->Caption()).find("/\r\n"), std::string::npos);
+    EXPECT_EQ(shownName(deeper), U("Konfigurační soubor: ") + deep);
+    Save(deeper, "AboutForm-longname");
 }
 
 }  // namespace

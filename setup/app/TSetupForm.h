@@ -57,6 +57,11 @@ public:
         std::function<int(const std::string& iniFile)> RunElevated;
     };
 
+    // The smallest the window may be made: small enough for a screen of 640 x 512 (a 1280 x 1024
+    // screen at twice the scale) with a window frame around it; its pages scroll there.
+    static constexpr int kMinimumWidth = 600;
+    static constexpr int kMinimumHeight = 411;
+
     explicit TSetupForm(TOptions options, QWidget* parent = nullptr);
     ~TSetupForm() override;
 

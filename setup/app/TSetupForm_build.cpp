@@ -8,6 +8,7 @@
 #include "gui/controls/TGButton.h"
 #include "gui/controls/TGCheckBox.h"
 #include "gui/controls/TGLabel.h"
+#include "gui/controls/TScrollPage.h"
 #include "gui/fields/TGComboBox.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
@@ -17,7 +18,6 @@
 #include "setup/app/SetupControls.h"
 #include "setup/app/SetupTexts.h"
 #include "setup/app/TRecordGrid.h"
-#include "setup/app/TScrollPage.h"
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
@@ -91,7 +91,7 @@ TGButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 void TSetupForm::BuildWindow() {
     setObjectName(QStringLiteral("SetupForm"));
-    setMinimumSize(660, 411);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     auto* root = new QVBoxLayout(this);
     pcSettings_ = Named(new QTabWidget(this), "pcSettings");
     root->addWidget(pcSettings_);

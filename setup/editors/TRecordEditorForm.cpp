@@ -1,7 +1,9 @@
 #include "setup/editors/TRecordEditorForm.h"
 
 #include "base/process/ProgramInfo.h"
+#include "gui/ScreenFit.h"
 #include "gui/controls/TGButton.h"
+#include "gui/controls/TScrollPage.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/HelpPage.h"
 #include "gui/fields/DialogKeys.h"
@@ -21,8 +23,11 @@ TRecordEditorForm::TRecordEditorForm(QWidget* owner, const QString& caption, int
     setWindowTitle(caption);
     setModal(true);
     auto* outer = new QVBoxLayout(this);
-    body_ = new QVBoxLayout;
-    outer->addLayout(body_);
+    // The fields scroll where the screen is smaller than they need; the buttons stay in sight.
+    auto* fields = new QWidget;
+    body_ = new QVBoxLayout(fields);
+    body_->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new TScrollPage(fields, this), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnOK_ = new TGButton(QStringLiteral("&OK"), this);
@@ -69,6 +74,9 @@ void TRecordEditorForm::showEvent(QShowEvent* event) {
     if (!focusChosen_) {
         focusChosen_ = true;
         FocusFirstField();
+        // As large as its fields ask where the screen has room (Qt would stop at two thirds of the
+        // screen, the fields then scrolling without need), else as large as the screen.
+        resize(FitOnScreen(*this, QRect(pos(), sizeHint())).size());
     }
     if (event->spontaneous() || !parentWidget()) return;
     const QRect owner = parentWidget()->window()->frameGeometry();

@@ -11,10 +11,11 @@ class TGButton;
 
 // What the record editors of the settings window share: a modal form centred on its owner with
 // "&OK" (the default button) and "&Storno" after its fields in the Tab order, opening on its
-// first field, the mode it was opened in, and the OK button that closes the form only when the editor's checks
-// pass. Each editor lays out its controls in
-// Body(), reads its record in LoadFromDataSet, stores it in SaveToDataSet (both on an
-// IRecordDataSet of its record kind) and checks the controls in Validate.
+// first field, the mode it was opened in, and the OK button that closes the form only when the
+// editor's checks pass. Its fields scroll where the screen is smaller than they need, the buttons
+// below them always in sight. Each editor lays out its controls in Body(), reads its record in
+// LoadFromDataSet, stores it in SaveToDataSet (both on an IRecordDataSet of its record kind) and
+// checks the controls in Validate.
 class TRecordEditorForm : public QDialog {
     Q_OBJECT
 public:

@@ -586,13 +586,14 @@ TEST_F(SetupForm, NoTextNamesWindowsForWhatThisSystemDoes) {
 
 // Whether every control of the page shows all of itself: texts, check boxes and buttons as wide as
 // their text, lists as wide as their entries (the two pickers excepted), the date format as wide
-// as the longest format, each inside the page; and the page itself without scrolling when fits.
-void ExpectNothingCut(QWidget& form, QWidget& page, const std::string& where, bool fits) {
+// as the longest format, each inside the page; and the page itself without scrolling as far as it
+// fits: in both directions (Qt::Horizontal | Qt::Vertical), from top to bottom only, or not at all.
+void ExpectNothingCut(QWidget& form, QWidget& page, const std::string& where, Qt::Orientations fits) {
     if (auto* scroll = qobject_cast<QScrollArea*>(&page)) {
-        if (fits) {
+        if (fits & Qt::Horizontal)
             EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width()) << where;
+        if (fits & Qt::Vertical)
             EXPECT_LE(scroll->widget()->minimumSizeHint().height(), scroll->viewport()->height()) << where;
-        }
     }
     for (QWidget* w : page.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&form) || qobject_cast<QScrollBar*>(w)) continue;
@@ -608,21 +609,30 @@ void ExpectNothingCut(QWidget& form, QWidget& page, const std::string& where, bo
             needed = w->fontMetrics().horizontalAdvance(QStringLiteral("yyyymmdd-hh_nn_ss_zzz")) + 8;
         EXPECT_GE(w->width(), needed) << name;
         const QRect inPage(w->mapTo(&page, QPoint(0, 0)), w->size());
-        if (fits) { EXPECT_TRUE(page.rect().contains(inPage)) << name; }
+        if (fits & Qt::Horizontal) {
+            EXPECT_GE(inPage.left(), 0) << name;
+            EXPECT_LE(inPage.right(), page.rect().right()) << name;
+        }
+        if (fits & Qt::Vertical) {
+            EXPECT_GE(inPage.top(), 0) << name;
+            EXPECT_LE(inPage.bottom(), page.rect().bottom()) << name;
+        }
     }
 }
 
 // The window opens large enough for every tab: the tab bar without scroll buttons, each page and
-// each control whole, the grid titles whole. At its minimum size the tab of lines and options
-// still shows everything without scrolling, and no tab squeezes a control.
-TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
+// each control whole, the grid titles whole. At its minimum size, small enough for a screen of 640
+// x 512, the pages scroll, the tab of lines and options from side to side only, and no tab
+// squeezes a control.
+TEST_F(SetupForm, EveryTabFitsTheWindowAndScrollsAtItsMinimum) {
     auto form = Open();
     auto* tabs = Child<QTabWidget>(*form, "pcSettings");
+    const QSize minimum(TSetupForm::kMinimumWidth, TSetupForm::kMinimumHeight);
     struct Case {
         const char* how;
         QSize size;
-    } cases[] = {{"opening", form->OpeningSize(QRect(0, 0, 1280, 1024))}, {"minimum", QSize(660, 411)}};
-    EXPECT_EQ(form->minimumSize(), QSize(660, 411));
+    } cases[] = {{"opening", form->OpeningSize(QRect(0, 0, 1280, 1024))}, {"minimum", minimum}};
+    EXPECT_EQ(form->minimumSize(), minimum);
     for (const Case& c : cases) {
         form->resize(c.size);
         const bool opening = c.how == std::string("opening");
@@ -631,7 +641,10 @@ TEST_F(SetupForm, EveryTabFitsTheWindowAndTheLinesTabItsMinimum) {
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();
             const std::string where = std::string(c.how) + " " + tabs->tabText(i).toStdString();
-            const bool fits = opening || tabs->tabText(i).startsWith(QString::fromUtf8("Řá&dkování"));
+            const Qt::Orientations fits = opening ? Qt::Horizontal | Qt::Vertical
+                                          : tabs->tabText(i).startsWith(QString::fromUtf8("Řá&dkování"))
+                                              ? Qt::Orientations(Qt::Vertical)
+                                              : Qt::Orientations();
             ExpectNothingCut(*form, *tabs->widget(i), where, fits);
         }
     }

@@ -2,6 +2,7 @@
 // offscreen into build/gallery/SetupForm_<tab>.png (and SetupForm_<tab>_min.png at the window's
 // minimum size) for a reviewer to look at.
 #include "setup/app/tests/SetupFormFixture.h"
+#include "testsupport/SmallestScreen.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,6 +29,7 @@ TEST_F(SetupGallery, EveryTab) {
     dir_.Write("program/Test.TXT", "test");
     auto form = Open();
     form->SethWind(monitor.Handle());
+    EXPECT_TRUE(test::FitsTheSmallestScreen(*form));
     auto* tabs = Child<QTabWidget>(*form, "pcSettings");
     static const char* const names[] = {"Paths",   "Printer", "Lines",    "Fonts", "PDF",
                                         "Signing", "Codes",   "Pictures", "Texts"};

@@ -1,4 +1,4 @@
-#include "setup/app/TScrollPage.h"
+#include "gui/controls/TScrollPage.h"
 
 namespace sg {
 
@@ -6,6 +6,9 @@ TScrollPage::TScrollPage(QWidget* page, QWidget* parent) : QScrollArea(parent) {
     setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroll"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // Not a stop of the Tab order itself: its controls are, and it scrolls to the one that has the
+    // focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidget(page);
     page->setAutoFillBackground(false);  // the tab's own background shows through
 }

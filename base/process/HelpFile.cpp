@@ -33,7 +33,7 @@ pid_t StartHelp(const std::string& programFolder, int context) {
     const std::string page = WithSlash(programFolder) + kHelpFileName;
     if (::access(page.c_str(), R_OK) != 0) throw IoError(CannotOpen(programFolder) + ".", page, errno);
     try {
-        return StartProcess({"xdg-open", {HelpUrl(programFolder, context)}}, WithSlash(programFolder));
+        return StartProcess(DesktopOpenerCommand(HelpUrl(programFolder, context)), WithSlash(programFolder));
     } catch (const IoError& e) { throw IoError(CannotOpen(programFolder) + ": " + e.what(), page, e.ErrorNumber()); }
 }
 

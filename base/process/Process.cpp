@@ -3,6 +3,7 @@
 #include "base/files/FileErrors.h"
 #include "base/process/CommandLine.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,7 +20,7 @@ namespace {
 // Owns the spawn attributes and file actions for one start.
 class SpawnSetup {
 public:
-    explicit SpawnSetup(const std::string& workingDir) {
+    SpawnSetup(const std::string& workingDir, bool quietErrors) {
         ::posix_spawnattr_init(&attr_);
         ::posix_spawn_file_actions_init(&actions_);
         // The child starts with every signal at its default and none blocked, whatever we set.
@@ -32,6 +33,7 @@ public:
         ::posix_spawnattr_setsigmask(&attr_, &none);
         ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         if (!workingDir.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, workingDir.c_str());
+        if (quietErrors) ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
     ~SpawnSetup() {
         ::posix_spawn_file_actions_destroy(&actions_);
@@ -62,7 +64,7 @@ pid_t StartProcess(const TProcessCommand& command, const std::string& workingDir
     for (const std::string& arg : command.Arguments) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    SpawnSetup setup(workingDir);
+    SpawnSetup setup(workingDir, command.QuietErrors);
     pid_t pid = 0;
     const bool search = command.Program.find('/') == std::string::npos;
     const int err =
@@ -116,8 +118,14 @@ std::optional<int> WaitForProcessAWhile(pid_t pid, std::chrono::milliseconds lim
     return std::nullopt;
 }
 
+TProcessCommand DesktopOpenerCommand(const std::string& target) {
+    TProcessCommand command{"xdg-open", {target}};
+    command.QuietErrors = true;
+    return command;
+}
+
 TProcessCommand OpenFileCommand(const std::string& file, const std::string& parameters) {
-    if (!IsProgramFile(file)) return {"xdg-open", {file}};
+    if (!IsProgramFile(file)) return DesktopOpenerCommand(file);
     TProcessCommand command{file, {}};
     std::string param;
     std::size_t pos = 0;

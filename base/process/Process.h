@@ -17,6 +17,11 @@ namespace sg {
 struct TProcessCommand {
     std::string Program;                 // a path, or a name looked up in PATH
     std::vector<std::string> Arguments;  // after the program
+    // Its standard error goes nowhere rather than to ours: the desktop's opener (xdg-open) writes a
+    // line in English there for every program it tried in vain, which the user's terminal or a
+    // service's log would show; its exit code says whether it failed, and the caller says so in
+    // Czech.
+    bool QuietErrors = false;
 };
 
 // Starts the program in workingDir ("" keeps ours). IoError when it cannot be started.
@@ -37,11 +42,13 @@ std::optional<int> WaitForProcessAWhile(pid_t pid, std::chrono::milliseconds lim
                                         const std::function<void()>& pump = {});
 
 // What opening a file means: a program file is started with parameters split as a command line
-// (CommandLine.h); any other file is handed to the desktop's opener (xdg-open), which shows it in
-// the user's chosen application.
+// (CommandLine.h); any other file is handed to the desktop's opener (xdg-open, its errors quiet),
+// which shows it in the user's chosen application.
 TProcessCommand OpenFileCommand(const std::string& file, const std::string& parameters);
 // Opens the file as above without waiting, in directory ("" keeps ours). False when nothing could
 // be started.
 bool ExecuteFile(const std::string& file, const std::string& parameters, const std::string& directory);
+// The desktop's opener (xdg-open) on a file or address, its errors quiet.
+TProcessCommand DesktopOpenerCommand(const std::string& target);
 
 }  // namespace sg

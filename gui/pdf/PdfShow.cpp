@@ -32,8 +32,11 @@ bool XdgOpen(const std::string& fsName) { return HasDisplay() && RunDesktopOpene
 bool RunDesktopOpener(const std::string& program, const std::string& fsName, std::chrono::milliseconds answerWait) {
     pid_t pid = 0;
     try {
-        // The name is one argument of its own: no shell ever reads it.
-        pid = StartProcess({program, {fsName}});
+        // The name is one argument of its own: no shell ever reads it. What the opener says of the
+        // programs it tried goes nowhere: its exit code tells, and the caller says it in Czech.
+        TProcessCommand command = DesktopOpenerCommand(fsName);
+        command.Program = program;
+        pid = StartProcess(command);
     } catch (const IoError&) { return false; }
     // Clicks and keys wait meanwhile, so that nobody asks for the same thing twice.
     const std::optional<int> code = WaitForProcessAWhile(
@@ -53,9 +56,9 @@ bool OpenInShellViewer(const std::string& fileName) {
 }
 
 bool PDFShow(const std::string& fileName, const std::string& password, const std::string& iniFileName, bool modal,
-             bool internal) {
+             bool internal, const std::string& name) {
     if (!internal && OpenInShellViewer(fileName)) return true;
-    auto* viewer = new TPDFViewer(nullptr, fileName, password, iniFileName);
+    auto* viewer = new TPDFViewer(nullptr, fileName, password, iniFileName, name);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     Current() = viewer;
     if (modal) {

@@ -155,7 +155,8 @@ private:
     void Error(const std::string& text, const std::exception* error);
     void SaveOtherSettings();
     void SavePlacement();
-    bool ShowFile(const std::string& file);
+    // name: what the viewer calls the PDF; empty, the file's name.
+    bool ShowFile(const std::string& file, const std::string& name = {});
 
     IPdfSaveJob* job_ = nullptr;
     std::string configFile_;

@@ -152,8 +152,8 @@ bool TPDFSave::DoSave() {
     return true;
 }
 
-bool TPDFSave::ShowFile(const std::string& file) {
-    return PDFShow(file, password_, configFile_, toolMode_, internalViewer_);
+bool TPDFSave::ShowFile(const std::string& file, const std::string& name) {
+    return PDFShow(file, password_, configFile_, toolMode_, internalViewer_, name);
 }
 
 void TPDFSave::Save() {
@@ -211,7 +211,8 @@ void TPDFSave::Show() {
     const bool hideDialog = internalViewer_ && toolMode_;
     if (hideDialog) hide();
     try {
-        if (ShowFile(file)) reactivate_ = 0;
+        // The file is the job's temporary PDF (or its signed copy): the viewer names the report.
+        if (ShowFile(file, STrim(edtName_->Text()))) reactivate_ = 0;
     } catch (const std::exception& error) {
         Error(Format(U("Nelze zobrazit PDF soubor [%s] v prohlížeči!").c_str(), file), &error);
     }

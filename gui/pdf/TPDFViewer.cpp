@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ bool FileExists(const std::string& fileName) {
 }  // namespace
 
 TPDFViewer::TPDFViewer(QWidget* owner, const std::string& fileName, const std::string& password,
-                       const std::string& iniFileName)
+                       const std::string& iniFileName, const std::string& reportName)
     : TBaseDialog(owner),
       viewer_(new TControlPDFViewer(this)),
       menu_(new QMenuBar(this)),
@@ -57,7 +58,10 @@ TPDFViewer::TPDFViewer(QWidget* owner, const std::string& fileName, const std::s
          [this] { viewer_->OpenInDefaultViewer(); });
     item(file, "mnuPrint", "Tisk", "Z-PRINT", [&v] { v.Print(); });
     file->addSeparator();
-    item(file, "mnuClose", "Ukončit prohlížeč", "Z-CLOSE", [this] { close(); });
+    QAction* quit = item(file, "mnuClose", "Ukončit prohlížeč", "Z-CLOSE", [this] { close(); });
+    // Esc and Ctrl+W close the window as its viewers do, whichever of its controls has the focus.
+    quit->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    quit->setShortcutContext(Qt::WindowShortcut);
     QMenu* view = menu_->addMenu(ToQString(U("Zobrazení")));
     item(view, "mnuFullWidth", "Roztáhnout na šířku", "Z-AUTOSIZE", [&v] { v.FitWidth(); });
     item(view, "mnuFullPage", "Zobrazit celou stránku", "Z-FULLPAGE", [&v] { v.FullPage(); });
@@ -86,8 +90,9 @@ TPDFViewer::TPDFViewer(QWidget* owner, const std::string& fileName, const std::s
     viewer_->FitWidth();
     if (FileExists(fileName)) {
         viewer_->LoadFile(fileName, password);
-        status_->showMessage(ToQString(fileName));
-        setWindowTitle(windowTitle() + ToQString("  [" + fileName + "]"));
+        const std::string shown = reportName.empty() ? fileName : reportName;
+        status_->showMessage(ToQString(shown));
+        setWindowTitle(windowTitle() + ToQString("  [" + shown + "]"));
     }
 }
 

@@ -360,6 +360,21 @@ TEST_F(PdfSaveDialogTest, ShowAfterSaveOpensTheSavedFileWithItsPassword) {
     SetPdfShellOpener(previous);
 }
 
+// "Zobrazit" shows the job's temporary PDF: the program's own viewer calls it by the report's name,
+// not by its temporary path.
+TEST_F(PdfSaveDialogTest, ShowCallsTheTemporaryPdfByTheReportsName) {
+    dialog_->SetFolder(Ansi("PDF"));
+    dialog_->SetFileName(U("Faktura č. 117"));
+    dialog_->SetViewer(true, false);
+    dialog_->show();
+    Child<QPushButton>("btnShow")->click();
+    TPDFViewer* viewer = CurrentPDFViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8("PDF soubor  [Faktura č. 117]"));
+    EXPECT_FALSE(viewer->windowTitle().contains(source_));
+    FreePDFViewer();
+}
+
 TEST_F(PdfSaveDialogTest, SignOnlyModeSignsInPlaceOrIntoTheFolder) {
     dialog_->SetSigningList(Settings());
     dialog_->SetSignSetting("Firma");

@@ -8,7 +8,10 @@
 #include "gui/pdf/TPdfPageView.h"
 #include "gui/tests/FakeUiServices.h"
 #include "gui/tests/PdfFixtures.h"
+#include "testsupport/ActiveWindow.h"
+#include "testsupport/AnsiLiterals.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/SkipRules.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
@@ -165,6 +169,60 @@ TEST_F(PdfViewerTest, WindowOfAMissingFileIsEmptyAndTheDesktopViewerClosesIt) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     SetPdfShellOpener(previous);
+}
+
+// Esc and Ctrl+W close the viewer window, whichever of its controls has the focus; the window then
+// goes.
+TEST_F(PdfViewerTest, EscAndCtrlWCloseTheWindowWhereverTheFocusIs) {
+    const struct {
+        const char* name;
+        QKeyCombination key;
+        bool onMenuBar;
+    } cases[] = {
+        {"Esc in the pages", Qt::Key_Escape, false},
+        {"Ctrl+W in the pages", Qt::ControlModifier | Qt::Key_W, false},
+        {"Ctrl+W on the menu bar", Qt::ControlModifier | Qt::Key_W, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* window = new TPDFViewer(nullptr, Ansi(threePages_), "", "");
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowState(Qt::WindowNoState);
+        QPointer<TPDFViewer> guard(window);
+        ASSERT_TRUE(test::ShowActive(*window));
+        QWidget* target = c.onMenuBar ? static_cast<QWidget*>(&window->Menu()) : &window->Viewer().View();
+        target->setFocus();
+        QTest::keyClick(target, c.key.key(), c.key.keyboardModifiers());
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        delete guard.data();
+    }
+}
+
+// A temporary copy (the save dialog's PDF before it is saved) is called by the report's name in the
+// title and the status bar, never by its temporary path.
+TEST_F(PdfViewerTest, ATemporaryCopyIsCalledByTheReportsName) {
+    TPDFViewer window(nullptr, Ansi(threePages_), "", "", test::U("Faktura č. 117"));
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("PDF soubor  [Faktura č. 117]"));
+    EXPECT_EQ(window.Status().currentMessage(), QString::fromUtf8("Faktura č. 117"));
+    EXPECT_EQ(window.Viewer().View().PageCount(), 3);
+}
+
+// The desktop's opener says in English on its standard error which browsers it tried in vain
+// ("www-browser: not found"); none of it reaches the program's, the exit code tells. The real
+// xdg-open, with no program for PDF files and a browser that is not there.
+TEST_F(PdfViewerTest, TheDesktopsOpenerSaysNothingOnOurStandardError) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/xdg-open"))) SG_SKIP_MISSING_TOOL() << "xdg-open is missing";
+    const std::string empty = dir_.filePath(QStringLiteral("nic")).toStdString();
+    std::filesystem::create_directory(empty);
+    test::ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt),
+        data("XDG_DATA_HOME", empty), dataDirs("XDG_DATA_DIRS", empty), browser("BROWSER", empty + "/prohlizec");
+    ::testing::internal::CaptureStderr();
+    const bool taken = RunDesktopOpener("xdg-open", threePages_.toStdString());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(said, "");
 }
 
 // The desktop's PDF viewer is no Windows facility here: no command is named after Windows.

@@ -9,6 +9,7 @@
 #include "base/trust/UntrustedFileError.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -70,6 +71,58 @@ std::string Reason(const TTrustFault& fault) {
     return {};
 }
 
+// What the faults of a judged file say, and what mends them.
+struct TDistrust {
+    std::string Reasons;                // "; "-separated
+    std::vector<std::string> Commands;  // chmod and setfacl, in the order the paths come
+    std::vector<std::string> Owners;    // the owners the user would have to trust
+};
+
+TDistrust Distrust(const TTrustedFile& judged) {
+    TDistrust said;
+    // The chmod letters each path needs, in the order the paths come.
+    std::vector<std::pair<std::string, std::string>> chmods;
+    // The ACL entries to remove from each path, in the order the paths come.
+    std::vector<std::pair<std::string, std::string>> aclEntries;
+    for (const TTrustFault& fault : judged.Faults()) {
+        if (!said.Reasons.empty()) said.Reasons += "; ";
+        said.Reasons += Reason(fault);
+        // Who loses the write of the path by chmod: "g" (the group, or the ACL's mask), "o".
+        const auto take = [&](char who) {
+            auto it = std::find_if(chmods.begin(), chmods.end(), [&](const auto& c) { return c.first == fault.Path; });
+            std::string& letters = it == chmods.end() ? chmods.emplace_back(fault.Path, "").second : it->second;
+            if (letters.find(who) == std::string::npos) letters += who;
+            std::sort(letters.begin(), letters.end());
+        };
+        switch (fault.Way) {
+        case TWay::Owner:
+            if (std::find(said.Owners.begin(), said.Owners.end(), fault.Owner) == said.Owners.end())
+                said.Owners.push_back(fault.Owner);
+            break;
+        case TWay::Mode:
+            take('o');
+            break;
+        case TWay::Group:
+            take('g');
+            break;
+        case TWay::Acl:
+            // An ACL that cannot be read loses the write of all its entries with the mask, which
+            // the mode's group bits are; one that can loses the entries found, and keeps the rest
+            // (the grants to read, a folder's default ACL).
+            if (fault.Entries.empty())
+                take('g');
+            else
+                aclEntries.emplace_back(fault.Path, fault.Entries);
+            break;
+        }
+    }
+    for (const auto& [path, who] : chmods)
+        if (!who.empty()) said.Commands.push_back("chmod " + who + "-w " + ShellWord(path));
+    for (const auto& [path, entries] : aclEntries)
+        said.Commands.push_back("setfacl -x " + ShellWord(entries) + " " + ShellWord(path));
+    return said;
+}
+
 }  // namespace
 
 std::vector<uid_t> ReadTrustedOwners(const std::filesystem::path& configFile) {
@@ -109,69 +162,49 @@ TTrustedFile OpenSettingsFile(const std::filesystem::path& iniFile, const std::f
 
 std::string DistrustText(const std::filesystem::path& iniFile, const TTrustedFile& judged,
                          const std::filesystem::path& configFile) {
-    std::string reasons;
-    // The chmod letters each path needs, in the order the paths come.
-    std::vector<std::pair<std::string, std::string>> chmods;
-    // The ACL entries to remove from each path, in the order the paths come.
-    std::vector<std::pair<std::string, std::string>> aclEntries;
-    std::vector<std::string> owners;
-    for (const TTrustFault& fault : judged.Faults()) {
-        if (!reasons.empty()) reasons += "; ";
-        reasons += Reason(fault);
-        // Who loses the write of the path by chmod: "g" (the group, or the ACL's mask), "o".
-        const auto take = [&](char who) {
-            auto it = std::find_if(chmods.begin(), chmods.end(), [&](const auto& c) { return c.first == fault.Path; });
-            std::string& letters = it == chmods.end() ? chmods.emplace_back(fault.Path, "").second : it->second;
-            if (letters.find(who) == std::string::npos) letters += who;
-            std::sort(letters.begin(), letters.end());
-        };
-        switch (fault.Way) {
-        case TWay::Owner:
-            if (std::find(owners.begin(), owners.end(), fault.Owner) == owners.end()) owners.push_back(fault.Owner);
-            break;
-        case TWay::Mode:
-            take('o');
-            break;
-        case TWay::Group:
-            take('g');
-            break;
-        case TWay::Acl:
-            // An ACL that cannot be read loses the write of all its entries with the mask, which
-            // the mode's group bits are; one that can loses the entries found, and keeps the rest
-            // (the grants to read, a folder's default ACL).
-            if (fault.Entries.empty())
-                take('g');
-            else
-                aclEntries.emplace_back(fault.Path, fault.Entries);
-            break;
-        }
-    }
-    std::string mends;
-    const auto mend = [&](const std::string& text) {
-        if (!mends.empty()) mends += "; ";
-        mends += text;
-    };
-    for (const auto& [path, who] : chmods)
-        if (!who.empty()) mend("chmod " + who + "-w " + ShellWord(path));
-    for (const auto& [path, entries] : aclEntries) mend("setfacl -x " + ShellWord(entries) + " " + ShellWord(path));
-    if (!owners.empty()) {
-        // The line as it must read with the owners named already.
-        std::string line;
-        try {
-            line = TGIniFile(configFile).ReadString(kTrustSection, kTrustedOwnersKey, "");
-        } catch (const SpoolgateError&) {}
+    const TDistrust file = Distrust(judged);
+    std::string text =
+        Format(U("Soubor nastavení [%s] se nepoužívá, protože ho mohou měnit i jiní uživatelé: %s.").c_str(),
+               Shown(iniFile.string()), file.Reasons);
+    std::vector<std::string> mends = file.Commands;
+    if (!file.Owners.empty()) {
         std::string names;
-        for (const std::string& owner : owners) {
-            line += (STrim(line).empty() ? "" : ",") + Shown(owner);
-            names += (names.empty() ? "" : ", ") + Shown(owner);
+        for (const std::string& owner : file.Owners) names += (names.empty() ? "" : ", ") + Shown(owner);
+        const std::string whom = file.Owners.size() == 1 ? U("uživateli") : U("uživatelům");
+        std::optional<TTrustedFile> config;
+        try {
+            config = TTrustedFile::Open(configFile, {});
+        } catch (const SpoolgateError&) {}
+        if (config && !config->Missing() && !config->Trusted()) {
+            // The Config.ini that would name them names nobody while others may change it: its line
+            // is neither used nor read, and its mends come first.
+            const TDistrust own = Distrust(*config);
+            text += Format(U(" Váš soubor [%s], ve kterém jmenujete vlastníky, jimž důvěřujete, se nepoužívá, protože "
+                             "ho mohou měnit i jiní uživatelé: %s.")
+                               .c_str(),
+                           Shown(configFile.string()), own.Reasons);
+            mends.insert(mends.end(), own.Commands.begin(), own.Commands.end());
+            mends.push_back(
+                Format(U("pokud %s %s důvěřujete, uveďte %s v souboru [%s] v sekci [%s] v řádku %s").c_str(), whom,
+                       names, file.Owners.size() == 1 ? "ho" : "je", Shown(configFile.string()),
+                       std::string(kTrustSection), std::string(kTrustedOwnersKey)));
+        } else {
+            // The line as it must read with the owners named already.
+            std::string line;
+            try {
+                if (config && !config->Missing())
+                    line = TGIniFile(configFile, config->Fd()).ReadString(kTrustSection, kTrustedOwnersKey, "");
+            } catch (const SpoolgateError&) {}
+            for (const std::string& owner : file.Owners) line += (STrim(line).empty() ? "" : ",") + Shown(owner);
+            mends.push_back(
+                Format(U("pokud %s %s důvěřujete, doplňte do svého souboru [%s] do sekce [%s] řádek %s=%s").c_str(),
+                       whom, names, Shown(configFile.string()), std::string(kTrustSection),
+                       std::string(kTrustedOwnersKey), STrim(line)));
         }
-        mend(Format(U("pokud %s %s důvěřujete, doplňte do svého souboru [%s] do sekce [%s] řádek %s=%s").c_str(),
-                    owners.size() == 1 ? U("uživateli") : U("uživatelům"), names, Shown(configFile.string()),
-                    std::string(kTrustSection), std::string(kTrustedOwnersKey), STrim(line)));
     }
-    return Format(
-        U("Soubor nastavení [%s] se nepoužívá, protože ho mohou měnit i jiní uživatelé: %s. Náprava: %s.").c_str(),
-        Shown(iniFile.string()), reasons, mends);
+    std::string joined;
+    for (const std::string& mend : mends) joined += (joined.empty() ? "" : "; ") + mend;
+    return text + Format(U(" Náprava: %s.").c_str(), joined);
 }
 
 bool SaveMendsFile(const TTrustedFile& judged) {

@@ -258,7 +258,8 @@ TEST(SysSettings, TheMendOfAnAclRemovesTheEntriesFoundAndKeepsTheRest) {
 
 // The owner of a shared settings file is trusted once the user names him in her own Config.ini
 // (section [Trust], "TrustedOwners"), and the refusal says that line; a Config.ini that others may
-// change names nobody.
+// change names nobody, and the refusal says that it is not used, why, and what mends it, not a line
+// that names him twice.
 TEST(SysSettings, AnotherOwnerIsTrustedOnceTheUserNamesHim) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     ScratchFolder dir;
@@ -266,29 +267,46 @@ TEST(SysSettings, AnotherOwnerIsTrustedOnceTheUserNamesHim) {
     const auto [file, home] = test::MakeSharedSettings(dir.Root(), "", "[System]\r\nDelay=7\r\n");
     const auto config = home / "Config.ini";
 
-    EXPECT_EQ(test::RunAsUser(test::kOtherUser,
-                              [&] {
-                                  const auto load = [&](float& delay) {
-                                      Lists l(file);
-                                      l.settings.OwnFile = config;
-                                      const std::string refusal = Refusal(l.doc);
-                                      delay = l.settings.Delay;
-                                      return refusal;
-                                  };
-                                  float delay = 0;
-                                  const std::string refusal = load(delay);
-                                  if (refusal.find("soubor patří uživateli 4321") == std::string::npos) return 2;
-                                  const std::string line =
-                                      "[" + config.string() + "] do sekce [Trust] řádek TrustedOwners=4321";
-                                  if (refusal.find(line) == std::string::npos) return 3;
-                                  if (delay == 7) return 4;
+    EXPECT_EQ(test::RunAsUser(
+                  test::kOtherUser,
+                  [&] {
+                      const auto load = [&](float& delay) {
+                          Lists l(file);
+                          l.settings.OwnFile = config;
+                          const std::string refusal = Refusal(l.doc);
+                          delay = l.settings.Delay;
+                          return refusal;
+                      };
+                      float delay = 0;
+                      const std::string refusal = load(delay);
+                      if (refusal.find("soubor patří uživateli 4321") == std::string::npos) return 2;
+                      const std::string line = "[" + config.string() + "] do sekce [Trust] řádek TrustedOwners=4321";
+                      if (refusal.find(line) == std::string::npos) return 3;
+                      if (delay == 7) return 4;
 
-                                  WriteBytes(config, "[Trust]\r\nTrustedOwners=4321\r\n");
-                                  if (!load(delay).empty() || delay != 7) return 5;
+                      WriteBytes(config, "[Trust]\r\nTrustedOwners=4321\r\n");
+                      if (!load(delay).empty() || delay != 7) return 5;
 
-                                  ::chmod(config.c_str(), 0666);
-                                  return load(delay).empty() ? 6 : 0;
-                              }),
+                      // Open to all itself, or through its folder (by "others" alone: this user's
+                      // group is none the database knows, and would count as others too).
+                      for (const auto& [open, mend] : {std::pair{config, config}, {home, home}}) {
+                          ::chmod(config.c_str(), open == config ? 0646 : 0644);
+                          ::chmod(home.c_str(), open == home ? 0757 : 0755);
+                          const std::string said = load(delay);
+                          if (said.find("Váš soubor [" + config.string() +
+                                        "], ve kterém jmenujete vlastníky, jimž důvěřujete, se "
+                                        "nepoužívá, protože ho mohou měnit i jiní uživatelé: do " +
+                                        (open == config ? "souboru" : "složky [" + home.string() + "]") +
+                                        " smí zapisovat kdokoli.") == std::string::npos)
+                              return 6;
+                          if (said.find("Náprava: chmod o-w " + mend.string() +
+                                        "; pokud uživateli 4321 důvěřujete, uveďte ho v souboru [" + config.string() +
+                                        "] v sekci [Trust] v řádku TrustedOwners.") == std::string::npos)
+                              return 7;
+                          if (said.find("4321,4321") != std::string::npos || delay == 7) return 8;
+                      }
+                      return 0;
+                  }),
               0);
 }
 

@@ -59,3 +59,10 @@ inline const char* WhyAsRoot() {
     if (::geteuid() != 0) { \
     } else                  \
         return GTEST_MESSAGE_(::sg::test::WhyAsRoot(), ::sg::test::OutcomeAsRoot())
+
+// Skips the test when it does not run as root (it acts as another user); fails in a strict run,
+// which runs every test as root but those marked "WithoutRoot": a test that cannot run there must
+// not pass unseen.
+#define SG_SKIP_NOT_ROOT()                                                                                     \
+    return GTEST_MESSAGE_("needs root: ", ::sg::test::StrictSkips() ? ::testing::TestPartResult::kFatalFailure \
+                                                                    : ::testing::TestPartResult::kSkip)

@@ -6,6 +6,7 @@
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SkipRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,31 +39,38 @@ std::vector<std::string> Faces(const std::vector<TFontCatalogEntry>& entries) {
     return faces;
 }
 
-TEST(FontCatalogCache, IsUsedOnlyWhileWhatItWasMadeFromHolds) {
+// A list kept in a file of a scratch folder, with the faces the system lists without it.
+class FontCatalogCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir.Path() + "/data");
+        system = Faces(ListFonts({true, {}, ""}));
+        ASSERT_FALSE(system.empty());
+    }
+
+    // A face that only the file knows tells whether the file was read.
+    void Plant() const { std::ofstream(file, std::ios::app) << "face 0 1 /nikde/Podstrceny.ttf\nkey PODSTRCENY\n"; }
+    static constexpr const char* kPlanted = "/nikde/Podstrceny.ttf#0 TrueType PODSTRCENY";
+
     test::ScratchFolder dir;
-    test::ScopedEnv data("XDG_DATA_HOME", dir.Path() + "/data");
-    fs::create_directories(dir.Path() + "/data");
+    test::ScopedEnv data{"XDG_DATA_HOME", dir.Path() + "/data"};
     const std::string file = dir.Path() + "/font-catalog";
     const TFontCatalogSources kept{true, {}, file};
-    const std::vector<std::string> system = Faces(ListFonts({true, {}, ""}));
-    ASSERT_FALSE(system.empty());
+    std::vector<std::string> system;
+};
 
+TEST_F(FontCatalogCache, IsUsedOnlyWhileWhatItWasMadeFromHolds) {
     EXPECT_EQ(Faces(ListFonts(kept)), system);  // made from the system
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Faces(ListFonts(kept)), system);  // read back
 
-    // A face that only the file knows tells whether the file was read.
-    const std::string planted = "/nikde/Podstrceny.ttf#0 TrueType PODSTRCENY";
-    const auto plant = [&] {
-        std::ofstream(file, std::ios::app) << "face 0 1 /nikde/Podstrceny.ttf\nkey PODSTRCENY\n";
-    };
     struct Change {
         const char* what;
         std::function<void()> make, undo;
     };
-    std::vector<Change> changes = {
+    const std::vector<Change> changes = {
         {"a font folder of the user's own comes", [&] { fs::create_directories(dir.Path() + "/data/fonts"); },
          [&] { fs::remove(dir.Path() + "/data/fonts"); }},
         {"a variable that moves fontconfig's files changes", [] { ::setenv("FONTCONFIG_SYSROOT", "/", 1); },
@@ -76,20 +84,25 @@ TEST(FontCatalogCache, IsUsedOnlyWhileWhatItWasMadeFromHolds) {
          [] {}},
         {"the file is cut short", [&] { fs::resize_file(file, fs::file_size(file) - 3); }, [] {}},
     };
-    if (test::WhyNoOtherUser().empty()) {
-        changes.push_back({"the file is another user's",
-                           [&] { ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, test::kOtherUser), 0); }, [] {}});
-    }
     ASSERT_EQ(std::getenv("FONTCONFIG_SYSROOT"), nullptr);
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         ListFonts(kept);  // a file that holds
-        plant();
-        ASSERT_THAT(Faces(ListFonts(kept)), Contains(planted));
+        Plant();
+        ASSERT_THAT(Faces(ListFonts(kept)), Contains(kPlanted));
         change.make();
         EXPECT_EQ(Faces(ListFonts(kept)), system);
         change.undo();
     }
+}
+
+TEST_F(FontCatalogCache, AFileOfAnotherUserIsNotUsed) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) SG_SKIP_NOT_ROOT() << why;
+    ListFonts(kept);
+    Plant();
+    ASSERT_THAT(Faces(ListFonts(kept)), Contains(kPlanted));
+    ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, test::kOtherUser), 0);
+    EXPECT_EQ(Faces(ListFonts(kept)), system);
 }
 
 }  // namespace

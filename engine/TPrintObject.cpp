@@ -131,7 +131,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
 
     switch (probe.State) {
     case TSpoolFileState::InUse:
-        // Someone still has it open: left for the next pass.
+        // Someone still has it open for writing: left for the next pass.
         return false;
     case TSpoolFileState::Refused:
         // A link, a folder or a device: ReadSpoolFile words the refusal.

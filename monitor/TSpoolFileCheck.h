@@ -10,8 +10,8 @@ namespace sg {
 
 // Whether a spool file may be printed now.
 enum class TSpoolReadiness {
-    Ready,    // a regular file nobody else has open, quiet long enough
-    NotYet,   // still being written or held by another process: look again later
+    Ready,    // a regular file nobody else has open for writing, quiet long enough
+    NotYet,   // still being written or held for writing by another process: look again later
     Gone,     // no longer there
     Refused,  // a symbolic link, a folder, a device: never printed, never deleted
 };
@@ -36,8 +36,8 @@ public:
 };
 
 // The platform's readiness rule (TSpoolFileReadiness): a regular file (not followed through a
-// link) that nobody else has open and whose size and time of last write stayed the same for the
-// settle time. Another user's file, which no lease covers, is also not being written by a writer
+// link) that nobody else has open for writing (readers do not count) and whose size and time of
+// last write stayed the same for the settle time. Another user's file, which no lease covers, is also not being written by a writer
 // the folder watch saw and that has not closed it yet; where the watch knows nothing of it, it
 // must have been quiet for the longer unchecked settle time.
 class TSpoolFileCheck : public ISpoolFileCheck {

@@ -11,8 +11,8 @@ namespace sg {
 enum class TPrintResult {
     Printed,  // the output is complete
     Failed,   // nothing complete came out; the engine has said why
-    InUse,    // another program still has the file open: left alone for later
-    // Nobody has it open, but it changed a moment ago (an empty file just made, or a writer that
+    InUse,    // another program still has the file open for writing: left alone for later
+    // Nobody writes it, but it changed a moment ago (an empty file just made, or a writer that
     // never paused long enough): its writer may not be done, and it is left alone for later.
     StillWritten,
 };

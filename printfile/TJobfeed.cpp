@@ -223,7 +223,7 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, con
         case TPrintResult::Printed:
             break;
         case TPrintResult::InUse:
-            Tell("Soubor [%s] má otevřený jiný program, nebyl vytištěn a zůstává k tisku.", fileName);
+            Tell("Soubor [%s] má otevřený k zápisu jiný program, nebyl vytištěn a zůstává k tisku.", fileName);
             return TJobfeedExit::InUse;
         case TPrintResult::StillWritten:
             Tell(

@@ -92,7 +92,7 @@ const char* const TJobfeedArguments::kHelp =
     "  --version       vypíše verzi programu\n"
     "\n"
     "Návratový kód: 0 vytištěno a smazáno (nebo PDF podepsáno), 1 tisk se nepodařil nebo byl soubor\n"
-    "odmítnut, 2 chybný příkazový řádek, 3 soubor neexistuje, 4 soubor má otevřený jiný program.\n";
+    "odmítnut, 2 chybný příkazový řádek, 3 soubor neexistuje, 4 soubor má otevřený k zápisu jiný program.\n";
 
 bool TJobfeedArguments::Decode(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return true;

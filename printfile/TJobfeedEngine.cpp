@@ -86,7 +86,7 @@ TPrintResult TJobfeedEngine::PrintFile(const std::string& fileName, const TJobfe
     LoadSettings(options);
     // Our own files answer a lease and are printed at once, as the caller hands them over when
     // done. Where no lease can be had, a writer that pauses is waited for; one that never stops,
-    // or a program that holds the file open, leaves it for later.
+    // or a program that holds the file open for writing, leaves it for later. Readers do not count.
     TSpoolFileReadiness readiness(std::chrono::milliseconds(0), Openers);
     readiness.SetUncheckedSettle(UncheckedSpoolSettle(engine_.Ini.SpyTimeout));
     const TSpoolFileState state = readiness.WaitWhileSettling(fileName, SettleLimit).State;

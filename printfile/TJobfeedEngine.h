@@ -15,7 +15,8 @@ namespace sg {
 
 // Jobfeed's way into the print engine: the settings file (the default one or -I) with every list
 // but the print folders, then the command line's printer, page and pitch on top, then one job per
-// copy (a PDF is made once). A file that another process holds is left alone; another user's file,
+// copy (a PDF is made once). A file that another process holds open for writing is left alone (one
+// that others only read is printed); another user's file,
 // where nobody can tell whether its writer is done, is printed once it has been quiet for the
 // setting "SpyTimeout" (milliseconds).
 class TJobfeedEngine : public IJobfeedEngine {

@@ -33,9 +33,9 @@ TSpoolFileProbe ProbeSpoolFile(const std::string& path, TOpenerCheck check) {
         probe.State = TSpoolFileState::Refused;
         return probe;
     }
-    const TOpenerAnswer openers = AskOpeners(fd.Get(), check);
-    probe.State = openers == TOpenerAnswer::Shared ? TSpoolFileState::InUse : TSpoolFileState::Ready;
-    probe.OpenersChecked = openers == TOpenerAnswer::Sole;
+    const TOpenerAnswer writers = AskOpeners(fd.Get(), check, TOpeners::Writers);
+    probe.State = writers == TOpenerAnswer::Shared ? TSpoolFileState::InUse : TSpoolFileState::Ready;
+    probe.WritersChecked = writers == TOpenerAnswer::Sole;
     return probe;
 }
 

@@ -69,7 +69,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
     const struct stat& st = probe.Stat;
     std::chrono::milliseconds settle = settle_;
     bool unwatched = false;
-    if (!probe.OpenersChecked) {
+    if (!probe.WritersChecked) {
         switch (TFileWriters::StateOf(writer, st.st_size)) {
         case TWriteState::Writing:
             // Its writer has not closed it: however long it pauses, the close is what tells.

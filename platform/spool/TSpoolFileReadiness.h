@@ -40,7 +40,7 @@ struct TSpoolFileStatus {
 };
 
 // Decides whether a spool file may be printed now. A file is ready when ProbeSpoolFile finds a
-// regular file that nobody else has open, and its size and time of last write have stayed the
+// regular file that nobody else has open for writing (a reader holds nothing back), and its size and time of last write have stayed the
 // same for the settle time: a writer that closes the file between two bursts (or writes it from
 // another machine, which no lease or lock can see) is given that long to come back.
 //

@@ -38,37 +38,41 @@ protected:
     test::ScratchFolder folder_{"platform"};
 };
 
-TEST_F(SpoolFileReadinessTest, FileHeldOpenByAnotherProcessIsNotReady) {
+// A writer holds a file back, whether a lease or a lock tells of it; a reader never does.
+TEST_F(SpoolFileReadinessTest, AFileIsHeldBackByItsWritersNotItsReaders) {
     const fs::path file = Spool("JOB.TXT");
     WriteFile(file);
     ShiftLastWrite(file, -60);
     struct Case {
         const char* what;
         int flags;
-        bool lock;
+        int lock;  // 0, LOCK_SH or LOCK_EX
         TOpenerCheck check;
+        TSpoolFileState state;
     };
-    // A lease sees every other opener; a lock only a writer that locks.
     const Case cases[] = {
-        {"writer, lease", O_WRONLY | O_APPEND, false, TOpenerCheck::LeaseOrLock},
-        {"reader, lease", O_RDONLY, false, TOpenerCheck::LeaseOrLock},
-        {"locking writer, lock", O_WRONLY | O_APPEND, true, TOpenerCheck::LockOnly},
+        {"writer, lease", O_WRONLY | O_APPEND, 0, TOpenerCheck::LeaseOrLock, TSpoolFileState::InUse},
+        {"reader and writer, lease", O_RDWR, 0, TOpenerCheck::LeaseOrLock, TSpoolFileState::InUse},
+        {"locking writer, lock", O_WRONLY | O_APPEND, LOCK_EX, TOpenerCheck::LockOnly, TSpoolFileState::InUse},
+        {"reader, lease", O_RDONLY, 0, TOpenerCheck::LeaseOrLock, TSpoolFileState::Ready},
+        {"reader that locks, lease", O_RDONLY, LOCK_SH, TOpenerCheck::LeaseOrLock, TSpoolFileState::Ready},
+        {"reader that locks, lock", O_RDONLY, LOCK_SH, TOpenerCheck::LockOnly, TSpoolFileState::Ready},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = file.string();
-        ForkedChild writer([&c, path](const ForkedChild::Channel& channel) {
+        ForkedChild opener([&c, path](const ForkedChild::Channel& channel) {
             const int fd = ::open(path.c_str(), c.flags);
-            if (fd < 0 || (c.lock && ::flock(fd, LOCK_EX) != 0)) return 1;
+            if (fd < 0 || (c.lock != 0 && ::flock(fd, c.lock) != 0)) return 1;
             channel.Ready();
             channel.WaitRelease();
             return 0;
         });
-        ASSERT_EQ(writer.WaitReady(), 'R');
+        ASSERT_EQ(opener.WaitReady(), 'R');
         TSpoolFileReadiness readiness(0ms, c.check);
-        EXPECT_EQ(readiness.Check(path).State, TSpoolFileState::InUse);
-        writer.Release();
-        ASSERT_EQ(writer.Wait(), 0);
+        EXPECT_EQ(readiness.Check(path).State, c.state);
+        opener.Release();
+        ASSERT_EQ(opener.Wait(), 0);
         EXPECT_EQ(readiness.Check(path).State, TSpoolFileState::Ready);
     }
 }

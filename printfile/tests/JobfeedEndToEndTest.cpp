@@ -1,5 +1,6 @@
 // The real Jobfeed program printing the demo invoice to the tests' private CUPS and into a PDF.
 #include "base/text/Ansi.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/ScratchFolder.h"
@@ -69,6 +70,20 @@ protected:
         const std::string program = command.front();
         command.erase(command.begin());
         return ChildProcess::Run(program, command, environment, (root_ / "jobfeed").string(), nullptr, &errors_);
+    }
+
+    // Jobfeed runs as the user test::kFileOwner from now on, whose own are his home, his runtime
+    // folder and the PDF folder; the settings stay root's, whom every user trusts. Others may
+    // pass through the test's folder. False when that cannot be done.
+    bool RunAsFileOwner() {
+        for (const char* sub : {"home", "run", "PDF"}) {
+            if (!test::GiveTo((root_ / sub).string(), test::kFileOwner, 0700)) return false;
+        }
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+        const std::string uid = std::to_string(test::kFileOwner);
+        wrapper_ = {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + uid, "--clear-groups"};
+        return true;
     }
 
     std::vector<fs::path> Pdfs() const {
@@ -218,7 +233,7 @@ TEST_F(JobfeedEndToEnd, APdfOfAFileNamedInTheDosCodePageKeepsItsLetters) {
     const std::string held = Invoice(
         "\xD2\xB5"
         "BEL.TXT");
-    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);  // as a program still writing it
+    const int fd = ::open(held.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);  // a program still writing it
     ASSERT_GE(fd, 0);
     EXPECT_EQ(Jobfeed({held, "-K=852"}), 4);
     ::close(fd);
@@ -266,7 +281,7 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     test::CupsTestServer cups;
     cups.AddRawQueue("Kasa");
     const std::string held = Invoice("DRZENA.TXT");
-    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);  // as a program still writing it
+    const int fd = ::open(held.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);  // a program still writing it
     ASSERT_GE(fd, 0);
     // A PDF folder that cannot be made: the job fails.
     const std::string blocked = (root_ / "blocked").string();
@@ -315,6 +330,56 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     EXPECT_TRUE(fs::exists(root_ / "CIZI.TXT"));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
+}
+
+// Another user who may read the invoice holds it open as long as he likes: it prints all the same.
+// A writer holds it back, the user's own program as much as another user's.
+TEST_F(JobfeedEndToEnd, AReaderOfAnotherUserHoldsNothingBackAWriterDoes) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) SG_SKIP_NOT_ROOT() << why;
+    test::CupsTestServer cups;
+    ASSERT_TRUE(RunAsFileOwner());
+    // The user's print folder, which others may read.
+    const fs::path folder = root_ / "tisk";
+    fs::create_directory(folder);
+    ASSERT_TRUE(test::GiveTo(folder.string(), test::kFileOwner, 0755));
+    const auto invoiceIn = [&](const std::string& name) {
+        fs::rename(Invoice(name), folder / name);
+        const std::string file = (folder / name).string();
+        EXPECT_TRUE(test::GiveTo(file, test::kFileOwner, 0644));
+        return file;
+    };
+    const std::string invoice = invoiceIn("FAKTURA.TXT");
+    int ready[2], release[2];
+    // Kept from the programs the test starts, so that the reader alone holds the other ends.
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t reader = test::StartAsUser(test::kOtherUser, [&] {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int fd = ::open(invoice.c_str(), O_RDONLY);
+        if (fd < 0 || ::write(ready[1], "R", 1) != 1) return 1;
+        char byte = 0;
+        return ::read(release[0], &byte, 1) == 0 ? 0 : 1;  // until the test lets go
+    });
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the reader did not open the invoice";
+    ::close(ready[0]);
+    EXPECT_EQ(Jobfeed({invoice, "-K=852"}), 0) << errors_;
+    EXPECT_FALSE(fs::exists(invoice));
+    EXPECT_EQ(Pdfs().size(), 1u) << errors_;
+    ::close(release[1]);
+    EXPECT_EQ(test::ChildAnswer(reader), 0);
+
+    const std::string written = invoiceIn("PSANA.TXT");
+    const int writer = ::open(written.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(Jobfeed({written, "-K=852"}), 4) << errors_;
+    EXPECT_THAT(errors_, HasSubstr("má otevřený k zápisu jiný program"));
+    ::close(writer);
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_EQ(Pdfs().size(), 1u);
 }
 
 // A DOS program that has just made its print file empty may still write it: the run leaves it

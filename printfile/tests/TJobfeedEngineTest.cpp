@@ -115,14 +115,18 @@ TEST_F(JobfeedEngine, AJobForThePdfWriterAsksNothingOfThePrinters) {
 
 // A file that another program still holds open is left alone, and the caller hears why; the
 // same file prints once it is closed.
-TEST_F(JobfeedEngine, AFileHeldOpenIsInUseNotAFailure) {
+// A writer holds the file back; a reader does not.
+TEST_F(JobfeedEngine, AFileHeldOpenForWritingIsInUseNotAFailure) {
     const std::string file = dir.Write("a.txt", "text\r\n");
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::InUse);
     EXPECT_TRUE(pages.lines.empty());
-    ::close(fd);
+    ::close(writer);
+    const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(jobfeed.PrintFile(file, options, {}), TPrintResult::Printed);
+    ::close(reader);
     EXPECT_EQ(pages.lines, std::vector<std::string>{"text"});
 }
 

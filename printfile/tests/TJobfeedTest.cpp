@@ -139,7 +139,7 @@ TEST_F(JobfeedRun, EveryRunThatPrintsNothingSaysSoAndEndsWithItsCode) {
          [&] { engine.print = [](const std::string&) { return TPrintResult::InUse; }; },
          TJobfeedExit::InUse,
          "",
-         Utf8ToAnsi("má otevřený jiný program")},
+         Utf8ToAnsi("má otevřený k zápisu jiný program")},
         {"its writer may not be done",
          {file},
          [&] { engine.print = [](const std::string&) { return TPrintResult::StillWritten; }; },

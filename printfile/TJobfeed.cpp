@@ -81,7 +81,7 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     for (const TJobfeedArguments::TMessage& m : decoder.Messages) {
         show_(error, m.Text);
         // Whoever typed it learns how the command line goes.
-        if (m.Unknown && Note) Note(Utf8ToAnsi(TJobfeedArguments::kUsage));
+        if (m.WithUsage && Note) Note(Utf8ToAnsi(TJobfeedArguments::kUsage));
     }
     if (!go) return TJobfeedExit::CommandLine;
     if (decoder.Options.FileName.empty()) {

@@ -15,7 +15,10 @@ namespace sg {
 
 namespace {
 
-const char* const kNeedsValue[] = {"-K", "-C", "-S", "-P", "-R", "-T", "-F", "-B", "-I", "-O", "-V", "-A", "-N", "-Z"};
+// Switches that stop the tool when nothing follows their two characters. "-U" alone is a switch
+// of its own; "-H" alone is most often "-h" typed after the file by someone asking for help.
+const char* const kNeedsValue[] = {"-K", "-C", "-S", "-P", "-R", "-T", "-F", "-B",
+                                   "-I", "-O", "-V", "-A", "-N", "-Z", "-H"};
 
 std::string Ansi(const char* utf8) { return Utf8ToAnsi(utf8); }
 
@@ -51,8 +54,8 @@ bool IsJobfeedCodePage(int codePage) {
     return std::find(pages.begin(), pages.end(), codePage) != pages.end();
 }
 
-bool TJobfeedArguments::Fail(std::string text, bool stops, bool unknown) {
-    Messages.push_back({std::move(text), stops, unknown});
+bool TJobfeedArguments::Fail(std::string text, bool stops, bool withUsage) {
+    Messages.push_back({std::move(text), stops, withUsage});
     return !stops;
 }
 
@@ -88,7 +91,7 @@ const char* const TJobfeedArguments::kHelp =
     "  -N=<nastavení>  podepíše PDF soubor tímto nastavením podpisu (# místo mezery), nic netiskne\n"
     "  -Z=1            podpis s dialogem (-Z=A totéž)\n"
     "  -I=<soubor>     soubor nastavení místo SPOOLGATE.INI vedle programu\n"
-    "  -h, --help      vypíše tuto nápovědu\n"
+    "  -h, --help      vypíše tuto nápovědu (-h jen jako první argument; za souborem je to -H)\n"
     "  --version       vypíše verzi programu\n"
     "\n"
     "Návratový kód: 0 vytištěno a smazáno (nebo PDF podepsáno), 1 tisk se nepodařil nebo byl soubor\n"
@@ -148,9 +151,11 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
     std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
     if (!value.empty() && (value[0] == '=' || value[0] == ':')) value.erase(0, 1);
 
-    if (argument.size() == 2 &&
-        std::find(std::begin(kNeedsValue), std::end(kNeedsValue), sw) != std::end(kNeedsValue)) {
-        return Fail(Format(Ansi("Není zadaná hodnota parametru [%s]").c_str(), sw), true);
+    const bool needsValue = std::find(std::begin(kNeedsValue), std::end(kNeedsValue), sw) != std::end(kNeedsValue);
+    // "-N=" names no setting: the PDF would be printed and deleted instead of signed.
+    const bool noSetting = sw == "-N" && STrim(value).empty();
+    if ((argument.size() == 2 && needsValue) || noSetting) {
+        return Fail(Format(Ansi("Není zadaná hodnota parametru [%s]").c_str(), sw), true, true);
     }
 
     int number = 0;

@@ -16,12 +16,17 @@ namespace sg {
 // makes Decode answer false, and then nothing may be printed. A first argument that begins with
 // "--" is a switch nobody knows, not a file ("./--name" names such a file). "--help", "-h" (as the
 // first argument) and "--version" are answered before the command line is decoded (InfoRequest.h).
+// After the file, a bare "-h" is the password switch without its password: it stops the tool, as
+// every switch that needs a value does without one, so that asking for help never prints and
+// deletes the file. So does "-N=" without a setting, which would print the PDF instead of signing.
 class TJobfeedArguments {
 public:
     struct TMessage {
         std::string Text;  // Windows-1250
         bool Stops = false;
-        bool Unknown = false;  // an argument that no switch knows
+        // Followed by the usage line: an argument that no switch knows, or a switch without the
+        // value it needs.
+        bool WithUsage = false;
     };
 
     // The program's switches, as "--help" prints them, and the usage line (UTF-8).
@@ -37,9 +42,8 @@ public:
 
 private:
     bool DecodePositional(const std::vector<std::string>& arguments);
-    // A message; false when it stops the tool. An unknown argument stops it, and its message is
-    // followed by the usage line.
-    bool Fail(std::string text, bool stops, bool unknown = false);
+    // A message; false when it stops the tool.
+    bool Fail(std::string text, bool stops, bool withUsage = false);
     bool FailUnknown(const std::string& argument);
 };
 

@@ -304,6 +304,10 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     };
     const std::vector<Case> cases = {
         {{}, 2, "Není zadán soubor k tisku."},
+        // "-h" after the file is the password switch without a password, not a request for help:
+        // the file is neither printed nor deleted, and the usage line says how it goes.
+        {{Invoice(), "-h"}, 2, "Není zadaná hodnota parametru [-H]\nPoužití: jobfeed <soubor>"},
+        {{Invoice(), "-T=Kasa", "-H"}, 2, "Není zadaná hodnota parametru [-H]"},
         {{Invoice(), "-T=Kasa", "-X=1"}, 2, "-X=1"},
         {{Invoice(), "-T=Kasa", "-C=100"}, 2, "1 až 99"},
         {{Invoice(), "-T=Kasa", "-K=999"}, 2, "-K"},
@@ -326,6 +330,7 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     }
     ::close(fd);
     EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(root_ / "FAKTURA.TXT"));
     EXPECT_TRUE(fs::exists(root_ / "SELHANI.TXT"));
     EXPECT_TRUE(fs::exists(root_ / "CIZI.TXT"));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());

@@ -82,7 +82,7 @@ TEST(JobfeedArguments, SwitchValues) {
          [](auto& o) { return o.PageFormat == 9 && o.Bin == 0 && o.Orientation == 2; },
          "-F -B -O"},
         {{"f", "-H= tajne\xFFheslo "}, [](auto& o) { return o.Password == "tajne heslo"; }, "-H"},
-        {{"f", "-H"}, [](auto& o) { return o.Password.empty(); }, "-H bare"},
+        {{"f", "-H="}, [](auto& o) { return o.Password.empty(); }, "-H empty"},
         {{"f", "-N=Sign#A"}, [](auto& o) { return o.SignSetting == "Sign A"; }, "-N"},
         {{"f", "-Z=A"}, [](auto& o) { return o.ShowSignDialog; }, "-Z A"},
         {{"f", "-Z=a"}, [](auto& o) { return !o.ShowSignDialog; }, "-Z a"},
@@ -126,6 +126,10 @@ TEST(JobfeedArguments, BadValuesAreReported) {
         {{"f", "-S=XX"}, nullptr, true},
         {{"f", "-R=9"}, nullptr, true},
         {{"f", "-t"}, "Není zadaná hodnota parametru [-T]", true},
+        // After the file, "-h" is the password switch without a password, not a request for help.
+        {{"f", "-h"}, "Není zadaná hodnota parametru [-H]", true},
+        // A signing setting without a name would print the PDF instead of signing it.
+        {{"f", "-N= "}, "Není zadaná hodnota parametru [-N]", true},
         {{"f", "-Q=1"}, "Neznámý parametr -Q=1.", true},
         {{"f", "-V=25"}, "Parametr [-V] může nabývat pouze hodnot v rozmezí  9 - 22.", false},
         {{"f", "-A=x"}, "Parametr [-A] může nabývat pouze hodnot L (landscape) a P (portrait).", false},
@@ -138,6 +142,9 @@ TEST(JobfeedArguments, BadValuesAreReported) {
         EXPECT_EQ(d.messages[0].Stops, c.stops) << c.args[1];
         if (c.message) { EXPECT_EQ(d.messages[0].Text, Utf8ToAnsi(c.message)) << c.args[1]; }
     }
+        // Whoever left out a value, or gave an argument no switch knows, is shown the usage line.
+        const bool withUsage = c.args[1].size() == 2 || c.args[1].starts_with("-N") || c.args[1].starts_with("-Q");
+        EXPECT_EQ(d.messages[0].WithUsage, withUsage) << c.args[1];
 
     // A stop ends the reading: nothing after it counts.
     const Decoded d = Decode({"f", "-C=100", "-K=895"});

@@ -227,7 +227,7 @@ TEST_F(JobfeedRun, PrinterPortAndPasswordArriveAsWindowsText) {
 TEST_F(JobfeedRun, StopsBeforePrintingWhenTheCommandLineSaysSo) {
     const std::string file = dir.Write("a.txt", "x");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{file, "-C=100"}, {file, "-X"}, {file, "-N"}, {file, "-Z"}}) {
+         {std::vector<std::string>{file, "-C=100"}, {file, "-X"}, {file, "-N"}, {file, "-Z"}, {file, "-h"}}) {
         shown.clear();
         EXPECT_EQ(Run(args), TJobfeedExit::CommandLine);
         EXPECT_EQ(shown.size(), 1u) << args[1];

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -32,6 +33,13 @@ namespace {
 bool EntryExists(const std::string& name) {
     struct stat st {};
     return !name.empty() && ::lstat(name.c_str(), &st) == 0;
+}
+
+std::string TakePasswordFromEnvironment() {
+    const char* value = std::getenv(TJobfeed::kPasswordVariable);
+    std::string password = value != nullptr ? value : "";
+    ::unsetenv(TJobfeed::kPasswordVariable);
+    return password;
 }
 
 std::string FromCodePage(const std::string& text, int codePage) {
@@ -76,8 +84,10 @@ TJobfeedOptions TJobfeed::ToWindowsText(const TJobfeedOptions& options) {
 
 TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     const std::string error = Utf8ToAnsi("Chyba");
+    const std::string passwordGiven = TakePasswordFromEnvironment();
     TJobfeedArguments decoder;
     const bool go = decoder.Decode(arguments);
+    if (decoder.Options.Password.empty()) decoder.Options.Password = passwordGiven;
     for (const TJobfeedArguments::TMessage& m : decoder.Messages) {
         show_(error, m.Text);
         // Whoever typed it learns how the command line goes.

@@ -50,6 +50,11 @@ public:
     static TJobfeedOptions ToWindowsText(const TJobfeedOptions& options);
 
     static constexpr const char* kCaption = "Spoolgate - JOBFEED.EXE";
+    // The PDF password as a caller may hand it over instead of "-H=<password>": every local user
+    // can read a program's command line (ps, /proc/<pid>/cmdline), only its own user its
+    // environment. Read as -H is, in the code page of -K; "-H=<password>" wins over it. Run takes
+    // it out of the environment, so that no program started from here inherits it.
+    static constexpr const char* kPasswordVariable = "SPOOLGATE_PDF_PASSWORD";
 
 private:
     // The folder of the file, reached through trusted links only and held open for the run (see

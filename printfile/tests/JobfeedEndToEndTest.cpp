@@ -275,6 +275,26 @@ TEST_F(JobfeedEndToEnd, APasswordSwitchProtectsThePdfWithRc4Of128Bits) {
     EXPECT_THAT(Command("pdftotext -upw " + password + " '" + pdf + "' - 2>&1"), HasSubstr("FAKTURA"));
 }
 
+// Every local user reads a program's command line (ps); its environment only its own user. The
+// password comes from there as from -H, in the code page of -K, and goes no further: a program
+// that Jobfeed starts does not inherit it. -H wins over it.
+TEST_F(JobfeedEndToEnd, APasswordFromTheEnvironmentProtectsThePdf) {
+    test::CupsTestServer cups;
+    const std::string pdfPrinter = "-T=PDF - vestav\xd8n\xa0 tisk\xa0rna Spoolgateu";
+    extraEnvironment_ = {{"SPOOLGATE_PDF_PASSWORD", "tajn\xd8 heslo"}};  // "tajně heslo" in 852
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", pdfPrinter}), 0) << errors_;
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    std::string pdf = Pdfs().front().string();
+    EXPECT_THAT(Command("pdftotext '" + pdf + "' - 2>&1"), HasSubstr("Incorrect password"));
+    EXPECT_THAT(Command("pdftotext -upw 'tajně heslo' '" + pdf + "' - 2>&1"), HasSubstr("FAKTURA"));
+    fs::remove(pdf);
+
+    EXPECT_EQ(Jobfeed({Invoice(), "-K=852", pdfPrinter, "-H=jine"}), 0) << errors_;
+    ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+    pdf = Pdfs().front().string();
+    EXPECT_THAT(Command("pdftotext -upw jine '" + pdf + "' - 2>&1"), HasSubstr("FAKTURA"));
+}
+
 // Nothing printed: a message on standard error (there is no display) and an exit code that a
 // calling script can read, the file where it was.
 TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {

@@ -6,6 +6,7 @@
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
 #include "platform/spool/TSpoolClaim.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -221,6 +223,22 @@ TEST_F(JobfeedRun, PrinterPortAndPasswordArriveAsWindowsText) {
         const std::string again = dir.Write("a.txt", "x");
         Run({again, "-K=1250", "-T=" + Utf8ToAnsi(name)});
         EXPECT_EQ(engine.last.PrinterName, Utf8ToAnsi("Výchozí tiskárna")) << name;
+    }
+}
+
+// The password a caller puts in the environment, which other users cannot read as they can read a
+// command line, counts as -H and is taken out of it; -H wins over it.
+TEST_F(JobfeedRun, APasswordComesFromTheEnvironmentAndLeavesIt) {
+    const std::string password = ConvertWinToDosCodePage(Utf8ToAnsi("heslo ž"), 852);
+    for (const std::string& switches : {std::string(), std::string("-H=jine")}) {
+        SCOPED_TRACE(switches);
+        const std::string file = dir.Write("a.txt", "x");
+        test::ScopedEnv given(TJobfeed::kPasswordVariable, password);
+        std::vector<std::string> args{file, "-K=852"};
+        if (!switches.empty()) args.push_back(switches);
+        EXPECT_EQ(Run(args), TJobfeedExit::Done);
+        EXPECT_EQ(engine.last.Password, switches.empty() ? Utf8ToAnsi("heslo ž") : "jine");
+        EXPECT_EQ(std::getenv(TJobfeed::kPasswordVariable), nullptr);
     }
 }
 

@@ -35,7 +35,7 @@ bool PrintSpoolFile(TPrintObject& engine, const std::string& fileName, const TPa
         } catch (const std::exception& error) {
             host.HideWaitWindow();
             engine.ReportError(Format(Utf8ToAnsi("Chyba při tisku souboru [%s]").c_str(),
-                                      FileNameToAnsi(fileName, engine.Request.FileNameCodePage)),
+                                      ShownFileName(fileName, engine.Request.FileNameCodePage)),
                                &error);
             result = false;
         }

@@ -99,7 +99,7 @@ TPrintObject::TReportScope::TReportScope(TPrintObject& job, const std::string& f
     const int codePage = kind == TReportedFile::TKind::Pdf    ? 852
                          : job_.Request.FileNameCodePage != 0 ? job_.Request.FileNameCodePage
                                                               : job_.Request.InputCodePage;
-    job_.reported_ = {FileNameToAnsi(fileName, codePage), kind};
+    job_.reported_ = {ShownFileName(fileName, codePage), kind};
 }
 
 TPrintObject::TReportScope::~TReportScope() {
@@ -142,7 +142,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     case TSpoolFileState::Unreadable:
         // Reported, so that it does not wait there unseen.
         ReportError(
-            Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), InputFileText(), ErrnoText(probe.Error)),
+            Format(Text("Tiskový soubor [%s] nelze otevřít (%s)").c_str(), ShownInputFile(), ErrnoText(probe.Error)),
             nullptr);
         return false;
     default:
@@ -207,7 +207,7 @@ std::optional<bool> TPrintObject::MailUnsentPdf() {
         ReportError(error.Message(), nullptr);
         return false;
     } catch (const std::exception& error) {
-        ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), InputFileText()), &error);
+        ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), ShownInputFile()), &error);
         return false;
     }
     return true;
@@ -235,9 +235,11 @@ void TPrintObject::ApplyPdfRequest(const TPdfRequest& request) {
     State.PdfFileName = DataText(request.FileName, Request.InputCodePage);
 }
 
-std::string TPrintObject::JobTitle() const { return "Spoolgate: " + InputFileText(); }
+std::string TPrintObject::JobTitle() const { return "Spoolgate: " + ShownInputFile(); }
 
 std::string TPrintObject::InputFileText() const { return FileNameToAnsi(State.InputFileName, State.FileNameCodePage); }
+
+std::string TPrintObject::ShownInputFile() const { return ShownFileName(State.InputFileName, State.FileNameCodePage); }
 
 bool TPrintObject::ChooseOutput(const TPathRec* path, bool forcePdf) {
     const std::string_view firstLine = FirstLine(input_.Text);
@@ -346,7 +348,7 @@ bool TPrintObject::SelectPrinter() {
     }
     if (!output_->AnyPrinterInstalled()) {
         ReportError(
-            Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(), InputFileText()),
+            Format(Text("Není nainstalována žádná tiskárna, soubor [%s] zůstává k tisku.").c_str(), ShownInputFile()),
             nullptr);
         return false;
     }
@@ -358,7 +360,7 @@ bool TPrintObject::SelectPrinter() {
         ReportError(Format(Text("Není nastavena výchozí tiskárna ani tiskárna v nastavení, soubor [%s] zůstává k "
                                 "tisku.")
                                .c_str(),
-                           InputFileText()),
+                           ShownInputFile()),
                     nullptr);
         return false;
     }
@@ -382,7 +384,7 @@ bool TPrintObject::StartOutput() {
     if (Request.Preview || State.RawMode) return true;
     if (output_ == nullptr) {
         ReportError(
-            Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(), InputFileText()),
+            Format(Text("Výstup tisku není k dispozici, soubor [%s] zůstává k tisku.").c_str(), ShownInputFile()),
             nullptr);
         return false;
     }
@@ -417,7 +419,7 @@ bool TPrintObject::StartOutput() {
 bool TPrintObject::RunOutput() {
     if (State.RawMode) {
         try {
-            output_->PrintRaw(State.PrinterName, InputFileText(), RemovePrinterCommands(input_.SpoolBytes()));
+            output_->PrintRaw(State.PrinterName, ShownInputFile(), RemovePrinterCommands(input_.SpoolBytes()));
         } catch (const std::exception& error) {
             // A reason that names the printer says all; a headline would name it twice.
             const std::string reason = error.what();
@@ -469,7 +471,7 @@ bool TPrintObject::CloseOutput(bool result) {
                 result = false;
             } catch (const std::exception& error) {
                 output_->AbortOutput();
-                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), InputFileText()), &error);
+                ReportError(Format(Text("Chyba při tisku souboru [%s]").c_str(), ShownInputFile()), &error);
                 result = false;
             }
         } else {

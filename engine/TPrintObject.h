@@ -221,9 +221,11 @@ public:
     // The page setup the job asks of its output now, and the title of its printer documents.
     TPageSetup Setup() const { return Page; }
     std::string JobTitle() const;
-    // The spool file's name as Windows-1250 text, for messages and the PDF's name: a name in the
-    // DOS code page of its folder reads in that code page.
+    // The spool file's name as Windows-1250 text, for the PDF's name: a name in the DOS code page
+    // of its folder reads in that code page.
     std::string InputFileText() const;
+    // The same for messages and printer job titles, its control characters escaped (ShownFileName).
+    std::string ShownInputFile() const;
 
 private:
     void ResetJob(const std::string& fileName);

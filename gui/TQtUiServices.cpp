@@ -2,6 +2,7 @@
 
 #include "base/process/DisplayEnvironment.h"
 #include "base/text/Ansi.h"
+#include "base/text/ShownText.h"
 #include "gui/FileDialogFit.h"
 #include "gui/QtText.h"
 #include "gui/UiBasics.h"
@@ -25,7 +26,8 @@ namespace sg {
 namespace {
 
 void WriteOut(const std::string& text) {
-    std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
+    // A name of another user's choosing in it is shown, not obeyed by the terminal.
+    std::fprintf(stderr, "%s\n", AnsiToUtf8(EscapeControlsKeepingLines(text)).c_str());
     std::fflush(stderr);
 }
 

@@ -27,7 +27,7 @@ std::string FolderOf(const TAutoSignPathRec& record) {
 
 // A PDF's name in a message. Auto-sign folders name no code page: a name that is not UTF-8 (a DOS
 // program's) is read in 852, the DOS code page a print job starts in.
-std::string NameText(const std::string& file) { return FileNameToAnsi(file, 852); }
+std::string NameText(const std::string& file) { return ShownFileName(file, 852); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "base/files/PathNames.h"
 #include "base/text/Ansi.h"
 #include "base/text/FileNameText.h"
+#include "base/text/ShownText.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/SpoolFileNames.h"
 #include "monitor/SpoolFolderListing.h"
@@ -202,8 +203,8 @@ bool TSpoolgateMonitor::FolderReadable(const std::string& folder) {
     const int error = errno;
     // Once per folder until it works again or the settings change, not at every pass.
     if (reportedFolders_.insert(folder).second) {
-        host_.ReportError(
-            Format(Utf8ToAnsi("Tiskový adresář [%s] nelze číst: %s").c_str(), Utf8ToAnsi(folder), ErrnoText(error)));
+        host_.ReportError(Format(Utf8ToAnsi("Tiskový adresář [%s] nelze číst: %s").c_str(),
+                                 EscapeControls(Utf8ToAnsi(folder)), ErrnoText(error)));
     }
     return false;
 }
@@ -219,7 +220,7 @@ std::shared_ptr<const detail::UniqueFd> TSpoolgateMonitor::OpenSpoolFolder(const
             host_.ReportError(Format(Utf8ToAnsi("Soubory tiskového adresáře [%s] se netisknou: cesta k němu vede přes "
                                                 "symbolický odkaz [%s] jiného uživatele.")
                                          .c_str(),
-                                     Utf8ToAnsi(folder), Utf8ToAnsi(refused)));
+                                     EscapeControls(Utf8ToAnsi(folder)), EscapeControls(Utf8ToAnsi(refused))));
         }
         return nullptr;
     }
@@ -359,7 +360,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
         // made, memory): it stays, and is tried again after a pause, reported once.
         RememberFailure(fileName,
-                        Utf8ToAnsi("Chyba při tisku ") + FileNameToAnsi(fileName, path.CodePage) + " :: " + e.what());
+                        Utf8ToAnsi("Chyba při tisku ") + ShownFileName(fileName, path.CodePage) + " :: " + e.what());
     }
 }
 
@@ -452,13 +453,13 @@ bool TSpoolgateMonitor::DeletePrintedFile(const TPrinted& file) {
         host_.ReportError(Format(Utf8ToAnsi("Tiskový soubor [%s] se během tisku změnil, zůstává pro další "
                                             "průchod.")
                                      .c_str(),
-                                 FileNameToAnsi(fileName, file.NameCodePage)));
+                                 ShownFileName(fileName, file.NameCodePage)));
         return true;
     case TDeleteResult::Failed:
         // Its record stays, so that it is not printed again; said once, not at every pass.
         if (undeletable_.insert({printed.Device, printed.Inode}).second)
             host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " +
-                              FileNameToAnsi(fileName, file.NameCodePage));
+                              ShownFileName(fileName, file.NameCodePage));
         return false;
     }
     return false;
@@ -496,7 +497,7 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
                                                 "čas zastavil). Aby se nic nevytisklo dvakrát, znovu se netiskne ani "
                                                 "nemaže: dotiskněte ho ručně a smažte.")
                                          .c_str(),
-                                     FileNameToAnsi(fileName, held.NameCodePage)));
+                                     ShownFileName(fileName, held.NameCodePage)));
             held.Reported = true;
         }
         return THoldVerdict::Grown;

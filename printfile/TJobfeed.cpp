@@ -109,7 +109,8 @@ TJobfeedExit TJobfeed::Run(const std::vector<std::string>& arguments) {
     const std::string file = ResolveFileArgument(options);
     if (file.empty()) {
         // Nothing to print: no box for the programs that call us, a line for whoever reads one.
-        if (Note) Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), options.FileName));
+        if (Note)
+            Note(Format(Utf8ToAnsi("Soubor [%s] neexistuje, nic nebylo vytištěno.").c_str(), Shown(options.FileName)));
         return TJobfeedExit::NoFile;
     }
     try {
@@ -192,7 +193,7 @@ void TJobfeed::Tell(const char* utf8Format, const std::string& fileName) const {
     if (Note) Note(Format(Utf8ToAnsi(utf8Format).c_str(), Shown(fileName)));
 }
 
-std::string TJobfeed::Shown(const std::string& fileName) const { return FileNameToAnsi(fileName, nameCodePage_); }
+std::string TJobfeed::Shown(const std::string& fileName) const { return ShownFileName(fileName, nameCodePage_); }
 
 TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options) {
     const std::unique_ptr<TSpoolClaim> claim = TSpoolClaim::Take(fileName, claimFolder_);

@@ -64,7 +64,8 @@ private:
     detail::UniqueFd OpenFolderOf(const std::string& fileName, bool sign, TJobfeedExit& exit) const;
     TJobfeedExit PrintClaimed(const std::string& fileName, int folder, const TJobfeedOptions& options);
     void Tell(const char* utf8Format, const std::string& fileName) const;
-    // A file (a file-system name) as the messages name it, in its letters.
+    // A file (a file-system name) as the messages name it, in its letters, its control characters
+    // escaped.
     std::string Shown(const std::string& fileName) const;
 
     IJobfeedEngine& engine_;

@@ -5,6 +5,7 @@
 #include "base/process/CommandLine.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "base/text/ShownText.h"
 
 #include <sys/stat.h>
 
@@ -60,7 +61,7 @@ bool TJobfeedArguments::Fail(std::string text, bool stops, bool withUsage) {
 }
 
 bool TJobfeedArguments::FailUnknown(const std::string& argument) {
-    return Fail(Ansi("Neznámý parametr") + " " + argument + ".", true, true);
+    return Fail(Ansi("Neznámý parametr") + " " + EscapeControls(argument) + ".", true, true);
 }
 
 const char* const TJobfeedArguments::kUsage =
@@ -232,7 +233,8 @@ bool TJobfeedArguments::DecodeParams(std::string_view argumentText) {
     } else if (sw == "-I") {
         const std::string file = WithoutQuotes(STrim(value));
         if (!IsRegularFile(file)) {
-            return Fail(Format(Ansi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(), Utf8ToAnsi(value)),
+            return Fail(Format(Ansi("INI soubor [%s] předaný parametrem -I neexistuje.").c_str(),
+                               EscapeControls(Utf8ToAnsi(value))),
                         false);
         }
         Options.IniFile = file;

@@ -7,6 +7,7 @@
 #include "base/process/ProcessPriority.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "base/text/ShownText.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/input/ReservedPrinterNames.h"
 #include "platform/spool/TSpoolFileReadiness.h"
@@ -39,7 +40,8 @@ void TJobfeedEngine::LoadSettings(const TJobfeedOptions& options) {
     const TIniPrint& ini = engine_.Ini;
     // What the settings file is not trusted with is told on standard error: Jobfeed runs once a
     // file, and a box at each would say it again and again.
-    for (const std::string& notice : ini.TrustNotices) std::fprintf(stderr, "%s\n", AnsiToUtf8(notice).c_str());
+    for (const std::string& notice : ini.TrustNotices)
+        std::fprintf(stderr, "%s\n", AnsiToUtf8(EscapeControlsKeepingLines(notice)).c_str());
     for (const std::string* secret : {&ini.PDFPassword, &ini.SMTPUser, &ini.SMTPPassword}) {
         const std::string error = ini.DecryptionError(*secret);
         const bool told = std::find(ini.TrustNotices.begin(), ini.TrustNotices.end(), error) != ini.TrustNotices.end();
@@ -76,7 +78,7 @@ void TJobfeedEngine::ChoosePrinter(const TJobfeedOptions& options) {
         } else if (Show) {
             Show(Utf8ToAnsi("Chyba"),
                  Format(Utf8ToAnsi("Neexistující tiskárna [%s]. Tisk přesměrován na výchozí.").c_str(),
-                        options.PrinterName));
+                        EscapeControls(options.PrinterName)));
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "base/files/FileOperations.h"
 #include "base/text/Ansi.h"
 #include "base/text/GStrUtils.h"
+#include "base/text/ShownText.h"
 #include "engine/delivery/TPdfSigning.h"
 #include "printfile/TJobfeed.h"
 #include "printfile/TJobfeedEngine.h"
@@ -16,7 +17,8 @@ bool TJobfeedEngine::SignFile(const std::string& fileName, const TJobfeedOptions
     const auto box = [this](const char* utf8, const std::string& argument) {
         if (Show) Show(Utf8ToAnsi(TJobfeed::kCaption), Format(Utf8ToAnsi(utf8).c_str(), argument));
     };
-    const std::string shown = Utf8ToAnsi(fileName);
+    const std::string file = Utf8ToAnsi(fileName);
+    const std::string shown = EscapeControls(file);
     if (::access(fileName.c_str(), F_OK) != 0) {
         box("PDF soubor [%s] k elektronickému podpisu neexistuje.", shown);
         return false;
@@ -34,7 +36,7 @@ bool TJobfeedEngine::SignFile(const std::string& fileName, const TJobfeedOptions
     try {
         TPdfSigning signing(engine_);
         if (!CertificateStore.empty()) signing.StoreFolder = CertificateStore;
-        return signing.SignPdfBySetting(shown, STrim(options.SignSetting), -1, -1, true, options.ShowSignDialog, true);
+        return signing.SignPdfBySetting(file, STrim(options.SignSetting), -1, -1, true, options.ShowSignDialog, true);
     } catch (const std::exception& e) {
         if (Show) {
             Show(Utf8ToAnsi(TJobfeed::kCaption),

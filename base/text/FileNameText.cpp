@@ -2,6 +2,7 @@
 
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
+#include "base/text/ShownText.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,6 +55,10 @@ std::string FileNameToAnsi(std::string_view name, int dosCodePage, char replacem
         out += ansi;
     }
     return out;
+}
+
+std::string ShownFileName(std::string_view name, int dosCodePage) {
+    return EscapeControls(FileNameToAnsi(name, dosCodePage));
 }
 
 }  // namespace sg

@@ -12,4 +12,9 @@ namespace sg {
 // page without a table keeps the bytes.
 std::string FileNameToAnsi(std::string_view name, int dosCodePage, char replacement = '?');
 
+// The name as a message shows it: FileNameToAnsi with its control characters escaped
+// (EscapeControls), so that a name another user chose cannot act on the terminal or forge a line.
+// Not for a name that is to become a file's name: its escapes would hold backslashes.
+std::string ShownFileName(std::string_view name, int dosCodePage);
+
 }  // namespace sg

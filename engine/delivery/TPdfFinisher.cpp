@@ -150,7 +150,7 @@ void TPdfFinisher::FinishPdfOutput(const std::string& tempFile) {
     // A dialog that asked for the PDF to be made again with a new password delivers it then; one
     // the user cancelled ("Storno") is the user's answer, and the job ends without a PDF.
     if (!delivered_ && !answered_ && job_.Request.CallerMode != TPrintObject::TCallerMode::RecreateAsked) {
-        throw SpoolgateError(Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), job_.InputFileText()));
+        throw SpoolgateError(Format(Text("PDF soubor z [%s] nebyl uložen").c_str(), job_.ShownInputFile()));
     }
 }
 
@@ -245,7 +245,7 @@ void TPdfFinisher::RememberUnsentMail(const IPdfDelivery::TMail& mail) {
 
 void TPdfFinisher::MailNotSent(const std::string& pdf) const {
     throw MailNotSentError(Format(Text("PDF soubor [%s] nebyl odeslán mailem, soubor [%s] zůstává k tisku.").c_str(),
-                                  pdf, job_.InputFileText()));
+                                  pdf, job_.ShownInputFile()));
 }
 
 void TPdfFinisher::CaseAutoSave(std::string folder) {

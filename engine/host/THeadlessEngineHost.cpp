@@ -3,6 +3,7 @@
 #include "base/ErrorDetail.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
+#include "base/text/ShownText.h"
 
 #include <cstdio>
 #include <utility>
@@ -24,7 +25,8 @@ public:
 };
 
 void WriteToStandardError(const std::string& line) {
-    const std::string text = AnsiToUtf8(line) + "\n";
+    // A name of another user's choosing in it is shown, not obeyed by the terminal.
+    const std::string text = AnsiToUtf8(EscapeControlsKeepingLines(line)) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 

@@ -18,7 +18,7 @@ namespace sg {
 namespace {
 
 IoError SpoolError(const char* utf8Format, const std::string& fileName, int nameCodePage, int errorNumber) {
-    std::string message = Format(Utf8ToAnsi(utf8Format).c_str(), FileNameToAnsi(fileName, nameCodePage));
+    std::string message = Format(Utf8ToAnsi(utf8Format).c_str(), ShownFileName(fileName, nameCodePage));
     if (errorNumber != 0) message += Format(" (%s)", ErrnoText(errorNumber));
     return IoError(message, fileName, errorNumber);
 }
@@ -43,7 +43,7 @@ std::string SpoolFileReplacedText(const std::string& fileName, int nameCodePage)
     return Format(Utf8ToAnsi("Tiskový soubor [%s] se netiskne: cesta k němu nyní vede k jinému souboru, než "
                              "který byl zkontrolován.")
                       .c_str(),
-                  FileNameToAnsi(fileName, nameCodePage));
+                  ShownFileName(fileName, nameCodePage));
 }
 
 std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expected, int nameCodePage) {
@@ -63,7 +63,7 @@ std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expe
     }
     if (static_cast<unsigned long long>(info.st_size) > MaxSpoolFileSize) {
         throw FormatError(
-            Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), FileNameToAnsi(fileName, nameCodePage)),
+            Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), ShownFileName(fileName, nameCodePage)),
             fileName);
     }
 
@@ -78,7 +78,7 @@ std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expe
         if (size == data.size()) {
             if (data.size() > MaxSpoolFileSize) {
                 throw FormatError(Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(),
-                                         FileNameToAnsi(fileName, nameCodePage)),
+                                         ShownFileName(fileName, nameCodePage)),
                                   fileName);
             }
             data.resize(std::min<std::size_t>(data.size() * 2, MaxSpoolFileSize + 1));
@@ -93,7 +93,7 @@ std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expe
     }
     if (size > MaxSpoolFileSize) {
         throw FormatError(
-            Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), FileNameToAnsi(fileName, nameCodePage)),
+            Format(Utf8ToAnsi("Tiskový soubor [%s] je příliš velký").c_str(), ShownFileName(fileName, nameCodePage)),
             fileName);
     }
     data.resize(size);

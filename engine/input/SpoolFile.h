@@ -19,7 +19,7 @@ inline constexpr std::size_t MaxSpoolFileSize = std::size_t{1} << 30;
 // identity, the file opened must be that file (device and inode): IoError (SpoolFileReplacedText)
 // when the name leads to another one now, such as through a link swapped in on the way. The
 // messages name the file in its letters, a name that is not UTF-8 read in nameCodePage (the DOS
-// code page of its folder, see FileNameToAnsi).
+// code page of its folder), its control characters escaped (see ShownFileName).
 std::string ReadSpoolFile(const std::string& fileName, const TFileIdentity& expected = {}, int nameCodePage = 852);
 
 // Why a spool file whose name no longer leads to the file that was checked is not printed.

@@ -310,7 +310,7 @@ void TDeviceOutput::StartPdf(const TPageSetup& setup) {
         // The PDF the user waits for: the name the data gave it, else the spool file it is made
         // of. The working file or folder that failed is the reason's matter.
         const std::string pdfName = WithPdfExtension(ConfinedDataName(job_.State.PdfFileName));
-        const std::string shownName = !pdfName.empty() ? pdfName : job_.InputFileText();
+        const std::string shownName = !pdfName.empty() ? pdfName : job_.ShownInputFile();
         Cleanup();
         // A PDF that could not be begun is no PDF: the job stops here and its file stays.
         throw OutputStartError(Format(Text("Chyba při vytváření souboru PDF - [%s]!").c_str(), shownName),

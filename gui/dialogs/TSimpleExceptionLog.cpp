@@ -3,6 +3,7 @@
 #include "base/files/UserFolders.h"
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
+#include "base/text/ShownText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,7 +123,10 @@ void TSimpleExceptionLog::Write(const std::string& text, int indent) {
         std::string line = masked.substr(start, end == std::string::npos ? std::string::npos : end - start);
         while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
         // A text file on Linux is read in UTF-8: the names and messages in it show their letters.
-        pending_ += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + AnsiToUtf8(line) + "\r\n";
+        // Control characters in it (a name of another user's choosing) are shown, not obeyed by a
+        // terminal the log is read on.
+        pending_ += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') +
+                    AnsiToUtf8(EscapeControlsKeepingLines(line)) + "\r\n";
         if (end == std::string::npos) break;
         start = end + ((masked[end] == '\r' && end + 1 < masked.size() && masked[end + 1] == '\n') ? 2 : 1);
         if (start == masked.size()) break;  // a final line end starts no further line

@@ -121,6 +121,18 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_EQ(*(second + 4), "Druhá chyba: ŘÁDEK.TXT.");
 }
 
+// A name of another user's choosing in an entry keeps its control characters escaped, so that a
+// terminal the log is read on obeys none of them.
+TEST_F(ExceptionDialogTest, ControlCharactersOfAnEntryAreWrittenEscaped) {
+    TExceptionDialog::LogExceptionReport("Tisk souboru [\x1b]0;PREVZATO\x07.TXT]",
+                                         std::runtime_error("Soubor [a\x1b[2J] nelze cist"), log);
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+    EXPECT_NE(text.find("Tisk souboru [\\x1b]0;PREVZATO\\x07.TXT]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Soubor [a\\x1b[2J] nelze cist"), std::string::npos) << text;
+}
+
 // A full log is set aside as "<name>.old" and a new one begun; the one set aside before goes.
 TEST_F(ExceptionDialogTest, AFullLogTurnsOverIntoTheOldOne) {
     std::ofstream(log + ".old", std::ios::binary) << "oldest";

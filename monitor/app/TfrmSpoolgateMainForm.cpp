@@ -6,6 +6,7 @@
 #include "base/process/ProcessPriority.h"
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
+#include "base/text/ShownText.h"
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/UiBasics.h"
@@ -440,7 +441,8 @@ void TfrmSpoolgateMainForm::ShowPrintError(const std::string& message, const std
     if (OnErrorLine) {
         OnErrorLine(text);
     } else {
-        std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
+        // A name of another user's choosing in it is shown, not obeyed by the terminal.
+        std::fprintf(stderr, "%s\n", AnsiToUtf8(EscapeControlsKeepingLines(text)).c_str());
         std::fflush(stderr);
     }
 }

@@ -8,6 +8,7 @@
 #include "base/process/ProgramArguments.h"
 #include "base/process/ProgramInfo.h"
 #include "base/text/Ansi.h"
+#include "base/text/ShownText.h"
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "platform/printing/CupsWaiting.h"
@@ -22,6 +23,14 @@
 #include <exception>
 #include <iostream>
 
+namespace {
+
+// A message for standard error: whatever control characters it holds (a name of another user's
+// choosing) are shown, not obeyed by the terminal.
+std::string ForTerminal(const std::string& ansi) { return sg::AnsiToUtf8(sg::EscapeControlsKeepingLines(ansi)); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
@@ -34,7 +43,8 @@ int main(int argc, char** argv) {
             desktop.ShowStop(caption, text);
         } catch (const std::exception& e) {
             // Without the desktop the message still reaches the caller's log.
-            std::cerr << AnsiToUtf8(caption) << ": " << AnsiToUtf8(text) << "\n" << e.what() << std::endl;
+            std::cerr << ForTerminal(caption) << ": " << ForTerminal(text) << "\n"
+                      << ForTerminal(e.what()) << std::endl;
         }
     };
     try {
@@ -60,11 +70,11 @@ int main(int argc, char** argv) {
         // Its own boxes (the command line, the file refused) are said on standard error too, for
         // a script that started it on a desktop.
         const auto showAndLog = [&desktop, &show](const std::string& caption, const std::string& text) {
-            if (desktop.OnScreen()) std::cerr << AnsiToUtf8(text) << std::endl;
+            if (desktop.OnScreen()) std::cerr << ForTerminal(text) << std::endl;
             show(caption, text);
         };
         TJobfeed jobfeed(engine, showAndLog);
-        jobfeed.Note = [](const std::string& text) { std::cerr << AnsiToUtf8(text) << std::endl; };
+        jobfeed.Note = [](const std::string& text) { std::cerr << ForTerminal(text) << std::endl; };
         return static_cast<int>(jobfeed.Run(ProgramArguments()));
     } catch (const std::exception& e) { show(TJobfeed::kCaption, e.what()); }
     return static_cast<int>(TJobfeedExit::Failed);

@@ -407,6 +407,27 @@ TEST_F(JobfeedEndToEnd, AReaderOfAnotherUserHoldsNothingBackAWriterDoes) {
     EXPECT_EQ(Pdfs().size(), 1u);
 }
 
+// Another user names a file in a shared folder so that a message about it would set the terminal's
+// title, clear its screen and begin a line of its own: every message shows those bytes escaped.
+TEST_F(JobfeedEndToEnd, AFileNameWithControlBytesIsShownNotObeyed) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) SG_SKIP_NOT_ROOT() << why;
+    test::CupsTestServer cups;
+    ASSERT_TRUE(RunAsFileOwner());
+    const fs::path shared = root_ / "sdilena";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string name = "\x1b]0;PREVZATO\x07\x1b[2J\nVytisteno bez chyby.TXT";
+    const std::string planted = (shared / name).string();
+    ASSERT_EQ(test::RunAsUser(test::kOtherUser, [&] { return ::mkfifo(planted.c_str(), 0644) == 0 ? 0 : 1; }), 0);
+    EXPECT_EQ(Jobfeed({planted, "-K=852"}), 1) << errors_;
+    EXPECT_THAT(errors_,
+                HasSubstr("[" + shared.string() + "/\\x1b]0;PREVZATO\\x07\\x1b[2J\\nVytisteno bez chyby.TXT]"));
+    EXPECT_EQ(errors_.find('\x1b'), std::string::npos);
+    EXPECT_EQ(errors_.find('\x07'), std::string::npos);
+    EXPECT_THAT(errors_, Not(HasSubstr("\nVytisteno")));
+    EXPECT_TRUE(fs::exists(planted));
+}
+
 // A DOS program that has just made its print file empty may still write it: the run leaves it
 // as in use, with the reason, and a run once the file is quiet takes the empty file as printed.
 TEST_F(JobfeedEndToEnd, AnEmptyFileJustMadeIsInUseUntilItIsQuiet) {

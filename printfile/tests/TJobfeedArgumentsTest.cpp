@@ -131,6 +131,7 @@ TEST(JobfeedArguments, BadValuesAreReported) {
         // A signing setting without a name would print the PDF instead of signing it.
         {{"f", "-N= "}, "Není zadaná hodnota parametru [-N]", true},
         {{"f", "-Q=1"}, "Neznámý parametr -Q=1.", true},
+        {{"f", "-Q=\x1b[2J\n"}, "Neznámý parametr -Q=\\x1b[2J\\n.", true},
         {{"f", "-V=25"}, "Parametr [-V] může nabývat pouze hodnot v rozmezí  9 - 22.", false},
         {{"f", "-A=x"}, "Parametr [-A] může nabývat pouze hodnot L (landscape) a P (portrait).", false},
         {{"f", "-I=\"nikde.ini\""}, "INI soubor [\"nikde.ini\"] předaný parametrem -I neexistuje.", false},
@@ -141,10 +142,10 @@ TEST(JobfeedArguments, BadValuesAreReported) {
         ASSERT_EQ(d.messages.size(), 1u) << c.args[1];
         EXPECT_EQ(d.messages[0].Stops, c.stops) << c.args[1];
         if (c.message) { EXPECT_EQ(d.messages[0].Text, Utf8ToAnsi(c.message)) << c.args[1]; }
-    }
         // Whoever left out a value, or gave an argument no switch knows, is shown the usage line.
         const bool withUsage = c.args[1].size() == 2 || c.args[1].starts_with("-N") || c.args[1].starts_with("-Q");
         EXPECT_EQ(d.messages[0].WithUsage, withUsage) << c.args[1];
+    }
 
     // A stop ends the reading: nothing after it counts.
     const Decoded d = Decode({"f", "-C=100", "-K=895"});

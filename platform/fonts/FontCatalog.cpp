@@ -61,12 +61,12 @@ std::vector<std::string> Paths(FcStrList* list) {
 
 // The process's fontconfig set-up, loaded once and kept: every service lists from it. The list is
 // kept in cacheFile too (when one is given), and taken from there while what it was made from is
-// as it was.
-void AddSystemFaces(std::vector<TFontCatalogEntry>& entries, const std::string& cacheFile) {
+// as it was. True when they were taken from there.
+bool AddSystemFaces(std::vector<TFontCatalogEntry>& entries, const std::string& cacheFile) {
     if (!cacheFile.empty()) {
         if (std::optional<std::vector<TFontCatalogEntry>> kept = ReadFontCatalogCache(cacheFile)) {
             entries.insert(entries.end(), std::make_move_iterator(kept->begin()), std::make_move_iterator(kept->end()));
-            return;
+            return true;
         }
     }
     if (!FcInit()) throw FontError("Fontconfig cannot be started", {});
@@ -83,6 +83,7 @@ void AddSystemFaces(std::vector<TFontCatalogEntry>& entries, const std::string& 
         WriteFontCatalogCache(cacheFile, StampFontSetup(paths), faces);
     }
     entries.insert(entries.end(), std::make_move_iterator(faces.begin()), std::make_move_iterator(faces.end()));
+    return false;
 }
 
 // A folder of the caller's, scanned file by file: no fontconfig cache is read or written.
@@ -97,9 +98,10 @@ void AddFolderFaces(const std::string& dir, std::vector<TFontCatalogEntry>& entr
 
 }  // namespace
 
-std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources) {
+std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources, bool* fromCacheFile) {
     std::vector<TFontCatalogEntry> entries;
-    if (sources.systemFonts) AddSystemFaces(entries, sources.cacheFile);
+    const bool kept = sources.systemFonts && AddSystemFaces(entries, sources.cacheFile);
+    if (fromCacheFile != nullptr) *fromCacheFile = kept;
     for (const auto& dir : sources.fontDirs) AddFolderFaces(dir, entries);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.file != b.file ? a.file < b.file : a.index < b.index; });

@@ -26,6 +26,7 @@ struct TFontCatalogSources {
 // Lists every scalable face of the sources, sorted by file and face index so that no answer
 // depends on the order of fontconfig's caches. Named instances of variable fonts are left out.
 // Throws FontError when fontconfig cannot start and IoError for a folder it cannot scan.
-std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources);
+// fromCacheFile, when given, tells whether the system's faces were taken from cacheFile.
+std::vector<TFontCatalogEntry> ListFonts(const TFontCatalogSources& sources, bool* fromCacheFile = nullptr);
 
 }  // namespace sg

@@ -22,7 +22,11 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <unordered_map>
+#include <utility>
+
+#include <unistd.h>
 
 namespace sg {
 
@@ -66,7 +70,12 @@ struct TSystemFontService::Impl {
     std::mutex mutex;
     int defaultCharset = EASTEUROPE_CHARSET;
     FT_Library library = nullptr;
+    TFontCatalogSources sources;
     std::vector<TFontCatalogEntry> catalog;
+    // The system's faces came from the list kept between runs, and one of them cannot be opened
+    // now: the kept list is damaged (or the font went without its folder changing).
+    bool keptList = false;
+    bool keptListDamaged = false;
     std::vector<Probe> probes;
     std::unordered_map<std::string, std::vector<int>> familyFaces;  // family key -> ids
     std::unordered_map<int, std::unique_ptr<TSfntFace>> openFaces;
@@ -98,8 +107,31 @@ struct TSystemFontService::Impl {
             probe.style = face.Style();
         } catch (const FontError&) {
             probe.trueType = false;  // a file FreeType cannot read serves no text
+            if (keptList) keptListDamaged = true;
         }
         return probe;
+    }
+
+    // A kept list that named a face that cannot be opened is dropped, and the fonts are listed
+    // again from the system (which keeps the new list): once, so that a face the new list cannot
+    // open either costs nothing more. The faces listed anew join the catalog behind the old ones,
+    // so that every face handed out so far keeps its number. True when the list was made again;
+    // then whatever was looked up must be looked up again.
+    bool ListAgainIfDamaged() {
+        if (!keptListDamaged) return false;
+        keptList = keptListDamaged = false;
+        ::unlink(sources.cacheFile.c_str());
+        std::vector<TFontCatalogEntry> fresh = ListFonts(sources);
+        std::set<std::pair<std::string, int>> known;
+        for (const TFontCatalogEntry& entry : catalog) known.emplace(entry.file, entry.index);
+        for (TFontCatalogEntry& entry : fresh) {
+            if (known.emplace(entry.file, entry.index).second) catalog.push_back(std::move(entry));
+        }
+        probes.resize(catalog.size());
+        familyFaces.clear();
+        families.clear();
+        familiesListed = false;
+        return true;
     }
 
     // The TrueType faces whose GDI family is the key, sorted by style, then file.
@@ -229,8 +261,9 @@ TSystemFontService::TSystemFontService(TSystemFontServiceOptions options) : impl
     // later ones leave them unhinted.
     FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(impl_->library, "truetype", "interpreter-version", &interpreter);
-    impl_->catalog = ListFonts(
-        {options.systemFonts, std::move(options.fontDirs), options.systemFonts ? CatalogCacheFile() : std::string()});
+    impl_->sources = {options.systemFonts, std::move(options.fontDirs),
+                      options.systemFonts ? CatalogCacheFile() : std::string()};
+    impl_->catalog = ListFonts(impl_->sources, &impl_->keptList);
     impl_->probes.resize(impl_->catalog.size());
 }
 
@@ -245,6 +278,7 @@ TFontFace TSystemFontService::FindFace(const TFontRequest& request) {
     std::string spelling;
     const TFontStandIn* standIn = nullptr;
     const std::vector<int>* faces = impl_->Resolve(name, false, spelling, &standIn);
+    if (impl_->ListAgainIfDamaged()) faces = impl_->Resolve(name, false, spelling, &standIn);
     if (faces == nullptr) {
         if (impl_->KnownWithoutTrueType(FontNameKey(name)))
             throw FontError(Format(Utf8ToAnsi("Font [%s] nemá obrysy TrueType").c_str(), request.family),
@@ -278,7 +312,7 @@ TFontFace TSystemFontService::FindFace(const TFontRequest& request) {
 
 std::vector<std::string> TSystemFontService::Families() {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->familiesListed) {
+    for (int listing = 0; listing < 2 && !impl_->familiesListed; ++listing) {
         std::vector<std::string> names;
         std::vector<std::string> keys;
         for (size_t i = 0; i < impl_->catalog.size(); ++i) {
@@ -299,7 +333,7 @@ std::vector<std::string> TSystemFontService::Families() {
         }
         std::sort(names.begin(), names.end(), FontNameLess);
         impl_->families = std::move(names);
-        impl_->familiesListed = true;
+        impl_->familiesListed = !impl_->ListAgainIfDamaged();
     }
     return impl_->families;
 }
@@ -308,6 +342,7 @@ std::vector<TFaceStyle> TSystemFontService::Styles(const std::string& family) {
     std::lock_guard lock(impl_->mutex);
     std::string spelling;
     const std::vector<int>* faces = impl_->Resolve(family, true, spelling);
+    if (impl_->ListAgainIfDamaged()) faces = impl_->Resolve(family, true, spelling);
     std::vector<TFaceStyle> styles;
     if (faces == nullptr) return styles;
     for (int id : *faces) {

@@ -1,12 +1,16 @@
 // The system's font list kept between runs: the same faces as fontconfig lists, taken from the
 // file while everything it was made from holds, and made anew from the system when any of it
-// changed, or when the file is not the user's alone.
+// changed, when the file is not the user's alone, or when a face it names cannot be opened.
 #include "platform/fonts/FontCatalog.h"
 
+#include "base/files/UserFolders.h"
+#include "platform/fonts/FontError.h"
+#include "platform/fonts/TSystemFontService.h"
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SkipRules.h"
+#include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +108,47 @@ TEST_F(FontCatalogCache, AFileOfAnotherUserIsNotUsed) {
     ASSERT_THAT(Faces(ListFonts(kept)), Contains(kPlanted));
     ASSERT_EQ(::chown(file.c_str(), test::kOtherUser, test::kOtherUser), 0);
     EXPECT_EQ(Faces(ListFonts(kept)), system);
+}
+
+// A kept list that names faces that cannot be opened, while everything it was made from still
+// holds (a damaged file): every job would fail with "Font [Courier New] není nainstalován". The
+// first face that fails drops it, and the fonts are listed again; a font that is simply not
+// installed costs no new list.
+TEST(FontCatalogCacheDamage, AFaceThatCannotBeOpenedDropsTheListOnce) {
+    test::ScratchFolder dir;
+    const std::string runtime = dir.MakeDir("run");
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime);
+    const std::string file = PrivateSessionFolderName("spoolgate") + "font-catalog";
+    ASSERT_EQ(file.rfind(runtime, 0), 0u) << file;
+    TSystemFontService{};  // keeps the list
+    std::string text = test::ReadAll(file);
+    // Liberation Mono, which stands in for Courier New, now lies where nothing is.
+    std::string damaged;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t face = line.find("/LiberationMono-");
+        if (line.starts_with("face ") && face != std::string::npos)
+            line = line.substr(0, line.find('/')) + "/nikde" + line.substr(face);
+        damaged += line + "\n";
+    }
+    if (damaged == text) SG_SKIP_MISSING_TOOL() << "Liberation Mono is not installed";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+
+    TSystemFontService service;
+    const TFontFace face = service.FindFace({"Courier New"});
+    EXPECT_EQ(fs::path(face.path).filename(), "LiberationMono-Regular.ttf");
+    EXPECT_TRUE(fs::exists(face.path));
+    EXPECT_EQ(test::ReadAll(file).find("/nikde/"), std::string::npos) << "the damaged list is kept";
+
+    struct stat made {};
+    ASSERT_EQ(::stat(file.c_str(), &made), 0);
+    EXPECT_THROW(service.FindFace({"Neexistujici Pismo"}), FontError);
+    EXPECT_EQ(service.FindFace({"Courier New", 700}).path,
+              fs::path(face.path).replace_filename("LiberationMono-Bold.ttf").string());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, made.st_ino) << "listed again for a font that is not installed";
 }
 
 }  // namespace

@@ -252,6 +252,12 @@ TJobfeedExit TJobfeed::PrintClaimed(const std::string& fileName, int folder, con
     // A report appended, or a new file put in its place, while it printed stays for later.
     const TDeleteResult deleted = DeleteIfUnchanged(folder, name, read);
     if (deleted == TDeleteResult::Changed) Tell("Soubor [%s] se během tisku změnil, nebyl smazán.", fileName);
+    // Printed all the same; its journal entry stays, so that a later run deletes it unprinted.
+    if (deleted == TDeleteResult::Failed && Note) {
+        const int reason = errno;
+        Note(Format(Utf8ToAnsi("Soubor [%s] byl vytištěn, ale nelze ho smazat (%s).").c_str(), Shown(fileName),
+                    ErrnoText(reason)));
+    }
     if (journal && deleted != TDeleteResult::Failed) journal->Drop({read});
     return TJobfeedExit::Done;
 }

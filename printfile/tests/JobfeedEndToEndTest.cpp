@@ -407,6 +407,22 @@ TEST_F(JobfeedEndToEnd, AReaderOfAnotherUserHoldsNothingBackAWriterDoes) {
     EXPECT_EQ(Pdfs().size(), 1u);
 }
 
+// Printed, but in a folder the user may not delete from: said on standard error, and a run
+// after it does not print the file again.
+TEST_F(JobfeedEndToEnd, APrintedFileThatCannotBeDeletedIsSaidAndNotPrintedAgain) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) SG_SKIP_NOT_ROOT() << why;
+    test::CupsTestServer cups;
+    ASSERT_TRUE(RunAsFileOwner());
+    const std::string invoice = Invoice();  // in root's folder
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Jobfeed({invoice, "-K=852"}), 0) << errors_;
+        EXPECT_THAT(errors_, HasSubstr("FAKTURA.TXT] byl vytištěn, ale nelze ho smazat"));
+        EXPECT_TRUE(fs::exists(invoice));
+        EXPECT_EQ(Pdfs().size(), 1u);
+    }
+}
+
 // Another user names a file in a shared folder so that a message about it would set the terminal's
 // title, clear its screen and begin a line of its own: every message shows those bytes escaped.
 TEST_F(JobfeedEndToEnd, AFileNameWithControlBytesIsShownNotObeyed) {

@@ -60,6 +60,22 @@ std::string SpoolFilesQuestion(const std::string& spoolFolder, const std::vector
            Utf8ToAnsi(" souborů, které budou vytištěny a poté vymazány.") + listing + Utf8ToAnsi("\r\nV pořádku?");
 }
 
+std::string AccountingFolderExpectation() {
+    return Utf8ToAnsi(
+        "Adresář s účetnictvím Abacor obsahuje soubor CONFIG.FP, podle jehož řádku CODEPAGE= se řídí "
+        "kódová stránka tisku, a podadresář KTISKU, do kterého účetnictví ukládá soubory pro tisk.");
+}
+
+std::string UnreadableConfigMessage(const std::string& folder, const std::string& reason) {
+    return Utf8ToAnsi("V adresáři [") + folder + Utf8ToAnsi("] nelze přečíst soubor CONFIG.FP (") + reason + ").\r\n" +
+           AccountingFolderExpectation();
+}
+
+std::string MissingSpoolFolderQuestion(const std::string& folder) {
+    return Utf8ToAnsi("V adresáři [") + folder + Utf8ToAnsi("] chybí podadresář KTISKU.\r\n") +
+           AccountingFolderExpectation() + Utf8ToAnsi("\r\nMá se podadresář KTISKU vytvořit?");
+}
+
 int ReadAccountingCodePage(const std::string& folder) {
     const std::string file = GetExistsName(AnsiToUtf8(WithSlash(folder)) + "CONFIG.FP");
     std::ifstream in(file, std::ios::binary);

@@ -22,6 +22,16 @@ std::vector<std::string> ListSpoolFiles(const std::string& spoolFolder, const st
 // cannot switch on the message's drawing tags.
 std::string SpoolFilesQuestion(const std::string& spoolFolder, const std::vector<std::string>& names);
 
+// What an accounting folder holds, in the words the print-folder editor says it with: its
+// program's "CONFIG.FP", whose "CODEPAGE" entry the printing follows, and "KTISKU/", where the
+// program leaves the files to print (Windows-1250).
+std::string AccountingFolderExpectation();
+// The editor's refusal of a folder whose "CONFIG.FP" cannot be read, with the reason (Czech, as
+// ErrnoText gives it) and what it expects.
+std::string UnreadableConfigMessage(const std::string& folder, const std::string& reason);
+// The editor's question for a folder without "KTISKU/": whether to make it.
+std::string MissingSpoolFolderQuestion(const std::string& folder);
+
 // The value of "CODEPAGE" in the folder's "CONFIG.FP" (blanks removed from every line, each line
 // split at its first "="), read as a whole number; 0 when the entry is missing or not a number.
 // An IoError when the file does not exist or cannot be read.

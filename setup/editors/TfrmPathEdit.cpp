@@ -311,15 +311,37 @@ bool TfrmPathEdit::Validate() {
         edDirectory->setFocus();
         return false;
     }
-    // Printed files are deleted from the spool folder: it must take changes.
-    const std::string writable = IsFolder(spool) ? spool : folder;
-    if (::access(AnsiToUtf8(writable).c_str(), W_OK | X_OK) != 0) {
+    // An accounting folder: its program's CONFIG.FP gives the code page...
+    int codePage = 0;
+    try {
+        codePage = ReadAccountingCodePage(folder);
+    } catch (const IoError& error) {
         edDirectory->setFocus();
-        ExclMsgDlg(A("Do adresáře [") + writable + A("] nelze zapisovat, vytištěné soubory by z něj nešlo vymazat."),
+        const std::string reason = error.ErrorNumber() != 0 ? ErrnoText(error.ErrorNumber()) : A("chyba při čtení");
+        StopMsgDlg(UnreadableConfigMessage(folder, reason), caption);
+        return false;
+    }
+    // ...and its files to print arrive in KTISKU/, which the monitor watches.
+    if (!IsFolder(spool)) {
+        if (!YesNoMsgDlg(MissingSpoolFolderQuestion(folder), caption)) {
+            edDirectory->setFocus();
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::create_directory(AnsiToUtf8(spool), ec);
+        if (ec) {
+            edDirectory->setFocus();
+            StopMsgDlg(A("Adresář [") + spool + A("] nelze vytvořit:\r\n") + ErrnoText(ec.value()), caption);
+            return false;
+        }
+    }
+    // Printed files are deleted from the spool folder: it must take changes.
+    if (::access(AnsiToUtf8(spool).c_str(), W_OK | X_OK) != 0) {
+        edDirectory->setFocus();
+        ExclMsgDlg(A("Do adresáře [") + spool + A("] nelze zapisovat, vytištěné soubory by z něj nešlo vymazat."),
                    caption);
         return false;
     }
-    int codePage = ReadAccountingCodePage(folder);
     if (codePage == 0) codePage = SelectedCodePage();
     if ((codePage == 852 || codePage == 895) && codePage != SelectedCodePage()) {
         if (YesNoMsgDlg(A("Kódová stránka Abacoru je ") + std::to_string(codePage) +

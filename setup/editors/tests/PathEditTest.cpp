@@ -59,10 +59,11 @@ protected:
         cups.SetDefault("Laser_Ucetni");
     }
 
-    // An accounting folder with a CONFIG.FP and spool files waiting.
+    // An accounting folder with a CONFIG.FP and spool files waiting (with spoolFiles -1, without
+    // its KTISKU/).
     std::string Folder(const std::string& name, const std::string& config, int spoolFiles) {
         const fs::path folder = scratch.Root() / name;
-        fs::create_directories(folder / "KTISKU");
+        fs::create_directories(spoolFiles < 0 ? folder : folder / "KTISKU");
         if (!config.empty()) test::WriteBytes(folder / "CONFIG.FP", config);
         for (int i = 1; i <= spoolFiles; ++i)
             test::WriteBytes(folder / "KTISKU" / ("FA" + std::to_string(100 + i) + ".TXT"), "x");
@@ -165,7 +166,23 @@ TEST_F(PathEditTest, FolderChecksAskAndRefuseAsTheyMust) {
          {"No"},
          "nalezeno 12 souborů, které budou vytištěny a poté vymazány.\r\n          FA101.TXT",
          false},
-        {"no config file", Folder("BezKonfigurace", "", 0), {}, "CONFIG.FP", false},
+        {"no config file",
+         Folder("BezKonfigurace", "", 0),
+         {},
+         "BezKonfigurace] nelze přečíst soubor CONFIG.FP (soubor nebo adresář neexistuje).\r\nAdresář s "
+         "účetnictvím Abacor obsahuje soubor CONFIG.FP, podle jehož řádku CODEPAGE= se řídí kódová stránka tisku, a "
+         "podadresář KTISKU, do kterého účetnictví ukládá soubory pro tisk.",
+         false},
+        {"no KTISKU, not made",
+         Folder("BezKtisku", "CODEPAGE=852\r\n", -1),
+         {"No"},
+         "BezKtisku] chybí podadresář KTISKU.",
+         false},
+        {"no KTISKU, made",
+         Folder("Ktisku", "CODEPAGE=852\r\n", -1),
+         {"Yes"},
+         "Má se podadresář KTISKU vytvořit?",
+         true},
         {"config names another page", Folder("Jina", "CODEPAGE=437\r\n", 0), {}, "", true},
         {"missing folder, correct it", (scratch.Root() / "Chybi").string(), {"Yes"}, "Chcete jej opravit?", false},
         {"missing folder, create it", (scratch.Root() / "Nova").string(), {"No", "Yes"}, "vytvořit?", true},
@@ -191,6 +208,8 @@ TEST_F(PathEditTest, FolderChecksAskAndRefuseAsTheyMust) {
     }
     EXPECT_TRUE(fs::is_directory(scratch.Root() / "Nova" / "KTISKU"));
     EXPECT_FALSE(fs::exists(scratch.Root() / "Jinde"));
+    EXPECT_FALSE(fs::exists(scratch.Root() / "BezKtisku" / "KTISKU"));
+    EXPECT_TRUE(fs::is_directory(scratch.Root() / "Ktisku" / "KTISKU"));
 }
 
 TEST_F(PathEditTest, WhatTheListsDoNotOfferIsKeptOnEditing) {

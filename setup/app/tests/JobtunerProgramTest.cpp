@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -168,6 +170,71 @@ TEST(JobtunerProgram, TheTestMailStopsAtOnceFromItsProgressWindow) {
         EXPECT_EQ(connections, 1);
         EXPECT_NE(jobtuner.Stderr().find("sgwindowdriver: QMessageBox/OK"), std::string::npos) << jobtuner.Stderr();
     }
+}
+
+// On a real X display of 1280 x 1024 at twice the scale (640 x 512 logical pixels), with a place an
+// older version stored without its screen: Jobtuner opens in the middle of the screen, frame and
+// all on it. Tab typed into its record table goes on to the next controls, the row's comment and
+// then "Nový", which the space bar presses: the print-folder editor opens.
+TEST(JobtunerProgram, AtTwiceTheScaleItOpensOnTheScreenAndTabLeavesItsTable) {
+    if (const std::string why = test::XSession::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    test::ScratchFolder dir("jobtuner-scale");
+    test::XSession x(dir.Root() / "x", 1280, 1024);
+    const std::string folder = dir.MakeDir("prodej");
+    const std::string ini = dir.Write(
+        "NASTAV.INI", "[System]\r\nAutoStart=0\r\n[Paths]\r\nPath0=" + folder + "#*.TXT#852#1#0#Prodej##0#0#0#0#1\r\n");
+    dir.Write("data/Halden Software/Spoolgate/Config.ini",
+              "[SetupForm]\r\nNormPos=0,0,1024,768\r\nPixelsPerInch=96\r\n");
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"XDG_RUNTIME_DIR", dir.Path()}, {"XDG_CONFIG_HOME", dir / "config"}, {"XDG_CONFIG_DIRS", dir / "xdg"},
+        {"XDG_DATA_HOME", dir / "data"}, {"XDG_STATE_HOME", dir / "state"},   {"CUPS_SERVER", "127.0.0.1:1"},
+        {"QT_SCALE_FACTOR", "2"}};
+    for (const auto& variable : x.Environment()) environment.push_back(variable);
+    test::ChildProcess jobtuner(SG_JOBTUNER_PROGRAM, {"0", "-I=" + ini}, environment, dir / "jobtuner");
+
+    // Its settings window, framed by the window manager.
+    std::optional<test::XSession::TWindow> window, frame;
+    const auto shownWindows = [&] {
+        std::vector<test::XSession::TWindow> shown;
+        for (unsigned long id : x.WindowsOf(jobtuner.Pid()))
+            if (auto w = x.Window(id); w && w->Viewable && w->Width > 200) shown.push_back(*w);
+        return shown;
+    };
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const auto shown = shownWindows();
+            if (shown.empty()) return false;
+            // The largest: the wait window before it may still show.
+            window = *std::max_element(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+                return a.Width * a.Height < b.Width * b.Height;
+            });
+            frame = x.Window(window->Parent);
+            return frame && frame->Id != x.Root() && frame->Width > window->Width;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(200)))
+        << jobtuner.Stderr();
+    // Once the window manager has framed it, the program fits it on the screen.
+    test::WaitUntil([] { return false; }, std::chrono::seconds(2));
+    frame = x.Window(window->Parent);
+    window = x.Window(window->Id);
+    ASSERT_TRUE(frame && window);
+    EXPECT_TRUE(x.Screenshot(SG_GALLERY_DIR "/Jobtuner-scale2-screen.png"));
+    EXPECT_GE(frame->ScreenX, 0);
+    EXPECT_GE(frame->ScreenY, 0);
+    EXPECT_LE(frame->ScreenX + frame->Width, 1280) << frame->Width;
+    EXPECT_LE(frame->ScreenY + frame->Height, 1024) << frame->Height;
+    EXPECT_LE(std::abs(frame->ScreenX + frame->Width / 2 - 640), 30) << "not in the middle: " << frame->ScreenX;
+    EXPECT_LE(std::abs(frame->ScreenY + frame->Height / 2 - 512), 30) << "not in the middle: " << frame->ScreenY;
+
+    // A click into the table's row, then Tab twice and the space bar.
+    x.Tool("/usr/bin/xdotool", {"mousemove", std::to_string(window->ScreenX + window->Width / 4),
+                                std::to_string(window->ScreenY + window->Height / 6), "click", "1"});
+    for (const char* key : {"Tab", "Tab", "space"}) {
+        test::WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+        x.Tool("/usr/bin/xdotool", {"key", key});
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return shownWindows().size() >= 2; }, std::chrono::seconds(10)))
+        << "windows: " << shownWindows().size() << (jobtuner.Running() ? "" : ", Jobtuner ended");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
 #include "base/files/TFileIdentity.h"
+#include "platform/messages/WindowMessages.h"
 #include "platform/spool/TJobJournal.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
@@ -206,17 +207,27 @@ TEST_F(MonitorEndToEnd, ASettingsFileThatIsAFifoIsReportedAndTheMonitorStillEnds
 
 // A settings file that another user may change is used for nothing: the monitor starts, prints
 // nothing, says why (the file, who may change it, the command that mends it), and still ends on -U.
+// That nothing printed is asked once the monitor has refused the file a second time, on a reload
+// that it takes only after the pass of its start: by then that pass would have printed.
 TEST_F(MonitorEndToEnd, ASettingsFileOthersMayChangePrintsNothing) {
     const fs::path settings = root_ / "SPOOLGATE.INI";
     ASSERT_EQ(::chmod(settings.c_str(), 0666), 0);
     const fs::path spool = installation_.Spool("prodej", "FAKTURA.TXT");
     WriteSpoolFile(spool);
+    ASSERT_TRUE(test::AgeLastWrite(spool.string(), 60s));  // ready at once: the first pass takes it
     StartMonitor();
-    ASSERT_TRUE(
-        WaitUntil([&] { return MonitorErrors().find("mohou měnit i jiní uživatelé") != std::string::npos; }, 20s))
-        << MonitorErrors();
+    const auto refusals = [&] {
+        const std::string errors = MonitorErrors();
+        int count = 0;
+        for (std::size_t at = 0; (at = errors.find("mohou měnit i jiní uživatelé", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return refusals() >= 1; }, 20s)) << MonitorErrors();
     EXPECT_NE(MonitorErrors().find("chmod o-w " + settings.string()), std::string::npos) << MonitorErrors();
-    std::this_thread::sleep_for(1500ms);  // the pass at the start is over by then
+    const std::string rooms = (root_ / "run/spoolgate").string();
+    ASSERT_TRUE(PostMessage(FindWindow("TfrmSpoolgateMainForm", "SPOOLGATE", rooms), WM_RELOADSETTINGS, 0, 0, rooms));
+    ASSERT_TRUE(WaitUntil([&] { return refusals() >= 2; }, 20s)) << MonitorErrors();
     EXPECT_TRUE(fs::exists(spool));
     EXPECT_EQ(PdfCount(), 0u);
     EXPECT_TRUE(monitor_.Stop(20s).has_value()) << "the running monitor did not end";

@@ -273,7 +273,9 @@ TEST_F(GIniFileUpdate, BackupAndLockFileAreTheOwnersAlone) {
     EXPECT_FALSE(fs::exists(TFileLock::LockFileName(file_)));
 }
 
-// A folder the user may not write: the save says so, not that another program holds the file.
+// A folder the user may not write: the save says so, not that another program holds the file, nor
+// that it cannot be locked. Its lock takes no file in that folder (it lives in her runtime folder),
+// so the save gets as far as its write, whose refusal is the one she hears.
 TEST_F(GIniFileUpdate, AFolderThatTakesNoFileIsNotTakenForAHeldLock) {
     if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
@@ -281,15 +283,24 @@ TEST_F(GIniFileUpdate, AFolderThatTakesNoFileIsNotTakenForAHeldLock) {
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     const fs::path run = PrivateFolderOf(test::kOtherUser);
+    const fs::path said = run / "said";
     EXPECT_EQ(test::RunAsUser(test::kOtherUser,
                               [&] {
                                   ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
                                   try {
                                       TGIniFile::WriteSingleKey(folder / "SPOOLGATE.INI", "System", "Delay", "5");
-                                  } catch (const IoError& error) { return error.ErrorNumber() == EACCES ? 3 : 4; }
+                                  } catch (const IoError& error) {
+                                      WriteBytes(said, AnsiToUtf8(error.Message()));
+                                      return error.ErrorNumber() == EACCES ? 3 : 4;
+                                  }
                                   return 0;
                               }),
               3);
+    const std::string message = ReadBytes(said);
+    EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("přístup odepřen"), std::string::npos) << message;
+    EXPECT_EQ(message.find("zamk"), std::string::npos) << message;
+    EXPECT_EQ(message.find("zamč"), std::string::npos) << message;
 }
 
 // No lock file that another user can make stops a save: an old-style lock file he plants beside a

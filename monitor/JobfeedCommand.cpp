@@ -1,6 +1,7 @@
 #include "monitor/JobfeedCommand.h"
 
 #include "base/SpoolgateError.h"
+#include "base/files/PathNames.h"
 #include "base/text/CodePage.h"
 
 namespace sg {
@@ -25,7 +26,8 @@ TProcessCommand BuildJobfeedCommand(const std::string& program, const std::strin
         orientation = path.PageOrientation;
     }
 
-    TProcessCommand command{program, {fileName, "-K=" + std::to_string(path.CodePage)}};
+    // By its absolute name: Jobfeed runs in the program's folder, and takes "-..." for a switch.
+    TProcessCommand command{program, {ExpandFileName(fileName), "-K=" + std::to_string(path.CodePage)}};
     std::vector<std::string>& args = command.Arguments;
     if (path.ControlCodeType == 1)
         args.push_back("-S=HP");

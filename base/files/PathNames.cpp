@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace sg {
 
@@ -56,6 +58,13 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || dot < nameStart) dot = path.size();
     return std::string(path.substr(0, dot)) + std::string(ext);
+}
+
+std::string ExpandFileName(std::string_view path) {
+    if (path.empty() || path.front() == '/') return std::string(path);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    return error ? "./" + std::string(path) : absolute.string();
 }
 
 }  // namespace sg

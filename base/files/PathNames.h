@@ -34,5 +34,9 @@ std::string ExtractFilePath(std::string_view path);
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFileExt(std::string_view path);
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
+// The name as another program must be given it, which may take "-..." for an option and "x:..."
+// for a link: absolute (the current folder before a relative one, "./" when that cannot be
+// known); "" stays "".
+std::string ExpandFileName(std::string_view path);
 
 }  // namespace sg

@@ -1,6 +1,7 @@
 #include "base/process/Process.h"
 
 #include "base/files/FileErrors.h"
+#include "base/files/PathNames.h"
 #include "base/process/CommandLine.h"
 
 #include <fcntl.h>
@@ -125,7 +126,8 @@ TProcessCommand DesktopOpenerCommand(const std::string& target) {
 }
 
 TProcessCommand OpenFileCommand(const std::string& file, const std::string& parameters) {
-    if (!IsProgramFile(file)) return DesktopOpenerCommand(file);
+    // The opener by the file's absolute name: it takes "-..." for an option and "x:..." for a link.
+    if (!IsProgramFile(file)) return DesktopOpenerCommand(ExpandFileName(file));
     TProcessCommand command{file, {}};
     std::string param;
     std::size_t pos = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace sg {
@@ -52,6 +54,11 @@ TEST(Process, OpeningAFileStartsAProgramOrTheDesktopOpener) {
     c = OpenFileCommand(pdf, "ignored");
     EXPECT_EQ(c.Program, "xdg-open");
     EXPECT_EQ(c.Arguments, (std::vector<std::string>{pdf}));
+    // By its absolute name: the opener takes "-..." for an option and "x:..." for a link.
+    for (const char* relative : {"-h.pdf", "a:b.pdf"}) {
+        c = OpenFileCommand(relative, "");
+        EXPECT_EQ(c.Arguments, (std::vector<std::string>{(std::filesystem::current_path() / relative).string()}));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/pdf/PdfShow.h"
 
 #include "base/SpoolgateError.h"
+#include "base/files/PathNames.h"
 #include "base/process/Process.h"
 #include "base/text/Ansi.h"
 #include "gui/IUiServices.h"
@@ -32,9 +33,10 @@ bool XdgOpen(const std::string& fsName) { return HasDisplay() && RunDesktopOpene
 bool RunDesktopOpener(const std::string& program, const std::string& fsName, std::chrono::milliseconds answerWait) {
     pid_t pid = 0;
     try {
-        // The name is one argument of its own: no shell ever reads it. What the opener says of the
-        // programs it tried goes nowhere: its exit code tells, and the caller says it in Czech.
-        TProcessCommand command = DesktopOpenerCommand(fsName);
+        // The name is one argument of its own: no shell ever reads it, and absolute, so that the
+        // opener takes no name for an option ("-...") or a link ("x:..."). What the opener says of
+        // the programs it tried goes nowhere: its exit code tells, and the caller says it in Czech.
+        TProcessCommand command = DesktopOpenerCommand(ExpandFileName(fsName));
         command.Program = program;
         pid = StartProcess(command);
     } catch (const IoError&) { return false; }

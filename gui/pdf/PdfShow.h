@@ -19,11 +19,11 @@ bool OpenInShellViewer(const std::string& fileName);
 
 // How long the desktop's opener is given to answer.
 constexpr std::chrono::seconds kDesktopOpenerAnswer{5};
-// Starts the desktop's opener (a program such as xdg-open) with the file, its standard error kept
-// from ours, and waits for its answer, the program's timers and messages running meanwhile: true
-// when it handed the file to a viewer (it ended with 0), or still runs after answerWait (where it
-// knows no desktop, it runs the viewer itself until the viewer closes); false when it could not be
-// started or ended with a failure, such as 3 for "no program for PDF files".
+// Starts the desktop's opener (a program such as xdg-open) with the file (by its absolute name), its
+// standard error kept from ours, and waits for its answer, the program's timers and messages running
+// meanwhile: true when it handed the file to a viewer (it ended with 0), or still runs after
+// answerWait (where it knows no desktop, it runs the viewer itself until the viewer closes); false
+// when it could not be started or ended with a failure, such as 3 for "no program for PDF files".
 bool RunDesktopOpener(const std::string& program, const std::string& fsName,
                       std::chrono::milliseconds answerWait = kDesktopOpenerAnswer);
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -158,21 +159,24 @@ TEST(JobfeedCommand, PrinterAndPaperComeFromTheFolderOnlyWhenItsPrinterIsInstall
     EXPECT_EQ(c.Arguments,
               (std::vector<std::string>{"/p/a b.txt", "-K=895", "-S=HP", "-T=Default queue", "-F=1", "-B=7", "-O=2"}));
 
+    // A relative name goes absolute: Jobfeed runs in the program's folder and takes "-..." for a
+    // switch.
     path.ControlCodeType = 0;
-    c = BuildJobfeedCommand("j", "f", path, settings, true);
-    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=895", "-T=Other", "-F=9"}));
+    c = BuildJobfeedCommand("j", "-h.TXT", path, settings, true);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{(std::filesystem::current_path() / "-h.TXT").string(), "-K=895",
+                                                     "-T=Other", "-F=9"}));
 
     settings.PrinterName.clear();
     path.Printer.clear();
     path.CodePage = 0;  // no table: the -K value tells Jobfeed, nothing is converted
-    c = BuildJobfeedCommand("j", "f", path, settings, false);
-    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=0", "-F=1", "-B=7", "-O=2"}));
+    c = BuildJobfeedCommand("j", "/f", path, settings, false);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"/f", "-K=0", "-F=1", "-B=7", "-O=2"}));
 
     // The monitor's settings file goes as it is named on the disk, never in the DOS code page.
     path.CodePage = 852;
     settings.IniFile = "/srv/nastavení tisku/SPOOLGATE.INI";
-    c = BuildJobfeedCommand("j", "f", path, settings, false);
-    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"f", "-K=852", "-F=1", "-B=7", "-O=2",
+    c = BuildJobfeedCommand("j", "/f", path, settings, false);
+    EXPECT_EQ(c.Arguments, (std::vector<std::string>{"/f", "-K=852", "-F=1", "-B=7", "-O=2",
                                                      "-I=/srv/nastavení tisku/SPOOLGATE.INI"}));
 }
 

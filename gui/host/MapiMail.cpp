@@ -50,19 +50,33 @@ int WaitPumping(IEngineHost& host, pid_t pid) {
     }
 }
 
-const char* XdgEmailFailure(int code) {
+// What xdg-email's exit code says, in the user's words.
+std::string XdgEmailFailure(int code, const std::string& attachment) {
     switch (code) {
     case 1:
-        return "xdg-email: syntax error";
+        return Text("xdg-email odmítl předané údaje (chyba v zadání).");
     case 2:
-        return "xdg-email: the attachment does not exist";
+        return Format(Text("Soubor přílohy [%s] neexistuje.").c_str(), attachment);
     case 3:
-        return "xdg-email: no mail client found";
+        return Text("Není nastaven žádný poštovní program: xdg-email nenašel program pro odkazy mailto:.");
     case 5:
-        return "xdg-email: the attachment cannot be read";
+        return Format(Text("Soubor přílohy [%s] nelze přečíst.").c_str(), attachment);
     default:
-        return "xdg-email: the mail client could not be started";
+        return Format(Text("Poštovní program se nepodařilo spustit (xdg-email skončil s kódem %d).").c_str(), code);
     }
+}
+
+// The mail as a client takes it: the texts in UTF-8, only real addresses as recipients (so that
+// nothing in them can pass for an option), the attachment by its absolute name.
+TMailClientMail ClientMail(const TMapiMail& mail) {
+    TMailClientMail request;
+    for (const std::string& item : SplitAddressList(SStrTran(HeaderSafe(mail.Recipient), ";", ","))) {
+        if (IsEmailAddress(AddressPart(item))) request.Recipients.push_back(AddressPart(item));
+    }
+    request.Subject = AnsiToUtf8(HeaderSafe(mail.Subject));
+    request.Body = AnsiToUtf8(mail.Body);
+    if (!STrim(mail.FileName).empty()) request.Attachment = ExpandFileName(AnsiToUtf8(mail.FileName));
+    return request;
 }
 
 }  // namespace
@@ -96,21 +110,18 @@ bool PDFSendMail(const TMapiMail& mail, int& answer, const TMapiSenders& senders
 }
 
 int SendSimpleMAPI(IEngineHost& host, const TMapiMail& mail, bool secondAttempt, const std::string& xdgEmail) {
+    const std::string headline = Text("Nelze odeslat mail pomocí SendSimpleMAPI!\r\n");
     try {
-        // Only real addresses go, so that nothing in the recipients can pass for an option.
-        std::vector<std::string> addresses;
-        for (const std::string& item : SplitAddressList(SStrTran(HeaderSafe(mail.Recipient), ";", ","))) {
-            if (IsEmailAddress(AddressPart(item))) addresses.push_back(AddressPart(item));
+        const TMailClientMail request = ClientMail(mail);
+        // A file the client could not attach is said here, before any client opens without it.
+        if (!request.Attachment.empty() && ::access(request.Attachment.c_str(), R_OK) != 0) {
+            host.ShowWarning(headline + XdgEmailFailure(errno == ENOENT ? 2 : 5, mail.FileName));
+            return 1;
         }
         // A client the user picked by name gets the mail directly; one that is gone leaves it to
         // the desktop's default client.
-        if (!mail.MapiClient.empty() && mail.MapiClient != Text("Výchozí klient")) {
+        if (!mail.MapiClient.empty() && SUpperCase(mail.MapiClient) != SUpperCase(Text("Výchozí klient"))) {
             if (const std::optional<TMailClient> client = FindMailClient(mail.MapiClient)) {
-                TMailClientMail request;
-                request.Recipients = addresses;
-                request.Subject = AnsiToUtf8(HeaderSafe(mail.Subject));
-                request.Body = AnsiToUtf8(mail.Body);
-                if (!STrim(mail.FileName).empty()) request.Attachment = AnsiToUtf8(mail.FileName);
                 try {
                     // The client runs on as long as the user keeps it open: not waited for.
                     StartDetachedProcess(MailClientCommand(*client, request));
@@ -122,18 +133,12 @@ int SendSimpleMAPI(IEngineHost& host, const TMapiMail& mail, bool secondAttempt,
                 }
             }
         }
-        // xdg-email: the recipients as one mailto address.
-        std::string mailto;
-        for (const std::string& address : addresses) mailto += (mailto.empty() ? "mailto:" : ",") + address;
-        TProcessCommand command;
-        command.Program = xdgEmail;
-        command.Arguments = {"--utf8", "--subject", AnsiToUtf8(HeaderSafe(mail.Subject)), "--body",
-                             AnsiToUtf8(mail.Body)};
-        if (!STrim(mail.FileName).empty()) {
-            command.Arguments.push_back("--attach");
-            command.Arguments.push_back(AnsiToUtf8(mail.FileName));
-        }
-        if (!mailto.empty()) command.Arguments.push_back(mailto);
+        // xdg-email gets the whole mail as one link: its options would pass the texts through the
+        // shell's echo, which takes a backslash for an escape, and refuse an empty one. What it
+        // writes of the programs it tried (with the link) goes nowhere: its exit code is told in
+        // Czech below.
+        TProcessCommand command{xdgEmail, {MailtoLink(request)}};
+        command.QuietErrors = true;
         pid_t pid = 0;
         try {
             pid = StartProcess(command);
@@ -144,10 +149,10 @@ int SendSimpleMAPI(IEngineHost& host, const TMapiMail& mail, bool secondAttempt,
         }
         const int code = WaitPumping(host, pid);
         if (code == 0) return 0;
-        host.ShowWarning(Text("Nelze odeslat mail pomocí SendSimpleMAPI!\r\n") + XdgEmailFailure(code));
+        host.ShowWarning(headline + XdgEmailFailure(code, mail.FileName));
         return 1;
     } catch (const std::exception& error) {
-        host.ShowWarning(Text("Nelze odeslat mail pomocí SendSimpleMAPI!\r\n") + error.what());
+        host.ShowWarning(headline + error.what());
         return 1;
     }
 }

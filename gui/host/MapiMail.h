@@ -42,8 +42,10 @@ struct TMapiSenders {
 // Mapi32bite off; 2 switch it on (TIniPrint::ApplyMapiBitnessAnswer).
 bool PDFSendMail(const TMapiMail& mail, int& answer, const TMapiSenders& senders);
 
-// The desktop's mail client through xdg-email (xdgEmail: the program), waited for while the
-// host's events run.
+// The client picked by name (MapiClient), else the desktop's default client through xdg-email
+// (xdgEmail: the program; waited for while the host's events run), given the mail as one
+// "mailto:" link (MailtoLink) of what is not empty. A missing attachment, a desktop without a mail
+// client and a client that fails are told in Czech (result 1).
 int SendSimpleMAPI(IEngineHost& host, const TMapiMail& mail, bool secondAttempt,
                    const std::string& xdgEmail = "xdg-email");
 

@@ -102,9 +102,7 @@ void TMailPdfDelivery::SendByClient(TPrintObject& job, const TMail& mail) {
     request.Mapi32bite = settings.Mapi32bite;
     const std::string folder = options_.ProgramFolder.empty() ? ProgramFolder() : options_.ProgramFolder;
     TMapiSenders senders;
-    senders.SimpleMapi = [&](const TMapiMail& m, bool second) {
-        return SendSimpleMAPI(host, m, second, options_.XdgEmail);
-    };
+    senders.SimpleMapi = [&](const TMapiMail& m, bool second) { return SendSimpleMAPI(host, m, second); };
     senders.Bridge = [&](const TMapiMail& m, bool second) {
         return MailBridge64SendMail(host, m, second, folder, GetSpoolgateTempDir());
     };

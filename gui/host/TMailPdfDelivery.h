@@ -17,8 +17,6 @@ public:
     struct TOptions {
         // The certificates the SMTP server's certificate must chain to; empty: the system's store.
         std::string CaFile;
-        // The desktop's mail hand-off program.
-        std::string XdgEmail = "xdg-email";
         // The composition dialog; unset: TSMTPSendMail with its place kept in ConfigFile.
         TComposeMail Compose;
         // The user's own settings file (a file-system name); empty: the user's Config.ini.

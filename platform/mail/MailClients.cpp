@@ -131,14 +131,11 @@ bool IsThunderbirdFamily(const std::vector<std::string>& exec) {
     });
 }
 
-std::string MailtoLink(const TMailClientMail& mail) {
-    std::string link = "mailto:";
-    for (std::size_t i = 0; i < mail.Recipients.size(); ++i) {
-        link += (i == 0 ? "" : ",") + QueryValueEncoded(mail.Recipients[i]);
-    }
-    link += "?subject=" + QueryValueEncoded(mail.Subject) + "&body=" + QueryValueEncoded(mail.Body);
-    if (!mail.Attachment.empty()) link += "&attach=" + QueryValueEncoded(FileUrl(mail.Attachment));
-    return link;
+// The attachment's "file://" URL with everything but letters, digits, "-._~" and the slashes
+// encoded: nothing in it a client or a script between (xdg-email) could split at, quote or expand,
+// even once its query encoding is undone.
+std::string AttachmentUrl(const std::string& path) {
+    return "file://" + PercentEncoded(path, "!\"#$%&'()*+,:;<=>?@[\\]^`{|}");
 }
 
 // The compose form of the Thunderbird family is one argument of fields "key='value'" separated by
@@ -166,29 +163,19 @@ std::string ComposeText(const std::string& text) {
     return out;
 }
 
-// The attachment's URL with quotes and commas encoded as well: the same file, nothing for the form
-// to split at.
-std::string ComposeFileUrl(const std::string& path) {
-    std::string out;
-    for (const char c : FileUrl(path)) {
-        if (c == '\'') {
-            out += "%27";
-        } else if (c == ',') {
-            out += "%2C";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> ComposeArguments(const TMailClientMail& mail) {
     std::string to;
     for (std::size_t i = 0; i < mail.Recipients.size(); ++i) to += (i == 0 ? "" : ",") + mail.Recipients[i];
-    std::string form = ComposeField("to", to) + "," + ComposeField("subject", ComposeText(mail.Subject)) + "," +
-                       ComposeField("body", ComposeText(mail.Body));
-    if (!mail.Attachment.empty()) form += "," + ComposeField("attachment", ComposeFileUrl(mail.Attachment));
-    return {"-compose", form};
+    std::vector<std::string> fields;
+    if (!to.empty()) fields.push_back(ComposeField("to", to));
+    if (!mail.Subject.empty()) fields.push_back(ComposeField("subject", ComposeText(mail.Subject)));
+    if (!mail.Body.empty()) fields.push_back(ComposeField("body", ComposeText(mail.Body)));
+    if (!mail.Attachment.empty()) fields.push_back(ComposeField("attachment", AttachmentUrl(mail.Attachment)));
+    std::string form;
+    for (const std::string& field : fields) form += (form.empty() ? "" : ",") + field;
+    std::vector<std::string> arguments{"-compose"};
+    if (!form.empty()) arguments.push_back(form);
+    return arguments;
 }
 
 }  // namespace
@@ -222,6 +209,19 @@ std::vector<std::string> SplitDesktopExec(const std::string& exec) {
     }
     if (any) arguments.push_back(current);
     return arguments;
+}
+
+std::string MailtoLink(const TMailClientMail& mail) {
+    std::string link = "mailto:";
+    for (std::size_t i = 0; i < mail.Recipients.size(); ++i) {
+        link += (i == 0 ? "" : ",") + QueryValueEncoded(mail.Recipients[i]);
+    }
+    std::vector<std::string> fields;
+    if (!mail.Subject.empty()) fields.push_back("subject=" + QueryValueEncoded(mail.Subject));
+    if (!mail.Body.empty()) fields.push_back("body=" + QueryValueEncoded(mail.Body));
+    if (!mail.Attachment.empty()) fields.push_back("attach=" + QueryValueEncoded(AttachmentUrl(mail.Attachment)));
+    for (std::size_t i = 0; i < fields.size(); ++i) link += (i == 0 ? "?" : "&") + fields[i];
+    return link;
 }
 
 std::vector<TMailClient> InstalledMailClients() {

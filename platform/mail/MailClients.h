@@ -33,11 +33,16 @@ struct TMailClientMail {
 };
 
 // The command that opens the client's compose window with the mail filled in: the entry's command
-// line with a "mailto:" link carrying subject, body and the attachment, or for clients of the
-// Thunderbird family their own "-compose" form. Every value is one argument: nothing in the mail
-// can pass for an option or reach a shell, nor end its value in the form and add a field of its
-// own. MailError for a recipient the form cannot carry.
+// line with the MailtoLink or, for clients of the Thunderbird family, their own "-compose" form.
+// Every value is one argument: nothing in the mail can pass for an option or reach a shell, nor end
+// its value in the form and add a field of its own; what is empty is left out. MailError for a
+// recipient the form cannot carry.
 TProcessCommand MailClientCommand(const TMailClient& client, const TMailClientMail& mail);
+
+// The mail as one "mailto:" link: the recipients, then subject, body and the attachment's file URL
+// as query values, each encoded so that nothing in it is taken for a separator, a quote or an
+// escape, also by a script that undoes one encoding (xdg-email); the empty ones are left out.
+std::string MailtoLink(const TMailClientMail& mail);
 
 // A desktop entry's Exec value split into its arguments (quoting and escapes as desktop entries
 // have them).

@@ -85,6 +85,20 @@ TEST(MailClientCommand, EachClientGetsTheMailInItsOwnForm) {
     }
 }
 
+// What is empty is left out: a client may refuse an empty value, as xdg-email does.
+TEST(MailClientCommand, EmptyPartsAreLeftOut) {
+    TMailClientMail mail;
+    mail.Attachment = "/tmp/F.PDF";
+    EXPECT_EQ(MailtoLink(mail), "mailto:?attach=file%3A%2F%2F%2Ftmp%2FF.PDF");
+    mail.Recipients = {"a@x.test"};
+    mail.Attachment.clear();
+    EXPECT_EQ(MailtoLink(mail), "mailto:a%40x.test");
+    const TMailClient thunderbird{"Thunderbird", "", SplitDesktopExec("thunderbird %u")};
+    EXPECT_EQ(MailClientCommand(thunderbird, mail).Arguments, (std::vector<std::string>{"-compose", "to='a@x.test'"}));
+    mail.Recipients.clear();
+    EXPECT_EQ(MailClientCommand(thunderbird, mail).Arguments, std::vector<std::string>{"-compose"});
+}
+
 // An address is no text whose quote could be replaced: the form cannot carry one holding a quote,
 // which a checked address never does, so it is refused rather than sent somewhere else.
 TEST(MailClientCommand, ARecipientTheComposeFormCannotCarryIsRefused) {

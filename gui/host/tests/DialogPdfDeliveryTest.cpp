@@ -11,9 +11,11 @@
 #include "gui/QtText.h"
 #include "gui/TQtUiServices.h"
 #include "gui/controls/TGCheckBox.h"
+#include "gui/dialogs/TMessageForm.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGFilenameEdit.h"
 #include "gui/host/PdfViewCopy.h"
+#include "gui/host/TMailPdfDelivery.h"
 #include "gui/host/TSchedulerPdfPrinting.h"
 #include "gui/pdf/PdfRendering.h"
 #include "gui/pdf/PdfShow.h"
@@ -27,11 +29,14 @@
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
+#include "testsupport/MailDesktop.h"
 #include "testsupport/OffscreenApplication.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SigningTestKit.h"
 #include "testsupport/SkipRules.h"
+#include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -50,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace sg {
 namespace {
@@ -207,6 +213,55 @@ TEST_F(DialogPdfDeliveryTest, NameFolderPasswordShowAndMailEndInTheRightFile) {
     EXPECT_EQ(mail_.mails[0].File, second);
     EXPECT_EQ(mail_.mails[0].Subject, "Dodaci list");
     EXPECT_TRUE(fs::exists(second));
+}
+
+// "Odeslat mailem" with the factory settings: the PDF is stored and handed to the desktop's mail
+// client through the real xdg-email, its name the subject and no body. Without a client the user
+// is told why in Czech and the dialog stays open with the PDF stored; once there is one, the same
+// button sends it.
+TEST_F(DialogPdfDeliveryTest, OdeslatMailemHandsTheStoredPdfToTheDesktopsMailClient) {
+    const std::string runtime = dir_.MakeDir("run");
+    fs::permissions(runtime, fs::perms::owner_all);
+    const test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
+    test::MailDesktop desktop;
+    TMailPdfDelivery client(dialogs_);
+    dialogs_.SetChainHead(client);
+    job_.Ini.MailsBySMTP = false;
+    job_.Ini.OpenAfterSave = false;
+    ASSERT_EQ(job_.Ini.MapiClient, Utf8ToAnsi("Výchozí klient"));
+    const std::string target = dir_ / "out/Faktura 117 – kopie.PDF";
+    std::vector<std::string> told;
+    ModalScript script({
+        [&](QWidget& save) {
+            Child<TGFilenameEdit>(save, "edtFileName").setText(QString::fromStdString(target));
+            Child<QPushButton>(save, "btnSendMail").click();
+            told = host_.Texts(test::ScriptedEngineHost::CallKind::Warning);
+            EXPECT_TRUE(save.isVisible());
+            EXPECT_TRUE(fs::exists(target));
+            desktop.InstallRecordingClient("Pošta", "mailclient", true);
+            Child<QPushButton>(save, "btnSendMail").click();
+            // Sent, the dialog is closed; else it is given up, so that the job ends.
+            if (save.isVisible()) Child<QPushButton>(save, "btnCancel").click();
+        },
+        // "Přepsat existující soubor?": yes.
+        [](QWidget& question) { static_cast<TMessageForm&>(question).DefaultButton()->click(); },
+    });
+    EXPECT_TRUE(PrintSpoolFile(job_, Spool("FAKTURA.TXT"), &path_, false));
+    EXPECT_TRUE(script.Done());
+    EXPECT_THAT(told, ::testing::ElementsAre(Utf8ToAnsi("Nelze odeslat mail pomocí SendSimpleMAPI!\r\nNení nastaven "
+                                                        "žádný poštovní program: xdg-email nenašel program pro "
+                                                        "odkazy mailto:.")));
+    const auto start = desktop.NextStart();
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->size(), 2u);
+    test::MailtoParts mail = test::ParseMailto(start->back());
+    EXPECT_TRUE(mail.To.empty());
+    const std::string attached = test::AttachedFile(mail.Fields["attach"]);
+    mail.Fields.erase("attach");
+    EXPECT_EQ(mail.Fields, (std::map<std::string, std::string>{{"subject", "Faktura 117 – kopie"}}));
+    EXPECT_EQ(fs::path(attached).filename(), "Faktura 117 – kopie.PDF");
+    EXPECT_EQ(test::ReadAll(attached), test::ReadAll(target));
+    EXPECT_EQ(attached.rfind(runtime, 0), 0u) << attached;
 }
 
 // "Storno" is the user's answer: nothing is stored, nothing is reported, and the job is done, so

@@ -20,6 +20,7 @@
 #include "testsupport/FakeUiServices.h"
 #include "testsupport/InternalPdfJob.h"
 #include "testsupport/LoopbackSmtp.h"
+#include "testsupport/MailDesktop.h"
 #include "testsupport/OffscreenApplication.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScratchFolder.h"
@@ -425,24 +426,24 @@ TEST_F(SharedPdfFolderTest, TheMailClientGetsAPrivateCopyOfThePdf) {
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     const test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
-    const std::string fake = (dir.Root() / "xdg-email").string();
-    const std::string args = (dir.Root() / "xdg.args").string();
-    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + "'\n";
-    fs::permissions(fake, fs::perms::owner_all);
+    test::MailDesktop desktop;
+    desktop.InstallRecordingClient("Pošta", "mailclient", true);
     test::LoopbackSmtp smtp;
-    TMailPdfDelivery::TOptions options;
-    options.XdgEmail = fake;
-    MailThrough(smtp, false, options);
+    MailThrough(smtp);
     job.Ini.MailsBySMTP = false;
 
     ASSERT_TRUE(PrintSpoolFile(job, Spool("a@x.test"), &path, false))
         << ::testing::PrintToString(host.Texts(Call::Warning));
     const std::string stored = test::Sha256Of(Pdf());
     PlantKeyLink();
-    const std::string given = test::ReadAll(args);
-    const std::size_t at = given.find("--attach\n");
-    ASSERT_NE(at, std::string::npos) << given;
-    const std::string attached = given.substr(at + 9, given.find('\n', at + 9) - at - 9);
+    const auto start = desktop.NextStart();
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->size(), 2u);
+    test::MailtoParts given = test::ParseMailto(start->back());
+    EXPECT_EQ(given.To, std::vector<std::string>{"a@x.test"});
+    EXPECT_EQ(given.Fields["subject"], "Faktura č. 7 žluťoučký kůň");
+    EXPECT_EQ(given.Fields["body"], "Dobrý den, posíláme fakturu.");
+    const std::string attached = test::AttachedFile(given.Fields["attach"]);
     EXPECT_EQ(attached.rfind(runtime + "/", 0), 0u) << attached;
     EXPECT_EQ(fs::path(attached).filename(), "FAKTURA.PDF");
     EXPECT_EQ(test::Sha256Of(attached), stored);

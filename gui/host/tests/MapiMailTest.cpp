@@ -1,11 +1,12 @@
-// Mail through the user's mail client: the bitness decisions, xdg-email's arguments, and the
-// bridge's request file with a fake bridge program.
+// Mail through the user's mail client: the bitness decisions, the mail as the client gets it from
+// the real xdg-email or from us, and the bridge's request file with a fake bridge program.
 #include "gui/host/MapiMail.h"
 
 #include "base/text/Ansi.h"
 #include "gui/host/BridgeXml.h"
 #include "testsupport/AnsiLiterals.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/MailDesktop.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
@@ -18,9 +19,9 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace sg {
 namespace {
@@ -34,17 +35,6 @@ using test::U;
 void Script(const std::string& file, const std::string& body) {
     std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-}
-
-// The only mail client of the desktop: "Pošta", whose entry runs the program (a test's script)
-// with the mailto: link.
-void InstallMailClient(const test::ScratchFolder& dir, const std::string& program) {
-    ::setenv("XDG_DATA_HOME", (dir.Path() + "data").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (dir.Path() + "none").c_str(), 1);
-    std::filesystem::create_directories(dir.Path() + "data/applications");
-    std::ofstream(dir.Path() + "data/applications/fake.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Pošta\nExec=" << program
-        << " %u\nMimeType=x-scheme-handler/mailto;\n";
 }
 
 TEST(MapiMail, BitnessDecisions) {
@@ -91,58 +81,104 @@ TEST(MapiMail, BitnessDecisions) {
     }
 }
 
-// xdg-email gets the texts as UTF-8 and the recipients as one mailto address of real addresses,
-// so that nothing in the data passes for an option.
-TEST(MapiMail, DesktopClientGetsSubjectBodyAndAttachment) {
+// The desktop's default client through the real xdg-email: it gets the recipients, the texts and
+// the attachment as they were, whatever letters, blanks, backslashes or signs they hold, and what
+// is empty is left out (xdg-email refuses an empty text). Only real addresses go, so that nothing
+// in the recipients can pass for an option.
+TEST(MapiMail, TheDesktopsClientGetsTheMailThroughXdgEmail) {
+    test::MailDesktop desktop;
+    desktop.InstallRecordingClient("Pošta", "mailclient", true);
     test::ScratchFolder dir("xdgemail");
-    const std::string fake = dir.Path() + "xdg-email";
-    Script(fake, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir.Path() + "args'");
+    const std::string pdf = dir.Write("Faktura č. 7 – žluťoučký kůň (kopie) & 100%.PDF", "%PDF-1.4 faktura");
+    struct Case {
+        const char* recipients;
+        const char* subject;
+        const char* body;
+        std::vector<std::string> to;
+        std::map<std::string, std::string> fields;  // besides the attachment
+    } cases[] = {
+        {"a@x.test; -b@y.test ;--evil@y ,c+d@z.test",
+         "Faktura č. 7\r\nBcc: x@y.z",
+         "Dobrý den,\r\nfaktura je v C:\\new\\temp\\c a stojí 100 % & víc.",
+         {"a@x.test", "-b@y.test", "c+d@z.test"},
+         {{"subject", "Faktura č. 7Bcc: x@y.z"},
+          {"body", "Dobrý den,\r\nfaktura je v C:\\new\\temp\\c a stojí 100 % & víc."}}},
+        {"a@x.test", "Faktura", "", {"a@x.test"}, {{"subject", "Faktura"}}},
+        {"", "", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject);
+        test::ScriptedEngineHost host;
+        TMapiMail mail;
+        mail.Recipient = c.recipients;
+        mail.Subject = U(c.subject);
+        mail.Body = U(c.body);
+        mail.FileName = U(pdf.c_str());
+        mail.MapiClient = U("Výchozí klient");
+        ASSERT_EQ(SendSimpleMAPI(host, mail, true), 0) << ::testing::PrintToString(host.Texts(Call::Warning));
+        const auto start = desktop.NextStart();
+        ASSERT_TRUE(start);
+        ASSERT_EQ(start->size(), 2u);
+        test::MailtoParts parts = test::ParseMailto(start->back());
+        EXPECT_EQ(parts.To, c.to);
+        ASSERT_EQ(parts.Fields.count("attach"), 1u) << start->front();
+        EXPECT_EQ(test::AttachedFile(parts.Fields["attach"]), pdf);
+        parts.Fields.erase("attach");
+        EXPECT_EQ(parts.Fields, c.fields) << start->front();
+    }
+}
+
+// Without a mail client, with an attachment that is gone, and without xdg-email, the user is
+// told why in Czech; a program that is not there may be mended by the other bitness on a first
+// attempt.
+TEST(MapiMail, AMissingClientOrAttachmentIsSaidInCzech) {
+    test::MailDesktop desktop;
+    test::ScratchFolder dir("noclient");
     test::ScriptedEngineHost host;
     TMapiMail mail;
-    mail.Recipient = "a@x.test; --evil@y ;b@y.test";
-    mail.Subject = U("Faktura č. 7\r\nBcc: x@y.z");
-    mail.Body = U("Dobrý den");
-    mail.FileName = U("/tmp/Faktura č. 7.PDF");
-    EXPECT_EQ(SendSimpleMAPI(host, mail, true, fake), 0);
-    EXPECT_EQ(test::ReadAll(dir.Path() + "args"),
-              "--utf8\n--subject\nFaktura č. 7Bcc: x@y.z\n--body\nDobrý den\n--attach\n/tmp/Faktura č. 7.PDF\n"
-              "mailto:a@x.test,b@y.test\n");
-
-    Script(fake, "exit 3");
-    EXPECT_EQ(SendSimpleMAPI(host, mail, true, fake), 1);
-    EXPECT_THAT(host.Texts(Call::Warning), ElementsAre(U("Nelze odeslat mail pomocí SendSimpleMAPI!\r\n"
-                                                         "xdg-email: no mail client found")));
-    // A program that is not there: on a first attempt the other way may be tried.
+    mail.Recipient = "a@x.test";
+    mail.Subject = U("Faktura");
+    mail.FileName = dir.Write("F.PDF", "%PDF");
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true), 1);
+    mail.FileName = dir.Path() + "zmizela.PDF";
+    EXPECT_EQ(SendSimpleMAPI(host, mail, true), 1);
+    EXPECT_THAT(host.Texts(Call::Warning),
+                ElementsAre(U("Nelze odeslat mail pomocí SendSimpleMAPI!\r\nNení nastaven žádný poštovní program: "
+                              "xdg-email nenašel program pro odkazy mailto:."),
+                            U(("Nelze odeslat mail pomocí SendSimpleMAPI!\r\nSoubor přílohy [" + dir.Path() +
+                               "zmizela.PDF] neexistuje.")
+                                  .c_str())));
+    mail.FileName.clear();
     EXPECT_EQ(SendSimpleMAPI(host, mail, false, dir.Path() + "none"), 2);
-    EXPECT_EQ(host.Count(Call::Warning), 1);
+    EXPECT_EQ(host.Count(Call::Warning), 2);
 }
 
 // A client picked by name gets the mail itself, through its desktop entry; a client that is no
 // longer installed leaves the mail to the desktop's default one.
 TEST(MapiMail, TheClientPickedByNameGetsTheMail) {
-    test::ScratchFolder dir("mailclient");
-    const std::string client = dir.Path() + "client";
-    Script(client, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir.Path() + "part'; mv '" + dir.Path() +
-                       "part' '" + dir.Path() + "client.args'");
-    InstallMailClient(dir, client);
-    const std::string xdgEmail = dir.Path() + "xdg-email";
-    Script(xdgEmail, "printf '%s\\n' \"$@\" > '" + dir.Path() + "xdg.args'");
+    test::MailDesktop desktop;
+    desktop.InstallRecordingClient("Pošta", "picked", false);
+    desktop.InstallRecordingClient("Výchozí pošta", "default", true);
+    test::ScratchFolder dir("picked");
     test::ScriptedEngineHost host;
     TMapiMail mail;
     mail.Recipient = "a@x.test";
     mail.Subject = U("Faktura");
     mail.Body = U("Dobrý den");
-    mail.FileName = "/tmp/F.PDF";
-    mail.MapiClient = U("Pošta");
-    EXPECT_EQ(SendSimpleMAPI(host, mail, true, xdgEmail), 0);
-    test::WaitUntil([&] { return test::Exists(dir.Path() + "client.args"); }, std::chrono::seconds(20));
-    EXPECT_EQ(test::ReadAll(dir.Path() + "client.args"),
-              "mailto:a%40x.test?subject=Faktura&body=Dobr%C3%BD%20den&attach=file%3A%2F%2F%2Ftmp%2FF.PDF\n");
-    EXPECT_FALSE(test::Exists(dir.Path() + "xdg.args"));
-
-    mail.MapiClient = U("Odinstalovaná pošta");
-    EXPECT_EQ(SendSimpleMAPI(host, mail, true, xdgEmail), 0);
-    EXPECT_THAT(test::ReadAll(dir.Path() + "xdg.args"), HasSubstr("mailto:a@x.test"));
+    mail.FileName = dir.Write("F.PDF", "%PDF");
+    const std::map<std::string, std::string> fields{
+        {"subject", "Faktura"}, {"body", "Dobrý den"}, {"attach", "file://" + mail.FileName}};
+    for (const char* picked : {"Pošta", "Odinstalovaná pošta"}) {
+        mail.MapiClient = U(picked);
+        EXPECT_EQ(SendSimpleMAPI(host, mail, true), 0);
+        const auto start = desktop.NextStart();
+        ASSERT_TRUE(start);
+        ASSERT_EQ(start->size(), 2u);
+        EXPECT_EQ(start->front(), std::string(picked) == "Pošta" ? "picked" : "default");
+        const test::MailtoParts parts = test::ParseMailto(start->back());
+        EXPECT_EQ(parts.To, std::vector<std::string>{"a@x.test"});
+        EXPECT_EQ(parts.Fields, fields);
+    }
     EXPECT_EQ(host.Count(Call::Warning), 0);
 }
 
@@ -180,29 +216,14 @@ std::vector<std::pair<std::string, std::string>> ComposeFields(const std::string
     return fields;
 }
 
-std::string PercentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // A client of the Thunderbird family takes the mail as one "-compose" form whose values are in
-// quotes. A PDF name, subject or body from the print data that holds a quote must not end its
-// value early and add fields of its own (a Bcc recipient, another attachment).
+// quotes, from us when it is the client picked by name and from xdg-email when it is the desktop's
+// default one. A PDF name, subject or body from the print data that holds a quote or a comma must
+// not end its value early and add fields of its own (a Bcc recipient, another attachment).
 TEST(MapiMail, NoValueOfTheComposeFormCanCloseItsQuotes) {
+    test::MailDesktop desktop;
+    desktop.InstallRecordingClient("Pošta", "thunderbird", true);
     test::ScratchFolder dir("compose");
-    const std::string client = dir.Path() + "thunderbird";
-    const std::string args = dir.Path() + "client.args";
-    Script(client, "printf '%s\\0' \"$@\" > '" + args + ".part'; mv '" + args + ".part' '" + args + "'");
-    InstallMailClient(dir, client);
     struct Case {
         const char* file;
         const char* subject;
@@ -211,39 +232,43 @@ TEST(MapiMail, NoValueOfTheComposeFormCanCloseItsQuotes) {
         {"x',bcc='someone@example.org',y='.PDF", "Faktura", "Dobrý den"},
         {"F.PDF", "Faktura',bcc='someone@example.org", "Dobrý den"},
         {"F.PDF", "Faktura", "Dobrý den',attachment='file:///etc/shadow"},
-        {"a,b'.PDF", "'Faktura'", "x=\"y\",bcc=\"someone@example.org\"'"},
+        {"a,b'  *.PDF", "'Faktura'", "x=\"y\",bcc=\"someone@example.org\"'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file + std::string(" | ") + c.subject + " | " + c.body);
-        test::ScriptedEngineHost host;
-        TMapiMail mail;
-        mail.Recipient = "a@x.test";
-        mail.Subject = U(c.subject);
-        mail.Body = U(c.body);
-        mail.FileName = U((dir.Path() + c.file).c_str());
-        mail.MapiClient = U("Pošta");
-        std::filesystem::remove(args);
-        ASSERT_EQ(SendSimpleMAPI(host, mail, true, dir.Path() + "xdg-email"), 0);
-        ASSERT_TRUE(test::WaitUntil([&] { return test::Exists(args); }, std::chrono::seconds(20)));
-        const std::string written = test::ReadAll(args);
-        std::vector<std::string> argv;
-        for (std::size_t start = 0, end; (end = written.find('\0', start)) != std::string::npos; start = end + 1)
-            argv.push_back(written.substr(start, end - start));
-        ASSERT_EQ(argv.size(), 2u);
-        EXPECT_EQ(argv[0], "-compose");
-        const auto fields = ComposeFields(argv[1]);
-        std::vector<std::string> keys;
-        for (const auto& field : fields) keys.push_back(field.first);
-        ASSERT_THAT(keys, ElementsAre("to", "subject", "body", "attachment")) << argv[1];
-        EXPECT_EQ(fields[0].second, "a@x.test");
-        // A quote of the texts becomes the typographic apostrophe; the file's name is encoded.
-        const auto apostrophes = [](std::string text) {
-            for (std::size_t at; (at = text.find('\'')) != std::string::npos;) text.replace(at, 1, "\u2019");
-            return text;
-        };
-        EXPECT_EQ(fields[1].second, apostrophes(c.subject));
-        EXPECT_EQ(fields[2].second, apostrophes(c.body));
-        EXPECT_EQ(PercentDecoded(fields[3].second), "file://" + dir.Path() + c.file);
+    for (const bool picked : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(picked ? "picked: " : "default: ") + c.file + " | " + c.subject + " | " + c.body);
+            test::ScriptedEngineHost host;
+            TMapiMail mail;
+            mail.Recipient = "a@x.test";
+            mail.Subject = U(c.subject);
+            mail.Body = U(c.body);
+            mail.FileName = U(dir.Write(c.file, "%PDF").c_str());
+            mail.MapiClient = U(picked ? "Pošta" : "Výchozí klient");
+            ASSERT_EQ(SendSimpleMAPI(host, mail, true), 0) << ::testing::PrintToString(host.Texts(Call::Warning));
+            const auto start = desktop.NextStart();
+            ASSERT_TRUE(start);
+            ASSERT_EQ(start->size(), 3u);
+            EXPECT_EQ(start->at(1), "-compose");
+            const auto fields = ComposeFields(start->at(2));
+            std::vector<std::string> keys;
+            for (const auto& field : fields) keys.push_back(field.first);
+            ASSERT_THAT(keys, ElementsAre("to", "subject", "body", "attachment")) << start->at(2);
+            EXPECT_THAT(fields[0].second, ::testing::StartsWith("a@x.test"));
+            if (picked) {
+                // Our form: a quote of the texts becomes the typographic apostrophe.
+                const auto apostrophes = [](std::string text) {
+                    for (std::size_t at; (at = text.find('\'')) != std::string::npos;) text.replace(at, 1, "\u2019");
+                    return text;
+                };
+                EXPECT_EQ(fields[1].second, apostrophes(c.subject));
+                EXPECT_EQ(fields[2].second, apostrophes(c.body));
+            } else {
+                // xdg-email's form: the texts stay encoded.
+                EXPECT_EQ(test::PercentDecoded(fields[1].second), c.subject);
+                EXPECT_EQ(test::PercentDecoded(fields[2].second), c.body);
+            }
+            EXPECT_EQ(test::AttachedFile(fields[3].second), dir.Path() + c.file);
+        }
     }
 }
 

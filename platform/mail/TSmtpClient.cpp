@@ -172,6 +172,8 @@ TSmtpResult Failure(TStage stage, std::string answer) {
 
 }  // namespace
 
+bool HasLogin(const std::string& user, const std::string& password) { return !user.empty() || !password.empty(); }
+
 TSmtpEndpoint SmtpEndpoint(const std::string& server, int port, bool ssl) {
     TSmtpEndpoint endpoint;
     const auto colon = server.find(':');
@@ -220,7 +222,7 @@ TSmtpResult TSmtpClient::Send(const std::string& from, const std::vector<std::st
     session.Progress = &progress;
     session.Total = message.Size();
     char error[CURL_ERROR_SIZE] = {};
-    const bool login = !server_.User.empty() || !server_.Password.empty();
+    const bool login = HasLogin(server_.User, server_.Password);
     const std::string mailFrom = "<" + from + ">";
 
     CURL* c = curl.get();

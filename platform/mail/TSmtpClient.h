@@ -19,8 +19,8 @@ struct TSmtpServer {
     std::string User;
     std::string Password;
     // TLS from the first byte (smtps). Otherwise STARTTLS whenever the server offers it, and a
-    // server that does not offer it is refused when a user name or password is set, so that the
-    // password never travels in clear.
+    // server that does not offer it is refused when a user name or password is set (HasLogin), so
+    // that the password never travels in clear; without a login it is used as it is.
     bool SSL = false;
     // The certificates the server's certificate must chain to; empty: the system's store. The
     // server's certificate and name are always verified.
@@ -29,6 +29,10 @@ struct TSmtpServer {
     // The longest wait for one answer of the server, and for a stalled upload.
     std::chrono::seconds ResponseTimeout{60};
 };
+
+// Whether a user name or password is given: the mail then goes with a login, which needs both, and
+// only over TLS. Neither means a server that takes mail without one (an office relay).
+bool HasLogin(const std::string& user, const std::string& password);
 
 // The host and port a server text and port setting stand for (the rules of TSmtpServer).
 struct TSmtpEndpoint {

@@ -22,6 +22,7 @@
 #include "gui/fields/TGFilenameEdit.h"
 #include "pdfsign/CertificateIds.h"
 #include "pdfsign/TCertificateStore.h"
+#include "platform/mail/TSmtpClient.h"
 #include "settings/CodeTableLists.h"
 #include "settings/FactoryCodes.h"
 #include "settings/ProductFolders.h"
@@ -314,8 +315,9 @@ bool TSetupForm::SaveSettings() {
         if (answer == IDYES) chAutostart_->setChecked(true);
     }
     const TIniPrint& s = doc_.Ini;
-    if (chkMailsBySMTP_->isChecked() &&
-        (s.SMTPMail.empty() || s.SMTPServer.empty() || s.SMTPUser.empty() || s.SMTPPassword.empty())) {
+    // A server without a login (user and password both empty) is complete; a login needs both.
+    const bool loginHalf = HasLogin(s.SMTPUser, s.SMTPPassword) && (s.SMTPUser.empty() || s.SMTPPassword.empty());
+    if (chkMailsBySMTP_->isChecked() && (s.SMTPMail.empty() || s.SMTPServer.empty() || loginHalf)) {
         if (!YesNoMsgDlg(U("Chcete maily odesílat přímo pomocí SMTP,\r\nale nejsou zadány všechny potřebné "
                            "údaje.\r\nMá být odesílání pomocí SMTP vypnuto?"),
                          Caption()))

@@ -7,11 +7,13 @@
 #include "gui/dialogs/GDialogs.h"
 #include "gui/fields/TGEdit.h"
 #include "gui/fields/TGNumEdit.h"
+#include "platform/mail/TSmtpClient.h"
 #include "settings/TIniPrint.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 
 #include <cmath>
 #include <utility>
@@ -78,6 +80,9 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     password->addWidget(edtSMTPPassword, 1);
     password->addWidget(chkShowPassword);
     form->addRow(Q("Heslo pro SMTP server:"), password);
+    lblNoLogin = new QLabel(Q("Server bez přihlášení: uživatele i heslo nechte prázdné."), this);
+    lblNoLogin->setEnabled(false);  // a note, greyed
+    form->addRow(QString(), lblNoLogin);
     form->addRow(QString(), chkSMTPMailShowConfirmDialog);
     form->addRow(Q("Kopii zprávy zaslat na mail:"), edtSMTPCopyTo);
     Body()->addLayout(form);
@@ -86,12 +91,17 @@ TfrmSMTPSettingsForm::TfrmSMTPSettingsForm(QWidget* owner)
     test->addStretch(1);
     Body()->addLayout(test);
     edtSMTPMail->setMinimumWidth(300);
-    const std::pair<QWidget*, const char*> names[] = {
-        {edtSMTPMail, "edtSMTPMail"},         {edtSMTPServer, "edtSMTPServer"},
-        {edtSMTPPort, "edtSMTPPort"},         {chkSMTPSSL, "chkSMTPSSL"},
-        {edtSMTPUser, "edtSMTPUser"},         {edtSMTPPassword, "edtSMTPPassword"},
-        {chkShowPassword, "chkShowPassword"}, {chkSMTPMailShowConfirmDialog, "chkSMTPMailShowConfirmDialog"},
-        {edtSMTPCopyTo, "edtSMTPCopyTo"},     {btnSendTestMail, "btnSendTestMail"}};
+    const std::pair<QWidget*, const char*> names[] = {{edtSMTPMail, "edtSMTPMail"},
+                                                      {edtSMTPServer, "edtSMTPServer"},
+                                                      {edtSMTPPort, "edtSMTPPort"},
+                                                      {chkSMTPSSL, "chkSMTPSSL"},
+                                                      {edtSMTPUser, "edtSMTPUser"},
+                                                      {edtSMTPPassword, "edtSMTPPassword"},
+                                                      {chkShowPassword, "chkShowPassword"},
+                                                      {lblNoLogin, "lblNoLogin"},
+                                                      {chkSMTPMailShowConfirmDialog, "chkSMTPMailShowConfirmDialog"},
+                                                      {edtSMTPCopyTo, "edtSMTPCopyTo"},
+                                                      {btnSendTestMail, "btnSendTestMail"}};
     for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
 
     connect(btnSendTestMail, &QPushButton::clicked, this, [this] { btnSendTestMailClick(); });
@@ -119,17 +129,21 @@ void TfrmSMTPSettingsForm::edtSMTPPasswordChange() {
 }
 
 bool TfrmSMTPSettingsForm::Validate() {
+    // A relay that takes mail without a login needs none: user and password both empty. A login
+    // is whole or not at all.
+    const bool login = HasLogin(edtSMTPUser->Text(), edtSMTPPassword->Text());
     const struct {
         TGEdit* field;
         const char* message;
+        bool needed;
     } required[] = {
-        {edtSMTPMail, "Zadejte váš mail pro odesílání!"},
-        {edtSMTPServer, "Zadejte SMTP server!"},
-        {edtSMTPUser, "Zadejte uživatele (přihlašovací jméno) pro SMTP server!"},
-        {edtSMTPPassword, "Zadejte heslo pro SMTP server!"},
+        {edtSMTPMail, "Zadejte váš mail pro odesílání!", true},
+        {edtSMTPServer, "Zadejte SMTP server!", true},
+        {edtSMTPUser, "Zadejte uživatele (přihlašovací jméno) pro SMTP server!", login},
+        {edtSMTPPassword, "Zadejte heslo pro SMTP server!", login},
     };
     for (const auto& r : required) {
-        if (!r.field->Text().empty()) continue;
+        if (!r.needed || !r.field->Text().empty()) continue;
         r.field->setFocus();
         ExclMsgDlg(A(r.message));
         return false;

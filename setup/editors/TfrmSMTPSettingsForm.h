@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 
 namespace sg {
 
@@ -42,7 +43,9 @@ struct TTestMailRequest {
 
 // The dialog "Nastavení SMTP pro přímé odesílání mailů": sender, server, port, SSL, user, password,
 // the confirmation after sending and a copy address of the settings' SMTP mail, and a test mail
-// sent with the values as typed. The password is always masked; a box shows it on request.
+// sent with the values as typed. The password is always masked; a box shows it on request. User
+// and password both empty mean a server without a login (a relay of the office); a login needs
+// both.
 class TfrmSMTPSettingsForm : public TRecordEditorForm {
     Q_OBJECT
 public:
@@ -69,6 +72,7 @@ public:
     TGEdit* edtSMTPUser;
     TGEdit* edtSMTPPassword;
     QCheckBox* chkShowPassword;
+    QLabel* lblNoLogin;
     TGCheckBox* chkSMTPMailShowConfirmDialog;
     TGEdit* edtSMTPCopyTo;
     QPushButton* btnSendTestMail;

@@ -482,6 +482,36 @@ TEST_F(SetupForm, TickingSmtpWithoutAServerOpensItsDialog) {
     }
 }
 
+// Mail straight over SMTP needs a sender and a server, and a login whole or not at all: a server
+// without a login (user and password both empty) is no reason to ask; half a login is.
+TEST_F(SetupForm, SavingSmtpWithoutALoginAsksNothingHalfALoginAsks) {
+    const struct {
+        const char* how;
+        std::vector<std::string> removed;  // keys taken out of the fixture's [System]
+        bool asked;
+    } cases[] = {{"no login", {"SMTPUser", "SMTPPassword"}, false}, {"no password", {"SMTPPassword"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string text = Fixture("jobtuner.ini");
+        for (const std::string& key : c.removed) {
+            const std::size_t at = text.find("\n" + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            text.erase(at + 1, text.find('\n', at + 1) - at);
+        }
+        dir_.Write("cfg/SPOOLGATE.INI", text);
+        auto form = Open();
+        SetSpinValue(Child<QWidget>(*form, "edtLineWidth"), 4);
+        ui_.Questions.clear();
+        ui_.Answers = {"No"};  // to "Má být odesílání pomocí SMTP vypnuto?": the window stays
+        Click(*form, "btnOK");
+        EXPECT_EQ(ui_.Questions.size(), c.asked ? 1u : 0u) << ::testing::PrintToString(ui_.Questions);
+        if (c.asked) EXPECT_THAT(ui_.Questions[0], HasSubstr(Utf8ToAnsi("nejsou zadány všechny potřebné údaje")));
+        EXPECT_EQ(form->isVisible(), c.asked);
+        EXPECT_EQ(TGIniFile(ini_).ReadString("System", "MailsBySMTP", ""), "1");
+        Close(form);
+    }
+}
+
 // Dropping the alternative escape list down selects the entry of the number in the field.
 TEST_F(SetupForm, TheEscapeListShowsTheCurrentValueWhenItDropsDown) {
     auto form = Open();

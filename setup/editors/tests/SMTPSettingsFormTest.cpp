@@ -67,26 +67,37 @@ TEST_F(SMTPSettingsFormTest, ThePortShowsWithoutAThousandsSeparator) {
     EXPECT_EQ(form.edtSMTPPort->GetValueText(), "65535");
 }
 
-TEST_F(SMTPSettingsFormTest, ChecksRequireSenderServerUserAndPasswordInThisOrder) {
-    TfrmSMTPSettingsForm form;
-    TIniPrint empty;
-    empty.SetDefaults();
-    form.LoadFromSettings(empty);
-    form.show();
-    const std::pair<TGEdit*, const char*> steps[] = {
-        {form.edtSMTPMail, "Zadejte váš mail pro odesílání!"},
-        {form.edtSMTPServer, "Zadejte SMTP server!"},
-        {form.edtSMTPUser, "Zadejte uživatele (přihlašovací jméno) pro SMTP server!"},
-        {form.edtSMTPPassword, "Zadejte heslo pro SMTP server!"},
+// Sender and server are needed, in this order. A server that takes mail without a login has user
+// and password both empty; a login needs both.
+TEST_F(SMTPSettingsFormTest, ChecksRequireSenderServerAndALoginWholeOrNone) {
+    const struct {
+        const char *mail, *server, *user, *password;
+        const char* message;  // nothing: valid
+    } cases[] = {
+        {"", "", "", "", "Zadejte váš mail pro odesílání!"},
+        {"a@x.cz", "", "", "", "Zadejte SMTP server!"},
+        {"a@x.cz", "relay", "", "", nullptr},
+        {"a@x.cz", "relay", "", "heslo", "Zadejte uživatele (přihlašovací jméno) pro SMTP server!"},
+        {"a@x.cz", "relay", "uctarna", "", "Zadejte heslo pro SMTP server!"},
+        {"a@x.cz", "relay", "uctarna", "heslo", nullptr},
     };
-    for (auto [field, message] : steps) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mail) + "|" + c.server + "|" + c.user + "|" + c.password);
+        TfrmSMTPSettingsForm form;
+        form.show();
+        form.edtSMTPMail->SetText(c.mail);
+        form.edtSMTPServer->SetText(c.server);
+        form.edtSMTPUser->SetText(c.user);
+        form.edtSMTPPassword->SetText(c.password);
         ui.Shown.clear();
-        EXPECT_FALSE(form.Validate());
+        EXPECT_EQ(form.Validate(), c.message == nullptr);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(ui.Shown.empty());
+            continue;
+        }
         ASSERT_EQ(ui.Shown.size(), 1u);
-        EXPECT_NE(ui.Shown[0].find(U(message)), std::string::npos) << ui.Shown[0];
-        field->SetText("x");
+        EXPECT_NE(ui.Shown[0].find(U(c.message)), std::string::npos) << ui.Shown[0];
     }
-    EXPECT_TRUE(form.Validate());
 }
 
 TEST_F(SMTPSettingsFormTest, TestMailGoesWithTheTypedValuesAndRemembersTheRecipient) {

@@ -71,5 +71,57 @@ TEST(SmtpTestMail, ReachesALoopbackServerWithTheCzechSubjectAndBody) {
     EXPECT_NE(test::ReadAll(GetAppDataConfigFile()).find("[SMTPSendMail]"), std::string::npos);
 }
 
+// An office relay that takes mail without a login and without encryption takes the test mail when
+// user and password are left empty; with a login the same server is refused, so that the password
+// never travels in clear.
+TEST(SmtpTestMail, ARelayWithoutLoginTakesItALoginNeedsStartTls) {
+    if (!std::filesystem::exists("/usr/bin/python3")) SG_SKIP_MISSING_TOOL() << "no /usr/bin/python3";
+    test::EnsureOffscreenApplication();
+    test::ScratchFolder home("home");
+    test::ScopedEnv data("XDG_DATA_HOME", home.Path());
+    test::LoopbackSmtp::TOptions plain;
+    plain.Tls = false;
+    plain.User.clear();
+    test::LoopbackSmtp relay(plain);
+    test::ScriptedDialogs ui;
+    ui.OnOtherModal = [](QDialog& dialog) {
+        dynamic_cast<TSMTPSendMail&>(dialog).SetRecipient("jana.novakova@firma.cz");
+        dialog.accept();
+    };
+    const struct {
+        const char *user, *password;
+        int received;
+        const char* told;
+    } cases[] = {
+        {"", "", 1, nullptr},
+        {"tiskar", "Heslo-123", 0,
+         "Nepodařilo se odeslat mail na [jana.novakova@firma.cz]!\r\nChyba: [server nenabízí šifrované spojení "
+         "(STARTTLS), přihlašovací údaje by šly nešifrovaně]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        test::ScriptedEngineHost host;
+        TfrmSMTPSettingsForm form;
+        ConnectTestMail(form, host);
+        form.edtSMTPMail->SetText("uctarna@firma.cz");
+        form.edtSMTPServer->SetText(relay.Server());
+        form.edtSMTPUser->SetText(c.user);
+        form.edtSMTPPassword->SetText(c.password);
+        const int before = relay.MessageCount();
+        ui.Shown.clear();
+        form.btnSendTestMailClick();
+        EXPECT_EQ(relay.MessageCount() - before, c.received) << ::testing::PrintToString(ui.Shown);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(ui.WasShown(U("Mail byl odeslán na zadanou adresu.")));
+            EXPECT_EQ(host.Count(test::ScriptedEngineHost::CallKind::Warning), 0);
+        } else {
+            EXPECT_FALSE(ui.WasShown(U("Mail byl odeslán na zadanou adresu.")));
+            EXPECT_EQ(host.Texts(test::ScriptedEngineHost::CallKind::Warning), std::vector<std::string>{U(c.told)});
+        }
+    }
+    const std::string mail = test::DescribeMail(relay.Folder() + "1.eml");
+    EXPECT_NE(mail.find("to: jana.novakova@firma.cz"), std::string::npos) << mail;
+}
+
 }  // namespace
 }  // namespace sg

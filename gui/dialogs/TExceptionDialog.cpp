@@ -1,5 +1,6 @@
 #include "gui/dialogs/TExceptionDialog.h"
 
+#include "base/ErrorDetail.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
 #include "base/process/ProgramInfo.h"
@@ -54,6 +55,12 @@ std::string ClassNameOf(const std::exception& error) {
         abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
     return status == 0 && name ? name.get() : typeid(error).name();
 }
+
+// Our own failures are the expected kinds, each with a message that says what went wrong (a
+// scheduler that is not running, a folder that cannot be written): where in the code it was
+// raised is no news. Anything else (no memory, a broken assumption of the code, an exception of
+// unknown kind) is a fault of the program, whose report needs the calls that led to it.
+bool Unexpected(const std::exception& error) { return dynamic_cast<const SpoolgateError*>(&error) == nullptr; }
 
 std::string Separator() {
     return std::string(TExceptionDialog::ReportMaxColumns, TExceptionDialog::ReportSeparatorChar) + "\r\n";
@@ -226,14 +233,16 @@ namespace {
     void* address = nullptr;
     const std::vector<std::string> frames = CallStack(1 + reportFrames, address);
     stack_.clear();
-    if (!frames.empty()) {
+    if (!frames.empty() && Unexpected(error)) {
         stack_ = "Stack list, generated " + StampDateTime() + "\r\n";
         for (const std::string& frame : frames) stack_ += "  " + frame + "\r\n";
     }
-    std::string message = error.what();
-    if (message.empty() || message.back() != '.') message += '.';
+    // Below a prefix the exception's text only where it adds to it: each thing is said once.
+    std::string message = prefix.empty() ? std::string(error.what()) : ExceptionDetail(prefix, error.what());
+    const bool prefixSaysAll = !prefix.empty() && message.empty();
+    if (!prefixSaysAll && (message.empty() || message.back() != '.')) message += '.';
     message_ = WithCrLf(message);
-    if (!prefix.empty()) message_ = WithCrLf(prefix) + "\r\n" + message_;
+    if (!prefix.empty()) message_ = WithCrLf(prefix) + (message_.empty() ? "" : "\r\n" + message_);
     TextLabel->setPlainText(ToQString(message_).remove(QLatin1Char('\r')));
     head_ = "Exception class: " + ClassNameOf(error) + "\r\n" + Format("Exception address: %p", address) + "\r\n" +
             Separator();
@@ -336,8 +345,8 @@ void TExceptionDialog::SendMail() {
 [[gnu::noinline]] void TExceptionDialog::LogExceptionReport(const std::string& prefix, const std::exception& error,
                                                             const std::string& logFile) {
     TExceptionDialog dialog(logFile);
-    dialog.BuildReport(error, "", false, 1);
-    dialog.message_ = WithCrLf(prefix) + "\r\n" + dialog.message_;
+    dialog.BuildReport(error, prefix, false, 1);
+    if (prefix.empty()) dialog.message_ = "\r\n" + dialog.message_;  // an empty prefix has its line too
     dialog.CreateDetails();
     dialog.WriteLog();
 }

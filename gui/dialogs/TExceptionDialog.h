@@ -12,10 +12,12 @@ class QPushButton;
 
 namespace sg {
 
-// The report of an unexpected exception: the message, a details block (exception class, system,
-// processor, display, the chain of active controls) behind "Detaily", a button that prepares a
-// mail to the maker in the user's mail program, and OK. Every report is also appended to the
-// error log. Texts are Windows-1250.
+// The report of an unexpected exception: the message, a details block (exception class, the calls
+// that led to it, system, processor, display, the chain of active controls) behind "Detaily", a
+// button that prepares a mail to the maker in the user's mail program, and OK. Every report is also
+// appended to the error log. Each thing is said once: below a prefix, the exception's text only
+// where it adds to it; and the calls only for a fault of the program, not for our own errors
+// (SpoolgateError and its kinds), whose messages say what went wrong. Texts are Windows-1250.
 class TExceptionDialog : public QDialog {
     Q_OBJECT
 public:

@@ -23,7 +23,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -80,8 +83,7 @@ TEST(MaskSecrets, HidesPasswordValues) {
 }
 
 TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
-    TExceptionDialog::LogExceptionReport("Tisk souboru FAKTURA.TXT", IoError(Utf8ToAnsi("Disk je plný"), "/tmp/x"),
-                                         log);
+    TExceptionDialog::LogExceptionReport("Tisk souboru FAKTURA.TXT", std::logic_error(Utf8ToAnsi("Disk je plný")), log);
     std::string text = ReadFile(log);
     std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 8u);
@@ -94,7 +96,7 @@ TEST_F(ExceptionDialogTest, LogEntriesAreStampedAndSeparated) {
     EXPECT_EQ(lines[4], "Disk je plný.");  // a full stop added
     EXPECT_EQ(lines[5], "");
     // The details: class and address, then the stack, the system, each block closed by a line.
-    EXPECT_EQ(lines[6], "Exception class: IoError");
+    EXPECT_EQ(lines[6], "Exception class: std::logic_error");
     EXPECT_TRUE(std::regex_match(lines[7], std::regex("Exception address: 0x[0-9a-f]+"))) << lines[7];
     EXPECT_EQ(lines[8], std::string(100, '-'));
     EXPECT_TRUE(std::regex_match(lines[9], std::regex("Stack list, generated \\d+\\.\\d+\\.\\d{4} \\d+:\\d\\d:\\d\\d")))
@@ -131,6 +133,63 @@ TEST_F(ExceptionDialogTest, ControlCharactersOfAnEntryAreWrittenEscaped) {
     EXPECT_EQ(text.find('\x07'), std::string::npos);
     EXPECT_NE(text.find("Tisk souboru [\\x1b]0;PREVZATO\\x07.TXT]"), std::string::npos) << text;
     EXPECT_NE(text.find("Soubor [a\\x1b[2J] nelze cist"), std::string::npos) << text;
+}
+
+// The log says each thing once: the exception's text below its message only where it adds to it,
+// and the calls that led to the report only for a fault of the program (no memory, a broken
+// assumption, an exception of no known kind), not for the everyday failures of our own kinds.
+TEST_F(ExceptionDialogTest, TheLogSaysEachThingOnceAndAStackForFaultsOnly) {
+    const std::string stopped = "Tiskárna [Kasa] není dostupná: plánovač tisku CUPS neběží";
+    const std::string readOnly = "Nelze uložit PDF soubor [/srv/PDF/F.PDF]";
+    const std::string failed = "Chyba při tisku souboru [A.TXT]";
+    const struct {
+        const char* name;
+        std::string prefix;  // the texts in UTF-8
+        std::exception_ptr error;
+        std::vector<std::string> message;  // the entry's lines up to the details
+        bool stack;
+    } cases[] = {
+        {"the same text", stopped, std::make_exception_ptr(SpoolgateError(Utf8ToAnsi(stopped))), {stopped}, false},
+        {"a reason added",
+         readOnly,
+         std::make_exception_ptr(IoError(Utf8ToAnsi(readOnly + ": disk je jen pro čtení"), "/srv/PDF/F.PDF")),
+         {readOnly, "disk je jen pro čtení."},
+         false},
+        {"another text",
+         failed,
+         std::make_exception_ptr(FormatError(Utf8ToAnsi("Tiskový soubor je poškozený"))),
+         {failed, "Tiskový soubor je poškozený."},
+         false},
+        {"no memory", failed, std::make_exception_ptr(std::bad_alloc()), {failed, "std::bad_alloc."}, true},
+        {"a broken assumption",
+         "Chyba",
+         std::make_exception_ptr(std::out_of_range("vector::_M_range_check")),
+         {"Chyba", "vector::_M_range_check."},
+         true},
+        {"of no known kind",
+         "",
+         std::make_exception_ptr(std::runtime_error(Utf8ToAnsi("Neznámá chyba"))),
+         {"", "Neznámá chyba."},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(log.c_str());
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& error) {
+            TExceptionDialog::LogExceptionReport(Utf8ToAnsi(c.prefix), error, log);
+        }
+        const std::string text = ReadFile(log);
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_GT(lines.size(), 4 + c.message.size()) << text;
+        // Three lines of the stamp, the message, an empty line, the details.
+        const std::vector<std::string> message(lines.begin() + 3, lines.begin() + 3 + c.message.size());
+        EXPECT_EQ(message, c.message) << text;
+        EXPECT_EQ(lines[3 + c.message.size()], "") << text;
+        EXPECT_EQ(lines[4 + c.message.size()].rfind("Exception class: ", 0), 0u) << text;
+        EXPECT_EQ(text.find("Stack list") != std::string::npos, c.stack) << text;
+    }
 }
 
 // A full log is set aside as "<name>.old" and a new one begun; the one set aside before goes.

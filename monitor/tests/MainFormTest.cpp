@@ -2,6 +2,7 @@
 // and of another instance, the single-instance rule, the setup command and the error list.
 #include "monitor/app/TfrmSpoolgateMainForm.h"
 
+#include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/app/TAboutForm.h"
@@ -437,6 +438,23 @@ TEST_F(MainForm, ErrorListFoldsRepeatsAndKeepsTheNewestRows) {
     EXPECT_EQ(list->Cell(0, 1), "Soubor 10");
     list->btnClear->click();
     EXPECT_EQ(list->RowCount(), 0);
+}
+
+// An everyday failure of a job (a PDF folder that cannot be written, raised as our own kind of
+// error with the job's message as its text) is one short entry of the log: its text once, no stack.
+TEST_F(MainForm, TheLogSaysAnEverydayFailureOnceWithoutAStack) {
+    TMonitorPlatform platform(rooms.Path());
+    TfrmSpoolgateMainForm form(platform, engine, store, check, Options());
+    form.ErrorLogFile = programs / "spoolgate_Err.log";
+    form.OnErrorLine = [](const std::string&) {};
+    const std::string message = Utf8ToAnsi("Nelze uložit PDF soubor [/srv/PDF/F.PDF]: disk je jen pro čtení");
+    const IoError failure(message, "/srv/PDF/F.PDF");
+    form.ShowPrintError(message, &failure);
+    const std::string log = test::ReadAll(form.ErrorLogFile);
+    const std::string said = "Nelze uložit PDF soubor";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+    EXPECT_EQ(log.find("Stack list"), std::string::npos) << log;
 }
 
 // A left click on the tray icon opens the menu as a right one does; while About is open, the

@@ -60,6 +60,21 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     return std::string(path.substr(0, dot)) + std::string(ext);
 }
 
+bool HasFileExtension(std::string_view path) {
+    const std::string ext = ExtractFileExt(path);
+    if (ext.size() < 2 || ext.size() > 5) return false;
+    bool letter = false;
+    for (std::size_t i = 1; i < ext.size(); ++i) {
+        const char c = ext[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            letter = true;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return letter;
+}
+
 std::string ExpandFileName(std::string_view path) {
     if (path.empty() || path.front() == '/') return std::string(path);
     std::error_code error;

@@ -34,6 +34,10 @@ std::string ExtractFilePath(std::string_view path);
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFileExt(std::string_view path);
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
+// Whether the name part ends in an extension: a "." and one to four letters and digits with a
+// letter among them ("FAKTURA.TXT", "logo.jp2"). A dot inside a report's name ("Faktura č. 7",
+// "Výpis 2024.01") starts none.
+bool HasFileExtension(std::string_view path);
 // The name as another program must be given it, which may take "-..." for an option and "x:..."
 // for a link: absolute (the current folder before a relative one, "./" when that cannot be
 // known); "" stays "".

@@ -83,7 +83,7 @@ std::string FormatDateTimePattern(std::string_view pattern, std::chrono::system_
 
 std::string WithPdfExtension(std::string_view name) {
     if (name.empty()) return {};
-    return ChangeFileExt(name, ".PDF");
+    return HasFileExtension(name) ? ChangeFileExt(name, ".PDF") : std::string(name) + ".PDF";
 }
 
 std::string ConfinedDataName(std::string_view name) {

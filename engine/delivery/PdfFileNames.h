@@ -16,8 +16,9 @@ namespace sg {
 // without "/".
 std::string FormatDateTimePattern(std::string_view pattern, std::chrono::system_clock::time_point when);
 
-// The name with the extension ".PDF": the last extension of the name part replaced, or ".PDF"
-// appended. An empty name stays empty.
+// The name with the extension ".PDF": the extension of the name part replaced (HasFileExtension:
+// not the part after a dot inside a report's name, "Faktura č. 7"), or ".PDF" appended. An empty
+// name stays empty.
 std::string WithPdfExtension(std::string_view name);
 
 // A name that came from the print data, made safe to store under the PDF folder: control bytes

@@ -33,6 +33,10 @@ TEST(PdfFileNamesTest, DatePatterns) {
 TEST(PdfFileNamesTest, PdfExtensionAndNamesFromTheData) {
     EXPECT_EQ(WithPdfExtension("a.txt"), "a.PDF");
     EXPECT_EQ(WithPdfExtension("dir.x/report"), "dir.x/report.PDF");
+    // A dot inside a report's name is no extension: "Faktura č. 7" is not "Faktura č.PDF".
+    EXPECT_EQ(WithPdfExtension(Utf8ToAnsi("Faktura č. 7")), Utf8ToAnsi("Faktura č. 7.PDF"));
+    EXPECT_EQ(WithPdfExtension(Utf8ToAnsi("Výpis 2024.01")), Utf8ToAnsi("Výpis 2024.01.PDF"));
+    EXPECT_EQ(WithPdfExtension("logo.jp2"), "logo.PDF");
     EXPECT_EQ(WithPdfExtension(""), "");
 
     struct Case {

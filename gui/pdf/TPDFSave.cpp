@@ -458,7 +458,7 @@ void TPDFSave::NameChanged() {
     if (folder.empty()) folder = folder_;
     if (folder.empty()) folder = Utf8ToAnsi(UserDocumentsFolder());
     std::string target = NormalDir(folder) + name;
-    if (ExtractFileExt(name).empty()) target += saveMode_ ? std::string(".PDF") : nameExt_;
+    if (!HasFileExtension(name)) target += saveMode_ ? std::string(".PDF") : nameExt_;
     edtFileName_->SetFileName(target);
     UpdateFileExists();
 }

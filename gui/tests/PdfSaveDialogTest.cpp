@@ -146,6 +146,11 @@ TEST_F(PdfSaveDialogTest, TheNameMakesTheTargetInTheFolderAndSaveCopiesThePdf) {
     EXPECT_EQ(dialog_->CurrentTarget(), Ansi("PDF") + "/Faktura.PDF");
     Child<TGEdit>("edtName")->setText(QStringLiteral("Faktura.txt"));  // typed: keeps its extension
     EXPECT_EQ(dialog_->CurrentTarget(), Ansi("PDF") + "/Faktura.txt");
+    // A dot inside a report's name starts no extension: the PDF is still named ".PDF".
+    for (const char* name : {"Faktura č. 7 – kopie", "Výpis 2024.01"}) {
+        Child<TGEdit>("edtName")->setText(QString::fromUtf8(name));
+        EXPECT_EQ(dialog_->CurrentTarget(), Ansi("PDF") + "/" + Utf8ToAnsi(name) + ".PDF");
+    }
     Child<TGEdit>("edtName")->setText(QStringLiteral("Dodaci list"));
     EXPECT_EQ(dialog_->CurrentTarget(), Ansi("PDF") + "/Dodaci list.PDF");
 

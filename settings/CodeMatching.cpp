@@ -22,6 +22,15 @@ bool SameByteNoCase(char a, int endChar) {
 
 double Clamp(double v) { return std::clamp(v, -MaxCodeParamValue, MaxCodeParamValue); }
 
+// Whether text begins with code. Codes are short and most share their first bytes, differing a
+// byte or two later: a loop that stops at the first difference beats a call to compare them whole.
+bool BeginsWith(std::string_view text, const std::string& code) {
+    if (code.size() > text.size()) return false;
+    for (size_t i = 0; i < code.size(); ++i)
+        if (text[i] != code[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 bool ParseCodeNumber(std::string_view text, double& value) {
@@ -56,42 +65,48 @@ float PictStrToSingle(std::string_view text, float def) {
     return n == 0 ? def : static_cast<float>(v);
 }
 
-std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos) {
+std::optional<TCodeMatch> MatchCodeRow(const TCodeRec& row, std::string_view at, size_t minLength) {
+    if (row.Code.empty() || !BeginsWith(at, row.Code)) return std::nullopt;
+    const std::string_view rest = at.substr(row.Code.size());
+    TCodeMatch m;
+    m.Row = &row;
+    if (row.EndChar < 1) {
+        const size_t after = row.CharsAfterCode > 0 ? static_cast<size_t>(row.CharsAfterCode) : 0;
+        if (row.Code.size() + after < minLength) return std::nullopt;
+        m.Param = std::string(rest.substr(0, std::min(after, rest.size())));
+        if (row.Action.starts_with("LineHeightN/"))
+            m.Value = m.Param.empty() ? 0 : static_cast<unsigned char>(m.Param[0]);
+        else if (!ParseCodeNumber(m.Param, m.Value))
+            m.Value = 0;
+        m.Length = row.Code.size() + after;
+        return m;
+    }
+    const bool text = IsTextAction(row.Action);
+    size_t end = 0;  // 1-based position of the end character in rest
+    if (text) {
+        if (row.EndChar <= 255) {
+            size_t p = rest.find(static_cast<char>(row.EndChar));
+            if (p != std::string_view::npos) end = p + 1;
+        }
+    } else {
+        end = ParamEnd(rest, row.EndChar);
+    }
+    if (end == 0 || row.Code.size() + end < minLength) return std::nullopt;
+    m.Param = std::string(rest.substr(0, end - 1));
+    if (!ParseCodeNumber(m.Param, m.Value)) m.Value = -1;
+    if (!text && !(m.Value > 0)) return std::nullopt;
+    if (row.Action == "PrintPicture" && m.Value == -1) m.Value = PictStrToSingle(m.Param, -1);
+    m.Length = row.Code.size() + end;
+    return m;
+}
+
+std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos,
+                                           size_t minLength) {
     if (pos >= line.size()) return std::nullopt;
     const std::string_view at = line.substr(pos);
     for (const TCodeRec& row : list) {
-        if (row.Code.empty() || !CodeApplies(row, codeMode)) continue;
-        if (!at.starts_with(row.Code)) continue;
-        const std::string_view rest = at.substr(row.Code.size());
-        TCodeMatch m;
-        m.Row = &row;
-        if (row.EndChar < 1) {
-            const size_t after = row.CharsAfterCode > 0 ? static_cast<size_t>(row.CharsAfterCode) : 0;
-            m.Param = std::string(rest.substr(0, std::min(after, rest.size())));
-            if (row.Action.starts_with("LineHeightN/"))
-                m.Value = m.Param.empty() ? 0 : static_cast<unsigned char>(m.Param[0]);
-            else if (!ParseCodeNumber(m.Param, m.Value))
-                m.Value = 0;
-            m.Length = row.Code.size() + after;
-            return m;
-        }
-        const bool text = IsTextAction(row.Action);
-        size_t end = 0;  // 1-based position of the end character in rest
-        if (text) {
-            if (row.EndChar <= 255) {
-                size_t p = rest.find(static_cast<char>(row.EndChar));
-                if (p != std::string_view::npos) end = p + 1;
-            }
-        } else {
-            end = ParamEnd(rest, row.EndChar);
-        }
-        if (end == 0) continue;
-        m.Param = std::string(rest.substr(0, end - 1));
-        if (!ParseCodeNumber(m.Param, m.Value)) m.Value = -1;
-        if (!text && !(m.Value > 0)) continue;
-        if (row.Action == "PrintPicture" && m.Value == -1) m.Value = PictStrToSingle(m.Param, -1);
-        m.Length = row.Code.size() + end;
-        return m;
+        if (!CodeApplies(row, codeMode)) continue;
+        if (std::optional<TCodeMatch> m = MatchCodeRow(row, at, minLength)) return m;
     }
     return std::nullopt;
 }

@@ -38,8 +38,14 @@ bool CodeApplies(const TCodeRec& row, int codeMode);
 //   numeric parameter to the end character (either letter case) with only digits, ".", "," and
 //   ESC before it, and must read as a number above 0; the value is -1 when the text is no
 //   number ("PrintPicture" takes the number its text starts with).
-// Rows whose parameter finds no end are passed over.
-std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos);
+// Rows whose parameter finds no end are passed over, and so are rows whose sequence would be
+// shorter than minLength (a row for a part of a command where the whole is asked for).
+std::optional<TCodeMatch> MatchControlCode(const TCodeList& list, int codeMode, std::string_view line, size_t pos,
+                                           size_t minLength = 0);
+
+// Whether one row matches the bytes at the start of at, as MatchControlCode matches it (whether
+// it applies to the job aside).
+std::optional<TCodeMatch> MatchCodeRow(const TCodeRec& row, std::string_view at, size_t minLength = 0);
 
 using TCodeActionRunner = std::function<void(const TCodeRec& row, const std::string& param, double value)>;
 using TCodeErrorReporter = std::function<void(const std::string& message, const std::exception& error)>;

@@ -2,9 +2,11 @@
 #include "settings/CodeMatching.h"
 #include "settings/CodeTable.h"
 #include "settings/FactoryCodes.h"
+#include "settings/TCodeMatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace sg {
@@ -95,6 +97,60 @@ TEST(CodeMatching, TextParameterNeedsTheExactEndByte) {
     ASSERT_TRUE(number);
     EXPECT_EQ(number->Param, "12");
     EXPECT_EQ(number->Length, 5u);
+}
+
+// Asked for a whole command, a row for a part of it is passed over, wherever it stands.
+TEST(CodeMatching, ARowForTheWholeIsFoundBehindARowForAPart) {
+    TCodeList list;
+    AddCode(list, {"\x1b&l26a", "part", 1, "PaperFormatA4", "", "", 0, 0});
+    AddCode(list, {"\x1b&l", "number", 1, "LinesPerInch", "", "", 0, 'D'});
+    AddCode(list, {"\x1b&l26a0o0E", "whole", 1, "FontBoldOn", "", "", 0, 0});
+    const std::string data = "\x1b&l26a0o0Etext";
+    EXPECT_EQ(MatchControlCode(list, 1, data, 0)->Row->Name, "part");
+    EXPECT_EQ(MatchControlCode(list, 1, data, 0, 10)->Row->Name, "whole");
+    EXPECT_FALSE(MatchControlCode(list, 1, data, 0, 11).has_value());
+    EXPECT_EQ(MatchControlCode(list, 1, "\x1b&l6D", 0, 5)->Row->Name, "number");
+    EXPECT_FALSE(MatchControlCode(list, 1, "\x1b&l6D", 0, 6).has_value());
+}
+
+// The matcher a job keeps finds the row the table's walk finds, for every kind of row and data.
+TEST(CodeMatching, TheMatcherFindsWhatTheTableFinds) {
+    TCodeList list = Factory();
+    AddCode(list, {"", "empty", 0, "NoAction", "", "", 0, 0});
+    AddCode(list, {"\x02", "t602", 3, "ChangeBoldOnOff", "", "", 0, 0});
+    std::vector<std::string> data = {"", "\x1b", "\x0f", "\x1b{PDF:a}", "\x1b&l26a0o0E", "\x1b(s16.67H", "ab"};
+    for (const TCodeRec& row : list) {
+        for (const std::string tail : {"", "12H", "x", "\x01\x02\x03", "0.5,2}"}) data.push_back(row.Code + tail);
+        if (!row.Code.empty()) data.push_back(row.Code.substr(0, row.Code.size() - 1));
+    }
+    std::mt19937 random(11);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes = "\x1b";
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            bytes += "&l(s*p%0123456789.EHDXabc\x01"[random() % 29];
+        data.push_back(bytes);
+    }
+    const TCodeMatcher matcher(&list);
+    for (const std::string& text : data) {
+        for (int mode = 0; mode <= 5; ++mode) {
+            for (const size_t minLength : {0u, 3u, 6u}) {
+                SCOPED_TRACE(::testing::PrintToString(text) + " mode " + std::to_string(mode));
+                const auto walked = MatchControlCode(list, mode, text, 0, minLength);
+                const auto found = matcher.Match(mode, text, 0, minLength);
+                ASSERT_EQ(found.has_value(), walked.has_value());
+                if (!walked) continue;
+                EXPECT_EQ(found->Row, walked->Row);
+                EXPECT_EQ(found->Length, walked->Length);
+                EXPECT_EQ(found->Param, walked->Param);
+            }
+        }
+    }
+    EXPECT_FALSE(TCodeMatcher()
+                     .Match(0,
+                            "\x1b"
+                            "E",
+                            0)
+                     .has_value());
 }
 
 TEST(CodeMatching, UserSetsApplyOnlyToTheirOwnFolders) {

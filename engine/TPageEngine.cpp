@@ -265,6 +265,7 @@ void TPageEngine::InitLayout(bool resetFont) {
     PageNumber = 0;
     BaselineShift = 0;
     NewPagePending = LineFeedPending = false;
+    codes_ = TCodeMatcher(job_.Request.CodeList);
     if (resetFont) {
         ResetFont();
         tabs_.Reset();
@@ -577,6 +578,15 @@ void TPageEngine::DrawGlyphAt(int x, int y, char windowsByte) {
     }
     CursorX = keepX;
     CursorY = keepY;
+}
+
+void TPageEngine::RunCode(const TCodeMatch& match) {
+    RunCodeAction(
+        match,
+        [this](const TCodeRec& row, const std::string& param, double value) {
+            ExecuteAction(*this, row, param, value);
+        },
+        [this](const std::string& message, const std::exception& error) { job_.ReportError(message, &error); });
 }
 
 void TPageEngine::DrawText(char windowsByte) {

@@ -3,6 +3,7 @@
 #include "base/drawing/Color.h"
 #include "engine/IPageEngine.h"
 #include "engine/TTabStops.h"
+#include "settings/TCodeMatcher.h"
 
 #include <array>
 #include <string>
@@ -15,6 +16,7 @@ class TCanvas;
 class TIniPrint;
 class IPageSurface;
 class TPrintObject;
+struct TCodeMatch;
 struct TEpsonCommand;
 struct TOutputChange;
 
@@ -80,6 +82,10 @@ public:
     // Draws a Windows-1250 character as the character loop does, in the cell whose left edge is
     // x and whose bottom is y; the cursor stays.
     void DrawGlyphAt(int x, int y, char windowsByte);
+    // The job's code table, as made ready when the layout began; and the action of a row of it
+    // that matched run, a failure reported, not thrown.
+    const TCodeMatcher& Codes() const { return codes_; }
+    void RunCode(const TCodeMatch& match);
 
     // The line being printed and the 0-based index of its next byte.
     std::string_view Line;
@@ -138,6 +144,7 @@ private:
 
     TPrintObject& job_;
     IPageSurface& surface_;
+    TCodeMatcher codes_;
     int tableCodePage_ = 0;
     std::array<char, 128> toWindows_{};
     // PlainBytes for this code page and alternative escape byte.

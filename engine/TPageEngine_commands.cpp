@@ -2,9 +2,9 @@
 // languages, read as ReadControlSequence reads them.
 #include "engine/TPageEngine.h"
 
-#include "engine/ActionExecutor.h"
 #include "engine/EngineNumbers.h"
 #include "engine/PageMetrics.h"
+#include "engine/PclCommandActions.h"
 #include "engine/TPrintObject.h"
 #include "engine/input/ControlChars.h"
 #include "platform/metafile/TCanvas.h"
@@ -20,22 +20,17 @@ constexpr std::size_t kVerticalStops = 16;
 }  // namespace
 
 bool TPageEngine::HandleSequence() {
-    static const TCodeList noCodes;
-    const TCodeList& codes = job_.Request.CodeList != nullptr ? *job_.Request.CodeList : noCodes;
-    const int codeMode = static_cast<int>(job_.Request.CodeMode);
-    const TControlSequence sequence = ReadControlSequence(Line, Column, codes, codeMode);
+    const TControlSequence sequence =
+        ReadControlSequence(Line, Column, codes_, static_cast<int>(job_.Request.CodeMode));
     const std::size_t start = Column;
     const std::size_t length = sequence.Length();
     if (length == 0) return false;
     // Past the whole sequence first: an action may restart the output, which keeps Column.
     Column += length;
-    if (sequence.RowActs()) {
-        RunCodeAction(
-            *sequence.Row,
-            [this](const TCodeRec& row, const std::string& param, double value) {
-                ExecuteAction(*this, row, param, value);
-            },
-            [this](const std::string& message, const std::exception& error) { job_.ReportError(message, &error); });
+    if (sequence.Pcl && !sequence.Row) {
+        RunPclCommand(*this, Line, start, sequence.PclReading);
+    } else if (sequence.RowActs()) {
+        RunCode(*sequence.Row);
     } else if (sequence.Epson) {
         ApplyEpsonCommand(*sequence.Epson, Line.substr(start, sequence.Epson->Length));
     }

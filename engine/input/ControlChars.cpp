@@ -10,7 +10,7 @@ bool TakesCell(unsigned char byte, int inputCodePage) {
     return byte >= 32 || ((byte == 24 || byte == 25) && inputCodePage != 1250);
 }
 
-std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode,
+std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode,
                                   int altEscape) {
     if (pos >= line.size()) return 0;
     const auto byte = static_cast<unsigned char>(line[pos]);
@@ -30,23 +30,30 @@ std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const 
     return std::min(ReadControlSequence(line, pos, codes, codeMode).Length(), line.size() - pos);
 }
 
-TControlSequence ReadControlSequence(std::string_view line, std::size_t pos, const TCodeList& codes, int codeMode) {
+TControlSequence ReadControlSequence(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode) {
     TControlSequence sequence;
-    if (!codes.empty()) sequence.Row = MatchControlCode(codes, codeMode, line, pos);
     const TDataDialects dialects = DataDialectsOf(codeMode);
+    if (const std::optional<TPclReading> reading = PclReadingOf(dialects)) {
+        sequence.Pcl = PclCommandAt(line, pos, *reading);
+        if (sequence.Pcl) {
+            sequence.PclReading = *reading;
+            sequence.Row = codes.Match(codeMode, line, pos, sequence.Pcl->SequenceLength);
+            return sequence;
+        }
+    }
+    sequence.Row = codes.Match(codeMode, line, pos);
     if (HasDialect(dialects, TDataDialects::Epson))
         sequence.Epson = EpsonCommandAt(line, pos, HasDialect(dialects, TDataDialects::Pcl));
-    if (!sequence.Epson) sequence.Data = DataCommandAt(line, pos, dialects);
     return sequence;
 }
 
 std::size_t TControlSequence::Length() const {
     const std::size_t row = Row ? Row->Length : 0;
+    if (Pcl) return std::max(row, Pcl->Length);
     if (Epson) return std::max(row, Epson->Length);
-    if (Data) return Data->Length;
     return row;
 }
 
-bool TControlSequence::RowActs() const { return Row && !Data && !(Epson && Row->Row->Action == "NoAction"); }
+bool TControlSequence::RowActs() const { return Row && !(Epson && Row->Row->Action == "NoAction"); }
 
 }  // namespace sg

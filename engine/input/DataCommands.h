@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/input/PclCommands.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,11 +10,12 @@
 namespace sg {
 
 // Printer commands read by their language's syntax: every Epson command with its parameter bytes,
-// and the PCL commands that carry data of their own and say how long it is (raster graphics, and
-// what a program loads into a PCL printer: fonts, patterns, transparent data). Their bytes are no
-// text: the line reader keeps such a command in one line whatever bytes it holds (line ends and
-// form feeds among them), and the page engine takes it as one control sequence, so that no byte
-// of it prints or acts as another control. The dots of a picture are not drawn.
+// and the PCL commands that carry data of their own and say how long it is (raster graphics, what
+// a program loads into a PCL printer: fonts, patterns, transparent data) or open a section around
+// PCL (PJL, HP-GL/2, macros). Their bytes are no text: the line reader keeps such a command in one
+// line whatever bytes it holds (line ends and form feeds among them), and the page engine takes it
+// as one control sequence (a PCL command by its grammar, PclCommands.h), so that no byte of it
+// prints or acts as another control. The dots of a picture are not drawn.
 
 // The printer languages whose commands a job knows, by its control-code type: both for 0 (all
 // codes), PCL for 1, Epson for 2, neither for the user's own sets 3 to 5 (and for any type that
@@ -22,6 +25,8 @@ TDataDialects DataDialectsOf(int codeMode);
 inline bool HasDialect(TDataDialects dialects, TDataDialects one) {
     return (static_cast<std::uint8_t>(dialects) & static_cast<std::uint8_t>(one)) != 0;
 }
+// How the PCL grammar reads data of the dialects; none when they hold no PCL.
+std::optional<TPclReading> PclReadingOf(TDataDialects dialects);
 
 struct TDataCommand {
     // Bytes of the command and its data from its escape byte on; never more than the text holds
@@ -34,12 +39,9 @@ struct TDataCommand {
 };
 
 // The command at pos when the byte there is ESC and starts one in the dialects:
-// - Epson: every command (EpsonCommands.h); in both languages, all but those of PCL's shape;
-// - PCL: a parameterised sequence (ESC, a character from "!" to "/", a group character, then
-//   values each with its parameter character, combined while these are lower case) that holds a
-//   parameter with data: W (n bytes follow: raster rows, fonts, characters, patterns), V of the
-//   raster group ESC * b (a plane of a raster row) or X of ESC & p (transparent data); and every
-//   sequence of the raster groups ESC * r, ESC * t and ESC * b, which belong to the picture.
+// - PCL: a command that carries data or opens a section (PclCommands.h), read alone in PCL data
+//   and beside Epson where the job knows both; any other PCL command is none of these;
+// - Epson: every command (EpsonCommands.h); in both languages, all but those of PCL.
 std::optional<TDataCommand> DataCommandAt(std::string_view text, std::size_t pos, TDataDialects dialects);
 
 }  // namespace sg

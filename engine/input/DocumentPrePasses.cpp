@@ -41,12 +41,13 @@ bool CutTrailingMarks(std::string& data, char mark) {
 std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
                                int inputCodePage) {
     std::size_t longest = 0;
+    const TCodeMatcher matcher(&codes);
     TLineReader reader(data, DataDialectsOf(codeMode));
     while (reader.HasData()) {
         const std::string_view line = WithoutTrailingBlanks(reader.GetLine());
         std::size_t width = 0;
         for (std::size_t pos = 0; pos < line.size();) {
-            const std::size_t control = ControlSequenceLength(line, pos, codes, codeMode, altEscape);
+            const std::size_t control = ControlSequenceLength(line, pos, matcher, codeMode, altEscape);
             if (control > 0) {
                 pos += control;
             } else {

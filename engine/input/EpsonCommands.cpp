@@ -1,5 +1,7 @@
 #include "engine/input/EpsonCommands.h"
 
+#include "engine/input/PclCommands.h"
+
 #include <algorithm>
 #include <array>
 
@@ -216,30 +218,6 @@ TEpsonCommand Download(std::string_view text, std::size_t pos) {
     return Cut(i - pos, rest);
 }
 
-// Whether the sequence is one of PCL's, to be read by the PCL reader when the job knows both
-// languages.
-bool PclShaped(std::string_view text, std::size_t pos) {
-    const std::size_t rest = text.size() - pos;
-    const auto at = [&](std::size_t offset) { return offset < rest ? ByteAt(text, pos + offset) : -1; };
-    switch (text[pos + 1]) {
-    case '&':
-        return at(2) != 0;  // ESC & NUL: characters
-    case '*':
-        return rest >= 3 && !StarMode(ByteAt(text, pos + 2));
-    case '(':
-        return rest >= 3 && !IsExtendedLetter(ByteAt(text, pos + 2));
-    case ')':
-        return true;
-    case '%': {
-        // ESC % - 12345 X, ESC % 0 B, ESC % 1 A: not the user-defined set ESC % n
-        const int next = at(2);
-        return next == '-' || ((next == '0' || next == '1') && (at(3) == 'A' || at(3) == 'B'));
-    }
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 std::optional<TEpsonCommand> EpsonCommandAt(std::string_view text, std::size_t pos, bool besidePcl) {
@@ -249,7 +227,8 @@ std::optional<TEpsonCommand> EpsonCommandAt(std::string_view text, std::size_t p
     if (text[pos] != kEsc) return std::nullopt;
     const std::size_t rest = text.size() - pos;
     if (rest < 2) return TEpsonCommand{1};
-    if (besidePcl && PclShaped(text, pos)) return std::nullopt;
+    // What the PCL grammar reads beside Epson is PCL's: one rule for both readers.
+    if (besidePcl && PclCommandAt(text, pos, TPclReading::BesideEpson)) return std::nullopt;
     const unsigned char name = ByteAt(text, pos + 1);
     const TCommandShape shape = kShapes[name];
     switch (shape.Shape) {

@@ -38,10 +38,9 @@ struct TEpsonCommand {
 // starts a command: one the language does not know is ESC and the byte after it (ESC alone when
 // that byte is a control byte, which then acts as itself).
 //
-// besidePcl: the job's control codes are those of both languages, and the sequences whose shape
-// is PCL's are left to the PCL reader: ESC & and ESC * unless their next byte is the one of an
-// Epson download or bit image, ESC ( unless a letter of an Epson ESC ( command follows, ESC ),
-// and ESC % before "-" or before the digit of an HP-GL/2 switch.
+// besidePcl: the job's control codes are those of both languages, and the sequences that the PCL
+// grammar reads beside Epson (PclCommands.h: a well-formed command of ESC %, &, (, ) or * that
+// names a group or gives a number) are left to the PCL reader.
 //
 // The commands:
 // - fixed parameter counts: ESC ! n, ESC - n, ESC 3 n, ESC A n, ESC J n, ESC $ nL nH ... (none for

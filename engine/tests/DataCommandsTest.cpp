@@ -47,16 +47,17 @@ TEST(DataCommands, TakeTheirDataWholeAndNothingMore) {
         {"EpsonOtherCode", E("W\x01") + text, TDataDialects::Epson, 3, 0},
         {"EpsonExtended", E("(C") + std::string("\x02\x00\x0c\x0d", 4) + text, TDataDialects::Both, 7, 0},
         // PCL: the count before W (or V of a raster row, X of transparent data), in a sequence
-        // of its own or combined; the raster picture's other commands with it
+        // of its own or combined; the sections that a command opens (PclCommands.h); a command
+        // without data is none of these, for the page engine reads it by its grammar anyway
         {"PclRasterRow", E("*b5W") + Dots(5) + text, TDataDialects::Pcl, 10, 0},
         {"PclRasterRowCombined", E("*b2m5W") + Dots(5) + text, TDataDialects::Both, 12, 0},
         {"PclRasterPlanes", E("*b3v") + Dots(3) + "2W" + Dots(2) + text, TDataDialects::Pcl, 12, 0},
         {"PclFontHeader", E(")s4W") + Dots(4) + text, TDataDialects::Pcl, 9, 0},
         {"PclCharacter", E("(s3W") + Dots(3) + text, TDataDialects::Pcl, 8, 0},
         {"PclTransparent", E("&p3X") + Dots(3) + text, TDataDialects::Pcl, 8, 0},
-        {"PclRasterStart", E("*r1A") + text, TDataDialects::Pcl, 5, 0},
-        {"PclRasterResolution", E("*t300R") + text, TDataDialects::Pcl, 7, 0},
-        {"PclRasterEnd", E("*rB") + text, TDataDialects::Pcl, 4, 0},
+        {"PclPjlHeader", E("%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\r\n") + text, TDataDialects::Both, 44, 0},
+        {"PclHpGl2", E("%0BIN;PD\r\n;") + E("%0A") + text, TDataDialects::Pcl, 16, 0},
+        {"PclRasterStart", E("*r1A") + text, TDataDialects::Pcl, 0, 0},
         {"PclCursorPosition", E("*p300X") + text, TDataDialects::Pcl, 0, 0},
         {"PclPitch", E("(s12H") + text, TDataDialects::Pcl, 0, 0},
         {"PclSymbolSet", E("(17U") + text, TDataDialects::Pcl, 0, 0},
@@ -82,8 +83,8 @@ TEST(DataCommands, ACountPastTheEndTakesWhatThereIs) {
         E("K") + std::string(1, '\x05'),
         E("*!"),
         E("*b999999999999999999999W") + Dots(3),
-        E("&p9X"),
-        E("*b2m"),
+        E("&p9X") + "ab",
+        E("*b2m5W") + Dots(2),
     };
     for (const std::string& text : cut) {
         SCOPED_TRACE(::testing::PrintToString(text));

@@ -206,18 +206,19 @@ TEST(DefaultFont, CodesAndLineControlsDoNotCount) {
     DefaultPrintCodes(codes, false);
     const std::string line = std::string(80, 'x') + E("(s10H") + E("E") + "\r\f" + std::string(1, '\0') + "     ";
     EXPECT_EQ(LongestPrintedLine(line + "\r\nshort", codes, 1, 0, 852), 80u);
-    // an arrow prints in a DOS code page, a control byte that no code takes does not, the rest of
-    // a code cut at the end of the data does
+    // an arrow prints in a DOS code page, a control byte that no code takes does not, nor does a
+    // PCL command cut at the end of the data
     EXPECT_EQ(LongestPrintedLine(B({24, 7}) + "ab", codes, 1, 0, 852), 3u);
     EXPECT_EQ(LongestPrintedLine(B({24, 7}) + "ab", codes, 1, 0, 1250), 2u);
-    EXPECT_EQ(LongestPrintedLine("ab" + E("(s"), codes, 1, 0, 852), 4u);
+    EXPECT_EQ(LongestPrintedLine("ab" + E("(s"), codes, 1, 0, 852), 2u);
     // AltEscape makes a printable byte a control byte; one that starts no code prints
     EXPECT_EQ(LongestPrintedLine("a~b~", {}, 0, '~', 852), 4u);
     // a picture's data is no text, in its own language only, even where it holds line ends
     const std::string logo = E("*!") + B({100, 0}) + std::string(150, 'x') + "\r\n" + std::string(148, 'x');
     EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 2, 0, 852), 4u);
     EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 0, 0, 852), 4u);
-    EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 1, 0, 852), 155u);
+    // in PCL data ESC * ! is a PCL command broken by its "!": the rest is text
+    EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 1, 0, 852), 154u);
 }
 
 struct TruncateCase {

@@ -171,8 +171,9 @@ std::vector<TFragmentCase> FragmentCases() {
              EXPECT_EQ(Find(pages[0], "A").X, 5);
              EXPECT_EQ(Find(pages[0], "B").Y - Find(pages[0], "A").Y, 100);
          }},
-        {"APictureOfAnotherLanguagePrintsAsText", esc + "K\x01" + std::string(1, '\0') + "Z", 1, 852,
-         [](const auto& pages) { EXPECT_EQ(Joined(pages.at(0)), "KZ"); }},
+        // In PCL data ESC K is a command of its own: no picture, and never printed.
+        {"AnEpsonPictureInPclDataIsNoPicture", esc + "K\x01" + std::string(1, '\0') + "Z", 1, 852,
+         [](const auto& pages) { EXPECT_EQ(Joined(pages.at(0)), "Z"); }},
         {"APictureRunningPastTheEndTakesTheRest", esc + "*!" + std::string("\xff\xff", 2) + "A\r\n\fB", 2, 852,
          [](const auto& pages) {
              for (const auto& page : pages) EXPECT_EQ(Joined(page), "");

@@ -93,7 +93,10 @@ void BitFont(TPageEngine& page, const std::string& param) {
     page.ApplyFont();
 }
 
+// The position moves the cursor of the line that follows a line end: the pending end goes first,
+// or it would take the text back to the margin (or the line above) when it is executed.
 void HorizontalPosition(TPageEngine& page, double value) {
+    page.Flush();
     page.CarriageReturn();
     const double fit = page.CellWidthExact > 0 ? page.PageWidth() / page.CellWidthExact + 1 : 1;
     const auto cells = static_cast<long long>(MyRound(ClampValue(value, 0, std::min(fit, kMaxHorizontalCells))));
@@ -101,6 +104,7 @@ void HorizontalPosition(TPageEngine& page, double value) {
 }
 
 void DecipointForwardY(TPageEngine& page, double value) {
+    page.Flush();
     const double pixels = ClampValue(value, 0, kMaxDecipoints) * page.Canvas().PixelsPerInchY() / 720;
     page.CursorYExact = ClampValue(page.CursorYExact + pixels, -MaxPageCoordinate, MaxPageCoordinate);
     page.CursorY = TruncCoordinate(page.CursorYExact);

@@ -269,6 +269,7 @@ void TPageEngine::InitLayout(bool resetFont) {
     if (resetFont) {
         ResetFont();
         tabs_.Reset();
+        PclUnitsPerInch = 300;
     }
     if (job_.State.PcFandLeftMargin >= 0)
         LeftMargin = TruncCoordinate(static_cast<double>(job_.State.PcFandLeftMargin) * FontWidth);
@@ -317,6 +318,23 @@ void TPageEngine::StartPage(bool countPage) {
         PageChars = pageChars;
         DocChars = docChars;
     }
+}
+
+void TPageEngine::SetCursorX(double x) {
+    const double right = PageWidth() > 0 ? PageWidth() : MaxPageCoordinate;
+    CursorXExact = ClampValue(x, 0, right);
+    CursorX = TruncCoordinate(CursorXExact);
+}
+
+void TPageEngine::SetCursorY(double y) {
+    const double bottom = PageHeight() > 0 ? PageHeight() : MaxPageCoordinate;
+    CursorYExact = ClampValue(y, 0, bottom);
+    CursorY = TruncCoordinate(CursorYExact);
+}
+
+int TPageEngine::BaselineAboveCellBottom() {
+    // DrawText puts the top of a glyph at CursorY + BaselineShift - LineHeight/2 - FontHeight/2.
+    return LineHeight / 2 + FontHeight / 2 - BaselineShift - Canvas().GetTextMetrics().ascent;
 }
 
 void TPageEngine::AdvanceX() {

@@ -87,6 +87,17 @@ public:
     const TCodeMatcher& Codes() const { return codes_; }
     void RunCode(const TCodeMatch& match);
 
+    // Where lines start on the page, for its orientation and output.
+    int TopEdge() const;
+    int LeftEdge() const;
+    // The cursor placed on the page (clamped to it): the left edge of the next cell, the bottom
+    // of the line cell.
+    void SetCursorX(double x);
+    void SetCursorY(double y);
+    // How far the baseline of the glyphs drawn in a line cell lies above its bottom, in the
+    // current font.
+    int BaselineAboveCellBottom();
+
     // The line being printed and the 0-based index of its next byte.
     std::string_view Line;
     std::size_t Column = 0;
@@ -116,10 +127,10 @@ public:
     bool BoldToggle = false, ItalicToggle = false, UnderlineToggle = false, DoubleWidthToggle = false,
          DoubleSizeToggle = false, EliteToggle = false;
 
+    // PCL units an inch of the cursor moves in PCL units (ESC&u#D); back to 300 with the font reset.
+    double PclUnitsPerInch = 300;
+
 private:
-    // Where lines start on the page, for its orientation and output.
-    int TopEdge() const;
-    int LeftEdge() const;
     void PrintNextChar();
     bool PrintPlainRun();
     // The bytes printed as glyphs of the font and nothing else, for the current code page.

@@ -30,6 +30,7 @@ bool TPageEngine::HandleSequence() {
     if (sequence.Pcl && !sequence.Row) {
         RunPclCommand(*this, Line, start, sequence.PclReading);
     } else if (sequence.RowActs()) {
+        if (sequence.Pcl) KeepPclUnits(*this, Line, start, sequence.PclReading);
         RunCode(*sequence.Row);
     } else if (sequence.Epson) {
         ApplyEpsonCommand(*sequence.Epson, Line.substr(start, sequence.Epson->Length));

@@ -1,5 +1,5 @@
 // PCL print data on the page engine: every command read by PCL's grammar, none of its bytes
-// printed.
+// printed, the text where the job puts it.
 #include "PageTestSupport.h"
 #include "PrinterBytes.h"
 
@@ -96,6 +96,48 @@ const std::vector<PclPrintCase>& PrintCases() {
              {0, 1},
              "TEXTnext",
              {At("T", 0, 86), At("n", 0, 186)}},
+            // positioning, absolute: PCL units (300 an inch unless set), decipoints, columns and rows
+            {"UnitsAbsolute", Esc("*p300x600Y") + "A", {0, 1}, "A", {At("A", 600, 1200)}},
+            {"UnitsOfMeasure", Esc("&u600D") + Esc("*p300x600Y") + "A", {0, 1}, "A", {At("A", 300, 600)}},
+            {"UnitsBackTo300ByAReset",
+             Esc("&u600D") + Esc("E") + Esc("*p300x600Y") + "A",
+             {1},
+             "A",
+             {At("A", 600, 1200)}},
+            {"DecipointsAbsolute", Esc("&a720h1440V") + "A", {0, 1}, "A", {At("A", 600, 1200)}},
+            {"ColumnsAndRowsAbsolute",
+             Esc("&a10c5R") + "A" + Esc("&a0C") + "B",
+             {0, 1},
+             "AB",
+             {At("A", 600, 500), At("B", 0, 500)}},
+            // relative: from where the cursor is
+            {"UnitsRelative",
+             "A" + Esc("*p+300X") + "B" + Esc("*p600Y") + "C" + Esc("*p-300y-120X") + "D",
+             {0, 1},
+             "ABCD",
+             {At("B", 660, 86), At("C", 720, 1200), At("D", 540, 600)}},
+            {"DecipointsRelative",
+             Esc("&a1440V") + "A" + Esc("&a+720H") + "B" + Esc("&a-720V") + "C" + Esc("&a+360V") + "D",
+             {0, 1},
+             "ABCD",
+             {At("B", 660, 1200), At("C", 720, 600), At("D", 780, 900)}},
+            {"ColumnsAndRowsRelative",
+             "ABCD" + Esc("&a-2C") + "E" + Esc("&a+2R") + "F" + Esc("&a+3C") + "G",
+             {0, 1},
+             "ABCDEFG",
+             {At("E", 120, 86), At("F", 180, 286), At("G", 420, 286)}},
+            // a position after a line end holds: the line end is done first
+            {"PositionAfterALineEnd",
+             "X\r\n" + Esc("*p300x600Y") + "A\r\n" + Esc("&a10C") + "B",
+             {0, 1},
+             "XAB",
+             {At("A", 600, 1200), At("B", 600, 1300)}},
+            // outside the page the cursor stops at its edge
+            {"PositionsStopAtThePage",
+             Esc("&a" + digits + "R") + "A" + Esc("*p-99999X") + "B",
+             {0, 1},
+             "AB",
+             {At("A", 0, 6600 - 14), At("B", 0, 6600 - 14)}},
             // PJL around the job
             {"PjlHeaderAndEnd",
              kUel + pjl + Esc("E") + "Faktura\r\n" + Esc("E") + kUel + "@PJL EOJ NAME=\"Faktura\"\r\n" + kUel,
@@ -130,23 +172,28 @@ const std::vector<PclPrintCase>& PrintCases() {
     return cases;
 }
 
-TEST(PclPrint, CommandsPrintNothing) {
+// A case on its own: a failure leaves the other cases to run.
+void CheckPrint(const PclPrintCase& c, int codeMode) {
+    PageJob job;
+    ASSERT_TRUE(job.Print(c.data, codeMode));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Joined(pages[0]), c.printed);
+    for (const Glyph& g : c.glyphs) {
+        const auto it =
+            std::find_if(pages[0].begin(), pages[0].end(), [&](const DrawnText& t) { return t.Text == g.text; });
+        ASSERT_NE(it, pages[0].end()) << g.text;
+        EXPECT_EQ(it->X, g.x) << g.text;
+        EXPECT_EQ(it->Y, g.y) << g.text;
+    }
+    EXPECT_TRUE(job.errors.empty()) << job.errors.front();
+}
+
+TEST(PclPrint, CommandsPrintNothingAndPlaceTheText) {
     for (const PclPrintCase& c : PrintCases()) {
         for (const int codeMode : c.codeModes) {
             SCOPED_TRACE(std::string(c.name) + " with codes " + std::to_string(codeMode));
-            PageJob job;
-            ASSERT_TRUE(job.Print(c.data, codeMode));
-            const auto pages = job.TextPages();
-            ASSERT_EQ(pages.size(), 1u);
-            EXPECT_EQ(Joined(pages[0]), c.printed);
-            for (const Glyph& g : c.glyphs) {
-                const auto it = std::find_if(pages[0].begin(), pages[0].end(),
-                                             [&](const DrawnText& t) { return t.Text == g.text; });
-                ASSERT_NE(it, pages[0].end()) << g.text;
-                EXPECT_EQ(it->X, g.x) << g.text;
-                EXPECT_EQ(it->Y, g.y) << g.text;
-            }
-            EXPECT_TRUE(job.errors.empty()) << job.errors.front();
+            CheckPrint(c, codeMode);
         }
     }
 }

@@ -100,13 +100,5 @@ TEST(DataCommands, ACountPastTheEndTakesWhatThereIs) {
     EXPECT_FALSE(DataCommandAt(text, 0, TDataDialects::Epson).has_value());
 }
 
-TEST(DataCommands, TheControlCodeTypeChoosesTheDialects) {
-    EXPECT_EQ(DataDialectsOf(0), TDataDialects::Both);
-    EXPECT_EQ(DataDialectsOf(1), TDataDialects::Pcl);
-    EXPECT_EQ(DataDialectsOf(2), TDataDialects::Epson);
-    for (int userSet : {3, 4, 5}) EXPECT_EQ(DataDialectsOf(userSet), TDataDialects::None) << userSet;
-    EXPECT_EQ(DataDialectsOf(99), TDataDialects::Both);  // read as 0, like a code row's type
-}
-
 }  // namespace
 }  // namespace sg

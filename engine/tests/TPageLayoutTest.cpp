@@ -237,6 +237,29 @@ TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCell) {
     }
 }
 
+// The control-code type chooses the languages whose commands the engine reads: both for 0, PCL for
+// 1, Epson for 2, neither for the user's own sets. The same data: a PCL move to 900 units (3
+// inches) and an Epson picture of two columns at 60 dots an inch whose dots are the letters "xy".
+TEST(PageLayoutTest, TheControlCodeTypeChoosesTheLanguagesRead) {
+    const std::string data = "A\x1b*p900XB\x1bK" + std::string("\x02\x00", 2) + "xyC";
+    for (const int codeMode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(codeMode);
+        const bool pcl = codeMode == 0 || codeMode == 1;
+        const bool epson = codeMode == 0 || codeMode == 2;
+        PageJob job;
+        ASSERT_TRUE(job.Print(data, codeMode));
+        const auto texts = job.Texts();
+        const std::string printed = Joined(texts);
+        const DrawnText& b = Find(texts, "B");
+        const DrawnText& c = Find(texts, "C");
+        EXPECT_EQ(b.X == 1800 + 5, pcl) << printed;
+        if (pcl) EXPECT_THAT(printed, Not(HasSubstr("900"))) << printed;
+        EXPECT_EQ(printed.find("xy") == std::string::npos, epson) << printed;
+        // The picture's dots are not drawn, but the head moves across them: 2/60 inch.
+        if (epson) EXPECT_EQ(c.X, b.X + 60 + 20) << printed;
+    }
+}
+
 TEST(PageLayoutTest, BlankFileHasNothingToPrint) {
     PageJob job;
     EXPECT_TRUE(job.Print("   \r\n  \r\n\f", 0, 852));

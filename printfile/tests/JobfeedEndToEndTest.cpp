@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace sg {
 namespace {
@@ -201,6 +204,96 @@ TEST_F(JobfeedEndToEnd, AnInvoiceWithALogoPrintsAsItsText) {
         EXPECT_THAT(text, ::testing::ContainsRegex("\n *24 Úhelník 40x40 +12 ks +18,90 +226,80\n"));
         EXPECT_THAT(text, ::testing::ContainsRegex("\n *DPH 21 % \\.+ 258,68\n"));
         EXPECT_THAT(text, ::testing::ContainsRegex("\n *CELKEM K ÚHRADE \\.+ 1490,48\n")) << text;
+    }
+}
+
+// A word of a PDF page as pdftotext -bbox finds it, in points from the top-left corner.
+struct PdfWord {
+    std::string text;
+    double xMin, yMax;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& bbox) {
+    std::vector<PdfWord> words;
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    return words;
+}
+
+// A PCL 5 job as a Windows printer driver writes it (engine/tests/data/spool/PJLPCL5.PRN, written
+// by make-fixtures.py there: PJL around it, combined set-up commands, a soft font, HP-GL/2, a
+// raster logo, a macro, the text placed by the cursor in every unit): for the PCL codes and for all
+// codes, the PDF's one page holds every line of the text whole where the job puts it, and nothing
+// else: no PJL line, no HP-GL/2 label, no macro, no byte of a command.
+TEST_F(JobfeedEndToEnd, APjlWrappedPcl5JobPrintsEveryLineAtItsPlace) {
+    test::CupsTestServer cups;
+    struct Line {
+        std::string text;
+        double x, y;  // PCL units (300 an inch) from the origin, y the baseline
+    };
+    const std::vector<Line> lines = {
+        {"FAKTURA - DAŇOVÝ DOKLAD č. 2024/0117", 150, 300},
+        {"Datum: 17.01.2024", 1500, 200},
+        {"Dodavatel: Kovovýroba Jihlava s.r.o.", 150, 400},  // row 8 of 50 units, column 5 of 30
+        {"IČO: 25123456 DIČ: CZ25123456", 150, 450},         // 360 and 1080 decipoints
+        {"Odběratel: Hotel Lípa, Brno", 150, 550},           // two rows on, column 5
+        {"Položka Množství Cena", 0, 700},
+        {"Matice M8 pozinková 100 250,00", 0, 750},  // the table's rows by line ends
+        {"Úhelník 40x40 12 226,80", 0, 800},
+        {"CELKEM K ÚHRADĚ 476,80", 0, 850},
+        {"Strana 1/1", 150, 3300},
+    };
+    // The origin: the margins of the settings, none here, and a PDF's own spaces, 5 mm and 7 mm.
+    const double left = 5 * 72 / 25.4, top = 7 * 72 / 25.4, point = 72.0 / 300;
+    for (const std::string codes : {"", "-S=HP"}) {
+        SCOPED_TRACE(codes);
+        for (const fs::path& pdf : Pdfs()) fs::remove(pdf);
+        const fs::path job = root_ / "FAKTPCL.PRN";
+        fs::copy_file(fs::path(SG_SOURCE_DIR) / "engine/tests/data/spool/PJLPCL5.PRN", job,
+                      fs::copy_options::overwrite_existing);
+        std::vector<std::string> arguments = {job.string(), "-K=852"};
+        if (!codes.empty()) arguments.push_back(codes);
+        ASSERT_EQ(Jobfeed(arguments), 0) << errors_;
+        ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+        const std::string pdf = Pdfs().front().string();
+        EXPECT_THAT(Command("pdfinfo '" + pdf + "' 2>&1"), HasSubstr("Pages:           1\n"));
+        const std::string bbox = Command("pdftotext -bbox '" + pdf + "' - 2>&1");
+        const std::vector<PdfWord> words = PdfWords(bbox);
+
+        std::multiset<std::string> expected, found;
+        std::optional<double> descent;  // from the baseline down to the bottom of a word's box
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.text);
+            std::vector<std::string> parts;
+            std::istringstream split(line.text);
+            for (std::string part; split >> part;) parts.push_back(part);
+            expected.insert(parts.begin(), parts.end());
+            // The line's words one after another on one baseline, left to right.
+            const PdfWord* first = nullptr;
+            for (const PdfWord& start : words) {
+                if (start.text != parts.front()) continue;
+                std::vector<const PdfWord*> row;
+                for (const PdfWord& w : words)
+                    if (std::abs(w.yMax - start.yMax) < 0.5 && w.xMin >= start.xMin) row.push_back(&w);
+                std::sort(row.begin(), row.end(), [](const PdfWord* a, const PdfWord* b) { return a->xMin < b->xMin; });
+                bool whole = row.size() >= parts.size();
+                for (std::size_t k = 0; whole && k < parts.size(); ++k) whole = row[k]->text == parts[k];
+                if (whole) first = &start;
+            }
+            ASSERT_NE(first, nullptr) << bbox;
+            // Within half a character: the page is drawn at 96 dpi, a glyph centred in its cell.
+            EXPECT_NEAR(first->xMin, left + line.x * point, 3.0) << bbox;
+            const double baseline = top + line.y * point;
+            if (!descent) descent = first->yMax - baseline;
+            EXPECT_NEAR(first->yMax - baseline, *descent, 1.0) << bbox;
+        }
+        ASSERT_TRUE(descent.has_value());
+        EXPECT_GT(*descent, 0.0);
+        EXPECT_LT(*descent, 6.0);
+        for (const PdfWord& w : words) found.insert(w.text);
+        EXPECT_EQ(found, expected) << bbox;
     }
 }
 

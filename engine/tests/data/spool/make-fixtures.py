@@ -102,3 +102,48 @@ pcl_logo = (ESC + b"E" + raster + ESC + b"(s18W" + dots(18) + ESC + b"&p6X" + do
 (here / "RASTER852.PRN").write_bytes(pcl_logo)
 (here / "EPSON895.PRN").write_bytes(epson)
 (here / "TEXT1250.TXT").write_bytes(win)
+
+
+# A PCL 5 job as a Windows printer driver writes it, in code page 852: a PJL header, the page
+# set-up in combined commands, a soft font downloaded (its header and characters holding line
+# ends, form feeds and escapes), a frame drawn in HP-GL/2, a raster logo, a macro defined and
+# never called, and the text placed by the cursor: in PCL units, in rows and columns, in
+# decipoints and relative to where it is; the rows of a table flow by line ends from a first row
+# placed at the left edge of the logical page, where a carriage return takes them. A form feed, a reset and the PJL end of the job close it.
+def pcl_at(x, y):
+    return ESC + b"*p%dx%dY" % (x, y)
+
+
+def text852(s):
+    return s.encode("cp852")
+
+
+uel = ESC + b"%-12345X"
+font_header = (bytes([0, 64, 0, 1, 0, 0]) + bytes([0x0D, 0x0A, 0x00, 0x1B, 0x00, 0x32, 0x00, 0x00])
+               + bytes([0x01, 0x0C, 0x00, 0x78, 0x00, 0xC8, 0x00, 0x64]) + bytes(16)
+               + b"SPOOLGATE TEST \x1b" + bytes(10))
+character = bytes([4, 0, 14, 1, 0, 0, 0, 2, 0, 0x1B, 0, 8, 0, 0x0C]) + bytes([0x0D, 0x0A, 0xFF, 0x1B] * 4)
+pcl5 = (uel + b"@PJL JOB NAME=\"Faktura 2024/0117\"\r\n@PJL SET RESOLUTION=300\r\n@PJL SET ECONOMODE=OFF\r\n"
+        + b"@PJL ENTER LANGUAGE=PCL\r\n"
+        + ESC + b"E" + ESC + b"&l1x26a8c0o0e66F" + ESC + b"&u300D" + ESC + b"*r0F" + ESC + b"*t300R"
+        + ESC + b"*c20D" + ESC + b")s64W" + font_header
+        + ESC + b"*c65E" + ESC + b"(s30W" + character + ESC + b"*c66E" + ESC + b"(s30W" + character
+        + ESC + b"*c20d5F" + ESC + b"(17U" + ESC + b"(s0p10h12v0s0b4099T"
+        + ESC + b"%1B" + b"IN;SP1;PW0.3;PU100,100;PD7900,100,7900,1200,100,1200,100,100;\r\nLBRAMECEK\x03;\r\n"
+        + ESC + b"%1A"
+        + pcl_at(1800, 150) + ESC + b"*t150R" + ESC + b"*r1A"
+        + b"".join(ESC + b"*b0m6W" + dots(6) for _ in range(8)) + ESC + b"*rB"
+        + ESC + b"&f5y0X" + pcl_at(1800, 3300) + b"KOPIE" + ESC + b"&f1X"
+        + pcl_at(150, 300) + text852("FAKTURA - DAŇOVÝ DOKLAD č. 2024/0117")
+        + pcl_at(1500, 200) + text852("Datum: 17.01.2024")
+        + ESC + b"&a8r5C" + text852("Dodavatel: Kovovýroba Jihlava s.r.o.")
+        + ESC + b"&a360h1080V" + text852("IČO: 25123456  DIČ: CZ25123456")
+        + ESC + b"&a+2R" + ESC + b"&a5C" + text852("Odběratel: Hotel Lípa, Brno")
+        + pcl_at(0, 700) + text852("Položka                      Množství     Cena") + CRLF
+        + text852("Matice M8 pozinková               100   250,00") + CRLF
+        + text852("Úhelník 40x40                      12   226,80") + CRLF
+        + text852("CELKEM K ÚHRADĚ                         476,80") + CRLF
+        + pcl_at(150, 3300) + text852("Strana 1/1")
+        + b"\x0c" + ESC + b"E" + uel + b"@PJL EOJ NAME=\"Faktura 2024/0117\"\r\n" + uel)
+
+(here / "PJLPCL5.PRN").write_bytes(pcl5)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -69,6 +70,46 @@ inline std::optional<int> ChildAnswer(pid_t pid, bool wait = true) {
 
 // Runs work in a child process as the user uid and waits for its answer (see StartAsUser).
 inline int RunAsUser(uid_t uid, const std::function<int()>& work) { return *ChildAnswer(StartAsUser(uid, work)); }
+
+// A child process as the user uid that runs work and then keeps what it opened (descriptors held
+// open, as a program of his that is not done) until Release or the destructor. Its answer is
+// work's, or 0 once released.
+class HoldingAsUser {
+public:
+    HoldingAsUser(uid_t uid, const std::function<int()>& work) {
+        if (::pipe2(release_, O_CLOEXEC) != 0) return;
+        pid_ = StartAsUser(uid, [&] {
+            ::close(release_[1]);
+            if (const int code = work(); code != 0) return code;
+            char byte = 0;
+            while (::read(release_[0], &byte, 1) < 0 && errno == EINTR) {}
+            return 0;
+        });
+        ::close(release_[0]);
+    }
+    ~HoldingAsUser() { Release(); }
+    HoldingAsUser(const HoldingAsUser&) = delete;
+    HoldingAsUser& operator=(const HoldingAsUser&) = delete;
+
+    // Whether work has failed already (or the child could not start): its answer then.
+    std::optional<int> Failed() {
+        if (pid_ < 0) return 125;
+        if (!answer_) answer_ = ChildAnswer(pid_, false);
+        return answer_;
+    }
+    // Lets the child close what it holds and end; its answer.
+    int Release() {
+        if (release_[1] >= 0) ::close(release_[1]);
+        release_[1] = -1;
+        if (!answer_) answer_ = ChildAnswer(pid_);
+        return *answer_;
+    }
+
+private:
+    int release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    std::optional<int> answer_;
+};
 
 // A settings file that several users share: a file of kFileOwner with mode 0644 holding text,
 // in the folder `folder` of root (made when missing; root itself for ""), and a home folder of

@@ -1,5 +1,6 @@
 #include "platform/spool/TFileWriters.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace sg {
@@ -21,77 +22,130 @@ bool Unwritten(const TFileWriters::TEntry& entry) { return entry.Open && !entry.
 
 }  // namespace
 
+void TFileWriters::Count(const TEntry& entry, int change) {
+    if (Unwritten(entry)) unwritten_ += change;
+    if (!entry.Open) return;
+    open_ += change;
+    std::size_t& held = openBy_[entry.Owner];
+    held += change;
+    if (held == 0) openBy_.erase(entry.Owner);
+}
+
 void TFileWriters::Erase(TEntries::iterator it) {
-    if (it->second.Open) --open_;
-    if (Unwritten(it->second)) --unwritten_;
+    Count(it->second, -1);
     entries_.erase(it);
 }
 
-bool TFileWriters::Store(std::string key, TEntry entry) {
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        open_ = open_ - it->second.Open + entry.Open;
-        unwritten_ = unwritten_ - Unwritten(it->second) + Unwritten(entry);
-        it->second = entry;
-        return true;
+std::size_t TFileWriters::ShareLocked(uid_t asking) const {
+    const std::size_t owners = openBy_.size() + (openBy_.contains(asking) ? 0 : 1);
+    return std::max<std::size_t>(1, limit_ / owners);
+}
+
+std::size_t TFileWriters::Share(uid_t asking) const {
+    std::lock_guard lock(mutex_);
+    return ShareLocked(asking);
+}
+
+bool TFileWriters::MakeRoom(const TEntry& entry, TPlace& place) {
+    // Closed files only make the wait shorter: they go first.
+    if (open_ < entries_.size()) std::erase_if(entries_, [](const auto& e) { return !e.second.Open; });
+    if (entries_.size() < limit_) return true;
+    place.Taken = false;
+    if (!entry.Open) return false;  // a closed file is not worth a writer's place
+    const uid_t owner = entry.Owner;
+    // Full of open files. A writer seen is let go only for the file of an owner below his share,
+    // and only a file of the owner holding the most, who is above his: whoever holds files open
+    // enough to fill the table (anyone who may write into a print folder) crowds out only his
+    // own, and a paused writer of another user stays followed.
+    const std::size_t share = ShareLocked(owner);
+    const auto held = openBy_.find(owner);
+    const auto most = std::max_element(openBy_.begin(), openBy_.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (held != openBy_.end() && held->second >= share) {
+        place.Crowding = owner;
+        return false;
     }
-    if (entries_.size() >= limit_) {
-        // Closed files only make the wait shorter: they go first. A writer seen is never let go
-        // for room: whoever makes files enough to fill the table (anyone who may write into a
-        // print folder) would make a paused writer's file count as unwatched. A table full of
-        // writers takes no new file, which then waits as a file nobody watched.
-        if (open_ < entries_.size()) std::erase_if(entries_, [](const auto& e) { return !e.second.Open; });
-        if (entries_.size() >= limit_) return false;
+    if (most->second <= share) {
+        place.Crowding = most->first;  // shared fairly already: the one holding the most is named
+        return false;
     }
-    entries_.emplace(std::move(key), entry);
-    open_ += entry.Open;
-    unwritten_ += Unwritten(entry);
+    // Of his files, one made and opened but never written goes first: it may well be held only
+    // for reading.
+    const uid_t crowding = most->first;
+    auto victim = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!it->second.Open || it->second.Owner != crowding) continue;
+        victim = it;
+        if (!it->second.Written) break;
+    }
+    Erase(victim);
+    place = {true, crowding};
     return true;
 }
 
-void TFileWriters::Unmade(const std::string& key) {
-    if (const auto it = madeAt_.find(key); it != madeAt_.end()) {
-        made_.erase(it->second);
-        madeAt_.erase(it);
-        madeCount_ = made_.size();
+TFileWriters::TPlace TFileWriters::Store(std::string key, TEntry entry) {
+    TPlace place;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        // It holds its place already, whatever it now is.
+        Count(it->second, -1);
+        it->second = entry;
+        Count(entry, +1);
+        return place;
     }
+    if (entries_.size() >= limit_ && !MakeRoom(entry, place)) return place;
+    Count(entry, +1);
+    entries_.emplace(std::move(key), entry);
+    return place;
 }
 
-void TFileWriters::Created(const std::string& path) {
+std::optional<uid_t> TFileWriters::Unmade(const std::string& key) {
+    const auto it = madeAt_.find(key);
+    if (it == madeAt_.end()) return std::nullopt;
+    const uid_t owner = it->second->second;
+    made_.erase(it->second);
+    madeAt_.erase(it);
+    madeCount_ = made_.size();
+    return owner;
+}
+
+void TFileWriters::Created(const std::string& path, uid_t owner) {
     std::string key = Key(path);
     std::lock_guard lock(mutex_);
     // Made again under a name the table knows: what was known is of the file before.
     if (const auto it = entries_.find(key); it != entries_.end()) Erase(it);
     Unmade(key);
     if (made_.size() >= limit_) {
-        madeAt_.erase(made_.front());
+        madeAt_.erase(made_.front().first);
         made_.pop_front();
     }
-    made_.push_back(key);
+    made_.emplace_back(key, owner);
     madeAt_.emplace(std::move(key), std::prev(made_.end()));
     madeCount_ = made_.size();
 }
 
-bool TFileWriters::Opened(const std::string& path) {
+TFileWriters::TPlace TFileWriters::Opened(const std::string& path) {
     const std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    if (!madeAt_.contains(key)) return true;  // a file there before: its opener's mode is not told
-    Unmade(key);
-    return Store(key, {true, false});
+    const std::optional<uid_t> maker = Unmade(key);
+    if (!maker) return {};  // a file there before: its opener's mode is not told
+    return Store(key, {true, false, *maker});
 }
 
-bool TFileWriters::Modified(const std::string& path) {
+TFileWriters::TPlace TFileWriters::Modified(const std::string& path, std::optional<uid_t> owner) {
     std::string key = Key(path);
     std::lock_guard lock(mutex_);
-    Unmade(key);
-    return Store(std::move(key), {true, true});
+    const std::optional<uid_t> maker = Unmade(key);
+    if (const auto it = entries_.find(key); it != entries_.end()) owner = it->second.Owner;
+    return Store(std::move(key), {true, true, owner.value_or(maker.value_or(0))});
 }
 
 void TFileWriters::Closed(const std::string& path) {
     std::string key = Key(path);
     std::lock_guard lock(mutex_);
     Unmade(key);
-    Store(std::move(key), {false, true});
+    const auto it = entries_.find(key);
+    Store(std::move(key), {false, true, it != entries_.end() ? it->second.Owner : 0});
 }
 
 void TFileWriters::ClosedReading(const std::string& path) {
@@ -118,11 +172,13 @@ std::optional<TFileWriters::TEntry> TFileWriters::Take(const std::string& path) 
     return entry;
 }
 
-bool TFileWriters::Put(const std::string& path, TEntry entry) {
+TFileWriters::TPlace TFileWriters::Put(const std::string& path, TEntry entry) {
     std::string key = Key(path);
     std::lock_guard lock(mutex_);
     Unmade(key);
-    return Store(std::move(key), entry) || !entry.Open;
+    TPlace place = Store(std::move(key), entry);
+    if (!entry.Open) place.Taken = true;  // a closed file not kept only waits a moment longer
+    return place;
 }
 
 void TFileWriters::ForgetFolder(const std::string& folder) {
@@ -131,8 +187,8 @@ void TFileWriters::ForgetFolder(const std::string& folder) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.lower_bound(prefix); it != entries_.end() && it->first.starts_with(prefix);) Erase(it++);
     for (auto it = made_.begin(); it != made_.end();) {
-        if (it->starts_with(prefix)) {
-            madeAt_.erase(*it);
+        if (it->first.starts_with(prefix)) {
+            madeAt_.erase(it->first);
             it = made_.erase(it);
         } else {
             ++it;

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/text/Ansi.h"
+#include "base/trust/Accounts.h"
 #include "platform/spool/TSpoolFileReadiness.h"
 
 namespace sg {
@@ -295,15 +297,26 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
     TFileWriters& writers = *settings_.Writers;
     // Links, pipes and the like take no place in the table: only a file has a writer to wait
     // for, and a table filled with links would crowd out the files.
-    const auto regular = [&file] {
+    const auto regularOwner = [&file]() -> std::optional<uid_t> {
         struct stat st {};
-        return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        return st.st_uid;
     };
     // A writer the full table cannot take is not followed: its file counts as one nobody watched.
-    bool taken = true;
-    if ((mask & IN_CREATE) && regular()) writers.Created(file);
-    if (mask & IN_OPEN) taken = writers.Opened(file);
-    if ((mask & IN_MODIFY) && (writers.Known(file) || regular())) taken = writers.Modified(file) && taken;
+    std::optional<uid_t> crowding;
+    const auto placed = [&crowding](const TFileWriters::TPlace& place) {
+        if (place.Crowding) crowding = place.Crowding;
+    };
+    if (mask & IN_CREATE) {
+        if (const std::optional<uid_t> owner = regularOwner()) writers.Created(file, *owner);
+    }
+    if (mask & IN_OPEN) placed(writers.Opened(file));
+    if (mask & IN_MODIFY) {
+        if (writers.Known(file))
+            placed(writers.Modified(file));
+        else if (const std::optional<uid_t> owner = regularOwner())
+            placed(writers.Modified(file, owner));
+    }
     if (mask & IN_CLOSE_NOWRITE) writers.ClosedReading(file);
     if (mask & IN_DELETE) writers.Removed(file);
     if (mask & IN_MOVED_FROM) {
@@ -316,19 +329,33 @@ bool TJvDirectoryThread::TrackWriter(std::uint32_t mask, std::uint32_t cookie, c
     if (mask & IN_MOVED_TO) {
         const auto moved =
             std::find_if(moving_.begin(), moving_.end(), [&](const auto& m) { return m.first == cookie; });
-        if (moved != moving_.end() && regular()) {
-            taken = writers.Put(file, moved->second) && taken;
+        if (moved != moving_.end() && regularOwner()) {
+            placed(writers.Put(file, moved->second));
             moving_.erase(moved);
         } else {
             writers.Removed(file);  // moved in from elsewhere: nothing known
         }
     }
-    if (!taken) LostSight("pro zápis je najednou otevřeno víc souborů, než kolik jich dokáže sledovat");
+    if (crowding) Crowded(*crowding);
     if (mask & IN_CLOSE_WRITE) {
         writers.Closed(file);
         return true;  // a file left waiting for its writer may be ready now
     }
     return false;
+}
+
+void TJvDirectoryThread::Crowded(uid_t owner) {
+    if (reportedCrowding_) return;
+    reportedCrowding_ = true;
+    if (!failed_) return;
+    const TFileWriters& writers = *settings_.Writers;
+    failed_(Format(Utf8ToAnsi("Sledování složky [%s] nesleduje zápis všech souborů uživatele %s: ten drží otevřených "
+                              "(třeba jen ke čtení) víc souborů, než kolik jich lze sledovat pro jednoho uživatele "
+                              "(%zu míst z celkových %zu). Jeho soubory, jejichž zápis nemohlo sledovat, se vytisknou, "
+                              "ale smažou se až poté, co po vytištění zůstanou %s beze změny.")
+                       .c_str(),
+                   Utf8ToAnsi(settings_.Directory), Utf8ToAnsi(UserName(owner)), writers.Share(owner), writers.Limit(),
+                   UnwatchedHoldText()));
 }
 
 }  // namespace sg

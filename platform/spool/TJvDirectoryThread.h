@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,8 +23,9 @@ namespace sg {
 // end, it ends at once. Failed() gets the text of an error that stops the watch or a part of it.
 // With Writers it reports there who writes which file; whatever it cannot have seen (before it
 // watched, after it ended, events the kernel dropped) it reports as unknown. Where it lost sight of
-// writers it followed (the table full of writers, events the kernel dropped, a watched folder
-// moved away and back) Failed() hears it once, with the reason.
+// writers it followed (events the kernel dropped, a watched folder moved away and back) Failed()
+// hears it once, with the reason; where one user's open files crowd the table, it hears that once,
+// naming him.
 class TJvDirectoryThread {
 public:
     struct TSettings {
@@ -64,6 +67,9 @@ private:
     // The watch can no longer tell who writes some files: said once (utf8Reason, with the folder
     // concerned for its "%s").
     void LostSight(const char* utf8Reason, const std::string& folder = {});
+    // The files of owner crowd the full writers table: his newcomers are not followed (or others
+    // of his were let go for another owner's). Said once, naming him.
+    void Crowded(uid_t owner);
 
     TSettings settings_;
     std::function<void()> changed_;
@@ -74,6 +80,7 @@ private:
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
     bool reportedRootFailure_ = false;
     bool reportedLostSight_ = false;
+    bool reportedCrowding_ = false;
     // Watched folders that went away (moved or removed): coming back, whatever happened in them
     // meanwhile went unseen.
     std::set<std::string> gone_;

@@ -11,16 +11,19 @@
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/UniqueFd.h"
 #include "base/text/Ansi.h"
+#include "base/trust/Accounts.h"
 #include "platform/spool/TFileWriters.h"
 #include "platform/spool/TJvDirectorySpy.h"
 #include "platform/spool/TJvDirectoryThread.h"
 #include "platform/spool/TSpoolFileReadiness.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
@@ -58,10 +61,28 @@ protected:
     bool WaitForState(const std::string& file, TWriteState state) {
         return WaitUntil([&] { return writers->State(file, 1) == state; }, 60s, 5ms);
     }
+    // A watch of the folder's "KTISKU/" that tells table, its reports kept for Reports().
+    std::unique_ptr<TJvDirectoryThread> WatchInto(std::shared_ptr<TFileWriters> table) {
+        return std::make_unique<TJvDirectoryThread>(
+            TJvDirectoryThread::TSettings{folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU",
+                                          std::move(table)},
+            nullptr, [this](const std::string& text) {
+                std::lock_guard lock(reportsMutex_);
+                reports_.push_back(text);
+            });
+    }
+    std::vector<std::string> Reports() {
+        std::lock_guard lock(reportsMutex_);
+        return reports_;
+    }
 
     test::ScratchFolder folder{"writers"};
     std::shared_ptr<TFileWriters> writers = std::make_shared<TFileWriters>();
     TJvDirectorySpy spy;
+
+private:
+    std::mutex reportsMutex_;
+    std::vector<std::string> reports_;
 };
 
 TEST_F(FaultTableWriter, AWriterThatPausesIsNotPrintedInPart) {
@@ -302,18 +323,12 @@ TEST_F(FaultTableWriter, AFileMadeAndNotYetWrittenStaysItsMakers) {
     EXPECT_TRUE(WaitUntil([&] { return readiness.Check(file).State == TSpoolFileState::Ready; }, 60s));
 }
 
-// Another user may keep more files open for writing than the table holds: the writers that come
-// then are not followed (their files count as ones nobody watched), and the user hears it once
-// for the folder, with the reason.
-TEST_F(FaultTableWriter, AFullTableOfWritersIsSaidOnceAndItsNewcomersCountAsUnwatched) {
+// One user may keep more files open than the table holds: those that come then are not followed
+// (they count as ones nobody watched), and the user hears it once for the folder, naming whose
+// files fill the table.
+TEST_F(FaultTableWriter, AFullTableIsSaidOnceNamingWhoseFilesFillIt) {
     auto small = std::make_shared<TFileWriters>(4);
-    std::mutex mutex;
-    std::vector<std::string> reports;
-    TJvDirectoryThread thread({folder.Path(), DirMasks({dmLastWriteChange}), false, "KTISKU", small}, nullptr,
-                              [&](const std::string& text) {
-                                  std::lock_guard lock(mutex);
-                                  reports.push_back(text);
-                              });
+    const auto thread = WatchInto(small);
     std::vector<detail::UniqueFd> held;
     std::vector<std::string> files;
     for (int i = 0; i < 6; ++i) {
@@ -328,11 +343,89 @@ TEST_F(FaultTableWriter, AFullTableOfWritersIsSaidOnceAndItsNewcomersCountAsUnwa
     for (int i = 1; i < 4; ++i) EXPECT_EQ(small->State(files[i], 1), TWriteState::Writing) << i;
     for (int i = 4; i < 6; ++i) EXPECT_EQ(small->State(files[i], 1), TWriteState::Unknown) << i;
 
-    std::lock_guard lock(mutex);
+    const std::vector<std::string> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("[" + test::WithoutSlash(folder.Path()) + "]"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find(Utf8ToAnsi("otevřeno víc souborů")), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(Utf8ToAnsi("souborů uživatele " + UserName(::geteuid()) + ":")), std::string::npos)
+        << reports[0];
     EXPECT_NE(reports[0].find(UnwatchedHoldText()), std::string::npos) << reports[0];
+}
+
+// A colleague who may write into a shared print folder makes more files there than the watch's
+// table holds and keeps them all open, for reading only; then a third user's report comes. The
+// colleague crowds out only his own files: the report is followed while its writer holds it, and
+// the user hears once whose files fill the table, never that they are open for writing.
+TEST_F(FaultTableWriter, AUserHoldingFilesOpenCrowdsOutOnlyHisOwn) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    constexpr int kTable = 16;
+    auto small = std::make_shared<TFileWriters>(kTable);
+    const auto thread = WatchInto(small);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((folder / "KTISKU").c_str(), 01777), 0);
+    const auto flood = [&](int i) { return folder / ("KTISKU/C" + std::to_string(i) + ".TXT"); };
+    test::HoldingAsUser colleague(test::kOtherUser, [&] {
+        for (int i = 0; i < kTable + 4; ++i) {
+            if (::open(flood(i).c_str(), O_CREAT | O_RDONLY, 0644) < 0) return 2;  // held until released
+        }
+        return 0;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return small->Size() == kTable || colleague.Failed(); }, 60s));
+    ASSERT_FALSE(colleague.Failed());
+
+    const std::string report = folder / "KTISKU/SESTAVA.TXT";
+    test::HoldingAsUser writer(test::kFileOwner, [&] {
+        const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);  // held until released
+        return fd >= 0 && ::write(fd, "radek 1\r\n", 9) == 9 ? 0 : 2;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return small->State(report, 9) == TWriteState::Writing || writer.Failed(); }, 20s));
+    EXPECT_EQ(small->State(report, 9), TWriteState::Writing);
+    EXPECT_EQ(small->Size(), static_cast<std::size_t>(kTable));
+    EXPECT_EQ(writer.Release(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return small->State(report, 9) == TWriteState::Closed; }, 60s));
+    EXPECT_EQ(colleague.Release(), 0);
+
+    const std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(Utf8ToAnsi("souborů uživatele " + UserName(test::kOtherUser) + ":")), std::string::npos)
+        << reports[0];
+    EXPECT_EQ(reports[0].find(Utf8ToAnsi("pro zápis")), std::string::npos) << reports[0];
+}
+
+// Full of open files, the table is shared among their owners: a newcomer below his share takes
+// the place of a file of the owner holding the most (one never written first); one at his share
+// gets none. Each refusal or let-go names the owner who crowds the table.
+TEST_F(FaultTableWriter, AFullTableIsSharedAmongTheOwnersOfOpenFiles) {
+    TFileWriters table(4);
+    const auto made = [&](const std::string& path, uid_t owner) {
+        table.Created(path, owner);
+        return table.Opened(path);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(made("/s/c" + std::to_string(i), 7));
+    EXPECT_TRUE(table.Modified("/s/written", 7));  // his only file written to
+    EXPECT_EQ(table.Share(7), 4u);
+    const TFileWriters::TPlace refused = made("/s/c9", 7);
+    EXPECT_FALSE(refused.Taken);
+    EXPECT_EQ(refused.Crowding, 7u);
+
+    const TFileWriters::TPlace first = made("/s/report1", 9);
+    EXPECT_TRUE(first.Taken);
+    EXPECT_EQ(first.Crowding, 7u);
+    EXPECT_EQ(table.Share(9), 2u);
+    EXPECT_TRUE(table.Modified("/s/report2", 9));
+    const TFileWriters::TPlace third = table.Modified("/s/report3", 9);  // at his share now
+    EXPECT_FALSE(third.Taken);
+    EXPECT_EQ(third.Crowding, 9u);
+
+    EXPECT_EQ(table.Size(), 4u);
+    EXPECT_EQ(table.State("/s/written", 1), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/report1", 0), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/report2", 1), TWriteState::Writing);
+    EXPECT_EQ(table.State("/s/report3", 1), TWriteState::Unknown);
+    // A renamed file keeps its owner: his share stays full.
+    const std::optional<TFileWriters::TEntry> moved = table.Take("/s/report2");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(table.Put("/s/renamed", *moved));
+    EXPECT_FALSE(table.Modified("/s/report4", 9).Taken);
 }
 
 // Anyone who may write into a print folder may fill it with links (or pipes): none takes a place
@@ -359,7 +452,7 @@ TEST_F(FaultTableWriter, TheWriterTableStaysBoundedClosedFilesGoingFirst) {
     EXPECT_EQ(table.State("/s/writing", 1), TWriteState::Writing);
     EXPECT_EQ(table.State("/s/one", 1), TWriteState::Unknown);
     EXPECT_EQ(table.State("/s//another/", 1), TWriteState::Writing);
-    table.Created("/s/made");
+    table.Created("/s/made", 0);
     EXPECT_TRUE(table.Opened("/s/made"));
     EXPECT_FALSE(table.Modified("/s/third"));  // full of writers: the new file is not taken, no writer goes
     EXPECT_EQ(table.Size(), 3u);

@@ -155,8 +155,9 @@ TEST_F(FormPlacementTest, OnlyThePlaceOfThisScreenIsRestored) {
         w.widget.show();
         EXPECT_EQ(w.widget.geometry(), c.expected) << c.name;
         w.widget.close();
-        for (const auto& [key, value] : c.stored)
-            if (key != "NormPos" && key != "NormPos" + res) EXPECT_EQ(Read(key), value) << c.name;
+        for (const auto& [key, value] : c.stored) {
+            if (key != "NormPos" && key != "NormPos" + res) { EXPECT_EQ(Read(key), value) << c.name; }
+        }
         EXPECT_EQ(Read("NormPos" + res), Read("NormPos")) << c.name;
     }
 }

@@ -124,10 +124,10 @@ TEST(CodeMatching, TheMatcherFindsWhatTheTableFinds) {
         if (!row.Code.empty()) data.push_back(row.Code.substr(0, row.Code.size() - 1));
     }
     std::mt19937 random(11);
+    const std::string_view pieces = "&l(s*p%0123456789.EHDXabc\x01";
     for (int i = 0; i < 2000; ++i) {
         std::string bytes = "\x1b";
-        for (int n = static_cast<int>(random() % 6); n > 0; --n)
-            bytes += "&l(s*p%0123456789.EHDXabc\x01"[random() % 29];
+        for (int n = static_cast<int>(random() % 6); n > 0; --n) bytes += pieces[random() % pieces.size()];
         data.push_back(bytes);
     }
     const TCodeMatcher matcher(&list);

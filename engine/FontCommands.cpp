@@ -157,6 +157,7 @@ void PrintTextCommand(TPageEngine& page, std::string_view param) {
 
     page.Flush();
     page.ApplyFont();
+    page.BeginDrawing();
     TCanvas& canvas = page.Canvas();
     const int width = canvas.TextWidth(text);
     const int height = canvas.TextHeight(text);

@@ -273,7 +273,7 @@ void TPageEngine::InitLayout(bool resetFont) {
     }
     if (job_.State.PcFandLeftMargin >= 0)
         LeftMargin = TruncCoordinate(static_cast<double>(job_.State.PcFandLeftMargin) * FontWidth);
-    sheetStamped_ = false;
+    sheetStamped_ = sheetPending_ = false;
     StartPage(true);
     job_.Busy = true;
     DocChars = PageChars = 0;
@@ -308,16 +308,26 @@ void TPageEngine::StartPage(bool countPage) {
     NewPagePending = LineFeedPending = false;
     PageChars = 0;
     CarriageReturn();
+    if (!sheetPending_) StampSheet();
+}
+
+void TPageEngine::StampSheet() {
     // The stored pictures and texts of every page (or of the first) go on each sheet once: a
     // page start that found nothing printed stays on the same sheet. They are not content of
     // the page, so that a page holding nothing else is not printed for them.
-    if (!sheetStamped_) {
-        sheetStamped_ = true;
-        const long long pageChars = PageChars, docChars = DocChars;
-        PrintAutomaticStamps(*this);
-        PageChars = pageChars;
-        DocChars = docChars;
-    }
+    if (sheetStamped_) return;
+    sheetStamped_ = true;
+    const long long pageChars = PageChars, docChars = DocChars;
+    PrintAutomaticStamps(*this);
+    PageChars = pageChars;
+    DocChars = docChars;
+}
+
+void TPageEngine::BeginDrawing() {
+    if (!sheetPending_) return;
+    sheetPending_ = false;
+    surface_.NewSheet();
+    StampSheet();
 }
 
 void TPageEngine::SetCursorX(double x) {
@@ -362,7 +372,9 @@ void TPageEngine::LineFeed() {
 void TPageEngine::NewPage() {
     const bool content = PageChars > 0;
     if (content) {
-        surface_.NewSheet();
+        // The sheet starts with the first thing drawn on it: a page break at the end of the data
+        // (blank lines past the last page, a form feed) leaves no empty sheet behind.
+        sheetPending_ = true;
         sheetStamped_ = false;
     }
     NewPagePending = false;
@@ -375,6 +387,8 @@ void TPageEngine::Flush() {
 }
 
 void TPageEngine::ChangeOutput(const TOutputChange& change, bool resetFont) {
+    // The PDF writer turns or sizes its current page: that must be the page drawn next.
+    if (surface_.IsPdf() && !change.ToPdf && !change.Printer) BeginDrawing();
     const int left = LeftEdge(), top = TopEdge();
     if (!surface_.ChangeOutput(change, DocChars > 0)) {
         // The document goes on: the PDF writer may have turned its page. A page that holds
@@ -395,6 +409,8 @@ void TPageEngine::ChangeOutput(const TOutputChange& change, bool resetFont) {
 }
 
 void TPageEngine::CountDrawn(long long glyphs) {
+    if (glyphs <= 0) return;
+    BeginDrawing();
     DocChars += glyphs;
     PageChars += glyphs;
 }
@@ -499,6 +515,7 @@ bool TPageEngine::PrintPlainRun() {
     char* const glyphs = runGlyphs_.data();
     int* const lefts = runLefts_.data();
     const auto drawPiece = [&](std::size_t count) {
+        BeginDrawing();
         canvas.TextOutCells(top, std::string_view(glyphs, count), std::span<const int>(lefts, count));
     };
     std::size_t drawn = 0;
@@ -609,6 +626,7 @@ void TPageEngine::RunCode(const TCodeMatch& match) {
 
 void TPageEngine::DrawText(char windowsByte) {
     if (windowsByte == ' ' && !DrawSpaces) return;
+    BeginDrawing();
     TCanvas& canvas = Canvas();
     const int left = CursorX + CellWidth / 2 - FontWidth / 2;
     const int middle = CursorY + BaselineShift - LineHeight / 2;
@@ -629,6 +647,7 @@ void TPageEngine::DrawText(char windowsByte) {
 }
 
 bool TPageEngine::DrawSemigraphicAtCursor(char byte) {
+    BeginDrawing();
     TCanvasCellAdapter<TCanvas, TDib> adapter(Canvas());
     TSemigraphicCell cell;
     cell.X = CursorX;

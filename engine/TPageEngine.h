@@ -75,6 +75,9 @@ public:
     bool Landscape() const;
     // Counts glyphs drawn outside the character loop (text commands).
     void CountDrawn(long long glyphs);
+    // To be called before anything is drawn on the page: a sheet that a page break left waiting
+    // starts now, with its stamps.
+    void BeginDrawing();
     // A byte of the print data in the Windows code page of its input code page.
     char ToWindows(char byte);
     // The cursor's cell lies wholly right of the page: what is drawn there cannot be seen.
@@ -164,8 +167,13 @@ private:
     // The characters of a plain run and the left edges of their glyphs.
     std::string runGlyphs_;
     std::vector<int> runLefts_;
+    // Draws the stamps of the page start on the sheet, once.
+    void StampSheet();
+
     // The stamps of the page start are on the sheet being drawn.
     bool sheetStamped_ = false;
+    // A page break happened and the next sheet is not started yet (BeginDrawing).
+    bool sheetPending_ = false;
     TTabStops tabs_;
 };
 

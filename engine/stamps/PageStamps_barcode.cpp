@@ -115,6 +115,7 @@ void PrintBarcode(TPageEngine& page, std::string_view command) {
 
     // The box that is turned holds the caption too, wherever it stands, so that a turned code
     // with its caption still starts at its x and y.
+    page.BeginDrawing();
     TStampPen pen(canvas, left, top, module * modules, barHeight + textHeight, r.angle);
     double x = 0;
     for (const TBarElement& e : symbol.Elements) {

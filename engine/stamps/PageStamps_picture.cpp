@@ -65,6 +65,7 @@ int OwnHeight(TPageEngine& page, const TPicture& picture) {
 
 void Draw(TPageEngine& page, int x, int y, int w, int h, const TPicture& picture) {
     if (w <= 0 || h <= 0) return;
+    page.BeginDrawing();
     const TRect rect{x, y, TruncCoordinate(static_cast<double>(x) + w), TruncCoordinate(static_cast<double>(y) + h)};
     if (!picture.Metafile.empty()) {
         // Checked as a whole before anything is drawn, so a picture that cannot be played leaves

@@ -185,6 +185,7 @@ void PrintQRCode(TPageEngine& page, std::string_view command) {
     const double k = (w < h ? w : h) / n;
     const TRect rect{TruncCoordinate(x), TruncCoordinate(y), TruncCoordinate(n * k + x), TruncCoordinate(n * k + y)};
 
+    page.BeginDrawing();
     TStampPen pen(canvas, rect.Left, rect.Top, n * k, n * k, 0);
     for (std::size_t row = 0; row < modules.size(); ++row) {
         const double top = (kQuietZone + static_cast<double>(row)) * k;

@@ -324,6 +324,46 @@ TEST(PageLayoutTest, UnmatchedControlBytesTakeNoCellAndMakeNoPage) {
     EXPECT_EQ(Find(pages[0], "B").X, 65);
 }
 
+// A page break at the end of the data (blank lines past the last page, a form feed, a tab or a
+// reset after it) leaves no sheet behind that nothing was drawn on; a sheet that holds only a
+// picture or a code of the data is no empty sheet.
+TEST(PageLayoutTest, NoSheetIsLeftEmptyAtTheEnd) {
+    const std::string esc = "\x1b";
+    std::string blankLines, blankRows;
+    for (int i = 0; i < 70; ++i) {
+        blankLines += "\r\n";
+        blankRows += "        \r\n";
+    }
+    struct Case {
+        const char* name;
+        std::string data;
+        int codeMode;
+        std::size_t pages;
+    };
+    const std::vector<Case> cases = {
+        {"BlankLinesPastThePage", "A\r\n" + blankLines, 0, 1},
+        {"LinesOfBlanksPastThePage", "A\r\n" + blankRows, 0, 1},
+        {"FormFeedThenBlankLines", "A\r\n\f" + blankLines + esc + "@", 2, 1},
+        {"FormFeedThenATab", "A\r\n\f\t\r\n", 2, 1},
+        {"TextAfterTheBlankLines", "A\r\n" + blankLines + "B", 0, 2},
+        {"ACodeAloneOnItsPage", "A\r\n" + blankLines + esc + "{QRCODE\x01Faktura 17}", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageJob job;
+        TTextList stamps(1);
+        stamps[0].Text = "S";
+        stamps[0].AutomatPrintText = 2;  // every page
+        stamps[0].PositionType = 1;
+        job.job.Request.TextList = &stamps;
+        ASSERT_TRUE(job.Print(c.data, c.codeMode, 852)) << ::testing::PrintToString(job.errors);
+        const auto pages = job.output.Pages();
+        ASSERT_EQ(pages.size(), c.pages);
+        // Each sheet carries its stamp once, before what the data drew on it.
+        for (const auto& page : pages) EXPECT_EQ(Joined(test::DrawnTexts(page)).substr(0, 1), "S");
+    }
+}
+
 // Absurd numbers and binary data end with a defined result, never a hang or a crash.
 TEST(PageLayoutTest, HostileDataPrintsWithoutHangingOrCrashing) {
     const std::string esc = "\x1b";

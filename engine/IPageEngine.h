@@ -16,6 +16,9 @@ public:
     virtual void PrintLine(std::string_view line) = 0;
     // Glyphs and figures drawn in the document so far; 0 means the document is blank.
     virtual long long DocCharCount() const = 0;
+    // Glyphs and figures drawn in the whole job, in every document the output was restarted into;
+    // those of the document for an engine that never restarts it.
+    virtual long long JobCharCount() const { return DocCharCount(); }
 };
 
 }  // namespace sg

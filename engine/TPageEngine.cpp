@@ -276,7 +276,7 @@ void TPageEngine::InitLayout(bool resetFont) {
     sheetStamped_ = sheetPending_ = false;
     StartPage(true);
     job_.Busy = true;
-    DocChars = PageChars = 0;
+    DocChars = PageChars = JobChars = 0;
 }
 
 int TPageEngine::TopEdge() const {
@@ -317,10 +317,11 @@ void TPageEngine::StampSheet() {
     // the page, so that a page holding nothing else is not printed for them.
     if (sheetStamped_) return;
     sheetStamped_ = true;
-    const long long pageChars = PageChars, docChars = DocChars;
+    const long long pageChars = PageChars, docChars = DocChars, jobChars = JobChars;
     PrintAutomaticStamps(*this);
     PageChars = pageChars;
     DocChars = docChars;
+    JobChars = jobChars;
 }
 
 void TPageEngine::BeginDrawing() {
@@ -404,8 +405,10 @@ void TPageEngine::ChangeOutput(const TOutputChange& change, bool resetFont) {
         return;
     }
     const std::size_t column = Column;
+    const long long jobChars = JobChars;
     InitLayout(resetFont);
     Column = column;
+    JobChars = jobChars;
 }
 
 void TPageEngine::CountDrawn(long long glyphs) {
@@ -413,6 +416,7 @@ void TPageEngine::CountDrawn(long long glyphs) {
     BeginDrawing();
     DocChars += glyphs;
     PageChars += glyphs;
+    JobChars += glyphs;
 }
 
 // Characters.

@@ -36,6 +36,7 @@ public:
     void InitLayout(bool resetFont) override;
     void PrintLine(std::string_view line) override;
     long long DocCharCount() const override { return DocChars; }
+    long long JobCharCount() const override { return JobChars; }
 
     TPrintObject& Job() { return job_; }
     IPageSurface& Surface() { return surface_; }
@@ -125,7 +126,9 @@ public:
     int PenWidth = 1, LineDistance = 1;
 
     bool NewPagePending = false, LineFeedPending = false;
-    long long DocChars = 0, PageChars = 0;
+    // Glyphs drawn in the document, on the page, and in the whole job over every restart of the
+    // output.
+    long long DocChars = 0, PageChars = 0, JobChars = 0;
     int PageNumber = 0;
     bool BoldToggle = false, ItalicToggle = false, UnderlineToggle = false, DoubleWidthToggle = false,
          DoubleSizeToggle = false, EliteToggle = false;

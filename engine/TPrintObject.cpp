@@ -21,6 +21,7 @@
 #include "settings/TSettingsDocument.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -41,6 +42,14 @@ const TPictureList& Or(const TPictureList* list) {
 const TTextList& Or(const TTextList* list) {
     static const TTextList empty;
     return list != nullptr ? *list : empty;
+}
+
+// Blanks, tabs, line ends, form feeds and end-of-file marks: a file of these alone prints nothing,
+// and has nothing to print.
+bool OnlyBlanksAndLineEnds(std::string_view data) {
+    return std::all_of(data.begin(), data.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 26;
+    });
 }
 
 // Seconds since the file last changed; a large number when that cannot be told.
@@ -172,6 +181,7 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
         return !State.WaitsForWriter;
     }
 
+    const bool blankOnly = OnlyBlanksAndLineEnds(data);
     bool result = false;
     try {
         input_ = RunPrePasses(
@@ -195,6 +205,17 @@ bool TPrintObject::PrintFile(const std::string& fileName, const TPathRec* path, 
     }
     result = CloseOutput(result);
     RestoreDuplex();
+    if (result && !blankOnly && !Request.Preview && !State.RawMode && pages_ != nullptr &&
+        pages_->JobCharCount() == 0) {
+        // Commands, printer pictures, NUL bytes and nothing else: nothing came out, and the file
+        // may be no print at all (a damaged file, data of another language).
+        ReportError(Format(Text("V tiskovém souboru [%s] není nic k vytištění (jen řídicí kódy, data tiskárny nebo "
+                                "nulové bajty), soubor nebyl vytištěn a zůstává ve složce.")
+                               .c_str(),
+                           InputFileText()),
+                    nullptr);
+        result = false;
+    }
     if (result) notices_.Done(fileName);
     return result;
 }

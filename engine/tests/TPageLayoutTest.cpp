@@ -174,9 +174,10 @@ std::vector<TFragmentCase> FragmentCases() {
         // In PCL data ESC K is a command of its own: no picture, and never printed.
         {"AnEpsonPictureInPclDataIsNoPicture", esc + "K\x01" + std::string(1, '\0') + "Z", 1, 852,
          [](const auto& pages) { EXPECT_EQ(Joined(pages.at(0)), "Z"); }},
-        {"APictureRunningPastTheEndTakesTheRest", esc + "*!" + std::string("\xff\xff", 2) + "A\r\n\fB", 2, 852,
+        {"APictureRunningPastTheEndTakesTheRest", "Z" + esc + "*!" + std::string("\xff\xff", 2) + "A\r\n\fB", 2, 852,
          [](const auto& pages) {
-             for (const auto& page : pages) EXPECT_EQ(Joined(page), "");
+             ASSERT_EQ(pages.size(), 1u);
+             EXPECT_EQ(Joined(pages[0]), "Z");
          }},
         {"BoxDrawingIsDrawnNotPrinted", "\xda\xc4\xbf\r\n\xb3 \xb3\r\n\xc0\xc4\xd9", 0, 852,
          [](const auto& pages) {
@@ -362,6 +363,42 @@ TEST(PageLayoutTest, NoSheetIsLeftEmptyAtTheEnd) {
         // Each sheet carries its stamp once, before what the data drew on it.
         for (const auto& page : pages) EXPECT_EQ(Joined(test::DrawnTexts(page)).substr(0, 1), "S");
     }
+}
+
+// A file whose data draws nothing (NUL bytes, commands, printer pictures) is no print: it is said,
+// once for the file as it is, and the file stays. Blanks and line ends alone have nothing to print.
+TEST(PageLayoutTest, AFileThatDrawsNothingIsSaidAndKept) {
+    const std::string esc = "\x1b";
+    struct Case {
+        const char* name;
+        std::string data;
+        int codeMode;
+    };
+    const std::vector<Case> cases = {
+        {"NulBytes", std::string(4096, '\0'), 0},
+        {"EpsonCommands", esc + "@" + esc + "(G" + std::string("\x01\x00\x01", 3) + esc + "E\r\n\f" + esc + "@", 2},
+        {"PclCommands", esc + "E" + esc + "(s3B" + esc + "(s0B" + esc + "&l6D\r\n", 1},
+        {"AnEpsonPictureAlone", esc + "K" + std::string("\x03\x00\x0c\x0d\x0a", 5) + "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageJob job;
+        const std::string file = job.dir.Root() / "NIC.TXT";
+        test::WriteBytes(file, c.data);
+        job.job.Request.CodeMode = static_cast<TPrintObject::TCodeMode>(c.codeMode);
+        EXPECT_FALSE(job.job.PrintFile(file, nullptr, false));
+        ASSERT_EQ(job.errors.size(), 1u);
+        EXPECT_EQ(job.errors[0], Utf8ToAnsi("V tiskovém souboru [" + file +
+                                            "] není nic k vytištění (jen řídicí kódy, data tiskárny nebo nulové "
+                                            "bajty), soubor nebyl vytištěn a zůstává ve složce."));
+        EXPECT_FALSE(job.job.PrintFile(file, nullptr, false));
+        EXPECT_EQ(job.errors.size(), 1u) << "said again for the same file";
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(job.output.ended, 0) << "a document ended";
+    }
+    PageJob job;
+    EXPECT_TRUE(job.Print("   \r\n\f\t\r\n\x1a", 0, 852));
+    EXPECT_TRUE(job.errors.empty()) << job.errors.front();
 }
 
 // Absurd numbers and binary data end with a defined result, never a hang or a crash.

@@ -410,6 +410,13 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     ASSERT_EQ(::chmod(open.c_str(), 0666), 0);
     const std::string fifo = (root_ / "ROURA.TXT").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Data that draw nothing: NUL bytes; an Epson set-up and a form feed.
+    const std::string nul = (root_ / "NULY.TXT").string();
+    std::ofstream(nul, std::ios::binary) << std::string(512, '\0');
+    const std::string codes = (root_ / "KODY.TXT").string();
+    std::ofstream(codes, std::ios::binary) << "\x1b@\x1b(U\x01" << std::string(1, '\0')
+                                           << "\x0a\x1b"
+                                              "E\r\n\f";
     struct Case {
         std::vector<std::string> arguments;
         int exit;
@@ -429,6 +436,8 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
         // A FIFO nobody writes to: refused at once, never waited for.
         {{fifo, "-T=Kasa"}, 1, "není obyčejný soubor"},
         {{Invoice("SELHANI.TXT"), "-I=" + failing}, 1, "SELHANI.TXT"},
+        {{nul}, 1, "V tiskovém souboru [" + nul + "] není nic k vytištění"},
+        {{codes, "-S=EP"}, 1, "V tiskovém souboru [" + codes + "] není nic k vytištění"},
         {{Invoice("CIZI.TXT"), "-I=" + open},
          1,
          "Soubor nastavení [" + open +
@@ -446,6 +455,8 @@ TEST_F(JobfeedEndToEnd, EveryRunThatPrintsNothingSaysWhyAndEndsWithItsCode) {
     EXPECT_TRUE(fs::exists(root_ / "FAKTURA.TXT"));
     EXPECT_TRUE(fs::exists(root_ / "SELHANI.TXT"));
     EXPECT_TRUE(fs::exists(root_ / "CIZI.TXT"));
+    EXPECT_TRUE(fs::exists(nul));
+    EXPECT_TRUE(fs::exists(codes));
     EXPECT_TRUE(cups.CapturedJobIds("Kasa").empty());
     EXPECT_TRUE(Pdfs().empty());
 }

@@ -112,6 +112,29 @@ const SpoolCase kCases[] = {
      0,
      0.0},
     {"RASTER852.PRN", 852, 1, 1, {"DODACÍ LIST 17", "Položka", "Šroub M8"}, {{"Šroub M8", "200", "Množství"}}, 0, 0.0},
+    // A German invoice of a DOS program with Epson tab stops (a line feed among their bytes), its
+    // columns apart by tabs, and blank lines past its end: two pages, no third one. (Its columns
+    // are checked at their places in Jobfeed's end-to-end test.)
+    {"GERMAN850.PRN",
+     850,
+     2,
+     2,
+     {"Müller & Söhne GmbH", "Hauptstraße 12, 80331 München", "RECHNUNG Nr. 4711", "Kunde: Bäckerei Öztürk",
+      "Türbänder Stahl", "Seite 2", "Gesamtbetrag DM", "Vielen Dank für Ihren Auftrag!"},
+     {},
+     0,
+     0.0},
+    // An ESC/P2 driver's set-up: its parameters (form feeds, line ends and escapes among them)
+    // neither print nor act.
+    {"ESCP2852.PRN",
+     852,
+     2,
+     1,
+     {"DODACÍ LIST č. 2026/88", "Odběratel: Železářství Řehák, Třebíč", "Šroubovák plochý", "Kleště kombinované",
+      "Převzal:"},
+     {},
+     0,
+     0.0},
 };
 
 TEST_P(SpoolFixturePrintTest, PdfKeepsColumnsPagesAndFrames) {
@@ -216,6 +239,22 @@ TEST_F(SpoolFixturePrintTest, FormFeedBeforeATurnEndsTheFirstJobWithItsPage) {
         EXPECT_THAT(info, HasSubstr("Pages:           1\n")) << "job " << i + 1 << "\n" << info;
         EXPECT_THAT(info, HasSubstr(sizes[i])) << "job " << i + 1 << "\n" << info;
     }
+    EXPECT_EQ(errors, "");
+}
+
+// Blank lines past the end of the text make no empty sheet on a page queue either.
+TEST_F(SpoolFixturePrintTest, APageQueueGetsNoEmptySheetAfterTheText) {
+    if (const std::string why = test::CupsTestServer::UnavailableReason(); !why.empty()) SG_SKIP_MISSING_TOOL() << why;
+    test::CupsTestServer cups;
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_SOURCE_DIR) / "platform/tests/data/office-laser.ppd");
+    TCupsPrinterSystem printers;
+    path.Printer = "Office_Laser";
+    const SpoolCase& c = kCases[5];
+    const int id = Print(c, printers, Fixture(c));
+    ASSERT_GT(id, 0) << errors << test::HostErrors(host);
+    test::WriteBytes(dir.Root() / "job.pdf", cups.WaitForJob("Office_Laser", id).data);
+    const std::string info = test::RunCommand("pdfinfo '" + (dir.Root() / "job.pdf").string() + "' 2>&1");
+    EXPECT_THAT(info, HasSubstr("Pages:           2\n")) << info;
     EXPECT_EQ(errors, "");
 }
 

@@ -2,7 +2,6 @@
 
 #include "DeviceOutputStandIns.h"
 #include "InternalPdfJobTest.h"
-#include "PdfWords.h"
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "engine/IPdfDelivery.h"
@@ -14,6 +13,7 @@
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/FakePrinterSystem.h"
 #include "testsupport/InternalPdfJob.h"
+#include "testsupport/PdfWords.h"
 #include "testsupport/ScriptedEngineHost.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"

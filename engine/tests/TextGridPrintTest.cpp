@@ -3,8 +3,8 @@
 // readable.
 #include "DeviceOutputStandIns.h"
 #include "GrayPage.h"
-#include "PdfWords.h"
 #include "SpoolFixturePrintTest.h"
+#include "testsupport/PdfWords.h"
 #include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"
 

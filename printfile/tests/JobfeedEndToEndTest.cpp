@@ -3,7 +3,9 @@
 #include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
+#include "testsupport/PdfWords.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SettingsFiles.h"
 #include "testsupport/SkipRules.h"
 #include "testsupport/TestFiles.h"
 
@@ -19,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -208,19 +209,7 @@ TEST_F(JobfeedEndToEnd, AnInvoiceWithALogoPrintsAsItsText) {
 }
 
 // A word of a PDF page as pdftotext -bbox finds it, in points from the top-left corner.
-struct PdfWord {
-    std::string text;
-    double xMin, yMax;
-};
-
-std::vector<PdfWord> PdfWords(const std::string& bbox) {
-    std::vector<PdfWord> words;
-    static const std::regex word(
-        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
-    return words;
-}
+using PdfWord = test::Word;
 
 // A PCL 5 job as a Windows printer driver writes it (engine/tests/data/spool/PJLPCL5.PRN, written
 // by make-fixtures.py there: PJL around it, combined set-up commands, a soft font, HP-GL/2, a
@@ -260,7 +249,7 @@ TEST_F(JobfeedEndToEnd, APjlWrappedPcl5JobPrintsEveryLineAtItsPlace) {
         const std::string pdf = Pdfs().front().string();
         EXPECT_THAT(Command("pdfinfo '" + pdf + "' 2>&1"), HasSubstr("Pages:           1\n"));
         const std::string bbox = Command("pdftotext -bbox '" + pdf + "' - 2>&1");
-        const std::vector<PdfWord> words = PdfWords(bbox);
+        const std::vector<PdfWord> words = test::Words(bbox);
 
         std::multiset<std::string> expected, found;
         std::optional<double> descent;  // from the baseline down to the bottom of a word's box
@@ -294,6 +283,109 @@ TEST_F(JobfeedEndToEnd, APjlWrappedPcl5JobPrintsEveryLineAtItsPlace) {
         EXPECT_LT(*descent, 6.0);
         for (const PdfWord& w : words) found.insert(w.text);
         EXPECT_EQ(found, expected) << bbox;
+    }
+}
+
+// Characters of UTF-8 text.
+int Characters(const std::string& utf8) {
+    return static_cast<int>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A word of a layout: its line on the page and its column, in characters.
+struct PlacedWord {
+    int line = 0, column = 0;
+    std::string text;
+};
+
+// The words of the pages of a plain-text layout (pages apart by a form feed), with their places.
+std::vector<std::vector<PlacedWord>> LayoutWords(const std::string& layout) {
+    std::vector<std::vector<PlacedWord>> pages(1);
+    int line = 0, column = 0;
+    std::string word;
+    const auto endWord = [&] {
+        if (!word.empty()) pages.back().push_back({line, column - Characters(word), word});
+        word.clear();
+    };
+    for (const char c : layout) {
+        if (c == ' ' || c == '\n' || c == '\f') endWord();
+        if (c == '\f') {
+            pages.emplace_back();
+            line = column = 0;
+        } else if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            if (c != ' ') word += c;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+        }
+    }
+    endWord();
+    return pages;
+}
+
+// The words of a page of the PDF as they read, top to bottom and left to right.
+std::vector<test::Word> PageWords(const std::string& pdf, int page) {
+    std::string out;
+    const std::string command =
+        "pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::vector<test::Word> words = test::Words(out);
+    for (test::Word& w : words) {
+        for (std::size_t at; (at = w.text.find("&amp;")) != std::string::npos;) w.text.replace(at, 5, "&");
+    }
+    std::stable_sort(words.begin(), words.end(), [](const test::Word& a, const test::Word& b) {
+        return std::lround(a.yMin) != std::lround(b.yMin) ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    return words;
+}
+
+// Epson jobs as DOS programs and drivers write them (engine/tests/data/spool, with the layout each
+// prints as beside it), through Jobfeed into a PDF: every word of every line, and no other, at its
+// place, the columns at their tab stops, no page more than the text fills.
+TEST_F(JobfeedEndToEnd, EpsonJobsPrintEveryLineAtItsPlace) {
+    test::CupsTestServer cups;
+    const fs::path data = fs::path(SG_SOURCE_DIR) / "engine/tests/data/spool";
+    for (const auto& [file, codePage] : {std::pair{"GERMAN850", "-K=850"}, std::pair{"ESCP2852", "-K=852"}}) {
+        SCOPED_TRACE(file);
+        for (const fs::path& pdf : Pdfs()) fs::remove(pdf);
+        const fs::path spool = root_ / (std::string(file) + ".TXT");
+        fs::copy_file(data / (std::string(file) + ".PRN"), spool);
+        ASSERT_EQ(Jobfeed({spool.string(), codePage, "-S=EP"}), 0) << errors_;
+        ASSERT_EQ(Pdfs().size(), 1u) << errors_;
+        const std::string pdf = Pdfs().front().string();
+        const auto layout = LayoutWords(test::ReadBytes(data / (std::string(file) + ".txt")));
+        EXPECT_THAT(Command("pdfinfo '" + pdf + "' 2>&1"),
+                    HasSubstr("Pages:           " + std::to_string(layout.size()) + "\n"));
+
+        // The grid from page 1: its first word, and the word farthest from it right and down.
+        const std::vector<test::Word> first = PageWords(pdf, 1);
+        ASSERT_EQ(first.size(), layout[0].size());
+        const auto farRight = std::max_element(layout[0].begin(), layout[0].end(),
+                                               [](const auto& a, const auto& b) { return a.column < b.column; });
+        const double left = first.front().xMin, top = first.front().yMin;
+        const double pitch = (first[farRight - layout[0].begin()].xMin - left) / farRight->column;
+        const double lead = (first.back().yMin - top) / layout[0].back().line;
+        EXPECT_NEAR(lead, 12, 0.01) << "six lines an inch";
+        EXPECT_NEAR(pitch, 7, 0.5) << "about ten characters an inch";
+        for (std::size_t page = 0; page < layout.size(); ++page) {
+            const std::vector<test::Word> words = PageWords(pdf, static_cast<int>(page) + 1);
+            ASSERT_EQ(words.size(), layout[page].size()) << "page " << page + 1;
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                const PlacedWord& want = layout[page][i];
+                SCOPED_TRACE("page " + std::to_string(page + 1) + ", line " + std::to_string(want.line + 1) + ": " +
+                             want.text);
+                EXPECT_EQ(words[i].text, want.text);
+                // Within a pixel of the writer's 96 dots an inch: a column off would be 7 points.
+                EXPECT_NEAR(words[i].xMin, left + want.column * pitch, 1.0);
+                EXPECT_NEAR(words[i].yMin, top + want.line * lead, 0.3);
+            }
+        }
+        EXPECT_FALSE(fs::exists(spool));
     }
 }
 

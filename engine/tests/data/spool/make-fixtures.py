@@ -97,6 +97,91 @@ pcl_logo = (ESC + b"E" + raster + ESC + b"(s18W" + dots(18) + ESC + b"&p6X" + do
             + b"DODAC\xd6 LIST 17" + CRLF + b"Polo\xa7ka             Mno\xa7stv\xa1" + CRLF
             + b"\xe6roub M8                 200" + CRLF)
 
+def expand(line, stops):
+    """A text line with its tabs moved to the stops, as a printer moves them (tab stops of ESC D,
+    or every eight characters); a tab past the last stop moves nothing."""
+    out = ""
+    for piece_index, piece in enumerate(line.split("\t")):
+        if piece_index:
+            nxt = [s for s in stops if s > len(out)]
+            if nxt:
+                out = out.ljust(nxt[0])
+        out += piece
+    return out
+
+
+def escp_document(pages, stops):
+    """The plain text the pages (lists of lines with tabs) show on paper, as a layout: pages apart
+    by a form feed, lines apart by a line end."""
+    return "\f".join("".join(expand(line, stops).rstrip() + "\n" for line in page) for page in pages)
+
+
+# A German invoice as a DOS invoicing program in code page 850 prints it on an Epson printer:
+# initialize, tab stops at columns 4, 10 (a line feed as their byte), 40, 50 and 62, the
+# columns apart by tabs (the numbers right-aligned in their fields), bold headings, umlauts; the
+# set-up again at the top of the second page, and blank lines past the end of the text.
+german_stops = [4, 10, 40, 50, 62]
+german_setup = ESC + b"@" + ESC + b"D" + bytes(german_stops) + b"\0" + ESC + b"P" + ESC + b"2"
+german_items = [("47110", "Schrauben M6 verzinkt", 100, 0.12), ("47120", "Muttern M6", 100, 0.08),
+                ("51003", "Unterlegscheiben 6,4", 250, 0.03), ("62210", "Dübel 8 mm", 50, 0.15),
+                ("70045", "Winkel 40x40 gelocht", 12, 1.95), ("80001", "Türbänder Stahl", 4, 7.80)]
+
+
+def german_money(value):
+    return f"{value:.2f}".replace(".", ",")
+
+
+def german_row(n):
+    number, name, count, price = german_items[n % len(german_items)]
+    return (f"{n + 1}\t{number}\t{name}\t{count:>5}\t{german_money(price):>8}"
+            f"\t{german_money(count * price):>10}")
+
+
+german_head = ["\x1bEMüller & Söhne GmbH\x1bF", "Hauptstraße 12, 80331 München", "",
+               "\x1bERECHNUNG Nr. 4711\x1bF", "Datum: 14.03.1994\tKunde: Bäckerei Öztürk", "",
+               "Pos\tArt\tBezeichnung\tMenge\tPreis\tBetrag", ""]
+german_page1 = german_head + [german_row(n) for n in range(40)]
+german_sum = sum(german_items[n % len(german_items)][2] * german_items[n % len(german_items)][3]
+                 for n in range(52))
+german_page2 = (["\x1bEMüller & Söhne GmbH\x1bF\tSeite 2", ""] + [german_row(n) for n in range(40, 52)]
+                + ["", f"Summe netto\t\t\t{german_money(german_sum):>10}",
+                   f"MwSt. 15 %\t\t\t{german_money(german_sum * 0.15):>10}",
+                   f"\x1bEGesamtbetrag DM\t\t\t{german_money(german_sum * 1.15):>10}\x1bF", "",
+                   "Zahlbar innerhalb 14 Tagen ohne Abzug.", "Vielen Dank für Ihren Auftrag!"])
+
+
+def dos_lines(lines, codepage):
+    return b"".join(line.encode(codepage) + CRLF for line in lines)
+
+
+german = (german_setup + dos_lines(german_page1, "cp850") + b"\x0c" + german_setup
+          + dos_lines(german_page2, "cp850") + CRLF * 70)
+
+
+def without_codes(lines):
+    return [line.replace("\x1bE", "").replace("\x1bF", "") for line in lines]
+
+
+# An ESC/P2 job as a Windows-era driver of a 24-pin or ink-jet printer writes it, in code page
+# 852: initialize, graphics mode, unit, page length (FF CR as its bytes), page format (an escape
+# among them), the first line's place (an escape), MicroWeave, a character table, horizontal
+# position, no score, draft, Roman, 10 pitch, 1/6 inch; then the text with tabs at every eight
+# characters, a form feed and the reset that ends the job.
+def ext(letter, *data):
+    return ESC + b"(" + letter + bytes([len(data) % 256, len(data) // 256]) + bytes(data)
+
+
+escp2_setup = (ESC + b"@" + ext(b"G", 1) + ext(b"U", 10) + ext(b"C", 0x0c, 0x0d)
+               + ext(b"c", 0x1b, 0x00, 0x0c, 0x0d) + ext(b"V", 0x1b, 0x00) + ext(b"i", 0) + ext(b"t", 1, 3, 0)
+               + ext(b"$", 0, 0, 0, 0) + ext(b"-", 1, 1, 0) + ESC + b"x\x00" + ESC + b"k\x00" + ESC + b"P"
+               + ESC + b"2")
+escp2_lines = ["DODACÍ LIST č. 2026/88", "Odběratel: Železářství Řehák, Třebíč", "",
+               "Kód\tZboží\t\t\t\tKusů\tCena", "1041\tKladivo 500 g\t\t\t2\t189,00",
+               "2207\tŠroubovák plochý\t\t5\t64,50", "3310\tKleště kombinované\t\t1\t245,00",
+               "", "Převzal:\t\tDne:"]
+escp2 = escp2_setup + dos_lines(escp2_lines, "cp852") + b"\x0c" + ESC + b"@"
+
+
 (here / "PCL852.PRN").write_bytes(pcl)
 (here / "LOGO850.PRN").write_bytes(invoice)
 (here / "RASTER852.PRN").write_bytes(pcl_logo)
@@ -147,3 +232,8 @@ pcl5 = (uel + b"@PJL JOB NAME=\"Faktura 2024/0117\"\r\n@PJL SET RESOLUTION=300\r
         + b"\x0c" + ESC + b"E" + uel + b"@PJL EOJ NAME=\"Faktura 2024/0117\"\r\n" + uel)
 
 (here / "PJLPCL5.PRN").write_bytes(pcl5)
+(here / "GERMAN850.PRN").write_bytes(german)
+(here / "GERMAN850.txt").write_text(escp_document([without_codes(german_page1), without_codes(german_page2)],
+                                                  german_stops), encoding="utf-8")
+(here / "ESCP2852.PRN").write_bytes(escp2)
+(here / "ESCP2852.txt").write_text(escp_document([escp2_lines], list(range(8, 200, 8))), encoding="utf-8")

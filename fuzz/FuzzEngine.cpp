@@ -1,5 +1,6 @@
 // The print engine from a spool file to a PDF: any bytes as print data of a print folder with
-// code page 852 and the PCL codes, printed on the internal PDF writer as the monitor prints.
+// code page 852, printed on the internal PDF writer as the monitor prints, once with the PCL codes
+// and once with the Epson codes.
 #include "engine/IPdfDelivery.h"
 #include "engine/PrintSpoolFile.h"
 #include "engine/TPrintObject.h"
@@ -48,15 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fonts.defaultCharset = 238;
     fonts.systemFonts = false;
     fonts.fontDirs = {"/usr/share/fonts/truetype/liberation2"};
-    try {
-        sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), fonts);
-        // The writer's clock and random source fixed: the same walk from the same seed.
-        engine.Output().SetPdfEnvironment(sg::test::FixedEnvironment());
-        (void)sg::PrintSpoolFile(job, spool.string(), &path, false);
-    } catch (const std::exception&) {
-        // The engine reports its errors to the host; one that escapes is still no crash.
+    for (const int controlCodes : {1, 2}) {
+        path.ControlCodeType = controlCodes;
+        try {
+            sg::TPrintEngineAssembly engine(job, printers, sg::UnavailablePdfDelivery(), fonts);
+            // The writer's clock and random source fixed: the same walk from the same seed.
+            engine.Output().SetPdfEnvironment(sg::test::FixedEnvironment());
+            (void)sg::PrintSpoolFile(job, spool.string(), &path, false);
+        } catch (const std::exception&) {
+            // The engine reports its errors to the host; one that escapes is still no crash.
+        }
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir / "pdf", ignored)) fs::remove(entry.path(), ignored);
     }
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(dir / "pdf", ignored)) fs::remove(entry.path(), ignored);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <functional>
 
 namespace sg {
@@ -156,6 +157,29 @@ TEST(EpsonPrintTest, TheUsersRowsActFirst) {
     EXPECT_EQ(Find(pages[0], "B").X, 65);
     EXPECT_EQ(Find(pages[0], "C").X, 125);  // the tab made italic, not moved
     EXPECT_THAT(Find(pages[0], "C").Font, HasSubstr("italic"));
+}
+
+// 100 MB of commands with the most data one command may carry, no line end among them, between two
+// words: the words print on one line, and nothing of the commands is copied or kept.
+TEST(EpsonPrintTest, AHundredMegabytesOfCommandsCostNoMemoryOfTheirOwn) {
+    const auto inUse = [] {
+        const struct mallinfo2 heap = ::mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    };
+    std::string command = Esc("(^") + Bytes({0xff, 0xff});
+    const std::string data("\r\n\f\x1b(C\x02\x00\x0c\x0d", 10);
+    while (command.size() < 5 + 0xffff) command += data;
+    command.resize(5 + 0xffff);
+    std::string text = "Vorher";
+    while (text.size() < (std::size_t{100} << 20)) text += command;
+    text += "Nachher\r\n" + Esc("(^") + Bytes({0xff, 0xff}) + "cut short";
+    PageJob job;
+    const std::size_t before = inUse();
+    ASSERT_TRUE(job.Print(text, 2, 852));
+    EXPECT_LT(inUse() - before, text.size() + (std::size_t{16} << 20));
+    const auto pages = job.TextPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Joined(pages[0]), "VorherNachher");
 }
 
 }  // namespace

@@ -362,9 +362,29 @@ void CupsTestServer::RestoreClient() {
     clientPointed_ = false;
 }
 
+void CupsTestServer::Pause() {
+    if (pid_ <= 0) throw std::runtime_error("the private scheduler is not running");
+    kill(pid_, SIGSTOP);
+    // Stopped once /proc says so ("T"), so that nothing the test does next is answered.
+    const auto deadline = Clock::now() + kStopTimeout;
+    while (Clock::now() < deadline) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
+        const std::size_t end = stat.rfind(')');
+        if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T') return;
+        std::this_thread::sleep_for(1ms);
+    }
+    throw std::runtime_error("the private scheduler did not stop");
+}
+
+void CupsTestServer::Resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void CupsTestServer::Stop() {
     if (pid_ <= 0) return;
+    // A hung scheduler ends too.
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);
     const auto deadline = Clock::now() + kStopTimeout;
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {

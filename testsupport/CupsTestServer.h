@@ -83,6 +83,11 @@ public:
     // The ids of the jobs that reached the queue's backend so far.
     std::vector<int> CapturedJobIds(const std::string& queue) const;
 
+    // The scheduler hangs (SIGSTOP): it keeps its port, the kernel still takes connections for it,
+    // and nothing is answered until Resume (SIGCONT), which answers what waited meanwhile.
+    void Pause();
+    void Resume();
+
     // Stops the scheduler (the destructor does it too); the client stays pointed at its port.
     void Stop();
     // Starts the stopped scheduler again on the same port, with its queues and held jobs.

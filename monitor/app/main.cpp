@@ -7,7 +7,6 @@
 #include "engine/TPrintObject.h"
 #include "engine/output/TPrintEngineAssembly.h"
 #include "gui/UiBasics.h"
-#include "gui/WorkAside.h"
 #include "gui/app/TGuardedApplication.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/host/TDesktopPdfDelivery.h"
@@ -33,12 +32,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 
-int main(int argc, char** argv) {
+namespace {
+
+// How often the program's events run while it waits for a call to the scheduler.
+constexpr std::chrono::milliseconds kCupsEventsEvery{20};
+
+// The program, its objects gone when it returns.
+int RunSpoolgate(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
     // Asked for its switches or version, it answers before it starts anything.
@@ -110,18 +116,15 @@ int main(int argc, char** argv) {
         TDesktopPdfDelivery delivery(printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery.Delivery());
         // Nothing the window shows waits for CUPS: each call to it runs on a thread of its own
-        // while the program's events run (the window paints, messages and a quit are answered).
-        // A cancelled job, or the program's end, gives the wait up within a second; once the
-        // program ends, a silent scheduler is not asked again.
-        SetCupsCallRunner([&printObject](const std::function<void()>& work) {
-            if (!RunAsideWhileEventsRun(work, [&printObject] { return !printObject.Request.Cancelled; })) {
-                EndCupsCalls();
+        // while the program's events run (the window paints, messages and a quit are answered). A
+        // cancelled job, or the program's end, gives the wait up at once; once the program ends, a
+        // silent scheduler is not asked again.
+        SetCupsCallWaiter([&printObject](const TCupsWaitFor& waitFor) {
+            while (!waitFor(kCupsEventsEvery)) {
+                QCoreApplication::processEvents();
+                if (printObject.Request.Cancelled) return false;
             }
-        });
-        SetCupsWaitHandler([&printObject] {
-            if (!OnApplicationThread()) return AsideWorkMayGoOn();
-            QCoreApplication::processEvents();
-            return !printObject.Request.Cancelled;
+            return true;
         });
         TEnginePrinter engine(printObject, &printers, &queues);
         TMonitorPlatform platform;
@@ -151,8 +154,7 @@ int main(int argc, char** argv) {
         mainForm.OnStarted = [&printers] { printers.SettleLeftJobs(); };
         mainForm.PostStartForm();
         const int code = QApplication::exec();
-        SetCupsCallRunner(nullptr);
-        SetCupsWaitHandler(nullptr);
+        SetCupsCallWaiter(nullptr);
         store.OnLoaded = nullptr;  // the pass goes before the store
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         return code;
@@ -160,4 +162,11 @@ int main(int argc, char** argv) {
         StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A call to a silent scheduler given up at the end may still run on its thread.
+    sg::ExitLeavingCupsCalls(RunSpoolgate(argc, argv));
 }

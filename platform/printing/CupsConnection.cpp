@@ -47,7 +47,7 @@ bool IsErrnoText(const char* text) {
 
 int OnSilence(http_t*, void* data) {
     auto& state = *static_cast<TWaitState*>(data);
-    if (CupsSilenceAtEnd() || !CupsWaitMayGoOn()) {
+    if (CupsCallDropped() || CupsSilenceAtEnd()) {
         lastGiveUp = TGiveUp::Stopped;
         return 0;
     }
@@ -65,8 +65,8 @@ struct AddressListFree {
 
 // Connects to the host's addresses (looked up once). A host that drops the packets, or whose
 // listen queue is full, leaves a connect without any answer: each try lasts a second, and between
-// them the wait is asked as a silent scheduler's is, so that the program's end or a cancelled job
-// gives it up within a second, and the silence limit (when shorter) ends it. Null when it failed;
+// them the wait ends as a silent scheduler's does, once its caller gave the call up or the program
+// ends, and at the silence limit (when shorter). Null when it failed;
 // error: errno of the last try.
 http_t* ConnectInTries(const char* host, int port, int& error) {
     const std::unique_ptr<http_addrlist_t, AddressListFree> addresses(
@@ -81,7 +81,7 @@ http_t* ConnectInTries(const char* host, int port, int& error) {
         error = errno;
         // Connected, or answered at once (refused, unreachable).
         if (http != nullptr || std::chrono::steady_clock::now() - start < kConnectTry / 2) return http;
-        if (CupsSilenceAtEnd() || !CupsWaitMayGoOn()) {
+        if (CupsCallDropped() || CupsSilenceAtEnd()) {
             lastGiveUp = TGiveUp::Stopped;
             return nullptr;
         }
@@ -192,11 +192,19 @@ bool Unanswered() {
            IsErrnoText(text);
 }
 
+void ForgetLastWait() { lastGiveUp = TGiveUp::None; }
+
+bool WaitGivenUp() { return lastGiveUp != TGiveUp::None; }
+
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
 void Fail(const char* message, const std::string& queue) {
     const std::string name = Utf8ToAnsi(queue);
-    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) { throw PrinterNotInstalled(name); }
+    // A wait given up may leave the library's own look-ups behind it, which find nothing: the
+    // scheduler's silence is the cause, not a missing printer.
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && lastGiveUp == TGiveUp::None) {
+        throw PrinterNotInstalled(name);
+    }
     throw PrinterError(Format(Utf8ToAnsi(message).c_str(), name) + ": " + LastError(), name, Unanswered());
 }
 

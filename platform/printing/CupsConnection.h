@@ -45,6 +45,13 @@ std::string LastError();
 // given up, or the connection broke first. What it asked for may have happened or not.
 bool Unanswered();
 
+// Forgets how the waits of this thread ended so far: a call of the layer begins on it.
+void ForgetLastWait();
+
+// Whether a wait of this thread's last request was given up (the scheduler was silent, or the
+// call's caller no longer waits): the status the library answers then is not the scheduler's.
+bool WaitGivenUp();
+
 // Whether an IPP status is a success.
 bool Succeeded(ipp_status_t status);
 

@@ -5,6 +5,8 @@
 #include "platform/printing/CupsConnection.h"
 #include "platform/printing/IPrinterSystem.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 namespace sg::cups {
@@ -16,7 +18,7 @@ public:
     CupsPrintJob(const std::string& queue, const TJobTicket& ticket);
     ~CupsPrintJob() override;
 
-    int Id() const override { return id_; }
+    int Id() const override { return line_->Id; }
     void Write(std::string_view data) override;
     void Finish() override;
     bool Cancel() noexcept override;
@@ -24,19 +26,31 @@ public:
 private:
     enum class State { Sending, Finished, Withdrawn };
 
-    void StartDocument();
-    void SendHeld();
-    [[noreturn]] void Withdraw(const char* message);
+    // What the job's calls to the scheduler use: shared with each call, which may go on after the
+    // job has given it up (see RunCupsCall).
+    struct TLine {
+        std::string Queue;
+        std::string Title;
+        std::string Format;
+        bool Started = false;
+        Connection Http;
+        int Id = 0;
+        std::atomic<bool> Cancelled{false};  // a withdrawal the scheduler confirmed
 
-    std::string queue_;
-    std::string title_;
-    std::string format_;
-    bool started_ = false;
+        void StartDocument();
+        // Sends the bytes; the job is withdrawn when the scheduler does not take them all.
+        void Send(const std::string& data);
+        [[noreturn]] void Withdraw(const char* message);
+        // Withdraws the job on a connection of its own; whether the scheduler confirmed it.
+        bool Cancel();
+    };
+
+    // The held bytes go to the scheduler, once: taken or not, they are no longer held.
+    void SendHeld();
+
+    std::shared_ptr<TLine> line_;
     std::string held_;  // written, not yet sent: sent in blocks, each block one call of the layer
-    Connection http_;
-    int id_ = 0;
     State state_ = State::Sending;
-    bool cancelled_ = false;  // the scheduler confirmed the withdrawal
 };
 
 }  // namespace sg::cups

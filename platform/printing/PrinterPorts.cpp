@@ -2,6 +2,7 @@
 
 #include "base/text/Ansi.h"
 #include "platform/printing/CupsConnection.h"
+#include "platform/printing/CupsWaiting.h"
 #include "platform/printing/PrinterError.h"
 #include "platform/printing/TCupsLibrary.h"
 
@@ -103,21 +104,24 @@ std::string FindQueueByPort(const std::vector<TQueueDevice>& queues, std::string
 }
 
 std::vector<TQueueDevice> CupsQueueDevices() {
-    cups::Connection http = cups::Connect();
-    cups_dest_t* dests = nullptr;
-    const int count = Cups().cupsGetDests2(http.get(), &dests);
-    if (count == 0 && Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
-        Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-        throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {}, cups::Unanswered());
-    }
-    std::vector<TQueueDevice> queues;
-    for (int i = 0; i < count; ++i) {
-        if (dests[i].instance != nullptr) continue;  // a saved set of options, not a printer
-        const char* uri = Cups().cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
-        queues.push_back({dests[i].name, uri != nullptr ? uri : ""});
-    }
-    Cups().cupsFreeDests(count, dests);
-    return queues;
+    return RunCupsCall({.Failure = "Nelze zjistit seznam tiskáren"}, [] {
+        cups::Connection http = cups::Connect();
+        cups_dest_t* dests = nullptr;
+        const int count = Cups().cupsGetDests2(http.get(), &dests);
+        if (count == 0 && Cups().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+            Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+            throw PrinterError(Utf8ToAnsi("Nelze zjistit seznam tiskáren: ") + cups::LastError(), {},
+                               cups::Unanswered());
+        }
+        std::vector<TQueueDevice> queues;
+        for (int i = 0; i < count; ++i) {
+            if (dests[i].instance != nullptr) continue;  // a saved set of options, not a printer
+            const char* uri = Cups().cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+            queues.push_back({dests[i].name, uri != nullptr ? uri : ""});
+        }
+        Cups().cupsFreeDests(count, dests);
+        return queues;
+    });
 }
 
 std::string GetPrinterNameByPort(const std::string& port) {

@@ -14,7 +14,8 @@ namespace sg {
 // and the dozens of libraries it pulls in.
 // clang-format off
 #define SG_CUPS_FUNCTIONS(X)                                                                               \
-    X(cupsAddOption) X(cupsGetOption) X(cupsFreeOptions) X(cupsServer) X(cupsEncryption)                   \
+    X(cupsAddOption) X(cupsGetOption) X(cupsFreeOptions) X(cupsServer) X(cupsEncryption) X(cupsSetServer)  \
+    X(cupsSetEncryption)                                                                                   \
     X(cupsGetDests2) X(cupsGetNamedDest) X(cupsFreeDests) X(cupsCopyDestInfo) X(cupsFreeDestInfo)          \
     X(cupsFindDestDefault) X(cupsFindDestSupported) X(cupsGetDestMediaByName)                              \
     X(cupsLocalizeDestMedia) X(cupsLocalizeDestValue)                                                      \

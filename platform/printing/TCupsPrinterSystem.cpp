@@ -159,7 +159,7 @@ private:
 }  // namespace
 
 std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
-    return RunCupsCall([&] {
+    return RunCupsCall({.Failure = "Nelze zjistit seznam tiskáren"}, [] {
         Connection http = Connect();
         static const char* const kAttributes[] = {"printer-name", "printer-info", "printer-make-and-model",
                                                   "printer-location"};
@@ -189,111 +189,124 @@ std::vector<TPrinterQueue> TCupsPrinterSystem::Queues() {
 }
 
 std::string TCupsPrinterSystem::DefaultQueue() {
-    return RunCupsCall([&] {
+    return RunCupsCall({.Failure = "Nelze zjistit výchozí tiskárnu"}, [] {
         Connection http = Connect();
         Dest dest(Cups().cupsGetNamedDest(http.get(), nullptr, nullptr));
+        // A scheduler that did not answer has not said that there is no default printer.
+        if (dest == nullptr && Unanswered()) {
+            throw PrinterError(Utf8ToAnsi("Nelze zjistit výchozí tiskárnu: ") + LastError(), {}, true);
+        }
         return dest != nullptr ? std::string(dest->name) : std::string();
     });
 }
 
 TQueueAttributes TCupsPrinterSystem::Attributes(const std::string& queue) {
-    return RunCupsCall([&] { return QueueReader(queue).Read(); });
+    return RunCupsCall({.Failure = "Nelze zjistit vlastnosti tiskárny [%s]", .Queue = queue},
+                       [queue] { return QueueReader(queue).Read(); });
 }
 
 std::string TCupsPrinterSystem::Scheduler() { return SchedulerAddress(); }
 
 TJobFate TCupsPrinterSystem::AskJob(const std::string& scheduler, const std::string& queue, int id,
                                     const std::string& title) {
-    return RunCupsCall([&] {
-        Connection http = Connect(queue, scheduler);
-        static const char* const kAttributes[] = {"job-state", "number-of-documents", "job-name"};
-        ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                            Cups().cupsUser());
-        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                             static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-        IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-        // Gone from the history: printed, or cancelled and purged, nobody can tell now.
-        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Unknown;
-        if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-            Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
-        }
-        const auto integer = [&](const char* name) {
-            ipp_attribute_t* attr = Cups().ippFindAttribute(response.get(), name, IPP_TAG_INTEGER);
-            return attr != nullptr ? Cups().ippGetInteger(attr, 0) : -1;
-        };
-        ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-        const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
-        // A job of that number but not of that title: the scheduler started its numbers again, and
-        // ours is gone from its history.
-        if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title)
-            return TJobFate::Unknown;
-        switch (value) {
-        case IPP_JSTATE_CANCELED:
-        case IPP_JSTATE_ABORTED:
-            return TJobFate::Ended;
-        case IPP_JSTATE_HELD:
-            // Held for its document, or held by someone once it had one.
-            return integer("number-of-documents") > 0 ? TJobFate::Received : TJobFate::Empty;
-        default:
-            return TJobFate::Received;
-        }
-    });
+    return RunCupsCall(
+        {.Scheduler = scheduler, .Failure = "Nelze zjistit stav tiskové úlohy na tiskárně [%s]", .Queue = queue},
+        [scheduler, queue, id, title] {
+            Connection http = Connect(queue, scheduler);
+            static const char* const kAttributes[] = {"job-state", "number-of-documents", "job-name"};
+            ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+            const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+            Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+            Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                                Cups().cupsUser());
+            Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                                 static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+            IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
+            // Gone from the history: printed, or cancelled and purged, nobody can tell now.
+            if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return TJobFate::Unknown;
+            if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
+                Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
+            }
+            const auto integer = [&](const char* name) {
+                ipp_attribute_t* attr = Cups().ippFindAttribute(response.get(), name, IPP_TAG_INTEGER);
+                return attr != nullptr ? Cups().ippGetInteger(attr, 0) : -1;
+            };
+            ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+            const int value = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
+            // A job of that number but not of that title: the scheduler started its numbers again, and
+            // ours is gone from its history.
+            if (StringOf(Cups().ippFindAttribute(response.get(), "job-name", IPP_TAG_NAME)) != title)
+                return TJobFate::Unknown;
+            switch (value) {
+            case IPP_JSTATE_CANCELED:
+            case IPP_JSTATE_ABORTED:
+                return TJobFate::Ended;
+            case IPP_JSTATE_HELD:
+                // Held for its document, or held by someone once it had one.
+                return integer("number-of-documents") > 0 ? TJobFate::Received : TJobFate::Empty;
+            default:
+                return TJobFate::Received;
+            }
+        });
 }
 
 bool TCupsPrinterSystem::CancelJob(const std::string& scheduler, const std::string& queue, int id) noexcept {
     try {
-        return RunCupsCall([&] {
-            Connection http = Connect(queue, scheduler);
-            return Succeeded(Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0));
-        });
+        return RunCupsCall(
+            {.Scheduler = scheduler, .Failure = "Nelze zrušit tiskovou úlohu na tiskárně [%s]", .Queue = queue},
+            [scheduler, queue, id] {
+                Connection http = Connect(queue, scheduler);
+                return Succeeded(Cups().cupsCancelJob2(http.get(), queue.c_str(), id, 0)) && !WaitGivenUp();
+            });
     } catch (...) {
         return false;  // not reachable: not known to be withdrawn
     }
 }
 
 int TCupsPrinterSystem::FindJob(const std::string& scheduler, const std::string& queue, const std::string& uuid) {
-    return RunCupsCall([&] {
-        Connection http = Connect(queue, scheduler);
-        static const char* const kAttributes[] = {"job-id", "job-uuid"};
-        ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
-        const std::string uri = "ipp://localhost/printers/" + queue;
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                            Cups().cupsUser());
-        Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                             static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-        IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
-        if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return 0;  // no jobs at all
-        if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
-            Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
-        }
-        // The jobs come a group of attributes each.
-        int id = 0;
-        std::string mark;
-        for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());;
-             attr = Cups().ippNextAttribute(response.get())) {
-            const char* name = attr != nullptr ? Cups().ippGetName(attr) : nullptr;
-            if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_JOB) {
-                if (id != 0 && mark == uuid) return id;
-                id = 0;
-                mark.clear();
-                if (attr == nullptr) return 0;
-                continue;
+    return RunCupsCall(
+        {.Scheduler = scheduler, .Failure = "Nelze zjistit stav tiskové úlohy na tiskárně [%s]", .Queue = queue},
+        [scheduler, queue, uuid] {
+            Connection http = Connect(queue, scheduler);
+            static const char* const kAttributes[] = {"job-id", "job-uuid"};
+            ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOBS);
+            const std::string uri = "ipp://localhost/printers/" + queue;
+            Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+            Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                                Cups().cupsUser());
+            Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+            Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+            Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                                 static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+            IppMessage response(Cups().cupsDoRequest(http.get(), request, "/"));
+            if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return 0;  // no jobs at all
+            if (response == nullptr || !Succeeded(Cups().cupsLastError())) {
+                Fail("Nelze zjistit stav tiskové úlohy na tiskárně [%s]", queue);
             }
-            const std::string_view which = name;
-            if (which == "job-id") id = Cups().ippGetInteger(attr, 0);
-            if (which == "job-uuid") mark = StringOf(attr);
-        }
-    });
+            // The jobs come a group of attributes each.
+            int id = 0;
+            std::string mark;
+            for (ipp_attribute_t* attr = Cups().ippFirstAttribute(response.get());;
+                 attr = Cups().ippNextAttribute(response.get())) {
+                const char* name = attr != nullptr ? Cups().ippGetName(attr) : nullptr;
+                if (name == nullptr || Cups().ippGetGroupTag(attr) != IPP_TAG_JOB) {
+                    if (id != 0 && mark == uuid) return id;
+                    id = 0;
+                    mark.clear();
+                    if (attr == nullptr) return 0;
+                    continue;
+                }
+                const std::string_view which = name;
+                if (which == "job-id") id = Cups().ippGetInteger(attr, 0);
+                if (which == "job-uuid") mark = StringOf(attr);
+            }
+        });
 }
 
 std::unique_ptr<IPrintJob> TCupsPrinterSystem::StartJob(const std::string& queue, const TJobTicket& ticket) {
-    return RunCupsCall([&] { return std::make_unique<CupsPrintJob>(queue, ticket); });
+    return RunCupsCall(
+        {.Failure = "Tiskárna [%s] nepřijala tiskovou úlohu", .Queue = queue},
+        [queue, ticket]() -> std::unique_ptr<IPrintJob> { return std::make_unique<CupsPrintJob>(queue, ticket); });
 }
 
 }  // namespace sg

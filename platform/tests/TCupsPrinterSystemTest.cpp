@@ -189,16 +189,17 @@ TEST_F(CupsPrinterSystemTest, RawBytesArriveUnchanged) {
     EXPECT_EQ(raw.BytesWritten(), data.size());
 }
 
-// Each call of the printer layer may run on a thread of its own (the monitor's runner): the small
-// blocks the engine writes go to the scheduler gathered, whole and once each.
+// Each call of the printer layer runs on a thread of its own: the small blocks the engine writes go
+// to the scheduler gathered, whole and once each.
 TEST_F(CupsPrinterSystemTest, SmallWritesGoToTheSchedulerInFewCalls) {
     int calls = 0;
-    SetCupsCallRunner([&calls](const std::function<void()>& work) {
+    SetCupsCallWaiter([&calls](const TCupsWaitFor& waitFor) {
         ++calls;
-        work();
+        while (!waitFor(std::chrono::seconds(1))) {}
+        return true;
     });
-    struct TRunnerReset {
-        ~TRunnerReset() { SetCupsCallRunner(nullptr); }
+    struct TWaiterReset {
+        ~TWaiterReset() { SetCupsCallWaiter(nullptr); }
     } reset;
     std::string data;
     for (int i = 0; i < 1024 * 1024 + 100; ++i) data += static_cast<char>(i % 251);

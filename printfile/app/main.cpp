@@ -20,6 +20,7 @@
 #include "printfile/app/TLazyJobfeedDelivery.h"
 #include "printfile/app/TLazyJobfeedDesktop.h"
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 
@@ -29,9 +30,8 @@ namespace {
 // choosing) are shown, not obeyed by the terminal.
 std::string ForTerminal(const std::string& ansi) { return sg::AnsiToUtf8(sg::EscapeControlsKeepingLines(ansi)); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, its objects gone when it returns.
+int RunJobfeed(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
@@ -59,10 +59,13 @@ int main(int argc, char** argv) {
         TLazyJobfeedDelivery delivery(desktop, printObject, printers);
         TPrintEngineAssembly printEngine(printObject, printers, delivery);
         // While CUPS keeps a job waiting, the program's events run (messages, a quit); a cancelled
-        // job stops waiting at once.
-        SetCupsWaitHandler([&printObject, &desktop] {
-            desktop.ProcessEvents();
-            return !printObject.Request.Cancelled;
+        // job stops waiting at once, and a silent scheduler is given up at the limit.
+        SetCupsCallWaiter([&printObject, &desktop](const TCupsWaitFor& waitFor) {
+            while (!waitFor(std::chrono::milliseconds(100))) {
+                desktop.ProcessEvents();
+                if (printObject.Request.Cancelled) return false;
+            }
+            return true;
         });
         TJobfeedEngine engine(printObject, &printEngine.Output(), &printers);
         engine.Show = show;
@@ -78,4 +81,11 @@ int main(int argc, char** argv) {
         return static_cast<int>(jobfeed.Run(ProgramArguments()));
     } catch (const std::exception& e) { show(TJobfeed::kCaption, e.what()); }
     return static_cast<int>(TJobfeedExit::Failed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A call to a silent scheduler given up may still run on its thread.
+    sg::ExitLeavingCupsCalls(RunJobfeed(argc, argv));
 }

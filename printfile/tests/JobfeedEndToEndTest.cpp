@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,31 @@ TEST_F(JobfeedEndToEnd, PrintsTheBytesToARawQueue) {
     ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Kasa").empty(); }, 30s)) << errors_;
     const test::CapturedJob job = cups.WaitForJob("Kasa", cups.CapturedJobIds("Kasa").front());
     EXPECT_THAT(job.data, HasSubstr("Kovov\xecroba"));  // the bytes as they were, in 852
+}
+
+// A scheduler that hangs (stopped) with the queue's driver: Jobfeed ends within the silence limit
+// (loosely here, for a loaded machine) with the cause as it is, and the file stays; once the
+// scheduler answers, the file prints, once.
+TEST_F(JobfeedEndToEnd, AHungSchedulerEndsItWithTheCauseAndTheFileKept) {
+    test::CupsTestServer cups;
+    cups.AddPpdQueue("Office_Laser", fs::path(SG_PLATFORM_TEST_DATA_DIR) / "office-laser.ppd");
+    extraEnvironment_ = {{"SPOOLGATE_CUPS_SILENCE_SECONDS", "3"}};
+    const std::string invoice = Invoice();
+    cups.Pause();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Jobfeed({invoice, "-T=Office_Laser"}), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_THAT(errors_, HasSubstr("neodpověděl do 3 s"));
+    EXPECT_THAT(errors_, Not(HasSubstr("není nainstalována")));
+    EXPECT_TRUE(fs::exists(invoice));
+    EXPECT_TRUE(cups.CapturedJobIds("Office_Laser").empty());
+
+    cups.Resume();
+    EXPECT_EQ(Jobfeed({invoice, "-T=Office_Laser"}), 0) << errors_;
+    ASSERT_TRUE(test::WaitUntil([&] { return !cups.CapturedJobIds("Office_Laser").empty(); }, 30s)) << errors_;
+    EXPECT_TRUE(cups.WaitUntilIdle("Office_Laser"));
+    EXPECT_EQ(cups.CapturedJobIds("Office_Laser").size(), 1u);
+    EXPECT_FALSE(fs::exists(invoice));
 }
 
 // Killed once the scheduler holds its first copy, before it knew so: run again, it prints the

@@ -8,6 +8,7 @@
 #include "gui/app/TGuardedApplication.h"
 #include "gui/dialogs/GDialogs.h"
 #include "gui/dialogs/TWaitForm.h"
+#include "platform/printing/CupsWaiting.h"
 #include "platform/printing/TCupsPrinterSystem.h"
 #include "setup/Autostart.h"
 #include "setup/TJobtunerCommandLine.h"
@@ -17,7 +18,10 @@
 #include <exception>
 #include <memory>
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program, its objects gone when it returns.
+int RunJobtuner(int argc, char** argv) {
     using namespace sg;
     IgnoreFileSizeLimitSignal();
     SetProgramArguments(argc, argv);
@@ -63,4 +67,10 @@ int main(int argc, char** argv) {
     const int code = QApplication::exec();
     SetMainForm(nullptr);
     return code;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A call to a silent scheduler given up may still run on its thread.
+    sg::ExitLeavingCupsCalls(RunJobtuner(argc, argv));
 }

@@ -74,6 +74,7 @@ TPrintObject::TPrintObject(IEngineHost& host) : host_(host) {
 TPrintObject::~TPrintObject() = default;
 
 void TPrintObject::ReportError(const std::string& message, const std::exception* error) {
+    if (Request.Withheld && Request.Withheld()) return;
     if (!jobHost_.FirstTelling(TOncePerFileHost::ReportText(message, error))) return;
     host_.HideWaitWindow();
     ReactivateWindow = true;

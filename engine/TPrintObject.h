@@ -69,7 +69,8 @@ public:
 
     // An error of the job: to OnError when set, else to the host (the exception dialog when there
     // is an exception, else a warning box). Hides the wait window and sets ReactivateWindow. While
-    // a spool file's job runs, an error already told about the file as it is now is not told again.
+    // a spool file's job runs, an error already told about the file as it is now is not told again;
+    // while Request.Withheld answers true, none is.
     void ReportError(const std::string& message, const std::exception* error);
 
     // While it lives, the reports of the engine are about the spool file: each is told once while
@@ -148,6 +149,10 @@ public:
         bool Cancelled = false;
         bool ToolMode = false;
         std::function<void(const std::string& message, const std::exception* error)> OnError;
+        // While it answers true, the job's errors are not told (nor counted as told): the job ended
+        // on an answer that is still to come, and the caller tells that once it has come (the
+        // monitor, whose call to a scheduler went on by itself).
+        std::function<bool()> Withheld;
         // The PDF save dialog in sign-only mode, which the programs provide (file, folder, hide
         // mail, setting name; file names Windows-1250). Without one, signing reports it missing.
         std::function<void(const std::string& fileName, const std::string& folder, bool hideMail,

@@ -46,13 +46,49 @@ std::optional<std::chrono::milliseconds> TQueueFaults::WaitLeft(const std::strin
     for (const std::string& key : {queue, std::string()}) {
         const auto fault = faults_.find(key);
         if (fault == faults_.end()) continue;
+        if (fault->second.Awaited) {
+            // Its end is to be taken as soon as it has come.
+            if (fault->second.Awaited->End() == TAwaitedCall::TEnd::Waiting)
+                left = std::max(left.value_or(kAwaitedLook), kAwaitedLook);
+            continue;
+        }
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(fault->second.NotBefore - now);
         if (wait.count() > 0) left = std::max(left.value_or(wait), wait);
     }
     return left;
 }
 
+bool TQueueFaults::TakeAwaitedEnd(std::map<std::string, TFault>::iterator fault) {
+    TFault& said = fault->second;
+    switch (said.Awaited->End()) {
+    case TAwaitedCall::TEnd::Waiting:
+        lastFault_ = fault->first;
+        awaiting_ = true;
+        throw PrinterError(said.Said.Message(), said.Said.Printer(), true, said.Awaited);
+    case TAwaitedCall::TEnd::Answered:
+        // The scheduler answers again: the queue is asked anew.
+        faults_.erase(fault);
+        return false;
+    case TAwaitedCall::TEnd::Unanswered:
+        ++said.Failures;
+        said.NotBefore = Now() + TRetryPauses::Pause(said.Failures);
+        said.Said = said.Awaited->Error();
+        said.Awaited.reset();
+        return true;
+    }
+    return true;
+}
+
 void TQueueFaults::ThrowIfWaiting(const std::string& queue) {
+    for (const std::string& key : {queue, std::string()}) {
+        const auto fault = faults_.find(key);
+        // The call it waited for did not answer: said now, by the first call after it.
+        if (fault != faults_.end() && fault->second.Awaited && TakeAwaitedEnd(fault)) {
+            lastFault_ = key;
+            const PrinterError& said = faults_.at(key).Said;
+            throw PrinterError(said.Message(), said.Printer());
+        }
+    }
     if (!WaitLeft(queue)) return;
     // What the queue said when it was last asked; the scheduler's own fault when it is the one
     // that waits. Nothing was asked now, so nothing was left unanswered.
@@ -64,11 +100,17 @@ void TQueueFaults::ThrowIfWaiting(const std::string& queue) {
 }
 
 void TQueueFaults::Failed(const std::string& queue, const PrinterError& error) {
-    auto fault = faults_.try_emplace(queue, TFault{0, {}, error}).first;
+    auto fault = faults_.try_emplace(queue, TFault{0, {}, error, nullptr}).first;
+    lastFault_ = queue;
+    if (error.Awaited()) {
+        // Not the cause yet: the end of the call is.
+        fault->second.Awaited = error.Awaited();
+        awaiting_ = true;
+        return;
+    }
     ++fault->second.Failures;
     fault->second.NotBefore = Now() + TRetryPauses::Pause(fault->second.Failures);
     fault->second.Said = error;
-    lastFault_ = queue;
 }
 
 void TQueueFaults::Accepted(const std::string& queue) {

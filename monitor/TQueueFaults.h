@@ -2,6 +2,7 @@
 
 #include "platform/printing/IPrinterSystem.h"
 #include "platform/printing/PrinterError.h"
+#include "platform/printing/TAwaitedCall.h"
 
 #include <chrono>
 #include <functional>
@@ -20,6 +21,11 @@ namespace sg {
 // the queue "": while it waits, every call waits. Only a job the queue takes ends its fault (a
 // queue that rejects jobs still tells what it offers).
 //
+// A call that went on by itself (the scheduler did not answer within the program's patience, see
+// PrinterError::Awaited) holds its queue until it ends, without a pause of its own and without
+// being the cause yet: its end is. Unanswered, it is the queue's failure, told by the next call
+// for the queue; answered, the queue is asked again at once.
+//
 // Wraps the scheduler under the journal of printer jobs, so that only the scheduler's own failures
 // count: a job whose fate the journal cannot learn is the matter of one spool file, not its queue's.
 // A job that fails once the queue took it (its data, its end) fails its file, not the queue, unless
@@ -27,6 +33,7 @@ namespace sg {
 class TQueueFaults final : public IPrinterSystem {
 public:
     using TClock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kAwaitedLook{250};
 
     // printers must outlive this.
     explicit TQueueFaults(IPrinterSystem& printers) : printers_(printers) {}
@@ -35,12 +42,19 @@ public:
     std::function<TClock::time_point()> Now = [] { return TClock::now(); };
 
     // Forgets which queue failed last: a spool file's job begins.
-    void StartFile() { lastFault_.reset(); }
+    void StartFile() {
+        lastFault_.reset();
+        awaiting_ = false;
+    }
+    // Whether a call since StartFile failed because it goes on by itself, or its queue waits for
+    // one that does: the job's failure is not the cause, and what it says is not to be told.
+    bool Awaiting() const { return awaiting_; }
     // The queue ("" the scheduler) that refused or did not answer a call since StartFile, the last
     // one when several did; nothing when none did.
     const std::optional<std::string>& LastFault() const { return lastFault_; }
     // How long the queue still waits out its pause (or the scheduler its own, when that is longer);
-    // nothing when it may be asked now.
+    // nothing when it may be asked now. A queue that waits for a call that goes on by itself is
+    // looked at again every kAwaitedLook until the call has ended.
     std::optional<std::chrono::milliseconds> WaitLeft(const std::string& queue) const;
     // Every queue is asked again at its next call (new settings, a test print), its failures so far
     // forgotten.
@@ -63,6 +77,8 @@ private:
         int Failures = 0;
         TClock::time_point NotBefore;
         PrinterError Said;  // what the queue said last, said again while it waits
+        // A call for the queue that goes on by itself, until its end has been taken.
+        std::shared_ptr<const TAwaitedCall> Awaited;
     };
 
     // Runs a call for the queue: at once refused while the queue (or the scheduler) waits out its
@@ -71,6 +87,10 @@ private:
     auto Ask(const std::string& queue, Call&& call) -> decltype(call());
     // Fails at once when the queue waits.
     void ThrowIfWaiting(const std::string& queue);
+    // Takes the end of the call that the queue's fault waits for, when it has ended: an answer ends
+    // the fault (false), a silence is the queue's failure from now on. While it has not ended,
+    // fails at once.
+    bool TakeAwaitedEnd(std::map<std::string, TFault>::iterator fault);
     // The queue refused or did not answer: it waits out a longer pause from now on.
     void Failed(const std::string& queue, const PrinterError& error);
     // The queue took a job: its fault, and the scheduler's, are over.
@@ -79,6 +99,7 @@ private:
     IPrinterSystem& printers_;
     std::map<std::string, TFault> faults_;
     std::optional<std::string> lastFault_;
+    bool awaiting_ = false;
 };
 
 }  // namespace sg

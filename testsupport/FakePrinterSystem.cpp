@@ -50,6 +50,7 @@ void FakePrinterSystem::AddQueue(TPrinterQueue queue, TQueueAttributes attribute
 }
 
 void FakePrinterSystem::CheckReachable() const {
+    if (awaited_) throw PrinterError("no answer yet", {}, true, awaited_);
     if (!reachable_) throw PrinterError("the scheduler is not reachable", {});
 }
 

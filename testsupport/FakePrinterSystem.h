@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printing/IPrinterSystem.h"
+#include "platform/printing/TAwaitedCall.h"
 
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     void SetDefault(std::string queue) { default_ = std::move(queue); }
     // Every call fails as if the scheduler were down.
     void SetReachable(bool reachable) { reachable_ = reachable; }
+    // Every call fails as one that its caller left to go on by itself, until the call is null.
+    void LeaveCallsTo(std::shared_ptr<const TAwaitedCall> call) { awaited_ = std::move(call); }
     // Jobs on the queue are refused, or taken again.
     void RefuseJobs(const std::string& queue) { refusing_.push_back(queue); }
     void AcceptJobs(const std::string& queue) { std::erase(refusing_, queue); }
@@ -55,6 +58,7 @@ private:
     std::map<std::string, TQueueAttributes> attributes_;
     std::string default_;
     bool reachable_ = true;
+    std::shared_ptr<const TAwaitedCall> awaited_;
     std::vector<std::string> refusing_;
     std::map<std::string, size_t> limits_;
     std::vector<std::shared_ptr<Job>> jobs_;

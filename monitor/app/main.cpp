@@ -42,6 +42,9 @@ namespace {
 
 // How often the program's events run while it waits for a call to the scheduler.
 constexpr std::chrono::milliseconds kCupsEventsEvery{20};
+// How long a call to the scheduler may hold up the pass: one that has not answered by then goes on
+// by itself (far longer than a scheduler that answers at all takes, even a busy one).
+constexpr std::chrono::seconds kCupsPatience{2};
 
 // The program, its objects gone when it returns.
 int RunSpoolgate(int argc, char** argv) {
@@ -118,7 +121,9 @@ int RunSpoolgate(int argc, char** argv) {
         // Nothing the window shows waits for CUPS: each call to it runs on a thread of its own
         // while the program's events run (the window paints, messages and a quit are answered). A
         // cancelled job, or the program's end, gives the wait up at once; once the program ends, a
-        // silent scheduler is not asked again.
+        // silent scheduler is not asked again. A call that has not answered within the patience goes
+        // on by itself, and the pass serves the other folders meanwhile: the scheduler's silence
+        // holds up only the files that wait for it, and is said once its limit has passed.
         SetCupsCallWaiter([&printObject](const TCupsWaitFor& waitFor) {
             while (!waitFor(kCupsEventsEvery)) {
                 QCoreApplication::processEvents();
@@ -126,6 +131,9 @@ int RunSpoolgate(int argc, char** argv) {
             }
             return true;
         });
+        SetCupsCallPatience(kCupsPatience);
+        // A job that failed on such a call says nothing: the call's end is said instead.
+        printObject.Request.Withheld = [&queues] { return queues.Awaiting(); };
         TEnginePrinter engine(printObject, &printers, &queues);
         TMonitorPlatform platform;
         TSysSettingsStore store(printObject, line.IniFile);
@@ -155,7 +163,8 @@ int RunSpoolgate(int argc, char** argv) {
         mainForm.PostStartForm();
         const int code = QApplication::exec();
         SetCupsCallWaiter(nullptr);
-        store.OnLoaded = nullptr;  // the pass goes before the store
+        printObject.Request.Withheld = nullptr;  // the faults go before the engine
+        store.OnLoaded = nullptr;                // the pass goes before the store
         ClearTemporaryPdfs(GetSpoolgateTempDir());
         return code;
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -112,6 +113,50 @@ TEST_F(QueueFaults, AJobTheQueueTookAndThatFailedIsNoFaultOfTheQueue) {
     EXPECT_FALSE(faults.WaitLeft("Kasa"));
     EXPECT_TRUE(Print("Kasa"));
     EXPECT_EQ(cups.JobCalls(), 2);
+}
+
+// A call that its caller left to go on by itself (the scheduler did not answer within the monitor's
+// patience) holds its queue until it ends, without a pause of its own and without being the cause:
+// the job's failure is not to be told, the files that wait are looked at again soon, and nothing
+// is asked meanwhile. Its end is taken by the next call: unanswered, it is told once and the
+// queue's pause begins; answered, the queue is asked again at once.
+TEST_F(QueueFaults, ACallThatGoesOnByItselfHoldsItsQueueUntilItEnds) {
+    const auto later = std::chrono::steady_clock::now() + 1h;
+    const auto silent = std::make_shared<TAwaitedCall>(later, PrinterError("bez odpovedi", "Kasa", true));
+    cups.LeaveCallsTo(silent);
+    for (int file = 0; file < 2; ++file) {
+        const std::optional<PrinterError> waiting = Print("Kasa");
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(waiting->Awaited(), silent);
+        EXPECT_TRUE(faults.Awaiting());
+        EXPECT_EQ(faults.LastFault(), "Kasa");
+        EXPECT_EQ(faults.WaitLeft("Kasa"), TQueueFaults::kAwaitedLook);
+    }
+    EXPECT_EQ(cups.JobCalls(), 1);
+
+    silent->Returned(PrinterError("planovac neodpovedel do 15 s", "Kasa", true));
+    EXPECT_FALSE(faults.WaitLeft("Kasa"));  // its end is to be told now
+    const std::optional<PrinterError> told = Print("Kasa");
+    ASSERT_TRUE(told);
+    EXPECT_STREQ(told->Message(), "planovac neodpovedel do 15 s");
+    EXPECT_FALSE(told->Awaited());
+    EXPECT_FALSE(faults.Awaiting());
+    EXPECT_EQ(faults.LastFault(), "Kasa");
+    EXPECT_EQ(faults.WaitLeft("Kasa"), 2000ms);
+    EXPECT_EQ(cups.JobCalls(), 1);
+
+    now += 2s;
+    const auto answered = std::make_shared<TAwaitedCall>(later, PrinterError("bez odpovedi", "Kasa", true));
+    cups.LeaveCallsTo(answered);
+    ASSERT_TRUE(Print("Kasa"));
+    EXPECT_TRUE(faults.Awaiting());
+    EXPECT_EQ(cups.JobCalls(), 2);
+    answered->Returned(std::nullopt);
+    cups.LeaveCallsTo(nullptr);
+    EXPECT_FALSE(faults.WaitLeft("Kasa"));
+    EXPECT_FALSE(Print("Kasa"));
+    EXPECT_FALSE(faults.Awaiting());
+    EXPECT_EQ(cups.JobCalls(), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/files/FileOperations.h"
 #include "base/ini/TGIniFile.h"
+#include "base/text/Ansi.h"
 #include "engine/FileList.h"
 #include "settings/ProductFolders.h"
 #include "settings/SettingsTrust.h"
@@ -28,6 +29,13 @@ std::string AlreadyRunningMessage(const std::string& runningSettingsFile, const 
     std::string text = "Spoolgate již běží";
     if (!runningSettingsFile.empty()) text += " se souborem nastavení " + runningSettingsFile;
     return text + "; tento se nespustil. Běžící monitor ukončí příkaz: " + program + " -U";
+}
+
+std::string CannotStartMessage(const std::string& cause) {
+    return Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + cause + "\r\n" +
+           Utf8ToAnsi(
+               "Bez souboru nastavení Spoolgate nic netiskne, a proto končí. Spusťte ho znovu, až soubor "
+               "nastavení půjde přečíst a uložit (nebo parametrem -I zadejte jiný).");
 }
 
 int ClearTemporaryPdfs(const std::string& tempFolder) {

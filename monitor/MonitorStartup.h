@@ -15,6 +15,13 @@ bool DuplicateInstanceAllowed(const std::string& programFolder);
 
 // The exit code of a monitor that ends because another one already runs (and /D was not given).
 inline constexpr int kAlreadyRunningExitCode = 3;
+// The exit code of a monitor that cannot start: its settings file cannot be read, or cannot be
+// made on the first run (MonitorStartError).
+inline constexpr int kCannotStartExitCode = 4;
+
+// What such a monitor says (Windows-1250): the cause, and that it ends until its settings can be
+// read and saved.
+std::string CannotStartMessage(const std::string& cause);
 
 // What such a monitor says on standard error (UTF-8, one line): that Spoolgate already runs, with
 // the running one's settings file when it is known ("" when not), and how to end it.

@@ -5,6 +5,8 @@
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "base/trust/TrustedLinks.h"
+#include "base/trust/UntrustedFileError.h"
+#include "monitor/MonitorStartError.h"
 #include "monitor/SpoolFileNames.h"
 #include "platform/spool/TSpoolClaim.h"
 
@@ -37,7 +39,13 @@ int TSpoolgateMonitor::PrintInterval() const {
 }
 
 bool TSpoolgateMonitor::StartForm(bool firstRun) {
-    LoadAndApplySettings();
+    // Settings that cannot be read at all leave the monitor nothing to watch: it cannot start. (A
+    // file it does not trust is read as no settings, and the monitor runs idle and says why.)
+    try {
+        LoadAndApplySettings();
+    } catch (const UntrustedFileError&) { throw; } catch (const IoError& error) {
+        throw MonitorStartError(error.Message());
+    }
     ReportPassedOverFolders();
     // Records of files deleted or changed since an earlier run go; the others are found by the
     // passes, and their files deleted instead of printed again.
@@ -54,7 +62,11 @@ bool TSpoolgateMonitor::StartForm(bool firstRun) {
             } else {
                 settings_.AutoStart = false;
                 settings_.NoPaths = true;
-                store_.SaveNoPaths();
+                // The settings file cannot be made: the next start would ask again, and this one
+                // would watch nothing.
+                try {
+                    store_.SaveNoPaths();
+                } catch (const SpoolgateError& error) { throw MonitorStartError(error.Message()); }
             }
         }
     } else {

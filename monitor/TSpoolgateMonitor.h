@@ -42,6 +42,7 @@ public:
     // Loads the settings and starts the watch and the timer. On the first run (no settings file
     // when the program started) it asks whether to set up the print folders, unless the settings
     // say there are none; otherwise it runs one pass at once. False when the setup was asked for.
+    // MonitorStartError when the settings file cannot be read, or the first run cannot save it.
     bool StartForm(bool firstRun);
 
     // OnTimer of the print timer and of the spy timer: a pass, repeated while folders changed.

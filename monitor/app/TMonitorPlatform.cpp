@@ -54,6 +54,8 @@ bool TMonitorPlatform::TakeInstanceLock(const std::string& applicationTitle, con
     return true;
 }
 
+void TMonitorPlatform::ReleaseInstanceLock() { impl_->lock.reset(); }
+
 std::string TMonitorPlatform::RunningInstanceNote(const std::string& applicationTitle) const {
     return TInstanceLock::NoteOf(applicationTitle, impl_->folder);
 }

@@ -43,6 +43,8 @@ public:
     // Takes the instance lock named after the application title; true for the first instance,
     // which leaves the note in the lock for the instances started after it.
     bool TakeInstanceLock(const std::string& applicationTitle, const std::string& note = {});
+    // Gives the instance lock up: the program ends without having run.
+    void ReleaseInstanceLock();
     // The note of the instance that holds the lock; "" when it cannot be read.
     std::string RunningInstanceNote(const std::string& applicationTitle) const;
 

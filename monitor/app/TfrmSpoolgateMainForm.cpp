@@ -15,6 +15,7 @@
 #include "gui/dialogs/HelpPage.h"
 #include "gui/dialogs/TExceptionDialog.h"
 #include "gui/dialogs/TSimpleExceptionLog.h"
+#include "monitor/MonitorStartError.h"
 #include "monitor/MonitorStartup.h"
 #include "monitor/SetupCommand.h"
 #include "monitor/TErrorRow.h"
@@ -239,6 +240,9 @@ void TfrmSpoolgateMainForm::StartForm() {
     starting_ = true;
     try {
         checkUpdate = monitor_.StartForm(options_.FirstRun);
+    } catch (const MonitorStartError& e) {
+        CannotStart(e.Message());
+        return;
     } catch (const std::exception& e) {
         StopMsgDlg(Utf8ToAnsi("Chyba při startu Spoolgateu") + "\r\n" + e.what(), "Chyba");
     }
@@ -250,6 +254,22 @@ void TfrmSpoolgateMainForm::StartForm() {
     if (OnStarted && !quitting_) OnStarted();
     // Not when the setup program was asked for: the user sets the program up first.
     if (!quitting_ && checkUpdate && OnCheckUpdate && OnCheckUpdate(false)) Quit();
+}
+
+void TfrmSpoolgateMainForm::CannotStart(const std::string& cause) {
+    starting_ = false;
+    quitting_ = true;
+    // The lock and the window go before anything is shown: a corrected start runs at once, even
+    // while this one's message waits for its OK.
+    delete messageNotifier_;
+    messageNotifier_ = nullptr;
+    platform_.UnregisterWindow();
+    platform_.ReleaseInstanceLock();
+    // Whoever started it hears why it ended, and the exit code says so too.
+    const std::string message = CannotStartMessage(cause);
+    if (HasDisplay()) std::fprintf(stderr, "%s\n", AnsiToUtf8(message).c_str());
+    StopMsgDlg(message, "Chyba");
+    QCoreApplication::exit(kCannotStartExitCode);
 }
 
 bool TfrmSpoolgateMainForm::CheckForUpdate(bool manual) {

@@ -131,6 +131,9 @@ private:
     void ShowMainWindow();
     void UpdateStatus();
     void SetupEnded();
+    // The start step failed for want of settings (MonitorStartError): the program says why and
+    // ends with kCannotStartExitCode, its lock and window given up first.
+    void CannotStart(const std::string& cause);
     // Collects the setup programs that said they closed once their processes have ended.
     void CollectEndedSetups();
     std::string IniFileInUse() const;

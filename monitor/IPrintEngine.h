@@ -58,6 +58,9 @@ public:
     }
     // Every queue is asked again at the next job (new settings, a test print).
     virtual void ForgetQueueFaults() {}
+    // Whether the job of the last PrintFile failed on a call to the scheduler that goes on by itself
+    // (it did not answer within the program's patience): the job said nothing of it.
+    virtual bool SchedulerAwaited() const { return false; }
 };
 
 }  // namespace sg

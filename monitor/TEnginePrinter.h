@@ -33,6 +33,7 @@ public:
     void ForgetQueueFaults() override {
         if (queues_ != nullptr) queues_->Clear();
     }
+    bool SchedulerAwaited() const override { return queues_ != nullptr && queues_->Awaiting(); }
 
 private:
     TPrintObject& engine_;

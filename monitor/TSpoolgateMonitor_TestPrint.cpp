@@ -89,7 +89,10 @@ void TSpoolgateMonitor::TestPrint(long long kind, long long lParam) {
     engine_.SetBusy(true);
     host_.ShowTrayImage(1);
     try {
-        PrintQueuedFile(guard.copy, path);
+        // The user asked the printer itself: a scheduler that has not answered yet is said, not
+        // left to the files that wait for it (a test print is not tried again).
+        if (!PrintQueuedFile(guard.copy, path) && engine_.SchedulerAwaited())
+            host_.ReportError(Utf8ToAnsi("Zkušební tisk se nevytiskl: plánovač tisku neodpovídá."));
     } catch (const std::exception& e) {
         host_.ReportError(Utf8ToAnsi("Chyba při tisku ") + Utf8ToAnsi(guard.copy) + " :: " + e.what());
     }

@@ -95,6 +95,7 @@ public:
     void ForgetQueueFaults() override {
         if (queues != nullptr) queues->Clear();
     }
+    bool SchedulerAwaited() const override { return queues != nullptr && queues->Awaiting(); }
 
     std::function<bool(const std::string&)> print;
     TQueueFaults* queues = nullptr;

@@ -5,14 +5,18 @@
 #include "base/SpoolgateError.h"
 #include "base/text/Ansi.h"
 #include "base/text/CodePage.h"
+#include "monitor/TQueueFaults.h"
 #include "monitor/tests/MonitorFakes.h"
+#include "testsupport/FakePrinterSystem.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace sg {
@@ -130,6 +134,27 @@ TEST_F(TestPrint, RefusedWhileBusyAndReportedWhenItCannotBePrepared) {
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_TRUE(TempFolderEmpty());
     EXPECT_TRUE(engine.settings.IniFontByDoc);
+}
+
+// A scheduler that has not answered within the monitor's patience leaves the job without a word of
+// its own (its call goes on by itself): the test print, which nobody tries again, says so.
+TEST_F(TestPrint, AJobLeftToASilentSchedulerSaysSo) {
+    test::FakePrinterSystem cups;
+    cups.AddQueue({"Kasa", "Kasa", "Local Raw Printer", ""});
+    TQueueFaults faults(cups);
+    engine.queues = &faults;
+    const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    cups.LeaveCallsTo(std::make_shared<TAwaitedCall>(later, PrinterError("bez odpovedi", "Kasa", true)));
+    engine.print = [&faults](const std::string&) {
+        try {
+            SubmitDocument(faults, "Kasa", {"Spoolgate: Test.TXT", std::string(kRawDocument), {}}, "test");
+        } catch (const PrinterError&) { return false; }
+        return true;
+    };
+    monitor.TestPrint(tpBasic, 0);
+    EXPECT_EQ(host.errors,
+              std::vector<std::string>{Utf8ToAnsi("Zkušební tisk se nevytiskl: plánovač tisku neodpovídá.")});
+    engine.queues = nullptr;
 }
 
 // The test print leaves the settings file to be read again after the next pass.

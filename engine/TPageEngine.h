@@ -2,7 +2,7 @@
 
 #include "base/drawing/Color.h"
 #include "engine/IPageEngine.h"
-#include "engine/TTabStops.h"
+#include "engine/input/TTabStops.h"
 #include "settings/TCodeMatcher.h"
 
 #include <array>

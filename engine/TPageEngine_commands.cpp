@@ -11,14 +11,6 @@
 
 namespace sg {
 
-namespace {
-
-// The most stops ESC D and ESC B set.
-constexpr std::size_t kHorizontalStops = 32;
-constexpr std::size_t kVerticalStops = 16;
-
-}  // namespace
-
 bool TPageEngine::HandleSequence() {
     const TControlSequence sequence =
         ReadControlSequence(Line, Column, codes_, static_cast<int>(job_.Request.CodeMode));
@@ -44,10 +36,10 @@ void TPageEngine::ApplyEpsonCommand(const TEpsonCommand& command, std::string_vi
         tabs_.Reset();
         break;
     case TEpsonEffect::HorizontalTabs:
-        tabs_.SetHorizontal(EpsonTabStops(bytes, kHorizontalStops), PixelsPerChar());
+        tabs_.SetHorizontal(EpsonTabStops(bytes), PixelsPerChar());
         break;
     case TEpsonEffect::VerticalTabs:
-        tabs_.SetVertical(EpsonTabStops(bytes, kVerticalStops), LineHeightExact);
+        tabs_.SetVertical(EpsonTabStops(bytes), LineHeightExact);
         break;
     case TEpsonEffect::HorizontalTab:
         HorizontalTab();

@@ -11,7 +11,7 @@ bool TakesCell(unsigned char byte, int inputCodePage) {
 }
 
 std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode,
-                                  int altEscape) {
+                                  int altEscape, TControlSequence* read) {
     if (pos >= line.size()) return 0;
     const auto byte = static_cast<unsigned char>(line[pos]);
     if (!IsControlChar(byte, altEscape)) return 0;
@@ -27,7 +27,10 @@ std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const 
     default:
         break;
     }
-    return std::min(ReadControlSequence(line, pos, codes, codeMode).Length(), line.size() - pos);
+    TControlSequence sequence = ReadControlSequence(line, pos, codes, codeMode);
+    const std::size_t length = std::min(sequence.Length(), line.size() - pos);
+    if (read != nullptr) *read = std::move(sequence);
+    return length;
 }
 
 TControlSequence ReadControlSequence(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode) {

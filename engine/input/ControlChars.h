@@ -52,10 +52,10 @@ struct TControlSequence {
 TControlSequence ReadControlSequence(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode);
 
 // How many bytes of the line at pos the page engine consumes as control without printing them:
-// 1 for NUL, FF, CR and LF; the length of the control sequence there (ReadControlSequence), cut at
-// the line's end; 0 for the arrows 24 and 25, which print, and for anything that nothing reads.
-// Nothing is executed; the default-font pass measures lines with it.
+// 1 for NUL, FF, CR and LF; the length of the control sequence there (ReadControlSequence, which
+// goes to read when given), cut at the line's end; 0 for the arrows 24 and 25, which print, and for
+// anything that nothing reads. Nothing is executed; the default-font pass measures lines with it.
 std::size_t ControlSequenceLength(std::string_view line, std::size_t pos, const TCodeMatcher& codes, int codeMode,
-                                  int altEscape);
+                                  int altEscape, TControlSequence* read = nullptr);
 
 }  // namespace sg

@@ -2,8 +2,11 @@
 
 #include "engine/input/ControlChars.h"
 #include "engine/input/TLineReader.h"
+#include "engine/input/TTabStops.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace sg {
 
@@ -36,26 +39,51 @@ bool CutTrailingMarks(std::string& data, char mark) {
     return cut;
 }
 
+// What an Epson command does to the width of a line in characters: a tab takes it to the next
+// stop, ESC D sets the stops and ESC @ restores them, as on the page.
+void FollowTabs(TTabStops& tabs, const TEpsonCommand& command, std::string_view bytes, std::size_t& width) {
+    constexpr double kCharacter = 1;
+    switch (command.Effect) {
+    case TEpsonEffect::Initialize:
+        tabs.Reset();
+        break;
+    case TEpsonEffect::HorizontalTabs:
+        tabs.SetHorizontal(EpsonTabStops(bytes), kCharacter);
+        break;
+    case TEpsonEffect::HorizontalTab:
+        if (const std::optional<double> stop = tabs.NextHorizontal(static_cast<double>(width), kCharacter))
+            width = static_cast<std::size_t>(std::lround(*stop));
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
                                int inputCodePage) {
     std::size_t longest = 0;
     const TCodeMatcher matcher(&codes);
+    TTabStops tabs;  // in characters
     TLineReader reader(data, DataDialectsOf(codeMode));
     while (reader.HasData()) {
         const std::string_view line = WithoutTrailingBlanks(reader.GetLine());
-        std::size_t width = 0;
+        // Characters up to the cursor, and up to the end of the last one printed.
+        std::size_t width = 0, printed = 0;
         for (std::size_t pos = 0; pos < line.size();) {
-            const std::size_t control = ControlSequenceLength(line, pos, matcher, codeMode, altEscape);
+            TControlSequence sequence;
+            const std::size_t control = ControlSequenceLength(line, pos, matcher, codeMode, altEscape, &sequence);
             if (control > 0) {
+                if (sequence.Epson && !sequence.RowActs())
+                    FollowTabs(tabs, *sequence.Epson, line.substr(pos, sequence.Epson->Length), width);
                 pos += control;
             } else {
-                if (TakesCell(static_cast<unsigned char>(line[pos]), inputCodePage)) ++width;
+                if (TakesCell(static_cast<unsigned char>(line[pos]), inputCodePage)) printed = ++width;
                 ++pos;
             }
         }
-        longest = std::max(longest, width);
+        longest = std::max(longest, printed);
     }
     return longest;
 }

@@ -11,7 +11,8 @@ namespace sg {
 
 // The widest printed line of the data in characters (CheckDocumentAndSetDefaultFont): each line
 // without its trailing blanks, less NUL, FF, CR, LF, the codes of the table that the page engine
-// consumes and the bytes that take no cell (TakesCell), as the page engine prints it.
+// consumes and the bytes that take no cell (TakesCell), as the page engine prints it; a tab of the
+// Epson codes moves to its stop as on the page (ESC D, every eight characters without).
 std::size_t LongestPrintedLine(std::string_view data, const TCodeList& codes, int codeMode, int altEscape,
                                int inputCodePage);
 

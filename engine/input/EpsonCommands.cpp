@@ -264,7 +264,8 @@ std::optional<TEpsonCommand> EpsonCommandAt(std::string_view text, std::size_t p
     return TEpsonCommand{name < 0x20 ? 1u : 2u};
 }
 
-std::vector<int> EpsonTabStops(std::string_view command, std::size_t maxStops) {
+std::vector<int> EpsonTabStops(std::string_view command) {
+    const std::size_t maxStops = command.size() > 1 && command[1] == 'B' ? 16 : 32;
     std::vector<int> stops;
     int last = 0;
     for (std::size_t i = 2; i < command.size() && stops.size() < maxStops; ++i) {

@@ -59,7 +59,8 @@ struct TEpsonCommand {
 std::optional<TEpsonCommand> EpsonCommandAt(std::string_view text, std::size_t pos, bool besidePcl = false);
 
 // The stops of ESC D or ESC B (the command's bytes, as EpsonCommandAt measured them): the
-// columns or lines it names, in order, each above the one before, at most maxStops of them.
-std::vector<int> EpsonTabStops(std::string_view command, std::size_t maxStops);
+// columns or lines it names, in order, each above the one before; the first 32 of ESC D, the first
+// 16 of ESC B, as many as a printer keeps.
+std::vector<int> EpsonTabStops(std::string_view command);
 
 }  // namespace sg

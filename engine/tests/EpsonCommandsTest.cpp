@@ -170,10 +170,13 @@ TEST(EpsonCommands, ACommandCutShortTakesTheRest) {
 }
 
 TEST(EpsonCommands, TabStopsAscendAndStopAtTheMost) {
-    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({8, 0x0a, 0x0d, 0x14, 0}), 32), ElementsAre(8, 10, 13, 20));
-    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({8, 16, 4}), 32), ElementsAre(8, 16));
-    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({0}), 32), ElementsAre());
-    EXPECT_THAT(EpsonTabStops(Esc("B") + Bytes({1, 2, 3, 4, 0}), 3), ElementsAre(1, 2, 3));
+    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({8, 0x0a, 0x0d, 0x14, 0})), ElementsAre(8, 10, 13, 20));
+    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({8, 16, 4})), ElementsAre(8, 16));
+    EXPECT_THAT(EpsonTabStops(Esc("D") + Bytes({0})), ElementsAre());
+    std::string many;
+    for (int stop = 1; stop <= 40; ++stop) many += static_cast<char>(stop);
+    EXPECT_EQ(EpsonTabStops(Esc("D") + many + Bytes({0})).size(), 32u);
+    EXPECT_EQ(EpsonTabStops(Esc("B") + many + Bytes({0})).size(), 16u);
 }
 
 }  // namespace

@@ -221,6 +221,20 @@ TEST(DefaultFont, CodesAndLineControlsDoNotCount) {
     EXPECT_EQ(LongestPrintedLine("ab" + logo + "cd\r\nefg", codes, 1, 0, 852), 154u);
 }
 
+// With the Epson codes a tab moves to its stop, as on the page; one that prints nothing after it
+// widens nothing.
+TEST(DefaultFont, EpsonTabsMoveToTheirStops) {
+    TCodeList codes;
+    DefaultPrintCodes(codes, false);
+    const std::string stops = E("D") + B({40, 90, 0});
+    EXPECT_EQ(LongestPrintedLine(stops + "a\tb\r\n\tc", codes, 2, 0, 852), 41u);
+    EXPECT_EQ(LongestPrintedLine(stops + "a\tb\tc", codes, 0, 0, 852), 91u);
+    EXPECT_EQ(LongestPrintedLine("a\tb\tc", codes, 2, 0, 852), 17u);  // every eight characters
+    EXPECT_EQ(LongestPrintedLine(stops + E("@") + "a\tb", codes, 2, 0, 852), 9u);
+    EXPECT_EQ(LongestPrintedLine(stops + "abc\t\t", codes, 2, 0, 852), 3u);
+    EXPECT_EQ(LongestPrintedLine("a\tb", codes, 1, 0, 852), 2u);  // PCL has no tab stops
+}
+
 struct TruncateCase {
     std::string data;
     bool pcFand;

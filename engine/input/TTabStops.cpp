@@ -1,4 +1,4 @@
-#include "engine/TTabStops.h"
+#include "engine/input/TTabStops.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,7 +36,8 @@ public:
 
     // Watches the print folders (Status above 0, Path not empty) and their "KTISKU/" for changes.
     virtual void WatchPrintFolders(const TPathList& paths) = 0;
-    // Whether a printer of that name (Windows-1250, letter case ignored) is installed.
+    // Whether a printer of that name (Windows-1250, letter case ignored) is installed; throws when
+    // the scheduler cannot be asked (down, or silent past the program's patience).
     virtual bool IsPrinterInstalled(const std::string& name) = 0;
     // 0 normal, 1 high, 2 highest; other values leave the priority as it is.
     virtual void SetProcessPriority(int priority) = 0;

@@ -119,6 +119,9 @@ private:
     void ProcessFile(const std::string& fileName, const TPathRec& path);
     bool PrintQueuedFile(const std::string& fileName, const TPathRec& path, const TFileIdentity& checked = {});
     bool PrintExternally(const std::string& fileName, const TPathRec& path);
+    // Whether the Jobfeed of a folder that names this printer prints on it, rather than on the
+    // main settings' printer.
+    bool TakesFolderPrinter(const std::string& printer);
     // A file whose last try failed waits out its pause (true), unless it changed since.
     bool WaitingForRetry(const std::string& fileName);
     // A job on the file failed (it raised, answered "not printed", or its Jobfeed ended and left

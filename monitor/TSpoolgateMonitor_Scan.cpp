@@ -17,6 +17,7 @@
 #include "base/text/Ansi.h"
 #include "base/text/FileNameText.h"
 #include "base/text/ShownText.h"
+#include "engine/input/ReservedPrinterNames.h"
 #include "monitor/JobfeedCommand.h"
 #include "monitor/SpoolFileNames.h"
 #include "monitor/SpoolFolderListing.h"
@@ -540,7 +541,7 @@ bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPath
         return false;
     }
     jobfeedMissingReported_ = false;
-    const bool pathPrinterInstalled = !path.Printer.empty() && host_.IsPrinterInstalled(path.Printer);
+    const bool pathPrinterInstalled = TakesFolderPrinter(path.Printer);
     try {
         jobfeeds_[fileName] =
             StartProcess(BuildJobfeedCommand(program, fileName, path, settings_, pathPrinterInstalled), programFolder_);
@@ -550,6 +551,20 @@ bool TSpoolgateMonitor::PrintExternally(const std::string& fileName, const TPath
         return false;
     }
     return true;
+}
+
+bool TSpoolgateMonitor::TakesFolderPrinter(const std::string& printer) {
+    if (printer.empty() || IsMainSettingsPrinter(printer)) return false;
+    // The internal PDF writer and the default printer are always there: no scheduler is asked.
+    if (IsInternalPdfPrinter(printer) || IsDefaultPrinter(printer)) return true;
+    try {
+        return host_.IsPrinterInstalled(printer);
+    } catch (const std::exception&) {
+        // A scheduler that cannot be asked now has not lost the printer: Jobfeed gets the folder's
+        // own, asks again and says why it cannot print, and the file waits for it. The main
+        // settings' printer in its place would print the file where it does not belong.
+        return true;
+    }
 }
 
 bool TSpoolgateMonitor::JobfeedRunning(const std::string& fileName) {

@@ -141,12 +141,9 @@ int RunSpoolgate(int argc, char** argv) {
         TfrmSpoolgateMainForm mainForm(platform, engine, store, check, options);
         form = &mainForm;
         SetMainForm(&mainForm);
+        // A scheduler that cannot be asked throws: the monitor does not take it for a printer gone.
         mainForm.PrinterLookup = [&printers](const std::string& name) {
-            try {
-                return FindPrinterQueue(printers.Queues(), name) >= 0;
-            } catch (const std::exception&) {
-                return false;  // a scheduler that cannot be asked has no such printer
-            }
+            return FindPrinterQueue(printers.Queues(), name) >= 0;
         };
         // What a monitor or a Jobfeed that was killed in the middle of a job left behind.
         ClearTemporaryPdfs(GetSpoolgateTempDir());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,51 @@ TEST_F(ExternalPrint, JobfeedGetsTheFileAndTheFolderSettingsByteForByte) {
     EXPECT_TRUE(engine.printed.empty());
     EXPECT_TRUE(Exists(file));  // Jobfeed deletes it once printed
 }
+
+// Which printer the folder's Jobfeed gets: the folder's own where it is there, one of the names
+// that are always there (asking no scheduler), or one the scheduler cannot be asked about now (so
+// that Jobfeed asks again and the file waits); the main settings' printer only where the folder
+// names none, names the main settings', or names one the scheduler does not have.
+struct TFolderPrinterCase {
+    const char* folderPrinter;  // UTF-8
+    bool schedulerSilent;
+    const char* expected;
+    int lookups;
+};
+
+void PrintTo(const TFolderPrinterCase& c, std::ostream* out) {
+    *out << '"' << c.folderPrinter << '"' << (c.schedulerSilent ? ", the scheduler silent" : "");
+}
+
+class ExternalPrintPrinter : public ExternalPrint, public ::testing::WithParamInterface<TFolderPrinterCase> {};
+
+TEST_P(ExternalPrintPrinter, JobfeedGetsTheFoldersPrinterUnlessItIsReallyGone) {
+    const TFolderPrinterCase& c = GetParam();
+    InstallFakeJobfeed();
+    dir.Write("jobfeed.release");
+    store.settings.PrinterName = "Hlavni";
+    store.settings.Paths[0].Printer = Utf8ToAnsi(c.folderPrinter);
+    host.installed.insert("Sklad");
+    host.schedulerSilent = c.schedulerSilent;
+    dir.Write("a/KTISKU/f.txt", "x");
+
+    monitor.StartForm(false);
+    ASSERT_TRUE(WaitFor([&] { return Exists(dir / "jobfeed.done"); }));
+    const std::vector<std::string> args = SplitRecord(Recorded());
+    const std::string printer = "-T=" + ConvertWinToDosCodePage(Utf8ToAnsi(c.expected), 852);
+    EXPECT_NE(std::find(args.begin(), args.end(), printer), args.end()) << Recorded();
+    EXPECT_EQ(host.printerLookups, c.lookups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExternalPrintPrinter,
+    ::testing::Values(TFolderPrinterCase{"Sklad", false, "Sklad", 1}, TFolderPrinterCase{"Zmizela", false, "Hlavni", 1},
+                      TFolderPrinterCase{"Sklad", true, "Sklad", 1}, TFolderPrinterCase{"Zmizela", true, "Zmizela", 1},
+                      TFolderPrinterCase{"PDF - vestavěná tiskárna Spoolgateu", true,
+                                         "PDF - vestavěná tiskárna Spoolgateu", 0},
+                      TFolderPrinterCase{"Výchozí tiskárna", true, "Výchozí tiskárna", 0},
+                      TFolderPrinterCase{"Zadanou v hlavním nastavení Spoolgateu", false, "Hlavni", 0},
+                      TFolderPrinterCase{"", false, "Hlavni", 0}));
 
 TEST_F(ExternalPrint, WithoutJobfeedTheFilesStayAndThatIsSaidOnce) {
     const std::string file = dir.Write("a/KTISKU/a.txt", "x");

@@ -9,6 +9,7 @@
 #include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/SkipRules.h"
+#include "testsupport/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,33 @@ TEST_F(FaultTableHungScheduler, OnlyItsOwnFilesWaitAndEachPrintsOnceItAnswers) {
     ASSERT_TRUE(WaitUntil([&] { return !fs::exists(second) && Printed() == 3; }, kHungWait)) << Errors();
     EXPECT_EQ(PrintedWith("DRUHA.TXT"), 1u);
     EXPECT_EQ(Printed(), 3u);
+}
+
+// With "ExternalPrint" each file goes to a Jobfeed of its own. A scheduler that cannot be asked has
+// not lost the folder's printer: that Jobfeed gets the folder's queue (never the main settings'
+// printer, here the internal PDF writer, which would make a PDF of a file meant for the queue),
+// says why it cannot print, and the file prints on its queue once the scheduler answers.
+TEST_F(FaultTableHungScheduler, ExternalPrintWaitsForTheQueueAndPrintsNowhereElse) {
+    // "prodej" prints on the queue, the main settings' printer is the internal PDF writer.
+    const fs::path settings = installation_.WriteSettings("", 1, {{"prodej", kHungQueue}});
+    std::string text = test::ReadAll(settings.string());
+    text.replace(text.find("[Paths]"), 0, "ExternalPrint=1\r\n\r\n");
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    Start();
+
+    cups_->Pause();
+    const fs::path invoice = Drop("prodej", "FAKTURA.TXT");
+    // Its Jobfeed asked the queue and said why it could not print.
+    ASSERT_TRUE(WaitUntil([&] { return Errors().find(kHungSilence) != std::string::npos; }, kHungWait)) << Errors();
+    EXPECT_TRUE(fs::exists(invoice));
+    EXPECT_EQ(Pdfs(), 0u) << "the file meant for the queue became a PDF\n" << Errors();
+
+    cups_->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(invoice) && Printed() == 1; }, kHungWait))
+        << "spool file there: " << fs::exists(invoice) << ", printed " << Printed() << "\n"
+        << Errors() << cups_->LogTail();
+    EXPECT_EQ(PrintedWith("FAKTURA.TXT"), 1u);
+    EXPECT_EQ(Pdfs(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 // Stand-ins for the window, the engine and the settings file, recording what the monitor asks.
 
+#include "base/SpoolgateError.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
 #include "monitor/TMonitorSettings.h"
@@ -47,7 +48,11 @@ public:
     }
     void PostOpenSetup() override { ++setupRequests; }
     void WatchPrintFolders(const TPathList& paths) override { watched = paths; }
-    bool IsPrinterInstalled(const std::string& name) override { return installed.count(name) != 0; }
+    bool IsPrinterInstalled(const std::string& name) override {
+        ++printerLookups;
+        if (schedulerSilent) throw IoError("the scheduler did not answer", {});
+        return installed.count(name) != 0;
+    }
     void SetProcessPriority(int value) override { priority = value; }
 
     bool printTimerOn = false;
@@ -65,6 +70,8 @@ public:
     int setupRequests = 0;
     TPathList watched;
     std::set<std::string> installed;
+    bool schedulerSilent = false;  // every printer look-up throws, as a scheduler down or silent
+    int printerLookups = 0;
     int priority = -1;
 };
 

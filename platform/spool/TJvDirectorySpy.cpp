@@ -39,6 +39,8 @@ void TJvDirectorySpy::SetSubFolder(const std::string& subFolder) { Change(subFol
 
 void TJvDirectorySpy::SetWriters(std::shared_ptr<TFileWriters> writers) { Change(writers_, std::move(writers)); }
 
+bool TJvDirectorySpy::Watching() const { return thread_ && thread_->Watching(); }
+
 void TJvDirectorySpy::StopThread() {
     thread_.reset();  // asks the thread to end and waits; it ends at once
 }

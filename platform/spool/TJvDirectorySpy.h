@@ -94,6 +94,9 @@ public:
     void DoChange();
     // The text of the last error the watch met, "" when none.
     std::string LastError() const;
+    // Whether the watch runs on the folder and its sub-folder (when set) now: a change there is
+    // reported (TJvDirectoryThread::Watching).
+    bool Watching() const;
 
 private:
     // Sets one of the watch's settings; a change restarts the watch with it.

@@ -99,7 +99,11 @@ TJvDirectoryThread::TJvDirectoryThread(TSettings settings, std::function<void()>
     settings_.Directory = WithoutSlash(settings_.Directory);
     // The watch is set up before the constructor returns, so that every change made after it is
     // seen; only the waiting runs on the thread.
-    if (Start()) thread_ = std::thread([this] { Execute(); });
+    if (Start())
+        thread_ = std::thread([this] {
+            Execute();
+            watching_ = false;
+        });
 }
 
 TJvDirectoryThread::~TJvDirectoryThread() {
@@ -173,7 +177,24 @@ bool TJvDirectoryThread::AddRoot() {
     rootWatch_ = wd;
     folders_[wd] = settings_.Directory;
     AddFolder(settings_.Directory, false);
+    UpdateWatching();
     return true;
+}
+
+void TJvDirectoryThread::RemoveWatch(int wd) {
+    folders_.erase(wd);
+    UpdateWatching();
+}
+
+void TJvDirectoryThread::UpdateWatching() {
+    bool sub = settings_.SubFolder.empty();
+    for (const auto& [wd, path] : folders_) {
+        const std::size_t slash = path.rfind('/');
+        if (sub || slash == std::string::npos) continue;
+        sub = path.substr(0, slash) == settings_.Directory &&
+              SameAsciiNoCase(path.substr(slash + 1), settings_.SubFolder);
+    }
+    watching_ = rootWatch_ >= 0 && sub;
 }
 
 bool TJvDirectoryThread::WantsSubFolder(const std::string& parent, const std::string& name) const {
@@ -205,6 +226,7 @@ void TJvDirectoryThread::AddFolder(const std::string& path, bool walk) {
     }
     ::closedir(d);
     for (const std::string& sub : subFolders) AddFolder(sub, true);
+    UpdateWatching();
 }
 
 void TJvDirectoryThread::RemoveFolder(const std::string& path) {
@@ -221,6 +243,7 @@ void TJvDirectoryThread::RemoveFolder(const std::string& path) {
             ++it;
         }
     }
+    UpdateWatching();
 }
 
 void TJvDirectoryThread::DropAll() {
@@ -231,6 +254,7 @@ void TJvDirectoryThread::DropAll() {
     for (const auto& [wd, path] : folders_) ::inotify_rm_watch(inotify_.Get(), wd);
     folders_.clear();
     rootWatch_ = -1;
+    UpdateWatching();
 }
 
 bool TJvDirectoryThread::ReadEvents() {
@@ -261,7 +285,7 @@ bool TJvDirectoryThread::ReadEvents() {
                 if (event->wd == rootWatch_)
                     DropAll();
                 else if (event->mask & IN_IGNORED)
-                    folders_.erase(event->wd);
+                    RemoveWatch(event->wd);
                 continue;
             }
             const std::string name = event->len ? std::string(event->name) : std::string();

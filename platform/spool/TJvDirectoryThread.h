@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,8 +49,14 @@ public:
     TJvDirectoryThread& operator=(const TJvDirectoryThread&) = delete;
 
     void Terminate();
+    // Whether the folder is watched now, and its sub-folder (SubFolder) when there is one: a change
+    // there is reported. A watch lost and taken up again reports a change.
+    bool Watching() const { return watching_; }
 
 private:
+    void UpdateWatching();
+    // The kernel gave up the watch wd (its folder went).
+    void RemoveWatch(int wd);
     bool Start();
     void Execute();
     bool AddRoot();
@@ -78,6 +85,7 @@ private:
     detail::UniqueFd inotify_;
     int rootWatch_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> folder path, without trailing "/"
+    std::atomic<bool> watching_{false};
     bool reportedRootFailure_ = false;
     bool reportedLostSight_ = false;
     bool reportedCrowding_ = false;

@@ -49,6 +49,12 @@ protected:
     }
     // True when nothing is reported for a while.
     bool StaysQuiet() { return !spy_.WaitForChanges(500); }
+    // True when Watching() answers watching within the patience of the tests.
+    bool WatchingBecomes(bool watching) {
+        for (int waited = 0; spy_.Watching() != watching && waited < test::kPatienceMs; waited += 10)
+            spy_.WaitForChanges(10);
+        return spy_.Watching() == watching;
+    }
 
     test::ScratchFolder folder_{"platform"};
     fs::path root_;
@@ -68,33 +74,44 @@ TEST_F(JvDirectorySpyTest, SeesAFileWrittenIntoTheSubFolder) {
     EXPECT_TRUE(spy_.LastError().empty());
 }
 
+// Watching() tells whether the folder and its sub-folder are watched now, so that every change
+// there is reported.
 TEST_F(JvDirectorySpyTest, WatchesTheSubFolderMadeAfterTheStartAndMadeAgain) {
     Watch(root_);
+    EXPECT_FALSE(spy_.Watching());
     fs::create_directory(root_ / "KTISKU");
     EXPECT_TRUE(ChangeSeen());  // it may hold files already
+    EXPECT_TRUE(spy_.Watching());
     WriteFile(root_ / "KTISKU" / "JOB1.TXT");
     EXPECT_TRUE(ChangeSeen());
 
     fs::remove_all(root_ / "KTISKU");
     Drain();
+    EXPECT_TRUE(WatchingBecomes(false));
     fs::create_directory(root_ / "KTISKU");
     EXPECT_TRUE(ChangeSeen());
+    EXPECT_TRUE(spy_.Watching());
     WriteFile(root_ / "KTISKU" / "JOB2.TXT");
     EXPECT_TRUE(ChangeSeen());
 
     // Under another name it is no longer the print sub-folder.
     fs::rename(root_ / "KTISKU", root_ / "OLD");
     Drain();
+    EXPECT_TRUE(WatchingBecomes(false));
     WriteFile(root_ / "OLD" / "JOB3.TXT");
     EXPECT_TRUE(StaysQuiet());
 }
 
 TEST_F(JvDirectorySpyTest, WatchesTheFolderAgainWhenItComesBack) {
+    fs::create_directories(root_ / "KTISKU");
     Watch(root_);
+    EXPECT_TRUE(spy_.Watching());
     fs::remove_all(root_);
     Drain();
+    EXPECT_TRUE(WatchingBecomes(false));
     fs::create_directories(root_ / "KTISKU");
     EXPECT_TRUE(ChangeSeen());
+    EXPECT_TRUE(spy_.Watching());
     WriteFile(root_ / "KTISKU" / "JOB1.TXT");
     EXPECT_TRUE(ChangeSeen());
 }

@@ -36,6 +36,9 @@ public:
 
     // Watches the print folders (Status above 0, Path not empty) and their "KTISKU/" for changes.
     virtual void WatchPrintFolders(const TPathList& paths) = 0;
+    // Whether that watch runs now on the print folder of that index and its "KTISKU/", so that
+    // every change there is reported (a watch that cannot tell: false).
+    virtual bool WatchesPrintFolder(int /*pathIndex*/) { return false; }
     // Whether a printer of that name (Windows-1250, letter case ignored) is installed; throws when
     // the scheduler cannot be asked (down, or silent past the program's patience).
     virtual bool IsPrinterInstalled(const std::string& name) = 0;

@@ -1,6 +1,7 @@
 #include "monitor/TSpoolFileCheck.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace sg {
 
@@ -13,12 +14,14 @@ TSpoolCheck TSpoolFileCheck::Check(const std::string& path) {
         // At least a millisecond, so that a look again is always asked for.
         return {TSpoolReadiness::NotYet, std::max(1, static_cast<int>(status.RetryIn.count()))};
     case TSpoolFileState::InUse:
-    case TSpoolFileState::Unreadable:
         return {TSpoolReadiness::NotYet, 0};  // its writer's close tells
+    case TSpoolFileState::Unreadable:
+        // Not ours to read: a chmod or a new file under the name changes that, nothing else.
+        return {TSpoolReadiness::NotYet, 0, false, status.Error == EACCES || status.Error == EPERM};
     case TSpoolFileState::Gone:
         return {TSpoolReadiness::Gone, 0};
     case TSpoolFileState::Refused:
-        return {TSpoolReadiness::Refused, 0};
+        return {TSpoolReadiness::Refused, 0, false, true};
     }
     return {TSpoolReadiness::Gone, 0};
 }

@@ -22,6 +22,9 @@ struct TSpoolCheck {
     // For Ready: only its quiet time speaks for it; a writer nobody can see may still hold it open
     // (another user's file that no folder watch saw being written).
     bool Unwatched = false;
+    // For NotYet and Refused: nothing is to be done with it until the file itself changes (it is
+    // no regular file, or the user may not read it); no process it waits for.
+    bool UntilChanged = false;
 };
 
 class ISpoolFileCheck {

@@ -115,6 +115,10 @@ void TSpoolgateMonitor::ApplySettings() {
     // a file that failed is tried again at once (a printer set up meanwhile, a folder mended).
     reportedFolders_.clear();
     retries_.Clear();
+    // Files left alone (not readable, not deletable, kept) are looked at again: the settings may
+    // have come with mended folders.
+    idleFiles_.clear();
+    undeletableOwners_.clear();
     // The queues that refused or did not answer are asked again at once too; the files that wait
     // for them go in their order, the first one asking.
     engine_.ForgetQueueFaults();

@@ -5,6 +5,7 @@
 #include "base/files/TSyncBatch.h"
 #include "monitor/IMonitorHost.h"
 #include "monitor/IPrintEngine.h"
+#include "monitor/TIdleFiles.h"
 #include "monitor/TMonitorSettings.h"
 #include "monitor/TRetryPauses.h"
 #include "monitor/TSpoolFileCheck.h"
@@ -13,6 +14,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,6 +95,11 @@ public:
     int PrintInterval() const;
 
     static constexpr int kSpyDelayMs = 100;
+    // A file that asks to be looked at again sooner than this is not left out of the listings
+    // meanwhile (TIdleFiles).
+    static constexpr std::chrono::seconds kMinIdle{1};
+    // A folder's list that has been served this long is listed again when the folder changed.
+    static constexpr std::chrono::milliseconds kLongList{500};
     // Printed spool files wait at most this many for their PDFs to be synced to the disk
     // together before they are deleted. A monitor killed meanwhile prints none of them again: the
     // journal of finished jobs has them, and the next look deletes them.
@@ -113,6 +120,8 @@ private:
     // Lists the folder's files: at its first turn, and again once they are served when it changed
     // since or a file of it asked to be looked at again by now. False when there is none to serve.
     bool ListPrintDirectory(TFolderTurn& folder);
+    // Whether the folder is to be listed again before its list is served to the end.
+    bool ListAgainNow(const TFolderTurn& folder) const;
     // The file (the one of that inode under the name) waits for a queue that refused it or did not
     // answer, and the queue still waits out its pause.
     bool WaitsForQueue(const std::string& fileName, ino_t inode);
@@ -133,6 +142,8 @@ private:
     TJobJournal* Journal();
     struct TPrinted;
     bool DeletePrintedFile(const TPrinted& file);
+    // A printed file could not be deleted (error): it is left alone as it is, and that is said.
+    void UndeletableFile(const TPrinted& file, int error);
     // Syncs the PDFs of the files printed so far and then deletes those files.
     void DeletePrintedFiles();
     bool FolderReadable(const std::string& folder);
@@ -168,9 +179,12 @@ private:
         std::shared_ptr<const detail::UniqueFd> Folder;  // the checked folder it is deleted from
         bool Found = false;
         TJobJournal::TOutput Output = TJobJournal::TOutput::Pending;
-        bool Hold = false;     // printed, but kept a while before it is deleted (HoldPrinted)
-        int NameCodePage = 0;  // its print folder's: a name that is not UTF-8 is read in it
+        bool Hold = false;        // printed, but kept a while before it is deleted (HoldPrinted)
+        int NameCodePage = 0;     // its print folder's: a name that is not UTF-8 is read in it
+        std::uint64_t Stamp = 0;  // as the listing found it (TIdleFiles::Stamp), 0 when not known
     };
+    // A file printed (or found printed) joins the batch of files to delete.
+    void AddPrinted(TPrinted file, const TPathRec& path);
     // A printed file whose writer nobody can see (another user's, there before the folder watch or
     // after it lost sight): kept until it has stayed as it was printed for UnwatchedHold() (at
     // least the unchecked settle time), so that a writer that only paused is caught before its
@@ -195,10 +209,15 @@ private:
     void ForgetHeld(const std::string& fileName);
     // Asks for a pass in ms milliseconds at the latest.
     void LookAgainIn(int ms);
+    // The file being served needs no look again before `until`, unless it changes meanwhile.
+    void LeaveAlone(std::chrono::steady_clock::time_point until = TIdleFiles::kUntilChanged);
     TSyncBatch syncBatch_;
     std::vector<TPrinted> printed_;
     static constexpr std::size_t kMaxHeldOpen = 64;
+    // Held files without a descriptor that a pass looks at to forget those gone, in turn.
+    static constexpr std::size_t kGoneHoldLooks = 256;
     std::map<std::string, THeld> held_;
+    std::string heldTurn_;      // where the next pass goes on looking for held files gone
     std::size_t heldOpen_ = 0;  // the held files with a descriptor (THeld::File)
 
     // Spool files whose job a queue refused or did not answer: each waits for its queue as a whole,
@@ -214,6 +233,15 @@ private:
     unsigned listings_ = 0;
     // The print folders (by their index in the settings) changed since a pass listed them.
     std::vector<bool> changedFolders_;
+    // Each spool folder's files that need no look until they change (by its "KTISKU/" path).
+    std::map<std::string, TIdleFiles> idleFiles_;
+    // The file a pass serves: its folder's idle files, and how the listing found it.
+    struct TServedFile {
+        TIdleFiles* Idle = nullptr;
+        ino_t Inode = 0;
+        std::uint64_t Stamp = 0;
+    };
+    TServedFile served_;
     // The soonest look again that the file being served asked for.
     std::optional<int> fileLookAgainMs_;
 
@@ -225,8 +253,10 @@ private:
     std::shared_ptr<const detail::UniqueFd> spoolFolder_;  // the folder the pass is in, checked
     std::unique_ptr<TJobJournal> journal_;
     bool journalReported_ = false;
-    std::set<std::pair<dev_t, ino_t>> undeletable_;  // printed files whose deletion failed, reported
-    std::set<std::string> reportedFolders_;          // folders whose failure is in the error list
+    std::set<std::pair<dev_t, ino_t>> undeletable_;  // printed files of the user's whose deletion failed, reported
+    // The print folders and owners whose printed files could not be deleted, reported.
+    std::set<std::pair<std::string, uid_t>> undeletableOwners_;
+    std::set<std::string> reportedFolders_;  // folders whose failure is in the error list
     bool jobfeedMissingReported_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/files/TFileIdentity.h"
+#include "base/trust/Accounts.h"
 #include "base/trust/TrustedLinks.h"
 #include "platform/messages/RuntimeFolder.h"
 #include "platform/spool/PausePoints.h"
@@ -31,7 +32,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
+#include <queue>
 
 namespace sg {
 
@@ -68,6 +72,7 @@ struct TSpoolgateMonitor::TFolderTurn {
     std::string Folder;  // its "KTISKU/", with a trailing "/"
     bool Listed = false;
     std::shared_ptr<const detail::UniqueFd> Held;  // null when it cannot be served
+    TIdleFiles* Idle = nullptr;                    // its files that need nothing until they change
     std::vector<TListedSpoolFile> Files;
     std::size_t Next = 0;
     // The files served in this pass that need no second look in it.
@@ -75,6 +80,44 @@ struct TSpoolgateMonitor::TFolderTurn {
     // When the soonest file of it that asked to be looked at again (still settling, or waiting out
     // a pause) wants that.
     std::optional<std::chrono::steady_clock::time_point> LookAgainAt;
+    // When it was last listed, how long that took, and when the soonest file that listing left out
+    // for a while (TIdleFiles) wants a look.
+    std::chrono::steady_clock::time_point ListedAt;
+    std::chrono::steady_clock::duration ListingTook{};
+    std::optional<std::chrono::steady_clock::time_point> IdleUntil;
+    // The files of the list that asked to be looked at again soon (still settling), by name: each
+    // is served once its time has come, before the rest of a long list, and passed over until then.
+    struct TLater {
+        std::chrono::steady_clock::time_point At;
+        TListedSpoolFile File;
+    };
+    std::map<std::string, TLater> Later;
+    using TDue = std::pair<std::chrono::steady_clock::time_point, std::string>;
+    std::priority_queue<TDue, std::vector<TDue>, std::greater<>> LaterTurns;  // soonest first
+    // The next file to serve: one of Later whose time has come, else the list's next that is not
+    // passed over. False when the list is served to its end.
+    bool Pick(std::chrono::steady_clock::time_point now, TListedSpoolFile& file) {
+        while (!LaterTurns.empty() && LaterTurns.top().first <= now) {
+            const auto later = Later.find(LaterTurns.top().second);
+            const bool current = later != Later.end() && later->second.At == LaterTurns.top().first;
+            LaterTurns.pop();
+            if (!current) continue;
+            file = std::move(later->second.File);
+            Later.erase(later);
+            return true;
+        }
+        while (Next < Files.size()) {
+            TListedSpoolFile& next = Files[Next++];
+            if (Served.count(next.Name) != 0) continue;
+            if (const auto later = Later.find(next.Name); later != Later.end()) {
+                if (later->second.At > now) continue;
+                Later.erase(later);
+            }
+            file = next;
+            return true;
+        }
+        return false;
+    }
 };
 
 void TSpoolgateMonitor::ScanPrintPaths() {
@@ -116,23 +159,41 @@ void TSpoolgateMonitor::ScanPrintPaths() {
 
 bool TSpoolgateMonitor::ProcessPrintDirectory(TFolderTurn& folder) {
     for (;;) {
-        if (folder.Next >= folder.Files.size() && !ListPrintDirectory(folder)) return false;
-        const TListedSpoolFile& file = folder.Files[folder.Next++];
+        if (ListAgainNow(folder) && !ListPrintDirectory(folder)) return false;
+        TListedSpoolFile file;
+        if (!folder.Pick(Now(), file) && (!ListPrintDirectory(folder) || !folder.Pick(Now(), file))) return false;
         const std::string fileName = folder.Folder + file.Name;
-        if (folder.Served.count(file.Name) != 0 || WaitsForQueue(fileName, file.Inode)) continue;
+        if (WaitsForQueue(fileName, file.Inode)) continue;
         spoolFolder_ = folder.Held;
         fileLookAgainMs_.reset();
+        served_ = {folder.Idle, file.Inode, file.Stamp};
         host_.ShowTrayImage(1);
         ProcessFile(fileName, folder.Path);
+        served_ = {};
         if (fileLookAgainMs_) {
             const auto at = Now() + std::chrono::milliseconds(*fileLookAgainMs_);
             if (!folder.LookAgainAt || at < *folder.LookAgainAt) folder.LookAgainAt = at;
+            if (std::chrono::milliseconds(*fileLookAgainMs_) < kMinIdle) {
+                folder.LaterTurns.push({at, file.Name});
+                folder.Later[file.Name] = {at, std::move(file)};
+            }
         } else {
             folder.Served.insert(file.Name);
         }
         host_.ProcessMessages();
         return true;
     }
+}
+
+bool TSpoolgateMonitor::ListAgainNow(const TFolderTurn& folder) const {
+    // A long list (thousands of files of one user) is not served to its end before a file that
+    // came meanwhile, or one left out whose time to look again has come, is seen: the folder is
+    // listed again, as often as its listing costs a quarter of the time at most.
+    if (!folder.Held || folder.Next >= folder.Files.size()) return false;
+    const auto now = Now();
+    const bool due = folder.IdleUntil && now >= *folder.IdleUntil;
+    if (!changedFolders_[folder.Index] && !due) return false;
+    return now - folder.ListedAt >= std::max<std::chrono::steady_clock::duration>(kLongList, 3 * folder.ListingTook);
 }
 
 bool TSpoolgateMonitor::ListPrintDirectory(TFolderTurn& folder) {
@@ -150,26 +211,63 @@ bool TSpoolgateMonitor::ListPrintDirectory(TFolderTurn& folder) {
         folder.Held = OpenSpoolFolder(folder.Folder);
         if (!folder.Held) return false;
     }
+    const bool changed = changedFolders_[folder.Index];
     changedFolders_[folder.Index] = false;
     folder.LookAgainAt.reset();
+    folder.IdleUntil.reset();
     folder.Files.clear();
     folder.Next = 0;
     std::vector<std::string> masks = SplitMasks(folder.Path.FileSpec);
     if (masks.empty()) masks.push_back("*.*");
-    const bool whole = ListSpoolFolder(folder.Held->Get(), masks, folder.Files);
     const unsigned listing = ++listings_;
-    for (TListedSpoolFile& file : folder.Files) {
-        const auto waiting = waiting_.find(folder.Folder + file.Name);
-        if (waiting != waiting_.end() && waiting->second.Inode == file.Inode) {
-            // Its place as it was when it failed: a file that waits is not looked at.
-            waiting->second.Listing = listing;
-            file.Arrived = waiting->second.Arrived;
-            continue;
+    folder.Idle = &idleFiles_[folder.Folder];
+    const auto now = Now();
+    const auto started = std::chrono::steady_clock::now();
+    struct stat held {};
+    if (::fstat(folder.Held->Get(), &held) != 0) return false;
+    // Without a watch that reports every change, each file left alone is stamped again.
+    const bool compare =
+        folder.Idle->BeginListing(now, changed || !host_.WatchesPrintFolder(static_cast<int>(folder.Index)), held);
+    std::optional<std::chrono::steady_clock::time_point> soonest;  // a file left alone for a while
+    const auto leftAlone = [&](const TListedSpoolFile& file, std::optional<std::uint64_t> stamp) {
+        const auto until = folder.Idle->LeftAlone(file.Inode, stamp, now);
+        if (until && *until != TIdleFiles::kUntilChanged && (!soonest || *until < *soonest)) soonest = *until;
+        return until.has_value();
+    };
+    const bool whole = ListSpoolFolder(folder.Held->Get(), masks, folder.Files, [&](TListedSpoolFile& file) {
+        if (!waiting_.empty()) {
+            const auto waiting = waiting_.find(folder.Folder + file.Name);
+            if (waiting != waiting_.end() && waiting->second.Inode == file.Inode) {
+                // Its place as it was when it failed: a file that waits is not looked at.
+                waiting->second.Listing = listing;
+                file.Arrived = waiting->second.Arrived;
+                return true;
+            }
+            if (waiting != waiting_.end()) waiting_.erase(waiting);  // another file under the name
         }
-        if (waiting != waiting_.end()) waiting_.erase(waiting);  // another file under the name
+        // Looked at before, and nothing has changed in the folder since: not even a stat().
+        if (!compare && leftAlone(file, std::nullopt)) return false;
         struct stat st {};
         // A file gone meanwhile sorts first, and is skipped.
-        if (::fstatat(folder.Held->Get(), file.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) file.Arrived = st.st_mtim;
+        if (::fstatat(folder.Held->Get(), file.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+        file.Inode = st.st_ino;
+        file.Owner = st.st_uid;
+        file.Arrived = st.st_mtim;
+        file.Stamp = TIdleFiles::Stamp(st);
+        // Looked at before and as it was then: it costs this stat() alone.
+        return !leftAlone(file, file.Stamp);
+    });
+    folder.Idle->EndListing(whole);
+    folder.ListedAt = now;
+    folder.ListingTook = std::chrono::steady_clock::now() - started;
+    if (soonest) {
+        // The files left alone for a while are looked at again once their time has come, but the
+        // folder is not listed for them more often than its listing costs a fiftieth of the time.
+        soonest = std::max(*soonest, now + 50 * folder.ListingTook);
+        folder.LookAgainAt = soonest;
+        folder.IdleUntil = soonest;
+        LookAgainIn(
+            std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*soonest - now).count())));
     }
     SortByArrival(folder.Files);
     if (whole) {
@@ -233,7 +331,12 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
     try {
         if (settings_.ExternalPrint && JobfeedRunning(fileName)) return;
         const TSpoolCheck check = check_.Check(fileName);
-        if (check.State == TSpoolReadiness::NotYet && check.RetryInMs > 0) LookAgainIn(check.RetryInMs);
+        if (check.State == TSpoolReadiness::NotYet && check.RetryInMs > 0) {
+            // Still settling: as it is, it is worth no look before then.
+            LookAgainIn(check.RetryInMs);
+            LeaveAlone(Now() + std::chrono::milliseconds(check.RetryInMs));
+        }
+        if (check.UntilChanged) LeaveAlone();
         if (check.State != TSpoolReadiness::Ready) return;  // left for a later pass, never touched
         // A file whose last try failed waits out its pause instead of failing every pass.
         if (WaitingForRetry(fileName)) return;
@@ -269,9 +372,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         if (hold == THoldVerdict::Release) {
             // Printed a while ago and untouched since: deleted now.
             ForgetHeld(fileName);
-            printed_.push_back({fileName, read, std::move(claim), folder, true, TJobJournal::TOutput::Durable});
-            printed_.back().NameCodePage = path.CodePage;
-            if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+            AddPrinted({fileName, read, std::move(claim), folder, true, TJobJournal::TOutput::Durable}, path);
             return;
         }
         TJobJournal* journal = Journal();
@@ -287,9 +388,7 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
                         HoldPrinted(fileName, read, path.CodePage);
                         return;
                     }
-                    printed_.push_back({fileName, read, std::move(claim), folder, true, done->Output});
-                    printed_.back().NameCodePage = path.CodePage;
-                    if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+                    AddPrinted({fileName, read, std::move(claim), folder, true, done->Output}, path);
                     return;
                 }
                 // Ended before its PDF had its name: printed now, but for the printer jobs it sent.
@@ -353,10 +452,9 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
         // Printed after it waited for its queue: the queue takes jobs again, and the files that wait
         // for it in the folders served before this one are served at once.
         if (waiting_.erase(fileName) != 0) rescanRequested_ = true;
-        printed_.push_back({fileName, read, std::move(claim), folder});
-        printed_.back().Hold = check.Unwatched;
-        printed_.back().NameCodePage = path.CodePage;
-        if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+        TPrinted done{fileName, read, std::move(claim), folder};
+        done.Hold = check.Unwatched;
+        AddPrinted(std::move(done), path);
     } catch (const std::exception& e) {
         // Nothing here says the file cannot print (a full disk, a runtime folder that cannot be
         // made, memory): it stays, and is tried again after a pause, reported once.
@@ -365,16 +463,32 @@ void TSpoolgateMonitor::ProcessFile(const std::string& fileName, const TPathRec&
     }
 }
 
+void TSpoolgateMonitor::AddPrinted(TPrinted file, const TPathRec& path) {
+    file.NameCodePage = path.CodePage;
+    file.Stamp = served_.Stamp;
+    printed_.push_back(std::move(file));
+    if (printed_.size() >= kSyncBatchFiles) DeletePrintedFiles();
+}
+
 void TSpoolgateMonitor::LookAgainIn(int ms) {
     if (retryInMs_ == 0 || ms < retryInMs_) retryInMs_ = ms;
     if (!fileLookAgainMs_ || ms < *fileLookAgainMs_) fileLookAgainMs_ = ms;
 }
 
 bool TSpoolgateMonitor::WaitingForRetry(const std::string& fileName) {
-    const std::optional<std::chrono::milliseconds> wait = retries_.WaitLeft(fileName, Now());
+    const auto now = Now();
+    const std::optional<std::chrono::milliseconds> wait = retries_.WaitLeft(fileName, now);
     if (!wait) return false;
     LookAgainIn(static_cast<int>(wait->count()));
+    LeaveAlone(now + *wait);
     return true;
+}
+
+void TSpoolgateMonitor::LeaveAlone(std::chrono::steady_clock::time_point until) {
+    if (served_.Idle == nullptr || served_.Stamp == 0) return;
+    // A short wait (a file settling) is no reason to leave a file out: it is looked at right then.
+    if (until != TIdleFiles::kUntilChanged && until - Now() < kMinIdle) return;
+    served_.Idle->LeaveAlone(served_.Inode, served_.Stamp, until);
 }
 
 void TSpoolgateMonitor::RememberFailure(const std::string& fileName, const std::string& message) {
@@ -457,13 +571,36 @@ bool TSpoolgateMonitor::DeletePrintedFile(const TPrinted& file) {
                                  ShownFileName(fileName, file.NameCodePage)));
         return true;
     case TDeleteResult::Failed:
-        // Its record stays, so that it is not printed again; said once, not at every pass.
-        if (undeletable_.insert({printed.Device, printed.Inode}).second)
-            host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " +
-                              ShownFileName(fileName, file.NameCodePage));
+        UndeletableFile(file, errno);
         return false;
     }
     return false;
+}
+
+void TSpoolgateMonitor::UndeletableFile(const TPrinted& file, int error) {
+    // Its record stays, so that it is not printed again; as it is, it is looked at no more (a
+    // folder may hold thousands of files of another user that the user may not delete).
+    const std::string folder = ExtractFilePath(file.File);
+    if (const auto idle = idleFiles_.find(folder); idle != idleFiles_.end() && file.Stamp != 0)
+        idle->second.LeaveAlone(file.Read.Inode, file.Stamp, TIdleFiles::kUntilChanged, true);
+    // Said once, not at every pass: for a file of the user's own; for another user's files once
+    // for all of his in the folder.
+    struct stat st {};
+    const std::string name = ExtractFileName(file.File);
+    const bool known = file.Folder ? ::fstatat(file.Folder->Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                   : ::lstat(file.File.c_str(), &st) == 0;
+    const std::string shown = ShownFileName(file.File, file.NameCodePage);
+    if (!known || st.st_uid == ::geteuid()) {
+        if (undeletable_.insert({file.Read.Device, file.Read.Inode}).second)
+            host_.ReportError(Utf8ToAnsi("Nelze odstranit vytištěný soubor") + " " + shown);
+        return;
+    }
+    if (undeletableOwners_.insert({folder, st.st_uid}).second) {
+        host_.ReportError(Format(Utf8ToAnsi("Nelze odstranit vytištěný soubor %s: patří uživateli %s (%s). Jeho další "
+                                            "vytištěné soubory v této složce, které nelze odstranit, se už nehlásí.")
+                                     .c_str(),
+                                 shown, Utf8ToAnsi(UserName(st.st_uid)), ErrnoText(error)));
+    }
 }
 
 void TSpoolgateMonitor::HoldPrinted(const std::string& fileName, const TFileIdentity& read, int nameCodePage) {
@@ -501,21 +638,37 @@ TSpoolgateMonitor::THoldVerdict TSpoolgateMonitor::HoldOf(const std::string& fil
                                      ShownFileName(fileName, held.NameCodePage)));
             held.Reported = true;
         }
+        LeaveAlone();  // said once: it waits for the user as it is
         return THoldVerdict::Grown;
     }
     const auto hold = HoldTime(settings_.SpyTimeout);
     const auto quiet = Now() - held.Since;
     if (quiet >= hold) return THoldVerdict::Release;
     LookAgainIn(std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(hold - quiet).count())));
+    LeaveAlone(held.Since + hold);
     return THoldVerdict::Waiting;
 }
 
 void TSpoolgateMonitor::ForgetGoneHolds() {
+    // A held file that went is forgotten here, or when its name is served again. Those held open
+    // are looked at every pass, to let their descriptors go; of the others (thousands, maybe, of
+    // another user's files) a few at a time in turn.
+    std::size_t budget = kGoneHoldLooks;
+    auto turn = held_.lower_bound(heldTurn_);
     for (auto it = held_.begin(); it != held_.end();) {
         const auto next = std::next(it);
-        if (HeldUnderItsName(it->first, it->second.Read, it->second.File.get()).Empty()) ForgetHeld(it);
+        if (it->second.File && HeldUnderItsName(it->first, it->second.Read, it->second.File.get()).Empty()) {
+            if (turn == it) turn = next;
+            ForgetHeld(it);
+        }
         it = next;
     }
+    for (; turn != held_.end() && budget > 0; --budget) {
+        const auto next = std::next(turn);
+        if (!turn->second.File && HeldUnderItsName(turn->first, turn->second.Read, nullptr).Empty()) ForgetHeld(turn);
+        turn = next;
+    }
+    heldTurn_ = turn != held_.end() ? turn->first : std::string();
 }
 
 void TSpoolgateMonitor::ForgetHeld(std::map<std::string, THeld>::iterator held) {

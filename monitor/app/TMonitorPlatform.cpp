@@ -16,6 +16,7 @@ struct TMonitorPlatform::TImpl {
     std::unique_ptr<TMessageWindow> window;
     std::unique_ptr<TInstanceLock> lock;
     std::vector<std::unique_ptr<TJvDirectorySpy>> spies;
+    std::vector<int> spyPaths;  // the index in the paths of each spy
     std::shared_ptr<TFileWriters> writers = std::make_shared<TFileWriters>();
 };
 
@@ -63,6 +64,7 @@ std::string TMonitorPlatform::RunningInstanceNote(const std::string& application
 void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<void(int pathIndex)> onChange,
                                          std::function<void(const std::string&)> onError) {
     impl_->spies.clear();
+    impl_->spyPaths.clear();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const TPathRec& path = paths[i];
         if (path.Status <= 0 || path.Path.empty()) continue;
@@ -82,6 +84,7 @@ void TMonitorPlatform::WatchPrintFolders(const TPathList& paths, std::function<v
             spy->SetActive(true);
         }
         impl_->spies.push_back(std::move(spy));
+        impl_->spyPaths.push_back(static_cast<int>(i));
     }
 }
 
@@ -98,6 +101,12 @@ void TMonitorPlatform::DispatchWatch(int fd) {
             return;
         }
     }
+}
+
+bool TMonitorPlatform::Watching(int pathIndex) const {
+    for (std::size_t i = 0; i < impl_->spies.size(); ++i)
+        if (impl_->spyPaths[i] == pathIndex) return impl_->spies[i]->Watching();
+    return false;
 }
 
 std::shared_ptr<const TFileWriters> TMonitorPlatform::Writers() const { return impl_->writers; }

@@ -56,6 +56,8 @@ public:
     // The descriptors of the current watches; readable when a change waits.
     std::vector<int> WatchFds() const;
     void DispatchWatch(int fd);
+    // Whether the watch of the print folder (its index in the paths) and its "KTISKU/" runs now.
+    bool Watching(int pathIndex) const;
     // What the watches of the print folders see of the writers of their files, for the
     // readiness check; kept up to date while the watches run.
     std::shared_ptr<const TFileWriters> Writers() const;

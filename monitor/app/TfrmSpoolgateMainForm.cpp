@@ -515,6 +515,8 @@ void TfrmSpoolgateMainForm::PostOpenSetup() {
     if (!platform_.PostToSelf(WM_OPENSETUP)) QTimer::singleShot(0, this, [this] { actSetupExecute(); });
 }
 
+bool TfrmSpoolgateMainForm::WatchesPrintFolder(int pathIndex) { return platform_.Watching(pathIndex); }
+
 void TfrmSpoolgateMainForm::WatchPrintFolders(const TPathList& paths) {
     watchNotifiers_.clear();
     platform_.WatchPrintFolders(

@@ -116,6 +116,7 @@ public:
     bool AskYesNo(const std::string& text) override;
     void PostOpenSetup() override;
     void WatchPrintFolders(const TPathList& paths) override;
+    bool WatchesPrintFolder(int pathIndex) override;
     bool IsPrinterInstalled(const std::string& name) override;
     void SetProcessPriority(int priority) override;
 

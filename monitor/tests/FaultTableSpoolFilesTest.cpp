@@ -7,8 +7,10 @@
 
 #include "base/SpoolgateError.h"
 #include "base/files/TReplacementFile.h"
+#include "base/trust/Accounts.h"
 #include "monitor/tests/MonitorFakes.h"
 #include "platform/spool/TJobJournal.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/MonitorInstallation.h"
 #include "testsupport/MonitorProcess.h"
@@ -153,6 +155,19 @@ protected:
         if (blocked_) BlockDeletion(*blocked_, false);
         blocked_.reset();
     }
+    // Lets every user make files in the print folder's "KTISKU/", as a shared folder does, and
+    // makes count of them there as the colleague (test::kOtherUser) does: make(i) for each.
+    void ShareWithColleague(int count, const std::function<bool(int)>& make) {
+        for (const std::string& folder : {dir.Path(), dir / "a"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((dir / "a/KTISKU").c_str(), 01777), 0);
+        ASSERT_EQ(test::RunAsUser(test::kOtherUser,
+                                  [&] {
+                                      for (int i = 0; i < count; ++i)
+                                          if (!make(i)) return 2;
+                                      return 0;
+                                  }),
+                  0);
+    }
     // The finished jobs the programs have recorded in the installation's runtime folder.
     std::size_t JournalRecords() {
         try {
@@ -237,6 +252,75 @@ TEST_F(FaultTableSpoolFiles, PrintedButNotDeletedIsNeverPrintedAgain) {
     EXPECT_FALSE(Exists(earlier));
     EXPECT_FALSE(Exists(stuck));
     EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
+}
+
+// Whoever may write into a shared print folder may leave thousands of files there that the user
+// may never print or delete: empty files the monitor printed but may not delete, links, pipes, all
+// of another user's. Each costs one look: the passes after it leave them alone while they stay as
+// they are, and the files the user may not delete are said once for them all. Once the folder
+// lets the user delete them, they go.
+TEST_F(FaultTableSpoolFiles, FilesLeftAsTheyAreCostOneLookEach) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    const std::string spool = dir / "a/KTISKU/";
+    constexpr int kEach = 300;
+    ASSERT_NO_FATAL_FAILURE(ShareWithColleague(kEach, [&](int i) {
+        const std::string n = std::to_string(i);
+        const int fd = ::open((spool + "E" + n + ".TXT").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        return fd >= 0 && ::close(fd) == 0 && ::symlink("nikam", (spool + "L" + n + ".TXT").c_str()) == 0 &&
+               ::mkfifo((spool + "P" + n + ".TXT").c_str(), 0644) == 0;
+    }));
+    BlockDeletionIn(spool);
+    if (IsSkipped()) return;
+
+    monitor.StartForm(false);
+    for (int pass = 0; pass < 3; ++pass) monitor.ScanPass();
+    EXPECT_EQ(jobs.size(), static_cast<std::size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) {
+        for (const char* kind : {"E", "L", "P"}) {
+            const std::string file = spool + kind + std::to_string(i) + ".TXT";
+            ASSERT_EQ(check.looks[file], 1) << file;
+        }
+    }
+    ASSERT_EQ(host.errors.size(), 1u) << "said once for all of his files";
+    EXPECT_NE(host.errors[0].find(UserName(test::kOtherUser)), std::string::npos) << host.errors[0];
+
+    UnblockDeletion();
+    monitor.ScanPass();
+    EXPECT_EQ(jobs.size(), static_cast<std::size_t>(kEach));
+    EXPECT_FALSE(Exists(spool + "E0.TXT"));
+    EXPECT_EQ(check.looks[spool + "L0.TXT"], 1);
+    EXPECT_TRUE(TJobJournal(monitor.ClaimFolder).Entries().empty());
+}
+
+// One user's thousands of files in a shared print folder keep no file of another user waiting
+// behind them: the owners' files take turns, and a file that comes while the long list is served
+// is found before its end.
+TEST_F(FaultTableSpoolFiles, ManyFilesOfOneUserKeepNoOtherUsersFileWaiting) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    const std::string spool = dir / "a/KTISKU/";
+    constexpr int kFlood = 200;
+    ASSERT_NO_FATAL_FAILURE(ShareWithColleague(kFlood, [&](int i) {
+        return static_cast<bool>(std::ofstream(spool + "F" + std::to_string(1000 + i) + ".TXT") << "x");
+    }));
+    auto now = std::chrono::steady_clock::now();
+    monitor.Now = [&now] { return now; };
+    const std::string invoice = spool + "FAKTURA.TXT";
+    onPrint = [&](const std::string&) {
+        if (jobs.size() == 10) {
+            // Written while the pass serves his files; the watch says the folder changed.
+            EXPECT_EQ(test::RunAsUser(test::kFileOwner, [&] { return std::ofstream(invoice) << "faktura" ? 0 : 2; }),
+                      0);
+            now += 1s;
+            monitor.PrintPathChanged(0);
+        }
+        return true;
+    };
+    monitor.StartForm(false);
+    ASSERT_EQ(jobs.size(), static_cast<std::size_t>(kFlood + 1));
+    const auto at = std::find(jobs.begin(), jobs.end(), "FAKTURA.TXT:faktura");
+    ASSERT_NE(at, jobs.end());
+    EXPECT_LE(at - jobs.begin(), 12);
+    EXPECT_FALSE(Exists(invoice));
 }
 
 // A print folder that every user may write, whose "KTISKU/" another user replaced with a link: a

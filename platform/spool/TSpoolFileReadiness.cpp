@@ -64,7 +64,7 @@ TSpoolFileStatus TSpoolFileReadiness::Check(const std::string& path) {
     const TSpoolFileProbe probe = ProbeSpoolFile(path, check_);
     if (probe.State != TSpoolFileState::Ready) {
         seen_.erase(path);
-        return {probe.State, std::chrono::milliseconds(0)};
+        return {probe.State, std::chrono::milliseconds(0), false, probe.Error};
     }
     const struct stat& st = probe.Stat;
     std::chrono::milliseconds settle = settle_;

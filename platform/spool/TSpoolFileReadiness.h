@@ -37,6 +37,8 @@ struct TSpoolFileStatus {
     // open (no lease), and no folder watch saw its writer close it: a writer that pauses longer
     // than the unchecked settle time may still be writing it.
     bool Unwatched = false;
+    // For Gone and Unreadable: the errno behind it.
+    int Error = 0;
 };
 
 // Decides whether a spool file may be printed now. A file is ready when ProbeSpoolFile finds a

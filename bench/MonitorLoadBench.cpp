@@ -4,20 +4,28 @@
 // memory. Beside it, one invoice at a time: the time from its arrival to its finished PDF, which
 // the settle time (a file must be quiet that long) bounds from below. And the monitor while 1,000
 // files wait for a CUPS queue that refuses jobs: an invoice into another folder, from its arrival
-// to its PDF, and the monitor's share of a core over a minute.
+// to its PDF, and the monitor's share of a core over a minute. And the monitor of one user beside
+// 100,000 empty files that another user made in their shared print folder and that the monitor
+// may neither print again nor delete: an invoice beside them, and the monitor's share of a core
+// while they lie there.
 #include "platform/spool/TSpoolFileReadiness.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorInstallation.h"
+#include "testsupport/MonitorProcess.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -55,15 +63,17 @@ void WriteInvoice(const fs::path& spool, int number) {
 
 // Invoices one at a time into the folder "prodej" of the running monitor, the next one a pause
 // after the last one's PDF: from each one's arrival to its finished PDF, in milliseconds, sorted;
-// empty when one was not printed within the timeout.
+// empty when one was not printed within the timeout. write makes each (WriteInvoice when none).
 std::vector<double> InvoiceLatencies(const sg::test::MonitorInstallation& installation, int invoices,
-                                     std::chrono::milliseconds timeout, std::chrono::milliseconds pause) {
+                                     std::chrono::milliseconds timeout, std::chrono::milliseconds pause,
+                                     const std::function<void(const fs::path&, int)>& write = WriteInvoice,
+                                     const std::string& stem = "FAKTURA") {
     std::vector<double> latencies;
     for (int i = 0; i < invoices; ++i) {
-        const std::string name = "FAKTURA" + std::to_string(i);
+        const std::string name = stem + std::to_string(i);
         const fs::path spool = installation.Spool("prodej", name + ".TXT");
         const fs::path pdf = installation.PdfFolder() / (name + ".PDF");
-        WriteInvoice(spool, i);
+        write(spool, i);
         const auto arrived = fs::file_time_type::clock::now();
         if (!sg::test::WaitUntil([&] { return fs::exists(pdf) && !fs::exists(spool); }, timeout, 1ms)) return {};
         latencies.push_back(std::chrono::duration<double, std::milli>(fs::last_write_time(pdf) - arrived).count());
@@ -192,6 +202,27 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The process's share of a core over the window, in per cent.
+double CpuPercentOver(pid_t pid, std::chrono::seconds window) {
+    const double before = CpuSeconds(pid);
+    std::this_thread::sleep_for(window);
+    return 100.0 * (CpuSeconds(pid) - before) / std::chrono::duration<double>(window).count();
+}
+
+// The invoices' times from arrival to PDF (median, longest) beside the settle time; false, the run
+// skipped and its folder kept, when one was not printed.
+bool ReportInvoices(benchmark::State& state, const std::vector<double>& latencies, sg::test::ScratchFolder& scratch) {
+    if (latencies.empty()) {
+        scratch.Keep();
+        state.SkipWithError(("the invoice was not printed; kept " + scratch.Root().string()).c_str());
+        return false;
+    }
+    state.counters["invoice_median_ms"] = latencies[latencies.size() / 2];
+    state.counters["invoice_max_ms"] = latencies.back();
+    state.counters["settle_ms"] = static_cast<double>(sg::kDefaultSpoolSettle.count());
+    return true;
+}
+
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
@@ -239,25 +270,114 @@ void BM_MonitorBehindRefusedQueue(benchmark::State& state) {
         }
         state.counters["refused_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-        const std::vector<double> latencies = InvoiceLatencies(installation, kInvoices, 300s, 300ms);
-        if (latencies.empty()) {
-            scratch.Keep();
-            state.SkipWithError(("the invoice was not printed; kept " + root.string()).c_str());
-            return;
-        }
-        state.counters["invoice_median_ms"] = latencies[latencies.size() / 2];
-        state.counters["invoice_max_ms"] = latencies.back();
-        state.counters["settle_ms"] = static_cast<double>(sg::kDefaultSpoolSettle.count());
-
-        const double before = CpuSeconds(monitor.Pid());
-        std::this_thread::sleep_for(kCpuWindow);
-        const double after = CpuSeconds(monitor.Pid());
-        state.counters["cpu_percent"] = 100.0 * (after - before) / std::chrono::duration<double>(kCpuWindow).count();
+        if (!ReportInvoices(state, InvoiceLatencies(installation, kInvoices, 300s, 300ms), scratch)) return;
+        state.counters["cpu_percent"] = CpuPercentOver(monitor.Pid(), kCpuWindow);
         state.counters["waiting"] = static_cast<double>(
             std::distance(fs::directory_iterator(root / "sklad" / "KTISKU"), fs::directory_iterator()));
         installation.StopMonitor(SG_SPOOLGATE_PROGRAM, monitor, 60s);
     }
 }
 BENCHMARK(BM_MonitorBehindRefusedQueue)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The user of the monitor, and a colleague who may write into their shared print folder.
+constexpr uid_t kUser = 4323;
+constexpr uid_t kColleague = 4322;
+
+// Runs work as the user uid in a child process; its exit code (125 when it could not be that user).
+int AsUser(uid_t uid, const std::function<int()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(125);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return 125;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+}
+
+// Whether the process used less than a twentieth of a core over two seconds.
+bool Quiet(pid_t pid) {
+    const double before = CpuSeconds(pid);
+    std::this_thread::sleep_for(2s);
+    return CpuSeconds(pid) - before < 0.1;
+}
+
+// The monitor of one user (not root, so that the folder's sticky bit holds for it) on a print
+// folder that every user may write into. A colleague makes 100,000 empty files there that match
+// the mask: the monitor prints each (there is nothing to print) and may not delete them, so they lie
+// there. An invoice of the user's written two seconds after the flood began, from its arrival to
+// its PDF; the time until the monitor is quiet again (it has looked at every file); then invoices
+// one at a time, and the monitor's share of a core over a minute while the files lie there.
+void BM_MonitorBesideUntouchedFiles(benchmark::State& state) {
+    constexpr int kFlood = 100000;
+    constexpr int kInvoices = 6;
+    constexpr auto kCpuWindow = 60s;
+    if (::geteuid() != 0) {
+        state.SkipWithError("needs root to act as two other users");
+        return;
+    }
+    for (auto _ : state) {
+        sg::test::ScratchFolder scratch("untouched");
+        const fs::path root = scratch.Root();
+        const sg::test::MonitorInstallation installation(root, {"prodej"});
+        installation.WriteSettings("", 5);
+        // The user's own folders; the print folder's "KTISKU/" is shared (sticky, root's).
+        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(root / "prodej/KTISKU", fs::perms::all | fs::perms::sticky_bit);
+        for (const char* own : {"home", "run", "PDF"}) {
+            if (::chown((root / own).c_str(), kUser, kUser) != 0) {
+                state.SkipWithError("cannot give the folders to the user");
+                return;
+            }
+        }
+        const auto written = [](const fs::path& spool, int number) {
+            AsUser(kUser, [&] {
+                WriteInvoice(spool, number);
+                return 0;
+            });
+        };
+        sg::test::MonitorProcess monitor(installation, SG_SPOOLGATE_PROGRAM);
+        monitor.Start({}, {"/usr/bin/setpriv", "--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser),
+                           "--clear-groups"});
+        if (!monitor.WaitWatching(20s)) {
+            state.SkipWithError(("the monitor did not start: " + monitor.Errors()).c_str());
+            return;
+        }
+        const pid_t pid = monitor->Pid();
+
+        const auto start = std::chrono::steady_clock::now();
+        std::thread flood([&] {
+            AsUser(kColleague, [&] {
+                for (int i = 0; i < kFlood; ++i) {
+                    const std::string name = (root / "prodej/KTISKU" / ("E" + std::to_string(1000000 + i))).string();
+                    const int fd = ::open((name + ".TXT").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+                    if (fd < 0) return 2;
+                    ::close(fd);
+                }
+                return 0;
+            });
+        });
+        std::this_thread::sleep_for(2s);
+        const std::vector<double> during = InvoiceLatencies(installation, 1, 300s, 0ms, written, "BEHEM");
+        flood.join();
+        if (!sg::test::WaitUntil([&] { return Quiet(pid); }, 900s, 0ms) || during.empty()) {
+            scratch.Keep();
+            state.SkipWithError(("the monitor did not settle; kept " + root.string()).c_str());
+            return;
+        }
+        state.counters["quiet_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["during_ms"] = during.front();
+
+        if (!ReportInvoices(state, InvoiceLatencies(installation, kInvoices, 60s, 300ms, written), scratch)) return;
+        state.counters["cpu_percent"] = CpuPercentOver(pid, kCpuWindow);
+        state.counters["peak_MiB"] = static_cast<double>(monitor->PeakMemoryKiB()) / 1024.0;
+        state.counters["lying"] = static_cast<double>(
+            std::distance(fs::directory_iterator(root / "prodej" / "KTISKU"), fs::directory_iterator()));
+        monitor.Kill();
+    }
+}
+BENCHMARK(BM_MonitorBesideUntouchedFiles)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

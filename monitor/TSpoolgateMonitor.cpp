@@ -1,8 +1,8 @@
 #include "monitor/TSpoolgateMonitor.h"
 
 #include "base/Format.h"
+#include "base/files/SessionFolders.h"
 #include "base/files/TReplacementFile.h"
-#include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "base/trust/TrustedLinks.h"
 #include "base/trust/UntrustedFileError.h"
@@ -77,6 +77,13 @@ bool TSpoolgateMonitor::StartForm(bool firstRun) {
 }
 
 void TSpoolgateMonitor::ReportPassedOverFolders() {
+    // The folder TMPDIR names may be changed by others: the programs keep out of it.
+    if (const std::string reason = PassedOverTempFolder(); !reason.empty()) {
+        host_.ReportError(reason + Format(Utf8ToAnsi(", programy Spoolgate ji nepoužívají a místo ní používají "
+                                                     "složku [%s].")
+                                              .c_str(),
+                                          Utf8ToAnsi(SessionTempFolder())));
+    }
     // Another user took our name in the shared temporary folder first: the programs meet in a
     // folder of the user's own instead, and the user hears why.
     for (const char* name : {"spoolgate", "Spoolgate"}) {

@@ -1,6 +1,7 @@
 #include "settings/ProductFolders.h"
 
 #include "base/files/FileOperations.h"
+#include "base/files/SessionFolders.h"
 #include "base/files/UserFolders.h"
 #include "base/process/ProgramInfo.h"
 

@@ -22,7 +22,8 @@ std::string GetAppDataConfigFile();
 
 // The product's temporary folder, private to the user: "Spoolgate/" in $XDG_RUNTIME_DIR, else
 // "Spoolgate-<user id>/" in $TMPDIR or /tmp, where another user (or a link) has not taken that
-// name first; else "Spoolgate-<user id>/" in the user's state folder (PrivateSessionFolder).
+// name first; else "Spoolgate-<user id>/" in the user's state folder, or without one a numbered
+// "Spoolgate-<user id>.<n>/" in the temporary folder (PrivateSessionFolder).
 // Created with mode 0700 when missing. The engine's temporary PDFs and
 // signing copies lie there, and the monitor empties it of "*.PDF" at exit.
 std::string GetSpoolgateTempDir();

@@ -19,6 +19,7 @@
 #include "base/ErrnoText.h"
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/files/SessionFolders.h"
 #include "base/files/UserFolders.h"
 #include "base/text/Ansi.h"
 #include "base/text/StableHash.h"

@@ -2,11 +2,12 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
+#include "base/UniqueFd.h"
 #include "base/files/FileErrors.h"
-#include "base/files/FileOperations.h"
 #include "base/files/PathNames.h"
 #include "base/text/Ansi.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,18 +38,6 @@ std::string DocumentsFromUserDirs(const std::string& file) {
         if (value.starts_with("/")) return NormalDir(value);
     }
     return {};
-}
-
-std::string SessionFolderLeaf(const std::string& name) {
-    return Format("%s-%u/", name.c_str(), static_cast<unsigned>(::geteuid()));
-}
-
-std::string TempSessionFolder(const std::string& name) { return GetTempDir() + SessionFolderLeaf(name); }
-std::string StateSessionFolder(const std::string& name) { return UserStateFolder() + SessionFolderLeaf(name); }
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(RemoveBackSlash(path).c_str(), &st) == 0;
 }
 
 // Why a folder entry (seen without following a link) is no private folder of ours; null when it is ours.
@@ -105,42 +94,20 @@ std::string EnsurePrivateFolder(const std::string& path) {
     const std::string dir = RemoveBackSlash(path);
     if (dir.empty()) RefuseFolder("Složka není zadána [%s]", path);
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+    // Judged and tightened as opened, never through a link: a name swapped meanwhile changes nothing.
+    const detail::UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+    if (!folder.Valid()) {
+        const int error = errno;
+        if (::lstat(dir.c_str(), &st) != 0) RefuseFolder("Nelze vytvořit složku [%s]", dir, error);
+        if (const char* reason = NotOurs(st)) RefuseFolder(reason, dir);
+        RefuseFolder("Složku [%s] nelze otevřít", dir, error);
+    }
+    if (::fstat(folder.Get(), &st) != 0) RefuseFolder("Složku [%s] nelze otevřít", dir, errno);
     if (const char* reason = NotOurs(st)) RefuseFolder(reason, dir);
-    if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0)
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(folder.Get(), 0700) != 0)
         RefuseFolder("Nelze nastavit práva složky [%s]", dir, errno);
     return NormalDir(dir);
-}
-
-std::string PrivateSessionFolderName(const std::string& name) {
-    const std::string runtime = UserRuntimeFolder();
-    if (!runtime.empty()) return runtime + name + "/";
-    const std::string state = StateSessionFolder(name);
-    return Exists(state) ? state : TempSessionFolder(name);
-}
-
-std::string PrivateSessionFolder(const std::string& name) {
-    const std::string runtime = UserRuntimeFolder();
-    if (!runtime.empty()) return EnsurePrivateFolder(runtime + name + "/");
-    const std::string state = StateSessionFolder(name);
-    if (Exists(state)) return EnsurePrivateFolder(state);
-    try {
-        return EnsurePrivateFolder(TempSessionFolder(name));
-    } catch (const IoError&) {
-        // Another user's folder (or link) under our name: the programs meet elsewhere.
-        ForceDirectories(UserStateFolder(), 0700);
-        return EnsurePrivateFolder(state);
-    }
-}
-
-std::string PassedOverSessionFolder(const std::string& name) {
-    if (!UserRuntimeFolder().empty() || !Exists(StateSessionFolder(name))) return {};
-    const std::string temp = RemoveBackSlash(TempSessionFolder(name));
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0) return {};
-    const char* reason = NotOurs(st);
-    return reason ? Format(Utf8ToAnsi(reason).c_str(), Utf8ToAnsi(temp)) : std::string();
 }
 
 }  // namespace sg

@@ -27,18 +27,4 @@ std::string UserStateFolder();
 // Returns the folder with its trailing "/".
 std::string EnsurePrivateFolder(const std::string& path);
 
-// A private folder of this user for what lasts no longer than a session: "<name>/" in the runtime
-// folder (UserRuntimeFolder) when there is one, else "<name>-<user id>/" in the temporary folder.
-// Anybody may make that name in a shared temporary folder first: one there that is not ours (a
-// symbolic link, not a folder, another user's folder) is never used or written into; then
-// "<name>-<user id>/" in the state folder stands in, and once it exists every program of the user
-// keeps to it, so that they all find one another there. Created as EnsurePrivateFolder does (the
-// state folder's missing parents with mode 0700); raises IoError when neither can be had.
-std::string PrivateSessionFolder(const std::string& name);
-// Where PrivateSessionFolder(name) lies, without making anything (for a message about it).
-std::string PrivateSessionFolderName(const std::string& name);
-// Why the temporary folder's "<name>-<user id>/" was passed over for the state folder's (Windows-1250
-// text, as IoError gives it); "" when it was not.
-std::string PassedOverSessionFolder(const std::string& name);
-
 }  // namespace sg

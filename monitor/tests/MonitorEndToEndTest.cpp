@@ -1,7 +1,9 @@
 // The real Spoolgate program on two print folders with the internal PDF writer.
 #include "base/files/TFileIdentity.h"
+#include "base/trust/Accounts.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/spool/TJobJournal.h"
+#include "testsupport/AnotherUser.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/CupsTestServer.h"
 #include "testsupport/MonitorInstallation.h"
@@ -303,6 +305,72 @@ TEST_F(MonitorEndToEnd, FoldersPlantedUnderItsNamesInTheTemporaryFolderDoNotStop
     std::vector<std::pair<std::string, std::string>> closer = Environment();
     closer.insert(closer.end(), noRuntime.begin(), noRuntime.end());
     ChildProcess::Run(SG_SPOOLGATE_PROGRAM, {"-U"}, closer, (root_ / "closer").string());
+    EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
+}
+
+// A service account has no home and no runtime folder: its programs meet in the temporary folder,
+// where a colleague made their names first (folders of his that anyone may write into). The
+// monitor starts all the same, says once which folder it passed over and whose it is, and prints;
+// Jobfeed of the account prints too, and -U, which looks where the monitor meets the others, ends
+// it. Nothing is made in the colleague's folders.
+TEST_F(MonitorEndToEnd, ATakenFolderStopsNeitherAServiceAccountNorItsJobfeed) {
+    if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to run the programs as another user";
+    const std::string id = std::to_string(test::kFileOwner);
+    const fs::path temp = root_ / "tmp";
+    fs::create_directories(temp);
+    fs::permissions(temp, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    for (const char* own : {"PDF", "feed", "prodej/KTISKU", "sklad/KTISKU"}) {
+        fs::create_directories(root_ / own);
+        ASSERT_TRUE(test::GiveTo((root_ / own).string(), test::kFileOwner, 0700));
+    }
+    ASSERT_EQ(test::RunAsUser(test::kOtherUser,
+                              [&] {
+                                  for (const char* name : {"spoolgate-", "Spoolgate-"}) {
+                                      const fs::path his = temp / (name + id);
+                                      if (::mkdir(his.c_str(), 0777) != 0 || ::chmod(his.c_str(), 0777) != 0) return 2;
+                                  }
+                                  return 0;
+                              }),
+              0);
+    const std::vector<std::string> asAccount{"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+    const test::MonitorProcess::TEnvironment account{
+        {"HOME", "/nonexistent"}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp.string()}};
+    monitor_.Start(account, asAccount);
+    ASSERT_TRUE(WaitUntil([&] { return monitor_->InotifyWatchCount() >= 4 || !monitor_->Running(); }, 20s))
+        << MonitorErrors();
+    ASSERT_TRUE(monitor_->Running()) << MonitorErrors();
+    const fs::path spool = root_ / "prodej/KTISKU/PRODEJ.TXT";
+    WriteSpoolFile(spool);
+    EXPECT_TRUE(WaitUntil([&] { return PdfCount() == 1 && !fs::exists(spool); }, kWatchTimeout)) << MonitorErrors();
+
+    test::MonitorProcess::TEnvironment environment = Environment();
+    environment.insert(environment.end(), account.begin(), account.end());
+    const fs::path fed = root_ / "feed/RUCNE.TXT";
+    WriteSpoolFile(fed);
+    ASSERT_TRUE(test::GiveTo(fed.string(), test::kFileOwner, 0600));
+    std::vector<std::string> jobfeed = asAccount;
+    jobfeed.insert(jobfeed.end(), {SG_JOBFEED_PROGRAM, fed.string(), installation_.SettingsSwitch()});
+    std::string err;
+    EXPECT_EQ(ChildProcess::Run(jobfeed[0], {jobfeed.begin() + 1, jobfeed.end()}, environment,
+                                (root_ / "jobfeed").string(), nullptr, &err),
+              0)
+        << err;
+    EXPECT_EQ(PdfCount(), 2u);
+
+    const std::string errors = MonitorErrors();
+    const std::string said = "[" + (temp / ("spoolgate-" + id)).string() + "]";
+    ASSERT_NE(errors.find(said), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, errors.find(said) + 1), std::string::npos) << "said once\n" << errors;
+    EXPECT_NE(errors.find(UserName(test::kOtherUser)), std::string::npos) << errors;
+    EXPECT_TRUE(fs::is_empty(temp / ("spoolgate-" + id)));
+    EXPECT_TRUE(fs::is_empty(temp / ("Spoolgate-" + id)));
+
+    std::vector<std::string> closer = asAccount;
+    closer.insert(closer.end(), {SG_SPOOLGATE_PROGRAM, "-U"});
+    ChildProcess::Run(closer[0], {closer.begin() + 1, closer.end()}, environment, (root_ / "closer").string());
     EXPECT_TRUE(monitor_->WaitForExit(20s).has_value()) << "the running monitor did not end";
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "base/SpoolgateError.h"
-#include "base/files/UserFolders.h"
+#include "base/files/SessionFolders.h"
 #include "base/text/Ansi.h"
 #include "platform/fonts/FontAliases.h"
 #include "platform/fonts/FontCatalog.h"

@@ -1,6 +1,6 @@
 #include "platform/messages/RuntimeFolder.h"
 
-#include "base/files/UserFolders.h"
+#include "base/files/SessionFolders.h"
 
 namespace sg {
 

@@ -8,7 +8,8 @@ namespace sg {
 // the single-instance lock files. "spoolgate/" in the user's runtime folder ($XDG_RUNTIME_DIR,
 // when it is a folder of this user that nobody else may enter), else "spoolgate-<user id>/" in
 // the temporary folder; where another user (or a link) took that name first, "spoolgate-<user
-// id>/" in the user's state folder (~/.local/state/), kept to from then on
+// id>/" in the user's state folder (~/.local/state/), kept to from then on, or without one the
+// first of "spoolgate-<user id>.1/", ".2/" ... in the temporary folder that is the user's
 // (PrivateSessionFolder). Created with mode 0700 when missing. The text ends in "/".
 // Raises IoError when no such folder can be had: the programs then cannot meet, but nobody else
 // can listen in.

@@ -3,7 +3,7 @@
 // changed, when the file is not the user's alone, or when a face it names cannot be opened.
 #include "platform/fonts/FontCatalog.h"
 
-#include "base/files/UserFolders.h"
+#include "base/files/SessionFolders.h"
 #include "platform/fonts/FontError.h"
 #include "platform/fonts/TSystemFontService.h"
 #include "testsupport/AnotherUser.h"

@@ -80,7 +80,7 @@ TEST_F(RuntimeFolderTest, WhatAnotherUserPlantedInTheTemporaryFolderIsPassedOver
              fs::create_directory(TempFallback());
              ASSERT_TRUE(test::GiveTo(TempFallback(), 65534, 0777));
          },
-         "patří jinému uživateli", true},
+         "patří uživateli", true},
         {"a file", [&] { std::ofstream(TempFallback()) << "x"; }, "není složka"},
     };
     for (const TCase& c : cases) {

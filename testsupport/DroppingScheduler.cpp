@@ -1,5 +1,6 @@
 #include "testsupport/DroppingScheduler.h"
 
+#include "platform/printing/CupsWaiting.h"
 #include "testsupport/LoopbackListener.h"
 
 #include <arpa/inet.h>
@@ -63,6 +64,9 @@ DroppingScheduler::DroppingScheduler() {
 DroppingScheduler::~DroppingScheduler() {
     for (int fd : queued_) ::close(fd);
     ::close(listener_);
+    // The calls it left unanswered end now that it is gone, before the test goes on (or its process
+    // ends under them).
+    WaitForCupsCalls(std::chrono::seconds(kCupsSilenceLimitSeconds + 2));
 }
 
 std::string DroppingScheduler::Address() const { return "127.0.0.1:" + std::to_string(port_); }

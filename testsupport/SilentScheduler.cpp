@@ -1,5 +1,6 @@
 #include "testsupport/SilentScheduler.h"
 
+#include "platform/printing/CupsWaiting.h"
 #include "testsupport/LoopbackListener.h"
 
 #include <arpa/inet.h>
@@ -37,6 +38,9 @@ SilentScheduler::~SilentScheduler() {
     ::close(listener_);
     ::close(stop_[0]);
     ::close(stop_[1]);
+    // The calls it left unanswered end now that it is gone, before the test goes on (or its process
+    // ends under them).
+    WaitForCupsCalls(std::chrono::seconds(kCupsSilenceLimitSeconds + 2));
 }
 
 std::string SilentScheduler::Address() const { return "127.0.0.1:" + std::to_string(port_); }

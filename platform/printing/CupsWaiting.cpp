@@ -201,6 +201,15 @@ void ExitLeavingCupsCalls(int code) {
     std::exit(code);
 }
 
+bool WaitForCupsCalls(std::chrono::milliseconds within) {
+    const TClock::time_point until = TClock::now() + within;
+    while (running > 0) {
+        if (TClock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void SetCupsCallWaiter(TCupsCallWaiter waiter) {
     TShared& shared = Shared();
     const std::lock_guard lock(shared.Mutex);

@@ -57,6 +57,11 @@ bool CupsCallDropped();
 // For main, once the program's own objects are gone.
 [[noreturn]] void ExitLeavingCupsCalls(int code);
 
+// Waits at most `within` for the calls that still run on their threads (a call given up goes on
+// until its own waits end); answers whether none is left. Whoever takes a scheduler away while
+// such calls may still talk to it (a test that ends) waits so before the process goes on to end.
+bool WaitForCupsCalls(std::chrono::milliseconds within);
+
 // What a call is about, for the failures its caller says when it stops waiting: the scheduler it
 // asks ("" for the one the client library finds) and the Czech headline (UTF-8, one "%s" for the
 // queue) of its own failures.

@@ -93,9 +93,14 @@ std::string UserStateFolder() {
 std::string EnsurePrivateFolder(const std::string& path) {
     const std::string dir = RemoveBackSlash(path);
     if (dir.empty()) RefuseFolder("Složka není zadána [%s]", path);
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
     // Judged and tightened as opened, never through a link: a name swapped meanwhile changes nothing.
-    const detail::UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // Made only where there is none (the usual case, once a session runs, costs no mkdir).
+    const auto open = [&dir] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); };
+    detail::UniqueFd folder(open());
+    if (!folder.Valid() && errno == ENOENT) {
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) RefuseFolder("Nelze vytvořit složku [%s]", dir, errno);
+        folder.Reset(open());
+    }
     struct stat st {};
     if (!folder.Valid()) {
         const int error = errno;

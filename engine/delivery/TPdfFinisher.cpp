@@ -277,6 +277,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     TFileIdentity claim;   // that empty file
     bool mayStore = true;
     std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
+    std::optional<bool> found;  // whether a file stands under target, where it was looked for
     if (job_.State.PdfFileName.empty() && NumberedNames()) {
         // A numbered name never takes the place of a file: the next free number is claimed.
         try {
@@ -289,7 +290,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
             mayStore = false;
             notStored = error.Message();  // names no number, which each try takes anew
         }
-    } else if (action == 1 && Exists(target)) {
+    } else if (action == 1 && *(found = Exists(target))) {
         // Claimed in the folder looked at, and found with one look at it however many names of
         // the series others planted there.
         const std::string path = Fs(target);
@@ -313,7 +314,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     TFileIdentity file;  // the PDF stored
     if (!mayStore) {
         // said above
-    } else if (claimed || !Exists(target) || action == 2) {
+    } else if (claimed || action == 2 || !(found ? *found : Exists(target))) {
         try {
             file = Store(target);
             stored = true;

@@ -1,6 +1,7 @@
 #include "testsupport/CupsTestServer.h"
 
 #include "platform/printing/CupsWaiting.h"
+
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
@@ -234,8 +235,8 @@ CupsTestServer::CupsTestServer() {
 
 CupsTestServer::~CupsTestServer() {
     Stop();
-    // The calls a stopped scheduler left end now that it is gone, before the test goes on (or its process
-    // ends under them).
+    // The calls a stopped scheduler left end now that it is gone, before the test goes on (or its
+    // process ends under them).
     WaitForCupsCalls(std::chrono::seconds(kCupsSilenceLimitSeconds + 2));
     RestoreClient();
     if (std::getenv("SPOOLGATE_KEEP_CUPSD") != nullptr) folder_.Keep();

@@ -276,7 +276,7 @@ void TPdfFinisher::CaseAutoSave(std::string folder) {
     bool claimed = false;  // the unique name was created for us, empty
     TFileIdentity claim;   // that empty file
     bool mayStore = true;
-    std::string notStored;  // why the dialog stands in for the automatic save (the cause told once)
+    std::string notStored;      // why the dialog stands in for the automatic save (the cause told once)
     std::optional<bool> found;  // whether a file stands under target, where it was looked for
     if (job_.State.PdfFileName.empty() && NumberedNames()) {
         // A numbered name never takes the place of a file: the next free number is claimed.
